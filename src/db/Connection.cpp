@@ -1,0 +1,275 @@
+#include "db/Connection.h"
+#include "db/ServerFunctions.h"
+#include "platform/AppError.h"
+#include <QAtomicInt>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+QAtomicInt g_counter;
+constexpr long kSqlErrorNumber = -2147217900L; // the provider's number for a failed statement
+const QString kProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+
+platform::AppError sqlError(const QString& text) { return platform::AppError(kSqlErrorNumber, kProvider, text); }
+
+QString fileFor(const QString& source, bool memory, const QString& dbName)
+{
+    if (memory)
+        return "file:dalvo_" + source + "_" + dbName + "?mode=memory&cache=shared";
+    return QDir(source).filePath(dbName + ".db");
+}
+}
+
+const QStringList& databaseNames()
+{
+    static const QStringList names{"INVENTORY", "PATIENT_DATA", "BILLING", "Build_File", "PASSWORD", "STATION", "RADIOLOGY"};
+    return names;
+}
+
+QString connectionStringElement(const QString& connectionString, const QString& key)
+{
+    for (const QString& part : connectionString.split(';')) {
+        const int eq = part.indexOf('=');
+        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+Connection::~Connection()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+std::unique_ptr<Connection> Connection::openFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    std::unique_ptr<Connection> c(new Connection);
+    c->open(QDir(folder).absolutePath(), false);
+    c->migrate();
+    return c;
+}
+
+std::unique_ptr<Connection> Connection::openMemory()
+{
+    std::unique_ptr<Connection> c(new Connection);
+    c->open(QUuid::createUuid().toString(QUuid::Id128), true);
+    c->migrate();
+    return c;
+}
+
+std::unique_ptr<Connection> Connection::openConnectionString(const QString& connectionString)
+{
+    const QString source = connectionStringElement(connectionString, "Data Source");
+    std::unique_ptr<Connection> c(new Connection);
+    if (source.startsWith("memory:"))
+        c->open(source.mid(7), true);
+    else
+        c->open(source, false);
+    const QString def = connectionStringElement(connectionString, "Database");
+    if (!def.isEmpty())
+        c->m_defaultDatabase = def;
+    return c;
+}
+
+void Connection::open(const QString& source, bool memory)
+{
+    m_source = source;
+    m_memory = memory;
+    m_name = "dalvo_" + QString::number(g_counter.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+    m_db.setDatabaseName(fileFor(source, memory, "INVENTORY"));
+    m_db.setConnectOptions(memory ? "QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000" : "QSQLITE_BUSY_TIMEOUT=10000");
+    if (!m_db.open())
+        throw sqlError(m_db.lastError().text());
+    registerServerFunctions(handle());
+    if (!memory)
+        execute("PRAGMA journal_mode=WAL");
+    for (const QString& name : databaseNames().mid(1)) {
+        execute("ATTACH DATABASE ? AS " + name, {fileFor(source, memory, name)});
+        if (!memory)
+            execute("PRAGMA " + name + ".journal_mode=WAL");
+    }
+    execute("PRAGMA foreign_keys=OFF");
+}
+
+sqlite3* Connection::handle() const
+{
+    const QVariant v = m_db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+QString Connection::connectionString() const
+{
+    return "Provider=Dalvo.SQLite;Data Source=" + (m_memory ? "memory:" + m_source : m_source) +
+           ";Database=" + m_defaultDatabase;
+}
+
+void Connection::setCommandTimeout(int seconds)
+{
+    m_commandTimeout = seconds;
+    sqlite3_busy_timeout(handle(), std::max(1, seconds) * 1000);
+}
+
+Recordset Connection::run(const QString& sql, const QVariantList& positional,
+                          const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw sqlError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    for (int i = 0; i < positional.size(); ++i)
+        q.bindValue(i, positional[i]);
+    for (const auto& [name, value] : named)
+        q.bindValue(name.startsWith(':') ? name : ":" + name, value);
+    if (!q.exec())
+        throw sqlError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    if (affected)
+        *affected = q.numRowsAffected();
+    m_lastInsertId = q.lastInsertId();
+    if (!wantRows || !q.isSelect())
+        return {};
+    QStringList fields;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = q.value(i);
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw sqlError(q.lastError().text());
+    return Recordset(fields, rows);
+}
+
+Recordset Connection::query(const QString& sql, const Params& params) { return run(sql, params, {}, true, nullptr); }
+Recordset Connection::query(const QString& sql, Named named) { return run(sql, {}, QList<std::pair<QString, QVariant>>(named), true, nullptr); }
+
+int Connection::execute(const QString& sql, const Params& params)
+{
+    int n = 0;
+    run(sql, params, {}, false, &n);
+    return n;
+}
+
+int Connection::execute(const QString& sql, Named named)
+{
+    int n = 0;
+    run(sql, {}, QList<std::pair<QString, QVariant>>(named), false, &n);
+    return n;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params)
+{
+    Recordset rs = query(sql, params);
+    return rs.isEmpty() || rs.fieldCount() == 0 ? QVariant() : rs.at(0, 0);
+}
+
+QVariant Connection::scalar(const QString& sql, Named named)
+{
+    Recordset rs = query(sql, named);
+    return rs.isEmpty() || rs.fieldCount() == 0 ? QVariant() : rs.at(0, 0);
+}
+
+void Connection::beginTrans()
+{
+    if (m_depth == 0)
+        execute("BEGIN IMMEDIATE");
+    else
+        execute("SAVEPOINT sp" + QString::number(m_depth));
+    ++m_depth;
+}
+
+void Connection::commitTrans()
+{
+    if (m_depth == 0)
+        throw sqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    --m_depth;
+    if (m_depth == 0)
+        execute("COMMIT");
+    else
+        execute("RELEASE sp" + QString::number(m_depth));
+}
+
+void Connection::rollbackTrans()
+{
+    if (m_depth == 0)
+        throw sqlError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    --m_depth;
+    if (m_depth == 0)
+        execute("ROLLBACK");
+    else {
+        execute("ROLLBACK TO sp" + QString::number(m_depth));
+        execute("RELEASE sp" + QString::number(m_depth));
+    }
+}
+
+bool Connection::columnExists(const QString& table, const QString& column, const QString& database)
+{
+    // Only fixed database names are joined; the table and column are bound.
+    QString schema = database;
+    if (schema.compare("INVENTORY", Qt::CaseInsensitive) == 0)
+        schema = "main";
+    if (schema != "main" && !databaseNames().contains(schema, Qt::CaseInsensitive))
+        return false;
+    return !query("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE", {table, schema, column}).isEmpty();
+}
+
+bool Connection::tableExists(const QString& table, const QString& database)
+{
+    QString schema = database;
+    if (schema.compare("INVENTORY", Qt::CaseInsensitive) == 0)
+        schema = "main";
+    if (schema != "main" && !databaseNames().contains(schema, Qt::CaseInsensitive))
+        return false;
+    return !query("SELECT 1 FROM " + schema + ".sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE", {table}).isEmpty();
+}
+
+void Connection::migrate()
+{
+    // Schema files live under :/schema/<DATABASE>/NNNN_name.sql, applied in name order and
+    // recorded in each database's own SchemaMigration table.
+    for (const QString& dbName : databaseNames()) {
+        const QString schema = dbName == "INVENTORY" ? QStringLiteral("main") : dbName;
+        execute("CREATE TABLE IF NOT EXISTS " + schema + ".SchemaMigration (Name TEXT COLLATE CI PRIMARY KEY, AppliedAt TEXT)");
+        QDir dir(":/schema/" + dbName);
+        QStringList files = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
+        for (const QString& f : files) {
+            if (!query("SELECT 1 FROM " + schema + ".SchemaMigration WHERE Name = ?", {f}).isEmpty())
+                continue;
+            QFile file(dir.filePath(f));
+            if (!file.open(QIODevice::ReadOnly))
+                throw sqlError("Cannot read schema file " + f);
+            const QByteArray sql = file.readAll();
+            Transaction t(*this);
+            char* err = nullptr;
+            if (sqlite3_exec(handle(), sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+                const QString msg = QString::fromUtf8(err ? err : "unknown error");
+                sqlite3_free(err);
+                throw sqlError("Schema " + dbName + "/" + f + ": " + msg);
+            }
+            execute("INSERT INTO " + schema + ".SchemaMigration (Name, AppliedAt) VALUES (?, ?)",
+                    {f, toDbDateTime(QDateTime::currentDateTime())});
+            t.commit();
+        }
+    }
+}
+
+} // namespace db

@@ -1,0 +1,119 @@
+#pragma once
+#include "db/Recordset.h"
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+struct sqlite3;
+
+namespace db {
+
+// The seven databases: INVENTORY is the main one, the others are attached under their names,
+// so a statement names them with one dot: BILLING.tbCashAssessment.
+const QStringList& databaseNames();
+
+// Values for a statement: positional ("?") or named (":name").
+using Params = QVariantList;
+using Named = std::initializer_list<std::pair<QString, QVariant>>;
+
+// The one database connection of the desk (and any short-lived second one). Every value is
+// bound; statements are plain text with placeholders.
+class Connection {
+public:
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the databases in a data folder (creating missing files) and brings their schema
+    // up to date.
+    static std::unique_ptr<Connection> openFolder(const QString& folder);
+    // Fresh in-memory databases with the full schema. Another connection can reach the same
+    // databases through connectionString() while this one is open.
+    static std::unique_ptr<Connection> openMemory();
+    // Opens a connection from a connection string of this connection's form
+    // ("Data Source=...;Database=...").
+    static std::unique_ptr<Connection> openConnectionString(const QString& connectionString);
+
+    Recordset query(const QString& sql, const Params& params = {});
+    Recordset query(const QString& sql, Named named);
+    int execute(const QString& sql, const Params& params = {});
+    int execute(const QString& sql, Named named);
+    // First column of the first row; null when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    QVariant scalar(const QString& sql, Named named);
+    QVariant lastInsertId() const { return m_lastInsertId; }
+
+    // Transactions nest: the outer one takes the write lock at once (so two desks taking a
+    // number from a counter queue up), inner ones are savepoints.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    int transactionDepth() const { return m_depth; }
+
+    QString connectionString() const;
+    QString dataSource() const { return m_source; }
+    QString defaultDatabase() const { return m_defaultDatabase; }
+    void setDefaultDatabase(const QString& name) { m_defaultDatabase = name; }
+    int commandTimeout() const { return m_commandTimeout; }
+    void setCommandTimeout(int seconds);
+
+    bool columnExists(const QString& table, const QString& column, const QString& database = QStringLiteral("main"));
+    bool tableExists(const QString& table, const QString& database = QStringLiteral("main"));
+
+    QSqlDatabase& qt() { return m_db; }
+    sqlite3* handle() const;
+
+    // Brings every database's schema up to date; run at open.
+    void migrate();
+
+private:
+    Connection() = default;
+    void open(const QString& source, bool memory);
+    Recordset run(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
+                  bool wantRows, int* affected);
+
+    QSqlDatabase m_db;
+    QString m_name;
+    QString m_source;
+    bool m_memory = false;
+    QString m_defaultDatabase = QStringLiteral("INVENTORY");
+    int m_commandTimeout = 30;
+    int m_depth = 0;
+    QVariant m_lastInsertId;
+};
+
+// A transaction that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& c)
+        : m_c(c)
+    {
+        m_c.beginTrans();
+    }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_c.rollbackTrans();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_c.commitTrans();
+        m_done = true;
+    }
+
+private:
+    Connection& m_c;
+    bool m_done = false;
+};
+
+// A connection string's element ("Database", "Data Source"), empty when absent.
+QString connectionStringElement(const QString& connectionString, const QString& key);
+
+} // namespace db

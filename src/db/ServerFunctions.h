@@ -1,0 +1,25 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+struct sqlite3;
+
+namespace db {
+
+// The server's clock (GETDATE()) and the workstation id it reports (HOST_ID()).
+// Tests fix both.
+QDateTime serverNow();
+void setServerClock(std::optional<QDateTime> fixed);
+// Date and time as the database stores them: "yyyy-MM-dd HH:mm:ss".
+QString toDbDateTime(const QDateTime& dt);
+QString toDbDate(const QDate& d);
+QDateTime fromDbDateTime(const QVariant& v);
+
+QString hostId();
+void setHostId(std::optional<QString> id); // nullopt: the machine's own name; "" : no host id
+
+// Registers the collation CI and the server functions on a connection's handle.
+void registerServerFunctions(sqlite3* db);
+
+} // namespace db

@@ -1,0 +1,43 @@
+#include "platform/AppError.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Prompter.h"
+#include <stdexcept>
+
+namespace platform {
+
+AppError::AppError(long number, QString source, QString description)
+    : m_number(number)
+    , m_source(std::move(source))
+    , m_description(std::move(description))
+    , m_what(m_description.toStdString())
+{
+}
+
+QString errorLocation(const QString& owner, const QString& routine, int line)
+{
+    return "in " + kProjectName + "." + owner + "." + routine + " at line " + QString::number(line);
+}
+
+AppError currentError()
+{
+    try {
+        throw;
+    } catch (const AppError& e) {
+        return e;
+    } catch (const std::out_of_range&) {
+        return AppError(9, kProjectName, "Subscript out of range");
+    } catch (const std::exception& e) {
+        return AppError(5, kProjectName, QString::fromStdString(e.what()));
+    } catch (...) {
+        return AppError(5, kProjectName, "Unknown error");
+    }
+}
+
+void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line)
+{
+    msgBox(e.description() + "\n" + errorLocation(owner, routine, line), BoxIcon::Exclamation, BoxButtons::Ok,
+           QStringLiteral("Application Error"));
+    endProgram(1);
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace platform {
+
+constexpr long kObjectErrorBase = -2147221504L; // &H80040000
+constexpr long kReraisedNumber = kObjectErrorBase + 100;
+inline const QString kProjectName = QStringLiteral("prjDalvoRuzoderodu");
+
+// An error as the desk reports it: number, source and description.
+class AppError : public std::exception {
+public:
+    AppError(long number, QString source, QString description);
+    long number() const { return m_number; }
+    const QString& source() const { return m_source; }
+    const QString& description() const { return m_description; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    long m_number;
+    QString m_source;
+    QString m_description;
+    std::string m_what;
+};
+
+// The statement number a routine is at; set with `line = 102;` before each statement.
+struct Line {
+    int number = 0;
+    Line& operator=(int n) { number = n; return *this; }
+    operator int() const { return number; }
+};
+
+// The line an error report adds for one level: "in prjDalvoRuzoderodu.<owner>.<routine> at line N".
+QString errorLocation(const QString& owner, const QString& routine, int line);
+
+// Turns any exception in flight into an AppError (database errors already are one).
+AppError currentError();
+
+// A shared routine of a module or class: any failure is raised again as number 100 above the
+// object error base, with the source "prjDalvoRuzoderodu.<owner>.<routine>" and this level's
+// line added to the description.
+template <class F>
+auto sharedRoutine(const char* owner, const char* routine, F&& body) -> decltype(body(std::declval<Line&>()))
+{
+    Line line;
+    try {
+        return body(line);
+    } catch (...) {
+        AppError e = currentError();
+        throw AppError(kReraisedNumber, kProjectName + "." + owner + "." + routine,
+                       e.description() + "\n" + errorLocation(owner, routine, line));
+    }
+}
+
+// The form without the project name: the error keeps its own number, the source is
+// "<owner>.<routine>", the description is unchanged.
+template <class F>
+auto plainReraise(const char* owner, const char* routine, F&& body) -> decltype(body(std::declval<Line&>()))
+{
+    Line line;
+    try {
+        return body(line);
+    } catch (...) {
+        AppError e = currentError();
+        throw AppError(e.number(), QString(owner) + "." + routine, e.description());
+    }
+}
+
+// Shows the "Application Error" box for a failure of a window's handler (or of a routine that
+// reports like one) and ends the program.
+void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line);
+
+// A window's event handler: a failure shows the "Application Error" box and ends the program.
+// Returns false when the handler failed.
+template <class F>
+bool handlerGuard(const char* owner, const char* routine, F&& body)
+{
+    Line line;
+    try {
+        body(line);
+        return true;
+    } catch (...) {
+        reportAndEnd(currentError(), owner, routine, line);
+        return false;
+    }
+}
+
+} // namespace platform

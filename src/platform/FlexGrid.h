@@ -1,0 +1,73 @@
+#pragma once
+#include <QColor>
+#include <QTableWidget>
+
+namespace platform {
+
+// The flex grid's model on a QTableWidget: row 0 is the fixed header row inside the grid,
+// data rows are 1 to Rows() - 1; column 0 may be a fixed column when FixedCols is 1.
+// Widths are in twips. Cells are never edited in place: windows put their own floating
+// editors over the cell rectangle.
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    int Rows() const { return rowCount(); }
+    void setRows(int n);
+    int Cols() const { return columnCount(); }
+    void setCols(int n);
+    int FixedRows() const { return m_fixedRows; }
+    void setFixedRows(int n);
+    int FixedCols() const { return m_fixedCols; }
+    void setFixedCols(int n);
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    // The current cell's text.
+    QString Text() const { return TextMatrix(Row(), Col()); }
+    void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
+
+    int ColWidth(int col) const;          // twips
+    void setColWidth(int col, int twips);
+    int RowHeight(int row) const;         // twips
+    void setRowHeight(int row, int twips);
+    void setColAlignment(int col, Qt::Alignment a);
+    Qt::Alignment ColAlignment(int col) const;
+
+    // Colours of the current cell.
+    QColor CellBackColor() const;
+    void setCellBackColor(const QColor& c);
+    QColor CellForeColor() const;
+    void setCellForeColor(const QColor& c);
+    QColor cellBackColorAt(int row, int col) const;
+    void setCellBackColorAt(int row, int col, const QColor& c);
+    void setRowBackColor(int row, const QColor& c);
+
+    // The rectangle of a cell in the grid's viewport coordinates.
+    QRect cellRect(int row, int col) const;
+    // Where a floating editor goes, in the coordinates of the grid's parent.
+    QRect cellRectInParent(int row, int col) const;
+
+    void AddItem(const QStringList& cells); // appends a data row
+    void RemoveItem(int row);
+    void clearData(); // keeps the header row, no data rows
+    int TopRow() const;
+    void setTopRow(int row);
+
+    // Colour constants of the classic controls, &HBBGGRR values turned into colours.
+    static QColor fromBgr(unsigned bgr);
+
+private:
+    QTableWidgetItem* cell(int row, int col);
+    void styleFixed(int row, int col);
+    int m_fixedRows = 1;
+    int m_fixedCols = 0;
+};
+
+} // namespace platform

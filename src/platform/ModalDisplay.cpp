@@ -1,0 +1,43 @@
+#include "platform/ModalDisplay.h"
+#include <QDialog>
+#include <QHash>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+QHash<QString, ModalHandler>& handlers()
+{
+    static QHash<QString, ModalHandler> h;
+    return h;
+}
+bool g_strict = false;
+}
+
+int showModal(QDialog& window)
+{
+    const QString cls = QString::fromLatin1(window.metaObject()->className());
+    auto it = handlers().find(cls);
+    if (it != handlers().end()) {
+        ModalHandler h = it.value(); // copy: the handler may replace itself
+        return h(window);
+    }
+    if (g_strict)
+        throw std::logic_error(("no test handler for modal window " + cls).toStdString());
+    return window.exec();
+}
+
+void setModalHandler(const QString& className, ModalHandler handler)
+{
+    handlers().insert(className, std::move(handler));
+    g_strict = true;
+}
+
+void clearModalHandlers()
+{
+    handlers().clear();
+    g_strict = false;
+}
+
+bool modalHandlersActive() { return g_strict; }
+
+} // namespace platform

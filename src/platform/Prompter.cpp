@@ -1,0 +1,65 @@
+#include "platform/Prompter.h"
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+QtPrompter g_real;
+Prompter* g_current = nullptr;
+}
+
+Prompter& prompter() { return g_current ? *g_current : g_real; }
+void setPrompter(Prompter* p) { g_current = p; }
+
+BoxAnswer msgBox(const QString& text, BoxIcon icon, BoxButtons buttons, const QString& title)
+{
+    return prompter().box(text, title, icon, buttons);
+}
+
+std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return prompter().input(prompt, title, defaultText);
+}
+
+BoxAnswer QtPrompter::box(const QString& text, const QString& title, BoxIcon icon, BoxButtons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case BoxIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case BoxIcon::Warning:
+    case BoxIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case BoxIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (buttons) {
+    case BoxButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case BoxButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case BoxButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case BoxButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case BoxButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return BoxAnswer::Yes;
+    case QMessageBox::No: return BoxAnswer::No;
+    case QMessageBox::Cancel: return BoxAnswer::Cancel;
+    case QMessageBox::Retry: return BoxAnswer::Retry;
+    default: return BoxAnswer::Ok;
+    }
+}
+
+std::optional<QString> QtPrompter::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    QString s = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+} // namespace platform

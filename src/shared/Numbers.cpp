@@ -1,0 +1,199 @@
+#include "shared/Numbers.h"
+#include "platform/AppError.h"
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace numbers {
+namespace {
+std::optional<QLocale> g_locale;
+}
+
+QLocale regional() { return g_locale ? *g_locale : QLocale::system(); }
+void setRegional(const QLocale& locale) { g_locale = locale; }
+
+double numberAtStart(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            s.append(c);
+    if (s.startsWith("&H", Qt::CaseInsensitive) || s.startsWith("&O", Qt::CaseInsensitive)) {
+        const int base = s[1].toUpper() == 'H' ? 16 : 8;
+        int i = 2;
+        QString digits;
+        while (i < s.size()) {
+            bool ok = false;
+            QString(s[i]).toInt(&ok, base);
+            if (!ok)
+                break;
+            digits.append(s[i++]);
+        }
+        if (digits.isEmpty())
+            return 0;
+        bool ok = false;
+        const qulonglong v = digits.toULongLong(&ok, base);
+        if (!ok)
+            throw platform::AppError(6, platform::kProjectName, "Overflow");
+        return double(v);
+    }
+    int i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        num.append(s[i++]);
+    bool digits = false, point = false;
+    while (i < s.size()) {
+        if (s[i].isDigit() && s[i].unicode() < 128) {
+            num.append(s[i++]);
+            digits = true;
+        } else if (s[i] == '.' && !point) {
+            num.append(s[i++]);
+            point = true;
+        } else
+            break;
+    }
+    if (!digits)
+        return 0;
+    if (i < s.size() && (s[i].toUpper() == 'E' || s[i].toUpper() == 'D')) {
+        int j = i + 1;
+        QString exp = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            exp.append(s[j++]);
+        bool expDigits = false;
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
+            exp.append(s[j++]);
+            expDigits = true;
+        }
+        if (expDigits)
+            num.append(exp);
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    if (!ok || std::isinf(v))
+        throw platform::AppError(6, platform::kProjectName, "Overflow");
+    return v;
+}
+
+bool isRegionalNumber(const QString& text, double* value)
+{
+    const QLocale loc = regional();
+    QString s = text.trimmed();
+    if (s.isEmpty())
+        return false;
+    bool negative = false;
+    if (s.startsWith('(') && s.endsWith(')')) {
+        negative = true;
+        s = s.mid(1, s.size() - 2).trimmed();
+    }
+    QString sign;
+    if (s.startsWith('-') || s.startsWith('+')) {
+        sign = s.left(1);
+        s = s.mid(1).trimmed();
+    }
+    const QString cur = loc.currencySymbol();
+    if (!cur.isEmpty() && s.startsWith(cur))
+        s = s.mid(cur.size()).trimmed();
+    else if (!cur.isEmpty() && s.endsWith(cur))
+        s.chop(cur.size());
+    s = s.trimmed();
+    if (sign.isEmpty() && (s.startsWith('-') || s.startsWith('+'))) {
+        sign = s.left(1);
+        s = s.mid(1);
+    }
+    if (sign.isEmpty() && (s.endsWith('-') || s.endsWith('+'))) {
+        sign = s.right(1);
+        s.chop(1);
+    }
+    const QString group = loc.groupSeparator();
+    const QString dec = loc.decimalPoint();
+    const int decPos = s.indexOf(dec);
+    QString intPart = decPos >= 0 ? s.left(decPos) : s;
+    QString rest = decPos >= 0 ? s.mid(decPos + dec.size()) : QString();
+    if (!group.isEmpty() && group != dec)
+        intPart.remove(group);
+    static const QRegularExpression intRe("^[0-9]*$");
+    static const QRegularExpression restRe("^[0-9]*([eEdD][+-]?[0-9]+)?$");
+    static const QRegularExpression intExpRe("^[0-9]+([eEdD][+-]?[0-9]+)?$");
+    if (decPos >= 0) {
+        if (!intRe.match(intPart).hasMatch() || !restRe.match(rest).hasMatch())
+            return false;
+        if (intPart.isEmpty() && (rest.isEmpty() || !rest[0].isDigit()))
+            return false;
+    } else if (!intExpRe.match(intPart).hasMatch())
+        return false;
+    QString plain = intPart + (decPos >= 0 ? "." + rest : QString());
+    plain.replace('d', 'e').replace('D', 'e');
+    bool ok = false;
+    double v = plain.toDouble(&ok);
+    if (!ok)
+        return false;
+    if (sign == "-")
+        v = -v;
+    if (negative)
+        v = -v;
+    if (value)
+        *value = v;
+    return true;
+}
+
+double roundDecimal(double value, int places)
+{
+    if (!std::isfinite(value))
+        return value;
+    // Work on the value's 15-digit decimal form, so 2.675 rounds as 2.675 does on paper.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value * std::pow(10.0, places));
+    const double scaled = std::strtod(buf, nullptr);
+    const double r = scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5);
+    return r / std::pow(10.0, places);
+}
+
+long long roundHalfEven(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    const double v = std::strtod(buf, nullptr);
+    const double fl = std::floor(v);
+    const double diff = v - fl;
+    if (diff > 0.5)
+        return (long long)fl + 1;
+    if (diff < 0.5)
+        return (long long)fl;
+    return ((long long)fl % 2 == 0) ? (long long)fl : (long long)fl + 1;
+}
+
+QString format(double value, const QString& mask)
+{
+    const int point = mask.indexOf('.');
+    int decimals = 0;
+    if (point >= 0)
+        for (int i = point + 1; i < mask.size() && (mask[i] == '0' || mask[i] == '#'); ++i)
+            ++decimals;
+    const bool group = mask.left(point >= 0 ? point : mask.size()).contains(',');
+    const double r = roundDecimal(value, decimals);
+    QString digits = QString::number(std::fabs(r), 'f', decimals);
+    QString intPart = point >= 0 && decimals > 0 ? digits.left(digits.indexOf('.')) : digits;
+    const QString frac = decimals > 0 ? digits.mid(digits.indexOf('.') + 1) : QString();
+    // A mask whose whole part is only "#" shows no leading zero.
+    const QString wholeMask = mask.left(point >= 0 ? point : mask.size());
+    if (intPart == "0" && !wholeMask.contains('0'))
+        intPart.clear();
+    if (group) {
+        QString g;
+        int n = 0;
+        for (int i = intPart.size() - 1; i >= 0; --i) {
+            g.prepend(intPart[i]);
+            if (++n % 3 == 0 && i > 0)
+                g.prepend(',');
+        }
+        intPart = g;
+    }
+    QString out = intPart + (decimals > 0 ? "." + frac : QString());
+    if (r < 0 && out.contains(QRegularExpression("[1-9]")))
+        out.prepend('-');
+    return out;
+}
+
+} // namespace numbers
