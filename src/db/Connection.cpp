@@ -12,6 +12,9 @@
 #include <QUuid>
 #include <sqlite3.h>
 
+// Resources compiled into a static library must be registered by hand.
+static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
+
 namespace db {
 namespace {
 QAtomicInt g_counter;
@@ -244,11 +247,12 @@ bool Connection::tableExists(const QString& table, const QString& database)
 
 void Connection::migrate()
 {
+    initSchemaResources();
     // Schema files live under :/schema/<DATABASE>/NNNN_name.sql, applied in name order and
     // recorded in each database's own SchemaMigration table.
     for (const QString& dbName : databaseNames()) {
         const QString schema = dbName == "INVENTORY" ? QStringLiteral("main") : dbName;
-        execute("CREATE TABLE IF NOT EXISTS " + schema + ".SchemaMigration (Name TEXT COLLATE CI PRIMARY KEY, AppliedAt TEXT)");
+        execute("CREATE TABLE IF NOT EXISTS " + schema + ".SchemaMigration (Name TEXT COLLATE CI PRIMARY KEY, AppliedAt TEXT COLLATE CI)");
         QDir dir(":/schema/" + dbName);
         QStringList files = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
         for (const QString& f : files) {
