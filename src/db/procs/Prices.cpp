@@ -12,6 +12,13 @@ QString patientColumn(const QString& column)
            " FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ? LIMIT 1)";
 }
 
+// Columns of the item's stock row at the location.
+Recordset atLocation(ProcCall& c, const QString& columns)
+{
+    return c.conn.query("SELECT " + columns + " FROM tbInvent WHERE ItemID = ? AND LocationID = ?",
+                        {c.text("@ItemID"), c.text("@LocationID")});
+}
+
 const ProcParam kItem{"@ItemID", QMetaType::QString, 20};
 const ProcParam kLocation{"@LocationID", QMetaType::QString, 10};
 const ProcParam kPatient{"@IDNum", QMetaType::QString, 15};
@@ -23,9 +30,7 @@ void registerProcs_Prices(ProcedureRegistry& r)
     // The item's in-patient, out-patient and company selling prices at the location; the room
     // (or "OP") is taken for the call's sake, the prices are the location's.
     r.add("Drug_GetCSPrice", {kItem, kLocation, {"@RoomID", QMetaType::QString, 10}}, [](ProcCall& c) {
-        return c.conn.query("SELECT SellingPriceIn, SellingPriceOut, CompanyPrice FROM tbInvent "
-                            "WHERE ItemID = ? AND LocationID = ?",
-                            {c.text("@ItemID"), c.text("@LocationID")});
+        return atLocation(c, "SellingPriceIn, SellingPriceOut, CompanyPrice");
     });
 
     // The company account the admission or visit is charged to.
@@ -45,14 +50,12 @@ void registerProcs_Prices(ProcedureRegistry& r)
 
     // The item's HMO price at the location.
     r.add("PharmaDalvo_GetHMOPrice", {kItem, kLocation}, [](ProcCall& c) {
-        return c.conn.query("SELECT HMOPrice FROM tbInvent WHERE ItemID = ? AND LocationID = ?",
-                            {c.text("@ItemID"), c.text("@LocationID")});
+        return atLocation(c, "HMOPrice");
     });
 
     // The item's VA selling price at the location, the same for every VA patient.
     r.add("sp_Inv_GetVAPrice", {kPatient, kItem, kLocation}, [](ProcCall& c) {
-        return c.conn.query("SELECT VASellingPrice FROM tbInvent WHERE ItemID = ? AND LocationID = ?",
-                            {c.text("@ItemID"), c.text("@LocationID")});
+        return atLocation(c, "VASellingPrice");
     });
 
     // Whether the patient's master record is in the foundation (Korvata) category.
@@ -64,8 +67,7 @@ void registerProcs_Prices(ProcedureRegistry& r)
 
     // The item's foundation price at the location.
     r.add("PharmaDalvo_GetKorvataPrice", {kItem, kLocation}, [](ProcCall& c) {
-        return c.conn.query("SELECT KorvataPrice FROM tbInvent WHERE ItemID = ? AND LocationID = ?",
-                            {c.text("@ItemID"), c.text("@LocationID")});
+        return atLocation(c, "KorvataPrice");
     });
 }
 
