@@ -6,6 +6,7 @@
 #include "platform/ModalDisplay.h"
 #include "shared/frmLogOff.h"
 #include <QTimer>
+#include <cmath>
 
 IdleLock::IdleLock(QObject* parent)
     : QObject(parent)

@@ -28,6 +28,16 @@ const QString kMessageTitle = QStringLiteral("MESSAGE");
 // The desk's department code in the password system.
 const QString kDeptCode = QStringLiteral("76");
 
+// Fills a rectangle with a gradient from its top-left corner towards `towards`.
+void fillGradient(QPainter& p, const QRectF& r, const QPointF& towards, const QColor& from, const QColor& to)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(r.topLeft(), towards);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(r, g);
+}
+
 // The lock screen's animation: a padlock with a light running along a row of dots. It runs
 // by itself while shown.
 class LockAnimation : public QWidget {
@@ -49,12 +59,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = rect();
-        QLinearGradient bg(r.topLeft(), r.bottomLeft());
-        bg.setColorAt(0, QColor(10, 30, 90));
-        bg.setColorAt(1, QColor(25, 60, 150));
-        p.fillRect(r, bg);
+        fillGradient(p, r, r.bottomLeft(), QColor(10, 30, 90), QColor(25, 60, 150));
 
         // The padlock, its shackle bobbing a little.
         const double h = r.height();
@@ -182,12 +188,8 @@ void frmLogOff::paintEvent(QPaintEvent*)
 {
     // The background: a blue face with a raised edge carrying the two labels.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRect r = rect();
-    QLinearGradient face(r.topLeft(), r.bottomRight());
-    face.setColorAt(0, QColor(30, 70, 170));
-    face.setColorAt(1, QColor(10, 35, 110));
-    p.fillRect(r, face);
+    fillGradient(p, r, r.bottomRight(), QColor(30, 70, 170), QColor(10, 35, 110));
     p.setPen(QPen(QColor(140, 170, 240), 3));
     p.drawLine(r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1));
     p.drawLine(r.topLeft() + QPoint(1, 1), r.bottomLeft() + QPoint(1, -1));
