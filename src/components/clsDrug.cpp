@@ -8,6 +8,9 @@ const QString kChargeSlip = QStringLiteral("ChargeSlip");
 const QString kCreditMemo = QStringLiteral("CreditMemo");
 const QString kAdjustmentSlip = QStringLiteral("AdjustmentSlip");
 
+// The shared counter's key: an empty text, never null.
+QVariant counterKey(const QString& idNum) { return idNum.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(idNum); }
+
 // A text argument; null when omitted.
 QVariant textOf(const Arg& a) { return a.omitted() || a.value().isNull() ? QVariant() : QVariant(a.text()); }
 QVariant numberOf(const Arg& a) { return a.omitted() || a.value().isNull() ? QVariant() : QVariant(a.value().toDouble()); }
@@ -32,7 +35,7 @@ QString transDateOf(const Arg& a)
 qint64 DrugCounters::current(const QString& counter, const QString& idNum) const
 {
     const QVariant v = m_owner.connection().scalar(
-        "SELECT NextNumber FROM tbInvDrugCounter WHERE CounterName = ? AND IdNum = ?", {counter, idNum});
+        "SELECT NextNumber FROM tbInvDrugCounter WHERE CounterName = ? AND IdNum = ?", {counter, counterKey(idNum)});
     return v.isNull() ? 1 : v.toLongLong();
 }
 
@@ -42,7 +45,7 @@ void DrugCounters::advance(const QString& counter, const QString& idNum)
     m_owner.connection().execute(
         "INSERT INTO tbInvDrugCounter (CounterName, IdNum, NextNumber) VALUES (?, ?, 2) "
         "ON CONFLICT (CounterName, IdNum) DO UPDATE SET NextNumber = tbInvDrugCounter.NextNumber + 1",
-        {counter, idNum});
+        {counter, counterKey(idNum)});
 }
 
 QString DrugCounters::CurrentDalvoChargeSlip(const QString& patient) const
