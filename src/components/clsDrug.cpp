@@ -17,7 +17,7 @@ QVariant numberOf(const Arg& a) { return a.omitted() || a.value().isNull() ? QVa
 QVariant integerOf(const Arg& a) { return a.omitted() || a.value().isNull() ? QVariant() : QVariant(a.value().toInt()); }
 
 // The posting forms pass "mm/dd/yyyy hh:mm:ss"; the card keeps the database's own form.
-QString transDateOf(const Arg& a)
+QVariant entryDateOf(const Arg& a)
 {
     const QString s = a.text().trimmed();
     for (const char* f : {"MM/dd/yyyy HH:mm:ss", "M/d/yyyy H:mm:ss", "MM/dd/yyyy", "M/d/yyyy"}) {
@@ -26,7 +26,7 @@ QString transDateOf(const Arg& a)
             return db::toDbDateTime(dt);
     }
     const QDateTime dt = db::fromDbDateTime(s);
-    return db::toDbDateTime(dt.isValid() ? dt : db::serverNow());
+    return dt.isValid() ? QVariant(db::toDbDateTime(dt)) : QVariant();
 }
 }
 
@@ -193,13 +193,16 @@ void DrugItem::AppendStockCard(const Arg& hospNum, const Arg& idNum, const Arg& 
 
     auto& c = m_owner.connection();
     db::Transaction t(c);
+    // The line is stamped with the server's clock at this moment, whatever date the form
+    // read earlier (a desk left open past midnight must not post under yesterday).
+    const QString now = db::toDbDateTime(db::fromDbDateTime(c.scalar("SELECT GETDATE()")));
     c.execute(
-        "INSERT INTO tbInvStockCard (HospNum, IdNum, CashIDnum, ItemID, TransDate, RefNum, Quantity, IssuedQuantity, "
+        "INSERT INTO tbInvStockCard (HospNum, IdNum, CashIDnum, ItemID, TransDate, EntryDate, RefNum, Quantity, IssuedQuantity, "
         "Amount, UserID, Dosage, DoctorID, LocationID, TargetLocationID, RoomID, Shift, SummaryCode, TransType, "
         "CreditAdvise, DebitCredit, Remarks, RequestNum, PatientType, FromRequest, EntryType, CreditMemoNum, "
         "RequestedItemID, ChargeFlag, CashName, HostID, ServerDate, EmployeeAccount) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {textOf(hospNum), cardIdNum, cashIdNum, textOf(itemId), transDateOf(transDate), textOf(refNum), qty,
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {textOf(hospNum), cardIdNum, cashIdNum, textOf(itemId), now, entryDateOf(transDate), textOf(refNum), qty,
          numberOf(issuedQuantity), numberOf(amount), textOf(userId), textOf(dosage), textOf(doctorId),
          textOf(locationId), textOf(targetLocationId), textOf(roomId), integerOf(shift), textOf(summaryCode),
          textOf(transType), textOf(creditAdvise), textOf(debitCredit), textOf(remarks), textOf(requestNum),

@@ -80,8 +80,9 @@ public:
     // transaction ("Issued", "Returned", "Adjusted"), quantity, encoder.
     db::Recordset ListPostedDalvo(const QString& patient, int kind) const;
 
-    // Posts one stock-card line (positions as the posting forms pass them) and moves the
-    // stock on hand of the location: an issue takes the quantity off, a return puts it back.
+    // Posts one stock-card line (positions as the posting forms pass them), stamped with the
+    // server's clock at this moment, and moves the stock on hand of the location: an issue
+    // takes the quantity off, a return puts it back.
     void AppendStockCard(const Arg& hospNum, const Arg& idNum, const Arg& itemId, const Arg& transDate, const Arg& refNum,
                          const Arg& quantity, const Arg& issuedQuantity, const Arg& amount, const Arg& userId,
                          const Arg& dosage, const Arg& doctorId, const Arg& locationId, const Arg& targetLocationId,

@@ -148,10 +148,21 @@ TEST_F(DrugTest, AppendStockCardPostsOneRowAndMovesTheStock)
     drug->Drug.AppendStockCard("CASH", "B0042", "100110", "12/13/2026 11:00:00", "OR901", 1, 0, 98, "0001", omitted,
                                omitted, "21", omitted, "OP", 1, "CS", "CS", omitted, omitted, "", omitted, "O", omitted,
                                omitted, omitted, omitted, "JUAN CRUZ", host);
-    const db::Recordset sale = conn().query("SELECT IdNum, CashIDnum, CashName FROM tbInvStockCard WHERE RefNum = 'OR901'");
+    const db::Recordset sale =
+        conn().query("SELECT IdNum, CashIDnum, CashName FROM tbInvStockCard WHERE RefNum = 'OR901'");
     EXPECT_EQ(sale.text("IdNum"), "CASH");
     EXPECT_EQ(sale.text("CashIDnum"), "B0042");
     EXPECT_EQ(sale.text("CashName"), "JUAN CRUZ");
+}
+
+TEST_F(DrugTest, ALineIsStampedWithTheServerClockAtPosting)
+{
+    // The desk read the date before midnight; the line is posted after it.
+    db::setServerClock(QDateTime(QDate(2026, 12, 14), QTime(0, 5, 0)));
+    testsupport::postIssue(*drug, "26001201", "100101", "C15", 1, 5);
+    const db::Recordset rs = conn().query("SELECT TransDate, EntryDate FROM tbInvStockCard");
+    EXPECT_EQ(rs.text("TransDate"), "2026-12-14 00:05:00");
+    EXPECT_EQ(rs.text("EntryDate"), "2026-12-13 09:30:00");
 }
 
 TEST_F(DrugTest, PostedListAndQuantityIssued)

@@ -7,6 +7,7 @@ CREATE TABLE tbInvStockCard (
     CashIDnum TEXT COLLATE CI,
     ItemID TEXT COLLATE CI,
     TransDate TEXT COLLATE CI,
+    EntryDate TEXT COLLATE CI,
     RefNum TEXT COLLATE CI,
     Quantity NUMERIC,
     IssuedQuantity NUMERIC,
