@@ -15,7 +15,7 @@ void profile(db::Connection& c)
               {"Riverside General Hospital", "14 Harbour Road, Eastport", "Tel. 555-0142", "DEMO", 0, 0, 0, 0, 0});
     c.execute("INSERT INTO tbHospitalInfo (isSocializePricing, IsSeparateER, IsDalvoPackageRequest, PresetDiscPercent, "
               "IsKorvata, IsHasValidation, IsHasAutoDetectShift, IsHasHMOMarkup) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-              {0, 0, 0, 0, 0, 0, 1, 0});
+              {0, 0, 0, 0, 0, 0, 0, 0});
     c.execute("INSERT INTO BILLING.tbHospitalInfo (ActivateCashierRegularVATDeduction) VALUES (?)", {"0"});
     c.execute("INSERT INTO tbPharmaDiscountType (SeniorCitizen, Cash, Employee, VAT) VALUES (?, ?, ?, ?)", {20, 0, 10, 12});
     c.execute("INSERT INTO tbPharmaOptions (SeniorCitizenDiscount) VALUES (?)", {20});
