@@ -27,51 +27,33 @@ void AppendCharge(const QString& userID, const QString& refNum, const QString& d
         // so the desk keeps working when the procedure gains, loses or reorders parameters.
         const QList<db::ProcParam> params = db::procedureParameters("Pharma_AppendCharge");
         line = 102;
+        const QHash<QString, QVariant> byName{
+            {"@STRUSERID", userID},
+            {"@STRREFNUM", refNum},
+            {"@STRDESCRIPTION", description.left(200)},
+            {"@INTQUANTITY", ValD(quantity)},
+            {"@MONAMOUNT", amount},
+            {"@STRIDNUM", idNum},
+            {"@STRITEMID", itemID},
+            {"@MONUNITPRICE", unitPrice},
+            {"@MONDISCOUNT", discount},
+            {"@DOSAGE", dosage},
+            {"@NURSE", nurse.left(100)},
+            {"@SCNUMBER", scNumber.left(20)},
+            {"@DISCOUNTPERCENTAGE", discountPercentage},
+            {"@ISVATEXEMPT", isVATExempt},
+            {"@TAXABLEAMOUNT", taxableAmount},
+            {"@VATAMOUNT", vatAmount},
+            {"@ORIGUNITPRICE", origUnitPrice},
+            {"@NETAMOUNT", netAmount}};
         QVariantMap args;
         for (const db::ProcParam& p : params) {
             const QString name = p.name.toUpper();
-            QVariant v;
-            if (name == "@STRUSERID")
-                v = userID;
-            else if (name == "@STRREFNUM")
-                v = refNum;
-            else if (name == "@STRDESCRIPTION")
-                v = description.left(200);
-            else if (name == "@INTQUANTITY")
-                v = ValD(quantity);
-            else if (name == "@MONAMOUNT")
-                v = amount;
-            else if (name == "@STRIDNUM")
-                v = idNum;
-            else if (name == "@STRITEMID")
-                v = itemID;
-            else if (name == "@MONUNITPRICE")
-                v = unitPrice;
-            else if (name == "@MONDISCOUNT")
-                v = discount;
-            else if (name == "@DISCOUNTTYPE")
-                v = p.type == QMetaType::QString ? QVariant(discountType) : QVariant(ValD(discountType));
-            else if (name == "@DOSAGE")
-                v = dosage;
-            else if (name == "@NURSE")
-                v = nurse.left(100);
-            else if (name == "@SCNUMBER")
-                v = scNumber.left(20);
-            else if (name == "@DISCOUNTPERCENTAGE")
-                v = discountPercentage;
-            else if (name == "@ISVATEXEMPT")
-                v = isVATExempt;
-            else if (name == "@TAXABLEAMOUNT")
-                v = taxableAmount;
-            else if (name == "@VATAMOUNT")
-                v = vatAmount;
-            else if (name == "@ORIGUNITPRICE")
-                v = origUnitPrice;
-            else if (name == "@NETAMOUNT")
-                v = netAmount;
-            else
-                continue; // a parameter this routine does not know keeps no value
-            args.insert(p.name, v);
+            if (name == "@DISCOUNTTYPE")
+                args.insert(p.name, p.type == QMetaType::QString ? QVariant(discountType) : QVariant(ValD(discountType)));
+            else if (byName.contains(name))
+                args.insert(p.name, byName.value(name));
+            // a parameter this routine does not know keeps no value
         }
         line = 104;
         db::callProcedure(conn(), "Pharma_AppendCharge", args);

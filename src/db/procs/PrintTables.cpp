@@ -2,17 +2,24 @@
 #include "db/Procedures.h"
 
 namespace db {
+namespace {
+// Erases one user's rows of one patient and document from a print table.
+ProcBody eraser(const QString& table, const QString& userParam)
+{
+    return [table, userParam](ProcCall& c) {
+        c.conn.execute("DELETE FROM " + table + " WHERE UserID = ? AND IDNum = ? AND RefNum = ?",
+                       {c.text(userParam), c.text("@strIDNum"), c.text("@strRefNum")});
+        return Recordset();
+    };
+}
+}
 
 void registerProcs_PrintTables(ProcedureRegistry& r)
 {
     // Erases the charge-slip print rows of one user, patient and slip.
     r.add("Pharma_EraseCharge",
           {{"@strUserID", QMetaType::QString, 10}, {"@strIDNum", QMetaType::QString, 10}, {"@strRefNum", QMetaType::QString, 10}},
-          [](ProcCall& c) {
-              c.conn.execute("DELETE FROM tbPharmaChargePrint WHERE UserID = ? AND IDNum = ? AND RefNum = ?",
-                             {c.text("@strUserID"), c.text("@strIDNum"), c.text("@strRefNum")});
-              return Recordset();
-          });
+          eraser("tbPharmaChargePrint", "@strUserID"));
 
     // Adds one printed line of a charge or assessment slip.
     r.add("Pharma_AppendCharge",
@@ -54,11 +61,7 @@ void registerProcs_PrintTables(ProcedureRegistry& r)
     // Erases the credit-memo print rows of one user, patient and memo.
     r.add("Pharma_EraseCM",
           {{"@strID", QMetaType::QString, 10}, {"@strIdNum", QMetaType::QString, 10}, {"@strRefNum", QMetaType::QString, 10}},
-          [](ProcCall& c) {
-              c.conn.execute("DELETE FROM tbPharmaCMPrint WHERE UserID = ? AND IDNum = ? AND RefNum = ?",
-                             {c.text("@strID"), c.text("@strIdNum"), c.text("@strRefNum")});
-              return Recordset();
-          });
+          eraser("tbPharmaCMPrint", "@strID"));
 
     // Adds one printed line of a credit memo or adjustment slip.
     r.add("Pharma_AppendCM",
