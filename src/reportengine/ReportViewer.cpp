@@ -70,9 +70,8 @@ ReportViewer::ReportViewer(QWidget* parent)
     bar->setObjectName("tbrViewer");
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto icon = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p); };
-    m_actPrint = bar->addAction(icon(QStyle::SP_DialogSaveButton), tr("Print"));
-    m_actPrint->setIcon(QIcon::fromTheme("document-print", m_actPrint->icon()));
-    m_actExport = bar->addAction(icon(QStyle::SP_DriveFDIcon), tr("Export"));
+    m_actPrint = bar->addAction(QIcon::fromTheme("document-print"), tr("Print"));
+    m_actExport = bar->addAction(QIcon::fromTheme("document-save-as", icon(QStyle::SP_DialogSaveButton)), tr("Export"));
     bar->addSeparator();
     m_actTree = bar->addAction(icon(QStyle::SP_FileDialogListView), tr("Group Tree"));
     m_actTree->setCheckable(true);
