@@ -3,7 +3,6 @@
 #include "platform/Prompter.h"
 #include "reportengine/EngineError.h"
 #include "reportengine/Report.h"
-#include "reportengine/ValueFormat.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
