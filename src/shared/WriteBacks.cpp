@@ -28,14 +28,14 @@ QVariantMap ledgerValues(const QString& patientId, const QString& hospitalNumber
             {"@HOSPNUM", hospitalNumber},
             {"@REFNUM", slipNumber},
             {"@REVENUEID", revenueId},
-            {"@ITEMID", QString()},
+            {"@ITEMID", QStringLiteral("")},
             {"@QUANTITY", QVariant::fromValue<short>(1)},
             {"@AMOUNT", amount},
             {"@USERID", userId},
             {"@ROOMID", roomId},
             {"@DRCR", QStringLiteral("C")},
-            {"@ARCODE", QString()},
-            {"@REQUESTDOCID", QString()}};
+            {"@ARCODE", QStringLiteral("")},
+            {"@REQUESTDOCID", QStringLiteral("")}};
 }
 
 } // namespace

@@ -84,26 +84,22 @@ bool clsAssessInfo::PatientInformationFound(int firstOption, int secondOption, c
         db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_CashAssessmentInfo", args);
         line = 112;
         if (!rs.isEmpty()) {
-            line = 114;
-            m_idNumber = rs.text("IDNum");
-            line = 116;
-            m_hospNumber = rs.text("HospNum");
-            line = 118;
-            m_firstName = rs.text("FirstName");
-            line = 120;
-            m_lastName = rs.text("LastName");
-            line = 122;
-            m_middleName = rs.text("MiddleName");
-            line = 124;
-            m_zipCode = rs.text("ZipCode");
-            line = 126;
-            m_barangay = rs.text("Barangay");
-            line = 128;
-            m_houseStreet = rs.text("HouseStreet");
-            line = 130;
-            m_address = rs.text("Address");
-            line = 132;
-            m_sex = rs.text("Sex");
+            struct TextField {
+                int line;
+                QString clsAssessInfo::*member;
+                const char* column;
+            };
+            static const TextField fields[] = {
+                {114, &clsAssessInfo::m_idNumber, "IDNum"},       {116, &clsAssessInfo::m_hospNumber, "HospNum"},
+                {118, &clsAssessInfo::m_firstName, "FirstName"},  {120, &clsAssessInfo::m_lastName, "LastName"},
+                {122, &clsAssessInfo::m_middleName, "MiddleName"}, {124, &clsAssessInfo::m_zipCode, "ZipCode"},
+                {126, &clsAssessInfo::m_barangay, "Barangay"},    {128, &clsAssessInfo::m_houseStreet, "HouseStreet"},
+                {130, &clsAssessInfo::m_address, "Address"},      {132, &clsAssessInfo::m_sex, "Sex"},
+            };
+            for (const TextField& f : fields) {
+                line = f.line;
+                this->*f.member = rs.text(f.column);
+            }
             line = 134;
             m_birthDate = asMonthDayYear(rs.value("BirthDate"));
             line = 136;

@@ -50,10 +50,11 @@ public:
 public slots:
     void cmdSearch_Click();
     void cmdOptions_Click(int index);
+    // Esc and the close box: as Cancel.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

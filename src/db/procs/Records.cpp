@@ -50,11 +50,14 @@ void registerProcs_Records(ProcedureRegistry& r)
               const QString text = c.text("@SearchText").trimmed();
               if (c.arg("@Mode").toInt() == 2)
                   return c.conn.query(select + "WHERE p.IDNum = ?", {text});
+              const QString order = " ORDER BY m.LastName, m.FirstName, p.IDNum";
+              if (text.isEmpty())
+                  return c.conn.query(select + order);
               return c.conn.query(select +
-                                      "WHERE ? = '' OR p.IDNum = ? OR p.HospNum = ? "
-                                      "OR UPPER(m.LastName) LIKE ? ESCAPE '\\' OR UPPER(m.FirstName) LIKE ? ESCAPE '\\' "
-                                      "ORDER BY m.LastName, m.FirstName, p.IDNum",
-                                  {text, text, text, beginsWith(text), beginsWith(text)});
+                                      "WHERE p.IDNum = ? OR p.HospNum = ? "
+                                      "OR UPPER(m.LastName) LIKE ? ESCAPE '\\' OR UPPER(m.FirstName) LIKE ? ESCAPE '\\'" +
+                                      order,
+                                  {text, text, beginsWith(text), beginsWith(text)});
           });
 
     // Official receipts of cash sales whose number begins with the text: the issued lines of
@@ -146,9 +149,11 @@ void registerProcs_Records(ProcedureRegistry& r)
     // begins with it (every location for an empty text).
     r.add("sp_Dalvo_LocationList", {kSearch}, [](ProcCall& c) {
         const QString text = c.text("@SearchText").trimmed();
-        return c.conn.query("SELECT Location, LocationID FROM tbInvLocation "
-                            "WHERE ? = '' OR LocationID = ? OR UPPER(Location) LIKE ? ESCAPE '\\' ORDER BY Location",
-                            {text, text, beginsWith(text)});
+        const QString select = "SELECT Location, LocationID FROM tbInvLocation ";
+        if (text.isEmpty())
+            return c.conn.query(select + "ORDER BY Location");
+        return c.conn.query(select + "WHERE LocationID = ? OR UPPER(Location) LIKE ? ESCAPE '\\' ORDER BY Location",
+                            {text, beginsWith(text)});
     });
 }
 

@@ -45,7 +45,7 @@ void registerProcs_WriteBacks(ProcedureRegistry& r)
               QString sql = "UPDATE tbPharmaCommunication SET RecordStatus = ?, ProcessBy = ?, ProcessDate = ? "
                             "WHERE IDNum = ? AND RevenueID = ? AND ItemID = ? AND (RecordStatus IS NULL OR RecordStatus = ?)";
               QVariantList values{QStringLiteral("X"), c.text("@EmployeeID"), toDbDateTime(serverNow()),
-                                  c.text("@IDNum"), c.text("@RevenueID"), c.text("@ItemID"), QString()};
+                                  c.text("@IDNum"), c.text("@RevenueID"), c.text("@ItemID"), QStringLiteral("")};
               const QString number = c.text("@RequestNum").trimmed();
               if (!number.isEmpty() && number != "0") {
                   sql += " AND RequestNum = ?";
