@@ -61,8 +61,7 @@ void AppendCharge(const QString& userID, const QString& refNum, const QString& d
         line = 106;
         if (SCPWDID.isEmpty() && isMDRP != 1 && S2ID.isEmpty())
             return;
-        // The marks go on this user's rows of this patient and slip only: another clerk's
-        // print rows of the same slip are not this line's.
+        // The marks go on every print row of this slip and item, whoever's user id it carries.
         QString sql = "UPDATE tbPharmaChargePrint SET ItemID = ?";
         QVariantList values{itemID};
         if (isMDRP == 1)
@@ -75,8 +74,8 @@ void AppendCharge(const QString& userID, const QString& refNum, const QString& d
             sql += ", S2ID = ?";
             values << S2ID;
         }
-        sql += " WHERE RefNum = ? AND ItemID = ? AND UserID = ? AND IDNum = ?";
-        values << refNum << itemID << userID << idNum;
+        sql += " WHERE RefNum = ? AND ItemID = ?";
+        values << refNum << itemID;
         line = 108;
         conn().execute(sql, values);
     });

@@ -55,7 +55,7 @@ TEST_F(PrintTablesTest, ParametersAreMatchedByNameWhateverTheProcedureDeclares)
     EXPECT_TRUE(seen["extra"].isNull());
 }
 
-TEST_F(PrintTablesTest, FollowUpUpdateMarksOnlyTheSameUsersPatientsLines)
+TEST_F(PrintTablesTest, FollowUpUpdateMarksEveryRowOfTheSlipAndItem)
 {
     struct Case {
         short mdrp;
@@ -73,17 +73,18 @@ TEST_F(PrintTablesTest, FollowUpUpdateMarksOnlyTheSameUsersPatientsLines)
     for (const Case& c : cases) {
         exec("DELETE FROM tbPharmaChargePrint");
         append("0002", "1001", "IT01");  // another clerk's row of the same slip and item
-        append("0001", "2002", "IT01");  // another patient's
+        append("0001", "1001", "IT02");  // another item of the slip
         append("0001", "1001", "IT01", c.mdrp, c.scpwd, c.s2);
         db::Recordset rs = rows();
         ASSERT_EQ(rs.recordCount(), 3);
-        for (int r = 0; r < 2; ++r) {
-            EXPECT_EQ(rs.at(r, "isMDRP").toInt(), 0);
-            EXPECT_TRUE(rs.at(r, "SCPWDID").isNull());
+        // Every row of the slip and item carries the marks, whoever's user id it has.
+        for (int r : {0, 2}) {
+            EXPECT_EQ(rs.at(r, "isMDRP").toInt(), c.isMDRP) << c.mdrp;
+            EXPECT_EQ(rs.at(r, "SCPWDID").toString(), c.wantScpwd);
+            EXPECT_EQ(rs.at(r, "S2ID").toString(), c.wantS2);
         }
-        EXPECT_EQ(rs.at(2, "isMDRP").toInt(), c.isMDRP) << c.mdrp;
-        EXPECT_EQ(rs.at(2, "SCPWDID").toString(), c.wantScpwd);
-        EXPECT_EQ(rs.at(2, "S2ID").toString(), c.wantS2);
+        EXPECT_EQ(rs.at(1, "isMDRP").toInt(), 0);
+        EXPECT_TRUE(rs.at(1, "SCPWDID").isNull());
     }
 }
 
