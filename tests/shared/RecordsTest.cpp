@@ -3,7 +3,6 @@
 #include "shared/clsAssessInfo.h"
 #include "shared/clsEmployeeReg.h"
 #include "support/DeskFixture.h"
-#include "support/StockCardRows.h"
 #include "support/TableRows.h"
 #include <QGuiApplication>
 
@@ -75,7 +74,6 @@ TEST_F(RecordsTest, AssessInfoFillsFromTheFirstPatientFoundAndClearsTheRoomOfThe
 
 TEST_F(RecordsTest, AssessInfoListsAreReadableAfterTheCall)
 {
-    testsupport::ensureStockCardTable(conn());
     EXPECT_FALSE(AssessInfo().PatientList(3, 1, "NOBODY").has_value());
     EXPECT_FALSE(AssessInfo().PatientListCashReturn("OR9").has_value());
 

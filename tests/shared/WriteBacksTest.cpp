@@ -1,7 +1,6 @@
 #include "platform/AppError.h"
 #include "shared/WriteBacks.h"
 #include "support/DeskFixture.h"
-#include "support/StockCardRows.h"
 #include "support/TableRows.h"
 
 using testsupport::insertRow;
@@ -12,12 +11,6 @@ const QVariant kNull;
 
 class WriteBacksTest : public testsupport::DeskFixture {
 protected:
-    void SetUp() override
-    {
-        DeskFixture::SetUp();
-        testsupport::ensureStockCardTable(conn());
-    }
-
     void stockCardLine(const QString& ref, const QString& item, const QString& id, const QString& code,
                        const QVariant& quantity, const QVariant& amount)
     {
