@@ -9,11 +9,6 @@ namespace posting {
 
 using platform::twipsToPixels;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 DecisionDialog::DecisionDialog(const char* name, const QSize& twips, const QPixmap& background, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_name(name)

@@ -31,6 +31,4 @@ private:
     QList<OptionPictures*> m_options;
 };
 
-QRect twipsRect(int left, int top, int width, int height);
-
 } // namespace posting

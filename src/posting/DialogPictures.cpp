@@ -124,9 +124,7 @@ OptionPictures::OptionPictures(QWidget* dialog, const QString& name, const QStri
     , m_normal(new QLabel(dialog))
     , m_lit(new QLabel(dialog))
 {
-    using platform::twipsToPixels;
-    const QRect r(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
-                  twipsToPixels(twips.height()));
+    const QRect r = platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
     int i = 0;
     for (QLabel* l : {m_normal, m_lit}) {
         l->setObjectName(QString("%1(%2)").arg(name).arg(i));

@@ -141,8 +141,9 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
                 [this] { run("flexMSEntry_Scroll", [&] { flexMSEntry_Scroll(); }); });
         connect(bar, &QScrollBar::valueChanged, this, [this] { placeEditor(); });
     }
-    connect(flexMSEntry->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
-    connect(flexMSEntry->verticalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
+    connect(flexMSEntry, &platform::FlexGrid::resized, this, [this] { keepEditorInView(); });
+    connect(flexMSEntry->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { keepEditorInView(); });
+    connect(flexMSEntry->verticalHeader(), &QHeaderView::sectionResized, this, [this] { keepEditorInView(); });
     flexMSEntry->installEventFilter(this);
 }
 
@@ -181,7 +182,6 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
         run("flexMSEntry_KeyDown", [&] { used = flexMSEntry_KeyDown(static_cast<QKeyEvent*>(event)->key()); });
         return used;
     }
-    case QEvent::Resize: placeEditor(); break;
     default: break;
     }
     return false;
@@ -332,6 +332,17 @@ void EntryGrid::placeEditor()
     txtEntry->setGeometry(box);
     cmdEntry->setGeometry(box.right() + 1, box.top(), cmdEntry->width(), box.height());
     UpDown->setGeometry(box.right() + 1, box.top(), UpDown->width(), box.height());
+}
+
+// After the grid or a column changed size, the open editor's cell is brought back into view.
+void EntryGrid::keepEditorInView()
+{
+    if (txtEntry->isHidden() || m_editRow < 0 || m_editRow >= flexMSEntry->Rows() || m_editCol < 0
+        || m_editCol >= flexMSEntry->Cols())
+        return;
+    if (auto* it = flexMSEntry->item(m_editRow, m_editCol))
+        flexMSEntry->scrollToItem(it);
+    placeEditor();
 }
 
 void EntryGrid::PutTextBox(int row, int col, EditorKind kind, int maxLength)

@@ -120,6 +120,7 @@ private:
     void flushFocus();
     bool editorHoldsFocus() const;
     void placeEditor();
+    void keepEditorInView();
     double cellValue(int row, int col) const;
     int lastRow() const;
     void updateButtons();

@@ -21,7 +21,7 @@ frmOverQty::frmOverQty(QWidget* parent)
     lblLabel[0]->setFont(big);
     lblLabel[0]->setWordWrap(true);
     lblLabel[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblLabel[0]->setGeometry(posting::twipsRect(1320, 1740, 3900, 825));
+    lblLabel[0]->setGeometry(platform::twipsRect(1320, 1740, 3900, 825));
     const char* captions[] = {"Quantity       :", "Unit Price    :", "Total values:"};
     QFont bold = font();
     bold.setBold(true);

@@ -10,7 +10,7 @@
 #include <QLabel>
 
 using platform::twipsToPixels;
-using posting::twipsRect;
+using platform::twipsRect;
 
 namespace {
 QLabel* whiteLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
@@ -43,10 +43,15 @@ frmPriceInOut::frmPriceInOut(QWidget* parent)
     lblQuantity = whiteLabel(this, "lblQuantity", {}, 1530, 930);
     Label1[1] = whiteLabel(this, "Label1(1)", " Actual Price", 2250, 930);
     lblOldPrice = whiteLabel(this, "lblOldPrice", {}, 3480, 930);
-    Label1[2] = whiteLabel(this, "Label1(2)", "New Price", 1110, 1440 + 60);
-    Label1[3] = whiteLabel(this, "Label1(3)", "Total Amount", 1110, 1830 + 60);
+    Label1[2] = whiteLabel(this, "Label1(2)", "New Price", 1110, 1440);
+    Label1[3] = whiteLabel(this, "Label1(3)", "Total Amount", 1110, 1830);
     for (auto* l : Label1)
         l->adjustSize();
+    // Beside their boxes, on the boxes' middle line.
+    for (auto* l : {Label1[2], Label1[3]}) {
+        l->resize(l->width(), twipsToPixels(375));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
 
     QFont boxFont = font();
     boxFont.setPointSize(12);
