@@ -102,7 +102,7 @@ QPixmap overStockBackground()
 {
     QPixmap pm = blank(314, 163);
     QPainter p(&pm);
-    drawStopHand(p, QRectF(10, 30, 66, 90));
+    drawStopHand(p, QRectF(12, 62, 52, 80));
     drawWrapped(p, QRect(86, 6, 222, 52), "Stock is not available to fill subscription.", 15, true, QColor(40, 40, 40));
     return pm;
 }
@@ -112,7 +112,7 @@ QPixmap overQtyBackground()
     QPixmap pm = blank(400, 300);
     QPainter p(&pm);
     drawPointingHand(p, QRectF(12, 110, 70, 56));
-    drawWrapped(p, QRect(88, 8, 300, 36), "Transaction Suspended", 24, true, QColor(200, 0, 0));
+    drawWrapped(p, QRect(88, 8, 304, 36), "Transaction Suspended", 20, true, QColor(200, 0, 0));
     drawWrapped(p, QRect(88, 48, 300, 24), "Pls. verify the following quantities", 14, false, QColor(40, 40, 40));
     drawWrapped(p, QRect(88, 244, 300, 24), "Are the enries correct?", 15, true, QColor(40, 40, 40));
     return pm;

@@ -55,7 +55,8 @@ EntryTrialWindow::EntryTrialWindow(QWidget* parent)
 
     cmdClearRow = button(this, "cmdClearRow", "&Clear Row", 120, 4020);
     lblTotalCaption = new QLabel("Total Charges", this);
-    lblTotalCaption->move(twipsToPixels(3600), twipsToPixels(4095));
+    lblTotalCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotalCaption->setGeometry(twipsToPixels(2700), twipsToPixels(4035), twipsToPixels(1860), twipsToPixels(360));
     lblTotal = new QLabel(this);
     lblTotal->setObjectName("lblPatInfo(6)");
     lblTotal->setFrameShape(QFrame::Panel);

@@ -21,7 +21,17 @@ QLabel* whiteLabel(QWidget* parent, const QString& name, const QString& text, in
     l->move(twipsToPixels(left), twipsToPixels(top));
     return l;
 }
+
+// The designed type sizes assume a narrow face; a wider one is made smaller until the text fits.
+void fitText(QLabel* label)
+{
+    QFont f = label->font();
+    f.setPointSizeF(label->property("designSize").toDouble());
+    while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(label->text()) > label->width())
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    label->setFont(f);
 }
+} // namespace
 
 frmPriceInOut::frmPriceInOut(QWidget* parent)
     : DecisionDialog("frmPriceInOut", QSize(4710, 2805), posting::overStockBackground(), parent)
@@ -32,11 +42,13 @@ frmPriceInOut::frmPriceInOut(QWidget* parent)
     captionFont.setItalic(true);
     lblCaption = whiteLabel(this, "lblCaption", {}, 750, 60);
     lblCaption->setFont(captionFont);
+    lblCaption->setProperty("designSize", 15.75);
     lblCaption->resize(twipsToPixels(3750), twipsToPixels(390));
     QFont descFont = captionFont;
     descFont.setPointSizeF(12);
     lblDesc = whiteLabel(this, "lblDesc", {}, 870, 480);
     lblDesc->setFont(descFont);
+    lblDesc->setProperty("designSize", 12.0);
     lblDesc->resize(twipsToPixels(3630), twipsToPixels(390));
 
     Label1[0] = whiteLabel(this, "Label1(0)", " Qty.", 990, 930);
@@ -78,6 +90,8 @@ void frmPriceInOut::Form_Load()
     allNormal();
     lblCaption->setText("Change In-Patient Price");
     lblDesc->setText(m_itemDesc);
+    for (auto* l : {lblCaption, lblDesc})
+        fitText(l);
     lblOldPrice->setText(numbers::format(m_itemPrice, "######00.00"));
     lblOldPrice->adjustSize();
     lblQuantity->setText(numbers::format(m_itemQuantity, "######0"));
