@@ -16,13 +16,19 @@ void drawFinger(QPainter& p, const QRectF& r)
     p.drawRoundedRect(r, r.width() / 2, r.width() / 2);
 }
 
-// An open hand held up: stop.
-void drawStopHand(QPainter& p, const QRectF& area)
+// Saves the painter and sets it for a red hand; the caller restores it.
+void handPaint(QPainter& p)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kHandEdge, 1.5));
     p.setBrush(kHandRed);
+}
+
+// An open hand held up: stop.
+void drawStopHand(QPainter& p, const QRectF& area)
+{
+    handPaint(p);
     const double w = area.width(), h = area.height();
     const double fw = w * 0.17;
     const double tops[] = {0.16, 0.04, 0.0, 0.10};
@@ -40,10 +46,7 @@ void drawStopHand(QPainter& p, const QRectF& area)
 // A fist with the forefinger pointing right.
 void drawPointingHand(QPainter& p, const QRectF& area)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kHandEdge, 1.5));
-    p.setBrush(kHandRed);
+    handPaint(p);
     const double w = area.width(), h = area.height();
     drawFinger(p, QRectF(area.left() + w * 0.35, area.top() + h * 0.18, w * 0.65, h * 0.20));
     for (int i = 0; i < 3; ++i)

@@ -147,6 +147,14 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
     flexMSEntry->installEventFilter(this);
 }
 
+EntryGrid::~EntryGrid()
+{
+    // The editor outlives this object by a moment while the frame deletes its children.
+    auto* editor = static_cast<posting::EntryEditor*>(txtEntry);
+    editor->onKey = nullptr;
+    editor->onDoubleClick = nullptr;
+}
+
 template <class F>
 void EntryGrid::run(const char* routine, F&& body)
 {
@@ -348,6 +356,8 @@ void EntryGrid::keepEditorInView()
 void EntryGrid::PutTextBox(int row, int col, EditorKind kind, int maxLength)
 {
     if (ExcemptCol(col) || row < 0 || row >= flexMSEntry->Rows() || col < 0 || col >= flexMSEntry->Cols())
+        return;
+    if (m_editorAllowed && !m_editorAllowed(row, col))
         return;
     // The grid brings the cell into view first, so the editor always lands on it.
     if (auto* it = flexMSEntry->item(row, col))

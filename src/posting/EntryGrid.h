@@ -73,6 +73,7 @@ public:
     // The grid and the editor are made inside `frame`, so that they share one coordinate
     // system; `owner` names the window in error reports.
     EntryGrid(QWidget* frame, const char* owner);
+    ~EntryGrid() override;
 
     platform::FlexGrid* flexMSEntry;
     QLineEdit* txtEntry;
@@ -91,6 +92,8 @@ public:
     void setTotalLabel(QLabel* label) { m_total = label; }
     // The station of the patient loaded in the window (one client marks up amounts there).
     void setPatientStation(std::function<QString()> station) { m_station = std::move(station); }
+    // Where a window keeps the editor off an open cell of some lines (a cancelled line, say).
+    void setEditorAllowed(std::function<bool(int row, int col)> allowed) { m_editorAllowed = std::move(allowed); }
 
     void PutTextBox(int row, int col, posting::EditorKind kind, int maxLength);
     bool ExcemptCol(int col) const;
@@ -146,6 +149,7 @@ private:
     Commit m_commit;
     Commit m_lookup;
     std::function<QString()> m_station;
+    std::function<bool(int, int)> m_editorAllowed;
     QAbstractButton* m_save = nullptr;
     QAbstractButton* m_printSave = nullptr;
     QAbstractButton* m_clearRow = nullptr;

@@ -1,3 +1,4 @@
+#include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/UpDown.h"
 #include "posting/DefaultInstance.h"
@@ -207,6 +208,28 @@ TEST_F(EntryGridTest, GridKeysAndClicks)
     expectEditorOver(6, kQuantity);
     EXPECT_TRUE(grid->UpDown->isVisible());
     EXPECT_FALSE(grid->cmdEntry->isVisible());
+}
+
+TEST_F(EntryGridTest, WindowCanKeepTheEditorOffALine)
+{
+    grid->setEditorAllowed([](int row, int) { return row != 5; });
+    clickCell(5, kQuantity);
+    expectEditorHidden();
+    EXPECT_EQ(drive::focus(), flex);
+    clickCell(6, kQuantity);
+    expectEditorOver(6, kQuantity);
+}
+
+TEST_F(EntryGridTest, AFailingCommitEndsTheProgramNamingTheWindow)
+{
+    grid->setCommit([](int, int, QString&) -> bool { throw platform::AppError(13, "test", "Type mismatch"); });
+    prompts->answer(BoxAnswer::Ok);
+    drive::type("1001");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(prompts->last().title, "Application Error");
+    EXPECT_TRUE(prompts->last().text.startsWith("Type mismatch"));
+    EXPECT_TRUE(prompts->last().text.contains("EntryTrialWindow.txtEntry_KeyPress")) << prompts->last().text.toStdString();
+    EXPECT_EQ(programEnds, 1);
 }
 
 TEST_F(EntryGridTest, EditorStaysOverItsCellWhenTheGridScrollsOrResizes)
