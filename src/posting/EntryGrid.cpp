@@ -10,13 +10,13 @@
 #include "posting/frmPriceInOut.h"
 #include "shared/Numbers.h"
 #include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <cmath>
+#include <algorithm>
 
 using platform::BoxAnswer;
 using platform::BoxButtons;
@@ -455,7 +455,8 @@ void EntryGrid::flexMSEntry_GotFocus()
 
 bool EntryGrid::flexMSEntry_KeyDown(int key)
 {
-    if (key == Qt::Key_Escape)
+    // Esc belongs to the window; Tab leaves the grid for the next control.
+    if (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;
     // Any key opens the editor on the current cell; the arrows then move the cell as usual.
     flexMSEntry_Click();

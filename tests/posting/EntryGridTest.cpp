@@ -199,6 +199,12 @@ TEST_F(EntryGridTest, GridKeysAndClicks)
     drive::key(Qt::Key_Left); // the line number is out of reach
     expectEditorOver(4, kCode);
 
+    // Tab leaves the grid for the next control.
+    grid->hideEditor();
+    drive::key(Qt::Key_Tab);
+    EXPECT_NE(drive::focus(), flex);
+    EXPECT_FALSE(grid->txtEntry->isVisible());
+
     // A click on a closed column hides the editor and leaves the focus on the grid.
     clickCell(6, kDescription);
     EXPECT_EQ(flex->Row(), 6);
@@ -268,6 +274,15 @@ TEST_F(EntryGridTest, ScrollingNeverWritesAnUncommittedQuantity)
     drive::key(Qt::Key_Return);
     expectEditorOver(1, kQuantity);
     EXPECT_EQ(grid->txtEntry->text(), "3");
+
+    // The wheel scrolls as the bar does.
+    drive::type("8");
+    const QPointF at = flex->viewport()->rect().center();
+    QWheelEvent wheel(at, flex->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(flex->viewport(), &wheel);
+    expectEditorHidden();
+    EXPECT_EQ(flex->TextMatrix(1, kQuantity), "3");
 }
 
 TEST_F(EntryGridTest, TypingFilter)
