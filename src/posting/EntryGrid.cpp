@@ -1,4 +1,5 @@
 #include "posting/EntryGrid.h"
+#include "app/Globals.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
