@@ -44,6 +44,8 @@ void resetGlobals()
     ShiftChangedByUser = false;
     ExitConfirmed = false;
     LockScreenShown = 0;
+    ListMode = 1;
+    RefreshListOnActivate = false;
     StockLocationID.clear();
     RuzoderoduLocationID.clear();
     MainWindow = nullptr;

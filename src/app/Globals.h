@@ -64,6 +64,11 @@ inline bool ShiftChangedByUser = false;
 inline bool ExitConfirmed = false;
 // -1 while the lock screen is up, 0 otherwise.
 inline int LockScreenShown = 0;
+// The main window's list mode: 1 patient and returns lists, 2 paid assessments, 3 the items
+// of unpaid and revoked assessments.
+inline int ListMode = 1;
+// Set before a request form opens, so the main window reloads its list when it is active again.
+inline bool RefreshListOnActivate = false;
 
 // Stock locations, "21" once the shift is chosen.
 inline QString StockLocationID;

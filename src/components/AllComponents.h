@@ -18,4 +18,5 @@
 #include "components/clsOptions.h"
 #include "components/clsOxygen.h"
 #include "components/clsOxygenList.h"
+#include "components/clsStation.h"
 #include "components/patientlist.h"

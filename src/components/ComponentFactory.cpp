@@ -28,7 +28,8 @@ const QHash<QString, Maker>& makers()
                                 entry<Pellory::clsIssuedMedicines>("Pellory.clsIssuedMedicines"),
                                 entry<Ganwick::clsChargeSlip>("Ganwick.clsChargeSlip"), entry<Lutharn::clsOptions>("Lutharn.clsOptions"),
                                 entry<Haskerel::clsOxygen>("Haskerel.clsOxygen"), entry<Wendrop::clsOxygenList>("Wendrop.clsOxygenList"),
-                                entry<Ostley::patientlist>("Ostley.patientlist"), entry<Drummage::OPDListPrevious>("Drummage.OPDListPrevious")})
+                                entry<Ostley::patientlist>("Ostley.patientlist"), entry<Drummage::OPDListPrevious>("Drummage.OPDListPrevious"),
+                                entry<Torvane::clsStation>("Torvane.clsStation")})
             h.insert(id.toLower(), make);
         return h;
     }();

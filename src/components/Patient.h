@@ -1,5 +1,7 @@
 #pragma once
 #include "components/Component.h"
+#include "db/Recordset.h"
+#include <optional>
 
 namespace Tobrin {
 
@@ -7,6 +9,17 @@ namespace Tobrin {
 class Patient : public components::DatabaseComponent {
 public:
     virtual bool InitConnect(QString& connectionString) { return InitConnection(connectionString); }
+
+    // Patients with pending requests of the department: option 2 every station, 1 the one
+    // station; order 1 first in, first out, 2 by name; inOut "I" admissions, "O" visits.
+    // The location is passed for the hospitals whose desks each serve their own location.
+    virtual db::Recordset LoadDalvoCommunication(const QString& stationID, const QString& text, int option, int order,
+                                                 const QString& inOut, const std::optional<QString>& location = {});
+    // Paid cash assessments: type 1 current, 2 previous.
+    virtual db::Recordset LoadDalvoPaidAssessment(int type);
+    // Assessments not paid: type 1 unpaid current, 2 unpaid previous, 3 revoked current,
+    // 4 revoked previous.
+    virtual db::Recordset LoadDalvoAssessment(int type);
 };
 
 } // namespace Tobrin

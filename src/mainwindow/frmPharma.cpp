@@ -1,98 +1,580 @@
+// The main window: loading, activation, layout, closing and the desk commands.
 #include "mainwindow/frmPharma.h"
 #include "app/Globals.h"
-#include "components/Session.h"
+#include "components/AllComponents.h"
+#include "mainwindow/PharmaImages.h"
+#include "mainwindow/WorkListLayout.h"
 #include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/KeyPreview.h"
+#include "platform/ModalDisplay.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
-#include "shared/clsCashInfo.h"
+#include "printing/frmChargeSlip.h"
+#include "reportengine/Report.h"
+#include "shared/IdleLock.h"
+#include "shared/UserRights.h"
+#include "shared/WriteBacks.h"
+#include "shared/frmLogOff.h"
+#include "shared/frmUserSetting.h"
+#include "shared/mdlMain.h"
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using platform::BoxButtons;
+using platform::BoxIcon;
+using platform::pixelsToTwips;
+using platform::twipsToPixels;
+
+namespace {
+QRect pixels(const QRect& twips) { return platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()); }
+
+const QString kNotYetText = QStringLiteral("Not available yet");
+
+QLabel* statusPanel(QStatusBar* bar, const QString& name, bool permanent, int stretch = 0)
+{
+    auto* l = new QLabel(bar);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMargin(1);
+    if (permanent)
+        bar->addPermanentWidget(l, stretch);
+    else
+        bar->addWidget(l, stretch);
+    return l;
+}
+
+// A label of the toolbar's alert panels in its quiet colours.
+QLabel* alertLabel(QWidget* parent, const QString& name, const QString& caption, int widthTwips)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    l->setStyleSheet("QLabel { background: rgb(0, 0, 128); color: rgb(255, 255, 128); }"
+                     "QLabel:disabled { background: rgb(70, 70, 110); color: rgb(200, 200, 170); }");
+    l->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(375));
+    // The alerts behind these labels are not in the desk yet.
+    l->setEnabled(false);
+    l->setToolTip(kNotYetText);
+    return l;
+}
+} // namespace
 
 frmPharma::frmPharma(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName("frmPharma");
+    buildWindow();
 }
+
+frmPharma::~frmPharma() = default;
 
 void frmPharma::registerAsMainWindow()
 {
     mdlMain::registerMainWindow([]() -> MainWindowLink* { return new frmPharma; });
 }
 
+void frmPharma::buildWindow()
+{
+    setWindowTitle(platform::kProgramTitle);
+    setWindowIcon(pharmaimages::treeImage("CommOn"));
+    setFont(QFont("Segoe UI", 9));
+    buildMenus();
+    buildToolbar();
+    buildWorkArea();
+    buildStatusBar();
+    idleLock = new IdleLock(this);
+    connect(idleLock, &IdleLock::idleTimeMeasured, this, [this](qint64 s) { Label1->setText(QString::number(s)); });
+    // Key preview: Esc anywhere in the window closes it.
+    new platform::KeyPreview(this, [this](QKeyEvent& e) {
+        if (e.key() != Qt::Key_Escape)
+            return false;
+        close();
+        return true;
+    });
+    m_built = true;
+}
+
+void frmPharma::buildWorkArea()
+{
+    workArea = new QWidget(this);
+    workArea->setObjectName("workArea");
+    setCentralWidget(workArea);
+    workArea->installEventFilter(this);
+
+    fraCategory = new QGroupBox("&Category", workArea);
+    fraCategory->setObjectName("fraCategory");
+    treCategory = new QTreeWidget(fraCategory);
+    treCategory->setObjectName("treCategory");
+    treCategory->setHeaderHidden(true);
+    treCategory->setIconSize(QSize(20, 20));
+    treCategory->setRootIsDecorated(true);
+    treCategory->viewport()->installEventFilter(this);
+    connect(treCategory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treCategory_NodeClick(node); });
+    // Moving through the tree with the keys chooses nodes as a click does.
+    connect(treCategory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+        if (node && !m_selectingByCode && !m_treePressed && m_loaded)
+            treCategory_NodeClick(node);
+    });
+    fraCategory->setTitle("&Category");
+    // Alt+C reaches the tree through the frame's caption.
+    fraCategory->setFocusProxy(treCategory);
+
+    fraList = new QGroupBox("Patient &List", workArea);
+    fraList->setObjectName("fraList");
+    fraList->setFocusProxy(nullptr);
+    flexMSHList = new platform::FlexGrid(fraList);
+    flexMSHList->setObjectName("flexMSHList");
+    flexMSHList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    flexMSHList->setAlternatingRowColors(false);
+    flexMSHList->setWordWrap(false);
+    QPalette pal = flexMSHList->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Highlight, platform::FlexGrid::fromBgr(0x8080FF));
+        pal.setColor(group, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::Text));
+    }
+    flexMSHList->setPalette(pal);
+    connect(flexMSHList, &QTableWidget::currentCellChanged, this, &frmPharma::flexMSHList_EnterCell);
+    fraList->setFocusProxy(flexMSHList);
+
+    imgSplitter = new QLabel(workArea);
+    imgSplitter->setObjectName("imgSplitter");
+    imgSplitter->setCursor(Qt::SplitHCursor);
+    imgSplitter->installEventFilter(this);
+    fraSplitter = new QFrame(workArea);
+    fraSplitter->setObjectName("fraSplitter");
+    fraSplitter->setAutoFillBackground(true);
+    fraSplitter->setBackgroundRole(QPalette::Dark);
+    fraSplitter->hide();
+
+    pictSearch = new QFrame(workArea);
+    pictSearch->setObjectName("pictSearch");
+    pictSearch->setFrameShape(QFrame::StyledPanel);
+    auto* searchLayout = new QHBoxLayout(pictSearch);
+    searchLayout->setContentsMargins(4, 2, 4, 2);
+    searchLayout->addWidget(new QLabel("Patient / #:", pictSearch));
+    txtSearch = new QLineEdit(pictSearch);
+    txtSearch->setObjectName("txtSearch");
+    searchLayout->addWidget(txtSearch);
+    pictSearch->resize(twipsToPixels(2625), twipsToPixels(405));
+    pictSearch->hide();
+
+    // Client MOVREL's banners of the desk's location.
+    const QSize bannerSize(twipsToPixels(4500), twipsToPixels(495));
+    pctGCS = new QLabel(workArea);
+    pctGCS->setObjectName("pctGCS");
+    pctGCS->setPixmap(pharmaimages::banner("GENERAL CENTRAL SERVICE", QColor(20, 90, 60), bannerSize));
+    pctGCS->hide();
+    pctORCS = new QLabel(workArea);
+    pctORCS->setObjectName("pctORCS");
+    pctORCS->setPixmap(pharmaimages::banner("O.R. CENTRAL SERVICE", QColor(30, 60, 140), bannerSize));
+    pctORCS->resize(bannerSize);
+    pctORCS->hide();
+    lblDeliveryRoom = new QLabel("DELIVERY ROOM", workArea);
+    lblDeliveryRoom->setObjectName("lblDeliveryRoom");
+    QFont dr("Segoe UI", 26);
+    dr.setItalic(true);
+    lblDeliveryRoom->setFont(dr);
+    lblDeliveryRoom->setStyleSheet("color: rgb(128, 0, 0);");
+    lblDeliveryRoom->adjustSize();
+    lblDeliveryRoom->hide();
+
+    // The idle lock's tick count, kept out of sight.
+    Frame1 = new QFrame(workArea);
+    Frame1->setObjectName("Frame1");
+    Label1 = new QLabel(Frame1);
+    Label1->setObjectName("Label1");
+    Frame1->hide();
+
+    // The toolbar's panels: stock alerts on the right, the E.R. and package labels and the
+    // station-returns button after the buttons.
+    pctBlinks = new QFrame(tbrPharma);
+    pctBlinks->setObjectName("pctBlinks");
+    auto* blinks = new QHBoxLayout(pctBlinks);
+    blinks->setContentsMargins(0, 0, 0, 0);
+    blinks->setSpacing(twipsToPixels(150));
+    lblCriticalStocks = alertLabel(pctBlinks, "lblCriticalStocks", "Critical Stocks ", 1425);
+    lblExpiringstocks = alertLabel(pctBlinks, "lblExpiringstocks", "Expiring Stocks", 1575);
+    blinks->addWidget(lblCriticalStocks);
+    blinks->addWidget(lblExpiringstocks);
+    pctBlinks->resize(twipsToPixels(3435), twipsToPixels(375));
+    tbrPharma->installEventFilter(this);
+
+    auto toolbarPanel = [this](const QString& name, QLabel* label, QAction*& placed) {
+        auto* panel = new QFrame(tbrPharma);
+        panel->setObjectName(name);
+        auto* l = new QHBoxLayout(panel);
+        l->setContentsMargins(2, 0, 2, 0);
+        l->addWidget(label);
+        placed = tbrPharma->addWidget(panel);
+        placed->setVisible(false);
+        return panel;
+    };
+    Picture3 = toolbarPanel("Picture3", alertLabel(nullptr, "lblPendingBlueER", "E. R. Patient", 1275), m_erPanel);
+    picVurm = toolbarPanel("picVurm", alertLabel(nullptr, "lblVurm", "PACKAGE REQUEST", 1875), m_packagePanel);
+    cmdCommunication = new QToolButton(tbrPharma);
+    cmdCommunication->setObjectName("cmdCommunication");
+    cmdCommunication->setIcon(pharmaimages::returnsImage());
+    cmdCommunication->setIconSize(QSize(28, 28));
+    cmdCommunication->setFixedSize(twipsToPixels(615), twipsToPixels(495));
+    cmdCommunication->setToolTip("Returns from Stations (" + kNotYetText + ")");
+    cmdCommunication->setEnabled(false);
+    m_returnsButton = tbrPharma->addWidget(cmdCommunication);
+    m_returnsButton->setVisible(false);
+}
+
+void frmPharma::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("sbrPharma");
+    sbrUser = statusPanel(bar, "sbrUser", true, 3);
+    sbrServer = statusPanel(bar, "sbrServer", true, 1);
+    sbrDate = statusPanel(bar, "sbrDate", true);
+    sbrTime = statusPanel(bar, "sbrTime", true);
+    auto* clock = new QTimer(this);
+    clock->setInterval(1000);
+    connect(clock, &QTimer::timeout, this, &frmPharma::updateStatusClock);
+    clock->start();
+    updateStatusClock();
+}
+
+void frmPharma::updateStatusClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    sbrDate->setText(" " + now.toString("MM/dd/yyyy") + " ");
+    sbrTime->setText(" " + now.toString("hh:mm AP") + " ");
+}
+
 void frmPharma::Load()
 {
     platform::handlerGuard("frmPharma", "Form_Load", [&](platform::Line& line) {
+        const QString& client = mdlMain::ClientName;
         line = 100;
-        setWindowTitle(platform::kProgramTitle);
-        resize(platform::twipsToPixels(15360), platform::twipsToPixels(9300));
-
+        mnuPopUp->menuAction()->setVisible(false);
+        showMenuItem("mnuRevokedAssessments", false);
         line = 102;
-        auto* centre = new QWidget(this);
-        auto* layout = new QVBoxLayout(centre);
-        lblHospital = new QLabel(centre);
-        lblHospital->setObjectName("lblHospital");
-        lblHospital->setAlignment(Qt::AlignCenter);
-        lblHospital->setTextFormat(Qt::RichText);
-        lblHospital->setText("<h1>" + CashInfo().HospitalName().toHtmlEscaped() + "</h1><p>" +
-                             CashInfo().HospitalAddress().toHtmlEscaped() + "</p><p>Central Supply Room</p>");
-        layout->addStretch();
-        layout->addWidget(lblHospital);
-        layout->addStretch();
-        setCentralWidget(centre);
-
+        if (client == "MOVREL") {
+            showMenuItem("mnuReturnCash", mdlMain::CanRevokeCash());
+            showMenuItem("mnuRevokedAssessments", true);
+        }
         line = 104;
-        // Status bar: the signed-in employee, the database server, the start-up date.
-        lblUser = new QLabel(mdlMain::CurrentUserName, this);
-        lblUser->setObjectName("lblUser");
-        lblServer = new QLabel(mdlMain::SessionUser ? mdlMain::SessionUser->ServerName() : QString(), this);
-        lblServer->setObjectName("lblServer");
-        lblDate = new QLabel(mdlMain::StartupServerDate, this);
-        lblDate->setObjectName("lblDate");
-        statusBar()->addWidget(lblUser, 2);
-        statusBar()->addWidget(lblServer, 1);
-        statusBar()->addPermanentWidget(lblDate);
+        showMenuItem("mnuListOfCorrectedItems", client == "VONT");
+        line = 106;
+        const bool critical = mdlMain::GetPharmaSwitchKey("10");
+        if (critical)
+            tmrCriticalStocks_Timer();
+        lblCriticalStocks->setVisible(critical);
+        line = 108;
+        const bool expiring = mdlMain::GetPharmaSwitchKey("11");
+        if (expiring)
+            tmrExpiringstocks_Timer();
+        lblExpiringstocks->setVisible(expiring);
+        line = 110;
+        showMenuItem("mnuChargeSlip", client == "HORVI");
+        line = 112;
+        showMenuItem("mnuDailIncomeReportTesk", client == "MOVREL");
+        showMenuItem("mnuIR", client != "MOVREL");
+        showMenuItem("mnuCashInCome", client != "MOVREL");
+        line = 114;
+        sbrServer->setText(mdlMain::SessionUser ? mdlMain::SessionUser->ServerName() : QString());
+        line = 116;
+        if (client == "MOVREL") {
+            Button(12)->setVisible(false);
+            showMenuItem("mnuAdmissionByDateRange", false);
+            showMenuItem("mnuO2Station", false);
+            showMenuItem("mnuAssessmentReport", false);
+        }
+        line = 118;
+        // The idle limit is read and the idle lock started for every client but HORVI.
+        idleLock->start();
+        intListRow = 1;
+        mdlMain::RefreshListOnActivate = false;
+        ToolbarMenuChoice.fill(1);
+        line = 120;
+        setCommand("mnuPending", 1, false);
+        setCommand("mnuAutoDispense", 2, false);
+        menuItem("mnuFIFO")->setChecked(false);
+        setCommand("mnuProcessAssessment", 15, false);
+        setCommand(Button(16), false);
+        line = 122;
+        LoadTreeView();
+        line = 124;
+        frmLogOff::setEntered(true);
+        mdlMain::ListMode = 1;
+        // The empty list shows its patient headings until a node is chosen.
+        ClearGrid();
+        line = 126;
+        showMenuItem("mnuCompany", client == "TAV");
+        showMenuItem("mnuSDReport", client == "QO");
+        line = 128;
+        if (mdlMain::IsSeparateER)
+            m_erPanel->setVisible(true);
+        line = 130;
+        if (client != "NOLTA" && client != "FASK") {
+            for (const char* name : {"mnuCashInCome", "mnuMonthlyCashRep", "sep24", "mnuCashDailySumm",
+                                     "mnuCashDailyDetailedIncomeReport", "mnuShiftSummary", "mnuShiftDetailed",
+                                     "mnuRentalS", "mnuRentalDetails", "mnuRentalSummary"})
+                showMenuItem(name, false);
+        }
+        line = 132;
+        if (mdlMain::IsDalvoPackageRequest)
+            m_packagePanel->setVisible(true);
+        line = 134;
+        if (client != "GASKOLM") {
+            for (const char* name : {"mnuConsumption", "mnuTotalDailyOutPut", "mnuSummReturns", "mnuPackageRequest"})
+                showMenuItem(name, false);
+        } else {
+            showMenuItem("mnuAdmission", false);
+            showMenuItem("mnuAdmissionByDateRange", true);
+        }
+        line = 136;
+        mdlMain::RuzoderoduLocationID = client == "MOVREL" ? mdlMain::StockLocationID : QStringLiteral("21");
+        line = 138;
+        if (mdlMain::IsNoDirectReturnSupplies())
+            m_returnsButton->setVisible(true);
+
+        // The window at rest: maximised.
+        if (QScreen* s = screen())
+            resize(s->availableGeometry().size());
+        setWindowState(windowState() | Qt::WindowMaximized);
+        m_loaded = true;
     });
+}
+
+// The stock alerts come with the desk's stock watch.
+void frmPharma::tmrCriticalStocks_Timer() {}
+void frmPharma::tmrExpiringstocks_Timer() {}
+
+void frmPharma::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    FitControls();
+    // A desktop without a window manager never activates the window by itself.
+    activateWindow();
 }
 
 void frmPharma::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded)
         Form_Activate();
+}
+
+void frmPharma::setCaptionForShift(int shift)
+{
+    static const char* const names[] = {"First Shift", "Second Shift", "Third Shift"};
+    if (shift < 1 || shift > 3)
+        return;
+    setWindowTitle(platform::kProgramTitle + " (" + names[shift - 1] + ") v." + QCoreApplication::applicationVersion());
 }
 
 void frmPharma::Form_Activate()
 {
+    if (m_activating)
+        return;
+    m_activating = true;
     platform::handlerGuard("frmPharma", "Form_Activate", [&](platform::Line& line) {
         line = 100;
-        if (!mdlMain::ShiftPromptPending)
+        if (mdlMain::ShiftPromptPending) {
+            repaint();
+            // The shift dialog comes with the shift's own work; until then no shift is
+            // chosen and the caption stays as it is.
+            mdlMain::ShiftPromptPending = false;
+        } else {
+            line = 102;
+            if (intLastRequest == 1)
+                mnuInpatient_Click();
+            else if (intLastRequest == 2)
+                mnuOutPatient_Click();
+        }
+        line = 104;
+        if (!frmLogOff::Entered()) {
+            // The user chose to leave the program on the lock screen.
+            m_activating = false;
+            close();
             return;
-        // The shift dialog comes with the shift's own work; until then the first
-        // activation only titles the window with the program's version.
-        mdlMain::ShiftPromptPending = false;
-        line = 102;
-        setWindowTitle(platform::kProgramTitle + " v." + QCoreApplication::applicationVersion());
+        }
+        if (mdlMain::RefreshListOnActivate) {
+            mdlMain::RefreshListOnActivate = false;
+            ClickTreeView();
+            if (flexMSHList->isEnabled())
+                flexMSHList->setFocus();
+        }
+        sbrUser->setText(" " + mdlMain::CurrentUserName);
+        line = 106;
+        try {
+            LoadUserSettings(mdlMain::CurrentUserID);
+        } catch (...) {
+            // Without the rights the governed commands stay off; the desk goes on.
+            applyNoRights();
+            platform::msgBox(platform::currentError().description(), BoxIcon::Critical);
+        }
+        line = 108;
+        const bool movrel = mdlMain::ClientName == "MOVREL";
+        const QString& location = mdlMain::StockLocationID;
+        pctGCS->setVisible(movrel && location == "21");
+        pctORCS->setVisible(movrel && location == "136");
+        lblDeliveryRoom->setVisible(movrel && location != "21" && location != "136");
+        line = 110;
+        FitControls();
     });
+    m_activating = false;
 }
 
-// The stock alerts come with the main window's own work.
-void frmPharma::tmrCriticalStocks_Timer() {}
-void frmPharma::tmrExpiringstocks_Timer() {}
+void frmPharma::FitControls()
+{
+    if (!workArea)
+        return;
+    worklist::PaneInput in;
+    in.width = pixelsToTwips(workArea->width());
+    in.height = pixelsToTwips(workArea->height());
+    in.categoryWidth = m_categoryWidth;
+    in.gripWidth = 75;
+    in.movrel = mdlMain::ClientName == "MOVREL";
+    in.bannerHeight = pixelsToTwips(pctORCS->height());
+    const worklist::PaneRects r = worklist::fitControls(in);
+    // A window too small to hold the panes keeps what was already placed.
+    if (r.tree.width() <= 0 || r.tree.height() <= 0 || r.grid.width() <= 0 || r.grid.height() <= 0)
+        return;
+    fraCategory->setGeometry(pixels(r.category));
+    treCategory->setGeometry(pixels(r.tree));
+    fraList->setGeometry(pixels(r.list));
+    flexMSHList->setUpdatesEnabled(false);
+    flexMSHList->setGeometry(pixels(r.grid));
+    flexMSHList->setUpdatesEnabled(true);
+    imgSplitter->setGeometry(pixels(r.grip));
+    pictSearch->move(twipsToPixels(r.search.x()), twipsToPixels(r.search.y()));
+    positionToolbarPanels();
+    if (in.movrel) {
+        const QPoint at(twipsToPixels(r.banner.x()), twipsToPixels(r.banner.y()));
+        for (QWidget* banner : {static_cast<QWidget*>(pctGCS), static_cast<QWidget*>(pctORCS),
+                                static_cast<QWidget*>(lblDeliveryRoom)}) {
+            banner->adjustSize();
+            banner->move(at);
+        }
+    }
+}
+
+void frmPharma::positionToolbarPanels()
+{
+    const int outer = pixelsToTwips(tbrPharma->width());
+    const int left = worklist::blinksLeft(pixelsToTwips(pctBlinks->width()), outer);
+    pctBlinks->move(twipsToPixels(left) - 4, (tbrPharma->height() - pctBlinks->height()) / 2);
+    pctBlinks->raise();
+}
+
+void frmPharma::ArrangePanes()
+{
+    const int outer = pixelsToTwips(frameGeometry().width());
+    const int bar = worklist::limitSplitter(pixelsToTwips(fraSplitter->x()), outer);
+    m_categoryWidth = bar;
+    FitControls();
+    // The header a drag re-applies names only the first columns.
+    const worklist::ListHeader h =
+        worklist::dragHeader(mdlMain::ListMode, mdlMain::ClientName == "MEROVA", pixelsToTwips(flexMSHList->width()));
+    flexMSHList->setUpdatesEnabled(false);
+    for (int c = 0; c < h.format.headings.size() && c < flexMSHList->Cols(); ++c) {
+        flexMSHList->setTextMatrix(0, c, h.format.headings[c]);
+        flexMSHList->setColAlignment(c, h.format.alignments[c]);
+    }
+    for (int c = 0; c < h.widths.size() && c < flexMSHList->Cols(); ++c)
+        flexMSHList->setColWidth(c, h.widths[c]);
+    flexMSHList->setUpdatesEnabled(true);
+}
+
+void frmPharma::adjustGrid()
+{
+    const QList<int> widths = worklist::returnsListWidths(pixelsToTwips(flexMSHList->width()));
+    for (int c = 0; c < widths.size() && c < flexMSHList->Cols(); ++c)
+        flexMSHList->setColWidth(c, widths[c]);
+}
+
+bool frmPharma::eventFilter(QObject* watched, QEvent* e)
+{
+    if (!m_built)
+        return QMainWindow::eventFilter(watched, e);
+    if (watched == workArea && e->type() == QEvent::Resize) {
+        FitControls();
+    } else if (watched == tbrPharma && e->type() == QEvent::Resize) {
+        positionToolbarPanels();
+    } else if (watched == imgSplitter) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonPress) {
+            fraSplitter->setGeometry(imgSplitter->geometry().adjusted(0, 0, twipsToPixels(90) - imgSplitter->width(), 0));
+            fraSplitter->show();
+            fraSplitter->raise();
+            m_dragging = true;
+            return true;
+        }
+        if (e->type() == QEvent::MouseMove && m_dragging) {
+            fraSplitter->move(fraCategory->x() + fraCategory->width() + me->position().toPoint().x() -
+                                  twipsToPixels(25),
+                              fraSplitter->y());
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease && m_dragging) {
+            ArrangePanes();
+            fraSplitter->hide();
+            m_dragging = false;
+            return true;
+        }
+    } else if (watched == treCategory->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress)
+            m_treePressed = true;
+        else if (e->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, this, [this] { m_treePressed = false; });
+    } else if (qobject_cast<QMenu*>(watched) && e->type() == QEvent::MouseMove) {
+        // A disabled menu item tells in the status bar why it is disabled.
+        auto* menu = static_cast<QMenu*>(watched);
+        QAction* a = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        if (a && !a->isEnabled() && notAvailableYet(a))
+            statusBar()->showMessage(kNotYetText, 3000);
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool frmPharma::Form_QueryUnload()
+{
+    if (mdlMain::ExitConfirmed)
+        return true;
+    return platform::msgBox("Are you sure to close this program?", BoxIcon::Information, BoxButtons::YesNo,
+                            "MESSAGE!") == platform::BoxAnswer::Yes;
+}
 
 void frmPharma::closeEvent(QCloseEvent* e)
 {
+    if (!Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     Form_Unload();
 }
 
 void frmPharma::Form_Unload()
 {
-    // Releases the session and the components, then ends the program.
+    // Releases the session, the lists and the components, then ends the program.
+    idleLock->TimerAutoLock->stop();
     mdlMain::SessionUser.reset();
+    m_listRows = db::Recordset();
     mdlMain::PatientComponent.reset();
     mdlMain::DrugComponent.reset();
     mdlMain::AdmissionListComponent.reset();
@@ -111,4 +593,55 @@ void frmPharma::Form_Unload()
     mdlMain::OxygenComponent.reset();
     mdlMain::OxygenListComponent.reset();
     platform::endProgram();
+}
+
+void frmPharma::mnuExit_Click() { close(); }
+
+void frmPharma::mnuLogOff_Click()
+{
+    platform::handlerGuard("frmPharma", "mnuLogOff_Click", [&](platform::Line& line) {
+        line = 100;
+        idleLock->LogOff();
+    });
+}
+
+void frmPharma::mnuPrinterSetup_Click()
+{
+    platform::handlerGuard("frmPharma", "mnuPrinterSetup_Click", [&](platform::Line& line) {
+        line = 100;
+        QPrinter printer;
+        if (!reportengine::workstationPrinter().isEmpty())
+            printer.setPrinterName(reportengine::workstationPrinter());
+        QPrintDialog cd(&printer, this);
+        cd.setObjectName("cd");
+        cd.setWindowTitle("Printer Setup");
+        line = 102;
+        if (platform::showModal(cd) == QDialog::Accepted && printer.outputFormat() == QPrinter::NativeFormat)
+            reportengine::setWorkstationPrinter(printer.printerName());
+    });
+}
+
+void frmPharma::mnuRefresh_Click() { ClickTreeView(); }
+
+void frmPharma::mnUserSetting_Click()
+{
+    platform::handlerGuard("frmPharma", "mnUserSetting_Click", [&](platform::Line& line) {
+        line = 100;
+        if (!mdlMain::SessionUser || !mdlMain::SessionUser->checkusersettings())
+            return;
+        line = 102;
+        frmUserSetting editor(this);
+        platform::showModal(editor);
+        line = 104;
+        LoadUserSettings(mdlMain::CurrentUserID);
+    });
+}
+
+void frmPharma::mnuChargeSlip_Click()
+{
+    platform::handlerGuard("frmPharma", "mnuChargeSlip_Click", [&](platform::Line& line) {
+        line = 100;
+        frmChargeSlip copies(this);
+        platform::showModal(copies);
+    });
 }

@@ -1,35 +1,174 @@
 #pragma once
+#include "db/Recordset.h"
 #include "shared/MainWindowLink.h"
+#include <QHash>
 #include <QMainWindow>
+#include <array>
 
+class IdleLock;
+class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace platform { class FlexGrid; }
 
-// The main window, as far as start-up needs it: built from the globals, shown after the
-// splash, asked for the shift at its first activation, and the program's one orderly end
-// when it unloads.
+// The desk's one main window: the category tree of work queues, the work list, the menus and
+// toolbar under the user's rights, and the desk commands. Start-up creates, loads and shows it;
+// closing it ends the program.
 class frmPharma : public QMainWindow, public MainWindowLink {
     Q_OBJECT
 public:
     explicit frmPharma(QWidget* parent = nullptr);
+    ~frmPharma() override;
 
     // Makes start-up create this window as the main window.
     static void registerAsMainWindow();
 
     QWidget* widget() override { return this; }
+    // Form_Load: builds the window from the globals that start-up has filled.
     void Load() override;
     void tmrCriticalStocks_Timer() override;
     void tmrExpiringstocks_Timer() override;
 
-    QLabel* lblHospital = nullptr;
-    QLabel* lblUser = nullptr;
-    QLabel* lblServer = nullptr;
-    QLabel* lblDate = nullptr;
+    // Which pending list the next later activation reopens: 1 in-patient, 2 out-patient.
+    short intLastRequest = 0;
+    // The list row to make current again after a reload.
+    short intListRow = 1;
+    // The last choice of each drop-down button (Manual Posting, Post Returned Supplies,
+    // Correction Entry, List Posted Supplies, Oxygen Entry).
+    std::array<int, 5> ToolbarMenuChoice{1, 1, 1, 1, 1};
+
+    // Applies an employee's rights to the menus and toolbar.
+    void LoadUserSettings(const QString& userID);
+    void FitControls();
+    // Column widths of the station-returns list.
+    void adjustGrid();
+
+    // Category tree and work lists.
+    bool LoadTreeView();
+    void ClickTreeView();
+    bool LoadList(const QString& stationID, const QString& text, int option, int order, const QString& inOut);
+    bool LoadListER(const QString& stationID, const QString& text, int option, int order, const QString& inOut);
+    bool LoadListAssessment(int what, int type);
+    void ClearGrid();
+    // The list order passed with the patient lists: 1 first in, first out; 2 sorted.
+    int Sorted() const;
+
+    // A menu item by its name (mnuPending, mnuReports, ...); null for a name the window lacks.
+    QAction* menuItem(const QString& name) const;
+    // The toolbar button at a position, 1 to 18, separators counted.
+    QAction* Button(int position) const;
+    // The state the rules (rights, list modes) gave a command. A command whose work window is
+    // not in the desk yet shows disabled whatever that state is.
+    static bool commandOn(const QAction* command);
+    static bool notAvailableYet(const QAction* command);
+    // The tree's nodes in the order they were added, from 1; and a node's key.
+    QTreeWidgetItem* Node(int position) const;
+    int NodeCount() const { return int(m_nodes.size()); }
+    static QString nodeKey(const QTreeWidgetItem* node);
+
+    QToolBar* tbrPharma = nullptr;
+    QLabel* sbrUser = nullptr;   // panel 1
+    QLabel* sbrServer = nullptr; // panel 2
+    QLabel* sbrDate = nullptr;
+    QLabel* sbrTime = nullptr;
+    QWidget* workArea = nullptr;
+    QGroupBox* fraCategory = nullptr;
+    QTreeWidget* treCategory = nullptr;
+    QGroupBox* fraList = nullptr;
+    platform::FlexGrid* flexMSHList = nullptr;
+    QLabel* imgSplitter = nullptr;
+    QFrame* fraSplitter = nullptr;
+    QFrame* pictSearch = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QFrame* pctBlinks = nullptr;
+    QLabel* lblCriticalStocks = nullptr;
+    QLabel* lblExpiringstocks = nullptr;
+    QFrame* Picture3 = nullptr;
+    QFrame* picVurm = nullptr;
+    QToolButton* cmdCommunication = nullptr;
+    QLabel* pctGCS = nullptr;
+    QLabel* pctORCS = nullptr;
+    QLabel* lblDeliveryRoom = nullptr;
+    QFrame* Frame1 = nullptr; // hidden: the idle seconds
+    QLabel* Label1 = nullptr;
+    QMenu* mnuPopUp = nullptr;
+    QMenu* mnuCheckPending = nullptr;
+    IdleLock* idleLock = nullptr;
 
 public slots:
     void Form_Activate();
+    // Asks before the window closes; false keeps it open.
+    bool Form_QueryUnload();
     void Form_Unload();
+    void treCategory_NodeClick(QTreeWidgetItem* node);
+    void flexMSHList_EnterCell(int row, int col, int previousRow, int previousCol);
+
+    void mnuLogOff_Click();
+    void mnuPrinterSetup_Click();
+    void mnuRefresh_Click();
+    void mnuExit_Click();
+    void mnUserSetting_Click();
+    void mnuChargeSlip_Click();
+    void mnuSorted_Click();
+    void mnuFIFO_Click();
+    void mnuInpatient_Click();
+    void mnuOutPatient_Click();
 
 protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    enum class Availability { Works, NotYet, NoAction };
+    void buildWindow();
+    void buildMenus();
+    void buildToolbar();
+    void buildWorkArea();
+    void buildStatusBar();
+    QMenu* addMenu(QWidget* parent, const QString& name, const QString& caption);
+    QAction* addItem(QWidget* parent, const QString& name, const QString& caption, Availability availability,
+                     void (frmPharma::*handler)() = nullptr);
+    void markNotAvailableYet(QAction* command);
+    void setCommand(QAction* command, bool on);
+    void setCommand(const QString& menuName, int button, bool on);
+    void applyNoRights();
+    void showMenuItem(const QString& name, bool visible);
+    void ArrangePanes();
+    void setCaptionForShift(int shift);
+    void openPendingList(int position, bool focusTree);
+    bool showList(const db::Recordset& rs, bool setsPending);
+    void bindGrid(const db::Recordset& rs);
+    void LoadPostReturnsList(const QString& key);
+    void addNode(const QString& parentKey, const QString& key, const QString& text, const QString& image);
+    void selectByCode(QTreeWidgetItem* node);
+    void positionToolbarPanels();
+    void updateStatusClock();
+
+    QHash<QString, QAction*> m_items;
+    std::array<QAction*, 19> m_buttons{};
+    QAction* m_erPanel = nullptr;
+    QAction* m_packagePanel = nullptr;
+    QAction* m_returnsButton = nullptr;
+    QList<QTreeWidgetItem*> m_nodes;
+    QHash<QString, QTreeWidgetItem*> m_nodeByKey;
+    db::Recordset m_listRows; // the patient or assessment list the grid shows
+    bool m_canProcessRequest = false;
+    bool m_canAutoDispense = false;
+    bool m_canProcessAssessment = false;
+    bool m_canRevoke = false;
+    bool m_built = false;
+    bool m_loaded = false;
+    bool m_activating = false;
+    bool m_dragging = false;
+    bool m_selectingByCode = false;
+    bool m_treePressed = false;
+    int m_categoryWidth = 4755;
 };

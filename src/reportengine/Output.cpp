@@ -20,6 +20,7 @@ namespace reportengine {
 namespace {
 
 QString g_printFolder;
+QString g_printerName;
 QList<PrintJob> g_jobs;
 
 QPageLayout layoutFor(const QSize& paper)
@@ -204,6 +205,8 @@ void writeRtf(Report& report, const Rendering& r, const QString& path)
 } // namespace
 
 void setPrintToFolder(const QString& folder) { g_printFolder = folder; }
+QString workstationPrinter() { return g_printerName; }
+void setWorkstationPrinter(const QString& printerName) { g_printerName = printerName; }
 const QList<PrintJob>& printJobs() { return g_jobs; }
 void clearPrintJobs() { g_jobs.clear(); }
 
@@ -216,7 +219,10 @@ bool Report::printOut(bool promptUser, int copies, QWidget* parent)
         output = QDir(g_printFolder).filePath(QString("%1-%2.pdf").arg(g_jobs.size() + 1, 3, 10, QChar('0')).arg(QFileInfo(m_fileName).completeBaseName()));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(output);
-    } else if (!promptUser && QPrinterInfo::availablePrinterNames().isEmpty()) {
+    } else if (!g_printerName.isEmpty()) {
+        printer.setPrinterName(g_printerName);
+    }
+    if (g_printFolder.isEmpty() && !promptUser && QPrinterInfo::availablePrinterNames().isEmpty()) {
         platform::msgBox("No printer is installed on this workstation, so \"" + docName(*this) +
                              "\" was not printed. Install a printer and print it again.",
                          platform::BoxIcon::Exclamation);

@@ -133,6 +133,9 @@ private:
 // Where printing goes. Empty (the default): the workstation's printers. A folder: every job
 // is written there as a PDF and noted in printJobs() (tests and print previews of tools).
 void setPrintToFolder(const QString& folder);
+// The printer chosen in the desk's printer set-up for this run; empty: the system's default.
+QString workstationPrinter();
+void setWorkstationPrinter(const QString& printerName);
 struct PrintJob {
     QString reportFile;  // the report's file name without folder
     int copies = 1;

@@ -66,6 +66,7 @@ void employees(db::Connection& c)
     } rows[] = {
         {"1001", "SUPPLY1", "76", "", "", "SANTOS", "MARIA", "LOPEZ", "SUPPLY CLERK"},
         {"9001", "SUPER9", "15", "A", "S", "REYES", "ANTONIO", "CRUZ", "SUPERVISOR"},
+        {"2001", "CASH21", "12", "", "", "LIM", "GRACE", "TAN", "CASHIER"},
     };
     for (const auto& r : rows)
         c.execute("INSERT INTO PASSWORD.tbpasswordmain (EmployeeId, Password, departmentid, Right_Code1, Right_Code2, "
@@ -181,6 +182,88 @@ void patients(db::Connection& c)
                   "VALUES (?, ?, ?, ?, ?, ?, ?)",
                   {v.idNum, v.hospNum, db::toDbDateTime(QDateTime(today, QTime(9, 0))), "PERSONAL", v.doctor, 0, 0});
 }
+
+// The clerk's rights at the desk, the nursing stations, the requests and returns they filed
+// this morning and the cashier's assessments, so the work lists have work on them.
+void workQueue(db::Connection& c)
+{
+    c.execute("INSERT INTO tbDalvoUserSettings (EmployeeID, CanProcessRequest, CanAutoDispense, CanEmployeeMeds, "
+              "CanManualPosting, CanPost, CanAdjust, CanList, CanDrugsInquiry, CanOxygenEntry, CanAssess, "
+              "CanProcessAssessment, CanViewReport, canRevokeCash, canViewListofCorectedReports) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"1001", 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+
+    for (const auto& [id, name] : {std::pair{"2A", "WARD 2A - MEDICAL"}, {"3B", "WARD 3B - SURGICAL"},
+                                   {"4C", "WARD 4C - PEDIATRICS"}, {"ER", "EMERGENCY ROOM"}, {"OPD", "OUT-PATIENT DEPARTMENT"}})
+        c.execute("INSERT INTO Build_File.tbCoStation (StationID, Station) VALUES (?, ?)", {id, name});
+    // The stations file their returns with the desk instead of returning supplies directly.
+    c.execute("INSERT INTO STATION.tbNurseSetup (FIELD, value) VALUES (?, ?)", {"NoDirectReturnSupplies", "1"});
+
+    const QDate today = db::serverNow().date();
+    const auto at = [&](int daysAgo, int hour, int minute) {
+        return db::toDbDateTime(QDateTime(today.addDays(-daysAgo), QTime(hour, minute)));
+    };
+    const struct {
+        const char* idNum;
+        const char* hospNum;
+        const char* station;
+        const char* item;
+        int quantity;
+        double price;
+        int hour, minute;
+        const char* nurse;
+    } requests[] = {
+        {"26001201", "000451", "2A", "100101", 10, 5.00, 7, 40, "N201"},
+        {"26001201", "000451", "2A", "100106", 5, 9.00, 7, 40, "N201"},
+        {"26001202", "000452", "3B", "100108", 2, 48.00, 8, 5, "N305"},
+        {"26001202", "000452", "3B", "100109", 1, 82.00, 8, 5, "N305"},
+        {"26001203", "000453", "4C", "100112", 1, 115.00, 8, 50, "N412"},
+        {"454B", "000454", "OPD", "100102", 1, 50.00, 9, 10, "N101"},
+    };
+    for (const auto& r : requests)
+        c.execute("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Quantity, Amount, "
+                  "UserID, RequestDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {r.idNum, r.hospNum, r.station, "CS", r.item, r.quantity, r.quantity * r.price, r.nurse,
+                   at(0, r.hour, r.minute)});
+    c.execute("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
+              "RequestDate, ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"26001201", "000451", "2A", "CC", "100103", 70.00, "Unused, seal intact", "N201", at(0, 6, 55), "C12C", 2, 1,
+               "2A-0031", 0});
+
+    const struct {
+        const char* refNum;
+        const char* name;
+        const char* item;
+        int quantity;
+        double price;
+        int daysAgo, hour, minute;
+        const char* status;
+        const char* remarks;
+    } assessments[] = {
+        {"CS000097", "TORRES, LINDA", "100104", 2, 38.00, 1, 15, 20, nullptr, nullptr},
+        {"CS000098", "GARCIA, PEDRO", "100113", 1, 180.00, 0, 8, 30, nullptr, nullptr},
+        {"CS000098", "GARCIA, PEDRO", "100112", 1, 115.00, 0, 8, 30, nullptr, nullptr},
+        {"CS000099", "REYES, JUAN", "100106", 10, 9.00, 0, 8, 45, nullptr, nullptr},
+        {"CS000099", "REYES, JUAN", "100111", 1, 65.00, 0, 8, 45, nullptr, nullptr},
+        {"CS000100", "SANTIAGO, ANA", "100105", 1, 380.00, 0, 9, 5, "R", "Buyer bought elsewhere"},
+        {"CS000101", "CRUZ, MARIO", "100101", 20, 5.00, 0, 9, 15, nullptr, nullptr},
+    };
+    for (const auto& a : assessments)
+        c.execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, UserID, IdNum, "
+                  "HospNum, TransDate, RecordStatus, remarks, RevokedBy, DateRevoked) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {a.refNum, a.name, a.item, "CS", a.quantity, a.quantity * a.price, "1001", "ASSESS", "CASH",
+                   at(a.daysAgo, a.hour, a.minute), a.status ? QVariant(a.status) : QVariant(),
+                   a.remarks ? QVariant(a.remarks) : QVariant(), a.status ? QVariant("1001") : QVariant(),
+                   a.status ? QVariant(at(0, 9, 40)) : QVariant()});
+    // The cashier has taken the money for two of them; the one from yesterday is issued.
+    c.execute("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, CashierID, TransDate, RecordStatus) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?)",
+              {"0048207", "CASH", "CASH", "CS000097", "2001", at(1, 15, 32), "Y"});
+    c.execute("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, CashierID, TransDate, RecordStatus) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?)",
+              {"0048213", "CASH", "CASH", "CS000098", "2001", at(0, 8, 41), QVariant()});
+}
 }
 
 void fill(db::Connection& conn, const QString& folder)
@@ -192,6 +275,7 @@ void fill(db::Connection& conn, const QString& folder)
     employees(conn);
     items(conn);
     patients(conn);
+    workQueue(conn);
     t.commit();
 }
 
