@@ -74,6 +74,7 @@ QLabel* alertLabel(QWidget* parent, const QString& name, const QString& caption,
     // The alerts behind these labels are not in the desk yet.
     l->setEnabled(false);
     l->setToolTip(kNotYetText);
+    l->setProperty("notAvailableYet", true);
     return l;
 }
 } // namespace
@@ -213,6 +214,8 @@ void frmPharma::buildWorkArea()
     blinks->setSpacing(twipsToPixels(150));
     lblCriticalStocks = alertLabel(pctBlinks, "lblCriticalStocks", "Critical Stocks ", 1425);
     lblExpiringstocks = alertLabel(pctBlinks, "lblExpiringstocks", "Expiring Stocks", 1575);
+    markNotAvailableYet(lblCriticalStocks);
+    markNotAvailableYet(lblExpiringstocks);
     blinks->addWidget(lblCriticalStocks);
     blinks->addWidget(lblExpiringstocks);
     pctBlinks->resize(twipsToPixels(3435), twipsToPixels(375));
@@ -224,6 +227,7 @@ void frmPharma::buildWorkArea()
         auto* l = new QHBoxLayout(panel);
         l->setContentsMargins(2, 0, 2, 0);
         l->addWidget(label);
+        markNotAvailableYet(label);
         placed = tbrPharma->addWidget(panel);
         placed->setVisible(false);
         return panel;
@@ -237,6 +241,7 @@ void frmPharma::buildWorkArea()
     cmdCommunication->setFixedSize(twipsToPixels(615), twipsToPixels(495));
     cmdCommunication->setToolTip("Returns from Stations (" + kNotYetText + ")");
     cmdCommunication->setEnabled(false);
+    markNotAvailableYet(cmdCommunication);
     m_returnsButton = tbrPharma->addWidget(cmdCommunication);
     m_returnsButton->setVisible(false);
 }
@@ -245,8 +250,9 @@ void frmPharma::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName("sbrPharma");
-    sbrUser = statusPanel(bar, "sbrUser", true, 3);
-    sbrServer = statusPanel(bar, "sbrServer", true, 1);
+    sbrUser = statusPanel(bar, "sbrUser", false, 3);
+    sbrServer = statusPanel(bar, "sbrServer", true);
+    sbrServer->setMinimumWidth(twipsToPixels(2400));
     sbrDate = statusPanel(bar, "sbrDate", true);
     sbrTime = statusPanel(bar, "sbrTime", true);
     auto* clock = new QTimer(this);
@@ -515,6 +521,7 @@ bool frmPharma::eventFilter(QObject* watched, QEvent* e)
         FitControls();
     } else if (watched == tbrPharma && e->type() == QEvent::Resize) {
         positionToolbarPanels();
+
     } else if (watched == imgSplitter) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseButtonPress) {
@@ -542,11 +549,14 @@ bool frmPharma::eventFilter(QObject* watched, QEvent* e)
         else if (e->type() == QEvent::MouseButtonRelease)
             QTimer::singleShot(0, this, [this] { m_treePressed = false; });
     } else if (qobject_cast<QMenu*>(watched) && e->type() == QEvent::MouseMove) {
-        // A disabled menu item tells in the status bar why it is disabled.
+        // A disabled menu item tells in the status bar why it is disabled, once the menu has
+        // cleared the tip of the item left.
         auto* menu = static_cast<QMenu*>(watched);
         QAction* a = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
         if (a && !a->isEnabled() && notAvailableYet(a))
-            statusBar()->showMessage(kNotYetText, 3000);
+            QTimer::singleShot(0, this, [this] { statusBar()->showMessage(kNotYetText, 3000); });
+    } else if (e->type() == QEvent::ToolTip && watched->property("notAvailableYet").toBool()) {
+        statusBar()->showMessage(kNotYetText, 3000);
     }
     return QMainWindow::eventFilter(watched, e);
 }

@@ -137,6 +137,7 @@ private:
     QAction* addItem(QWidget* parent, const QString& name, const QString& caption, Availability availability,
                      void (frmPharma::*handler)() = nullptr);
     void markNotAvailableYet(QAction* command);
+    void markNotAvailableYet(QWidget* control);
     void setCommand(QAction* command, bool on);
     void setCommand(const QString& menuName, int button, bool on);
     void applyNoRights();

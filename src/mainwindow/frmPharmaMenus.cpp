@@ -48,6 +48,15 @@ void frmPharma::markNotAvailableYet(QAction* command)
     command->setProperty(kNotYet, true);
     command->setStatusTip(kNotYetText);
     setCommand(command, commandOn(command));
+    if (QWidget* button = tbrPharma ? tbrPharma->widgetForAction(command) : nullptr)
+        markNotAvailableYet(button);
+}
+
+void frmPharma::markNotAvailableYet(QWidget* control)
+{
+    // A disabled control gets no hover, but still its tool tip: that tells the status bar.
+    control->setProperty(kNotYet, true);
+    control->installEventFilter(this);
 }
 
 void frmPharma::setCommand(QAction* command, bool on)
