@@ -384,12 +384,12 @@ void frmPharma::changeEvent(QEvent* e)
         Form_Activate();
 }
 
-void frmPharma::setCaptionForShift(int shift)
+QString frmPharma::captionForShift(int shift, const QString& current)
 {
     static const char* const names[] = {"First Shift", "Second Shift", "Third Shift"};
     if (shift < 1 || shift > 3)
-        return;
-    setWindowTitle(platform::kProgramTitle + " (" + names[shift - 1] + ") v." + QCoreApplication::applicationVersion());
+        return current;
+    return platform::kProgramTitle + " (" + names[shift - 1] + ") v." + QCoreApplication::applicationVersion();
 }
 
 void frmPharma::Form_Activate()

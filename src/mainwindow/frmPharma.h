@@ -71,6 +71,8 @@ public:
     QTreeWidgetItem* Node(int position) const;
     int NodeCount() const { return int(m_nodes.size()); }
     static QString nodeKey(const QTreeWidgetItem* node);
+    // The caption for a chosen shift; a value other than 1, 2 or 3 keeps the current one.
+    static QString captionForShift(int shift, const QString& current);
 
     QToolBar* tbrPharma = nullptr;
     QLabel* sbrUser = nullptr;   // panel 1
@@ -143,7 +145,6 @@ private:
     void applyNoRights();
     void showMenuItem(const QString& name, bool visible);
     void ArrangePanes();
-    void setCaptionForShift(int shift);
     void openPendingList(int position, bool focusTree);
     bool showList(const db::Recordset& rs, bool setsPending);
     void bindGrid(const db::Recordset& rs);

@@ -296,16 +296,22 @@ void frmPharma::ClearGrid()
 {
     const worklist::ListHeader h = worklist::clearGridHeader(mdlMain::ListMode, mdlMain::ClientName == "MEROVA",
                                                              platform::pixelsToTwips(flexMSHList->width()));
-    flexMSHList->setRows(0);
+    // The grid keeps a current cell in its one empty row, as it had one before.
+    const bool hadCurrent = flexMSHList->currentRow() >= 1;
+    const QSignalBlocker quiet(flexMSHList);
+    flexMSHList->setRows(1);
+    for (int c = 0; c < flexMSHList->Cols(); ++c)
+        flexMSHList->setTextMatrix(0, c, QString());
     flexMSHList->setCols(std::max<int>(h.widths.size(), h.format.headings.size()));
     flexMSHList->setRows(2);
-    flexMSHList->setFixedRows(1);
     for (int c = 0; c < h.format.headings.size(); ++c) {
         flexMSHList->setTextMatrix(0, c, h.format.headings[c]);
         flexMSHList->setColAlignment(c, h.format.alignments[c]);
     }
     for (int c = 0; c < h.widths.size(); ++c)
         flexMSHList->setColWidth(c, h.widths[c]);
+    if (hadCurrent)
+        flexMSHList->setCurrentCell(1, 0);
 }
 
 void frmPharma::flexMSHList_EnterCell(int row, int col, int previousRow, int previousCol)

@@ -35,11 +35,7 @@ const Governed kGoverned[] = {
 };
 } // namespace
 
-bool frmPharma::commandOn(const QAction* command)
-{
-    const QVariant wanted = command->property(kWanted);
-    return wanted.isValid() ? wanted.toBool() : command->isEnabled();
-}
+bool frmPharma::commandOn(const QAction* command) { return command->property(kWanted).toBool(); }
 
 bool frmPharma::notAvailableYet(const QAction* command) { return command->property(kNotYet).toBool(); }
 
@@ -86,6 +82,7 @@ QMenu* frmPharma::addMenu(QWidget* parent, const QString& name, const QString& c
 {
     auto* menu = new QMenu(caption, this);
     menu->menuAction()->setObjectName(name);
+    menu->menuAction()->setProperty(kWanted, true);
     menu->installEventFilter(this);
     if (auto* bar = qobject_cast<QMenuBar*>(parent))
         bar->addMenu(menu);
@@ -100,6 +97,7 @@ QAction* frmPharma::addItem(QWidget* parent, const QString& name, const QString&
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
+    a->setProperty(kWanted, true);
     parent->addAction(a);
     m_items.insert(name, a);
     if (availability == Availability::NotYet)
@@ -273,6 +271,7 @@ void frmPharma::buildToolbar()
             a = tbrPharma->addSeparator();
         } else {
             a = tbrPharma->addAction(pharmaimages::toolbarImage(i), QString::fromUtf8(b.tip));
+            a->setProperty(kWanted, true);
             a->setToolTip(QString::fromUtf8(b.tip));
             if (!b.dropDown.isEmpty()) {
                 auto* menu = new QMenu(this);

@@ -1,0 +1,485 @@
+#include "DemoHospital.h"
+#include "MainWindowFixture.h"
+#include "components/ComponentFactory.h"
+#include "components/clsStation.h"
+#include "platform/AppError.h"
+#include "shared/IdleLock.h"
+#include "shared/frmLogOff.h"
+#include "support/PasswordRows.h"
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using platform::BoxAnswer;
+using platform::BoxIcon;
+
+namespace {
+
+class FrmPharmaTest : public testsupport::MainWindowFixture {
+protected:
+    void fillDemo() { demohospital::fill(conn(), {}); }
+    // Whether a panel that sits on the toolbar is put up.
+    bool onToolbar(QWidget* panel) const
+    {
+        for (QAction* a : window->tbrPharma->actions())
+            if (window->tbrPharma->widgetForAction(a) == panel)
+                return a->isVisible();
+        return false;
+    }
+    QStringList nodeKeys() const
+    {
+        QStringList keys;
+        for (int i = 1; i <= window->NodeCount(); ++i)
+            keys << frmPharma::nodeKey(window->Node(i));
+        return keys;
+    }
+};
+
+TEST_F(FrmPharmaTest, TreeOrderWithAndWithoutTheEmergencyRoomApart)
+{
+    fillDemo();
+    open();
+    EXPECT_EQ(nodeKeys(), (QStringList{"_0",     "_1",     "_2",     "_3",     "_1.1",   "_1.2",   "_2.1",
+                                       "_3.1",   "_3.2",   "_3.3",   "_3.1.1", "_3.1.2", "_3.2.1", "_3.2.2",
+                                       "_3.3.1", "_3.3.2", "_7",     "_7.1",   "_7.1.1", "_7.2",   "_7.2.1",
+                                       "_7.2.2", "@ER",    "@OPD",   "@2A",    "@3B",    "@4C"}));
+    EXPECT_EQ(window->Node(25)->text(0), "WARD 2A - MEDICAL");
+    EXPECT_EQ(window->Node(25)->parent(), window->Node(6));
+    EXPECT_TRUE(window->Node(1)->isExpanded());
+    EXPECT_EQ(window->treCategory->currentItem(), window->Node(2));
+
+    window.reset();
+    mdlMain::IsSeparateER = true;
+    exec("DELETE FROM STATION.tbNurseSetup");
+    open();
+    EXPECT_EQ(nodeKeys().mid(0, 10), (QStringList{"_0", "_1", "_2", "_5", "_3", "_1.1", "_1.2", "_2.1", "_5.1", "_3.1"}));
+    EXPECT_EQ(window->Node(4)->text(0), "E.R. Patient");
+    EXPECT_FALSE(nodeKeys().contains("_7"));
+}
+
+TEST_F(FrmPharmaTest, EachNodeFillsItsListOverTheDemoHospital)
+{
+    fillDemo();
+    open();
+    const QStringList patients{"Hospital #", "Admission #", "Patient Name", "Room", "Station", "Station ID", "Bill"};
+    const QStringList emptyItems{"Assessment # ", "Patient ", "Item ", "Quantity ", "Amount ", "Assessed by", "Assessed", ""};
+    const struct {
+        const char* key;
+        int mode;
+        int col;
+        QStringList cells;
+        QStringList headings; // checked when given
+    } cases[] = {
+        {"_1.1", 1, 1, {"26001203", "26001201", "26001202"}, patients},
+        {"@2A", 1, 1, {"26001201"}, {}},
+        {"_2.1", 1, 1, {"454B"}, {}},
+        {"_3.1.1", 2, 1, {"0048213"}, {" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"}},
+        {"_3.1.2", 2, 0, {"*"}, {}},
+        {"_3.2.1", 3, 0, {"CS000099", "CS000099", "CS000101"}, {}},
+        {"_3.2.2", 3, 0, {""}, emptyItems},
+        {"_3.3.1", 3, 0, {"CS000100"}, {}},
+        {"_3.3.2", 3, 0, {""}, {}},
+        {"_7.1.1", 1, 2, {"2A-0031"}, {}},
+        {"_7.2.1", 1, 0, {""}, {"Hospital # ", "Admission # ", "Patient Name ", "Room    ", "Station", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        click(c.key);
+        EXPECT_EQ(mdlMain::ListMode, c.mode);
+        EXPECT_EQ(column(c.col), c.cells);
+        if (!c.headings.isEmpty())
+            EXPECT_EQ(headings(), c.headings);
+        const bool empty = c.cells == QStringList{""};
+        if (QString(c.key) != "_7.2.1")
+            EXPECT_EQ(window->flexMSHList->isEnabled(), !empty);
+    }
+    click("_3.1.1");
+    EXPECT_EQ(window->flexMSHList->TextMatrix(1, 7), "CS000098");
+    EXPECT_EQ(window->flexMSHList->TextMatrix(1, 3), "LIM, GRACE");
+
+    // Nodes without a list of their own: "By Station" keeps the list; the cash branches empty it.
+    click("_1.2");
+    EXPECT_EQ(column(1), QStringList{"0048213"});
+    click("_3");
+    EXPECT_EQ(headings().first(), "Hospital # ");
+    click("_3.1");
+    EXPECT_EQ(headings().at(1), "OR # ");
+    EXPECT_EQ(column(1), QStringList{""});
+}
+
+TEST_F(FrmPharmaTest, ViewMenuSetsTheListOrder)
+{
+    fillDemo();
+    open();
+    EXPECT_EQ(window->Sorted(), 2);
+    click("_1.1");
+    window->menuItem("mnuFIFO")->trigger();
+    EXPECT_TRUE(window->menuItem("mnuFIFO")->isChecked());
+    EXPECT_FALSE(window->menuItem("mnuSorted")->isChecked());
+    EXPECT_EQ(window->Sorted(), 1);
+    EXPECT_EQ(column(1), (QStringList{"26001201", "26001202", "26001203"})); // the longest waiting first
+    // Choosing the checked item again switches back.
+    window->menuItem("mnuFIFO")->trigger();
+    EXPECT_EQ(window->Sorted(), 2);
+    EXPECT_EQ(column(1), (QStringList{"26001203", "26001201", "26001202"}));
+}
+
+TEST_F(FrmPharmaTest, EmergencyRoomVisitsHaveTheirOwnListWhereKeptApart)
+{
+    fillDemo();
+    exec("UPDATE PATIENT_DATA.tbOutPatient SET ERNum = 7 WHERE IDNum = '455B'");
+    exec("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Quantity, RequestDate) "
+         "VALUES ('455B', '000455', 'ER', 'CS', '100101', 4, '2026-12-13 09:12:00')");
+    open();
+    click("_2.1");
+    EXPECT_EQ(column(1), (QStringList{"455B", "454B"})); // by name: MERCADO, NAVARRO
+    window.reset();
+    mdlMain::IsSeparateER = true;
+    exec("UPDATE tbHospitalInfo SET IsSeparateER = 1");
+    open();
+    click("_2.1");
+    EXPECT_EQ(column(1), QStringList{"454B"});
+    click("_5.1");
+    EXPECT_EQ(column(1), QStringList{"455B"});
+    EXPECT_EQ(column(4), QStringList{"EMERGENCY ROOM"});
+}
+
+TEST_F(FrmPharmaTest, PendingAndProcessingNeedTheNodeAndTheRight)
+{
+    fillDemo(); // the demo clerk 1001 holds every right; the test's user 0001 none
+    open();
+    click("_1.1");
+    EXPECT_FALSE(on("mnuPending"));
+    EXPECT_FALSE(buttonOn(1));
+
+    mdlMain::CurrentUserID = "1001";
+    window->Form_Activate();
+    const struct {
+        const char* key;
+        bool pending;
+        bool process;
+        bool revoke;
+    } cases[] = {
+        {"_1.1", true, false, false}, {"@2A", true, false, false},   {"@ER", false, false, false}, // no request
+        {"_3.1.1", false, true, false}, {"_3.2.1", false, false, true}, {"_3.3.1", false, false, false},
+        {"_7.1.1", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        click(c.key);
+        EXPECT_EQ(on("mnuPending"), c.pending);
+        EXPECT_EQ(buttonOn(1), c.pending);
+        EXPECT_EQ(on("mnuProcessAssessment"), c.process);
+    }
+    click("_3.2.1");
+    EXPECT_TRUE(buttonOn(16));
+    click("_1.1"); // a patient list leaves the revoke button as it was
+    EXPECT_TRUE(buttonOn(16));
+    click("_3.3.1");
+    EXPECT_FALSE(buttonOn(16));
+    // The processing windows are not in the desk yet: on screen the commands stay disabled.
+    click("_1.1");
+    EXPECT_FALSE(window->menuItem("mnuPending")->isEnabled());
+    EXPECT_TRUE(frmPharma::notAvailableYet(window->menuItem("mnuPending")));
+    EXPECT_EQ(window->menuItem("mnuPending")->statusTip(), "Not available yet");
+
+    // Without the assessment right nobody revokes from the toolbar.
+    exec("UPDATE tbDalvoUserSettings SET CanAssess = 0 WHERE EmployeeID = '1001'");
+    window->Form_Activate();
+    click("_3.2.1");
+    EXPECT_FALSE(buttonOn(16));
+}
+
+TEST_F(FrmPharmaTest, LoadConfigurationPerClientAndFlag)
+{
+    rights("0001", true, {"canRevokeCash", "canViewListofCorectedReports"});
+    mdlMain::StockLocationID = "136";
+    const struct {
+        const char* client;
+        QStringList shownItems;
+        QStringList hiddenItems;
+        bool idleLock;
+        const char* location;
+    } cases[] = {
+        {"DEMO", {"mnuIR", "mnuAdmission", "mnuAdmissionByDateRange", "mnuO2Station", "mnuAssessmentReport"},
+         {"mnuChargeSlip", "mnuDailIncomeReportTesk", "mnuCashInCome", "mnuRentalS", "mnuCompany", "mnuSDReport",
+          "mnuListOfCorrectedItems", "mnuRevokedAssessments", "mnuConsumption", "mnuPackageRequest", "mnuPopUp"},
+         true, "21"},
+        {"HORVI", {"mnuChargeSlip"}, {}, false, "21"},
+        {"MOVREL", {"mnuDailIncomeReportTesk", "mnuRevokedAssessments", "mnuReturnCash"},
+         {"mnuIR", "mnuCashInCome", "mnuAdmissionByDateRange", "mnuO2Station", "mnuAssessmentReport"}, true, "136"},
+        {"VONT", {"mnuListOfCorrectedItems"}, {"mnuRevokedAssessments"}, true, "21"},
+        {"GASKOLM", {"mnuAdmissionByDateRange", "mnuConsumption", "mnuTotalDailyOutPut", "mnuSummReturns", "mnuPackageRequest"},
+         {"mnuAdmission"}, true, "21"},
+        {"TAV", {"mnuCompany"}, {"mnuSDReport"}, true, "21"},
+        {"QO", {"mnuSDReport"}, {"mnuCompany"}, true, "21"},
+        {"NOLTA", {"mnuCashInCome", "mnuMonthlyCashRep", "mnuShiftDetailed", "mnuRentalS"}, {}, true, "21"},
+        {"FASK", {"mnuCashInCome", "mnuRentalDetails"}, {"mnuDailIncomeReportTesk"}, true, "21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client);
+        window.reset();
+        mdlMain::ClientName = c.client;
+        open();
+        for (const QString& item : c.shownItems)
+            EXPECT_TRUE(shown(item)) << item.toStdString();
+        for (const QString& item : c.hiddenItems)
+            EXPECT_FALSE(shown(item)) << item.toStdString();
+        EXPECT_EQ(window->idleLock->TimerAutoLock->isActive(), c.idleLock);
+        EXPECT_EQ(mdlMain::RuzoderoduLocationID, c.location);
+        EXPECT_EQ(window->Button(12)->isVisible(), QString(c.client) != "MOVREL");
+        EXPECT_EQ(window->windowTitle(), "Dalvo Vuzerevoze");
+    }
+
+    // Hospital flags and switches put up the toolbar's panels and the returns branch.
+    window.reset();
+    mdlMain::ClientName.clear();
+    open();
+    EXPECT_FALSE(onToolbar(window->Picture3));
+    EXPECT_FALSE(onToolbar(window->picVurm));
+    EXPECT_FALSE(onToolbar(window->cmdCommunication));
+    EXPECT_TRUE(window->lblCriticalStocks->isHidden());
+    window.reset();
+    mdlMain::IsSeparateER = mdlMain::IsDalvoPackageRequest = true;
+    exec("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('10', 1), ('11', 0)");
+    exec("INSERT INTO STATION.tbNurseSetup (FIELD, value) VALUES ('NoDirectReturnSupplies', '1')");
+    open();
+    EXPECT_TRUE(onToolbar(window->Picture3));
+    EXPECT_TRUE(onToolbar(window->picVurm));
+    EXPECT_TRUE(onToolbar(window->cmdCommunication));
+    EXPECT_FALSE(window->lblCriticalStocks->isHidden());
+    EXPECT_TRUE(window->lblExpiringstocks->isHidden());
+    EXPECT_EQ(window->sbrServer->text(), "(local)");
+    EXPECT_EQ(window->sbrUser->text(), " DELA CRUZ, JUAN");
+}
+
+TEST_F(FrmPharmaTest, CaptionPerShift)
+{
+    const QString v = QCoreApplication::applicationVersion();
+    EXPECT_EQ(frmPharma::captionForShift(1, "x"), "Dalvo Vuzerevoze (First Shift) v." + v);
+    EXPECT_EQ(frmPharma::captionForShift(2, "x"), "Dalvo Vuzerevoze (Second Shift) v." + v);
+    EXPECT_EQ(frmPharma::captionForShift(3, "x"), "Dalvo Vuzerevoze (Third Shift) v." + v);
+    EXPECT_EQ(frmPharma::captionForShift(0, "Dalvo Vuzerevoze"), "Dalvo Vuzerevoze");
+    EXPECT_EQ(frmPharma::captionForShift(4, "Dalvo Vuzerevoze"), "Dalvo Vuzerevoze");
+}
+
+TEST_F(FrmPharmaTest, EachRightGovernsItsMenuAndButton)
+{
+    const struct {
+        const char* column;
+        const char* menu;
+        int button;
+    } governed[] = {
+        {"CanProcessRequest", "mnuPending", 1},         {"CanAutoDispense", "mnuAutoDispense", 2},
+        {"CanManualPosting", "mnuManualPosting", 4},    {"CanEmployeeMeds", "mnuEmployeesMeds", 5},
+        {"CanPost", "mnuPostReturnedMedicines", 7},     {"CanAdjust", "mnuAdjustment", 8},
+        {"CanList", "mnuListOfMedicinesPosted", 10},    {"CanDrugsInquiry", "mnuDrugsInquiry", 11},
+        {"CanOxygenEntry", "mnuOxygenEntry", 12},       {"CanAssess", "mnuAssessment", 14},
+        {"CanProcessAssessment", "mnuProcessAssessment", 15}, {"CanViewReport", "mnuReports", 0},
+    };
+    // No row: every governed command is off; the commands no right governs stay on.
+    open();
+    for (const auto& g : governed) {
+        EXPECT_FALSE(on(g.menu)) << g.menu;
+        if (g.button)
+            EXPECT_FALSE(buttonOn(g.button)) << g.button;
+    }
+    for (const char* free : {"mnuCompany", "mnuSV", "mnuLogOff", "mnuRefresh", "mnuExit", "mnUserSetting"})
+        EXPECT_TRUE(on(free)) << free;
+    EXPECT_TRUE(buttonOn(18));
+
+    for (const auto& right : governed) {
+        SCOPED_TRACE(right.column);
+        exec("DELETE FROM tbDalvoUserSettings");
+        rights("0001", false, {right.column});
+        window->Form_Activate();
+        for (const auto& g : governed) {
+            const bool mine = &g == &right;
+            EXPECT_EQ(on(g.menu), mine) << g.menu;
+            if (g.button)
+                EXPECT_EQ(buttonOn(g.button), mine) << g.button;
+        }
+    }
+    // The oxygen right enables the button only; its menu stays hidden.
+    EXPECT_FALSE(shown("mnuOxygenEntry"));
+}
+
+TEST_F(FrmPharmaTest, ClientOnlyRightsShowOrHideTheirEntry)
+{
+    rights("0001", true);
+    mdlMain::ClientName = "VONT";
+    open();
+    EXPECT_FALSE(shown("mnuListOfCorrectedItems")); // null counts as no
+    exec("UPDATE tbDalvoUserSettings SET canViewListofCorectedReports = 1");
+    window->Form_Activate();
+    EXPECT_TRUE(shown("mnuListOfCorrectedItems"));
+
+    window.reset();
+    mdlMain::ClientName = "MOVREL";
+    open();
+    EXPECT_FALSE(shown("mnuReturnCash"));
+    exec("UPDATE tbDalvoUserSettings SET canRevokeCash = 1");
+    window->Form_Activate();
+    EXPECT_TRUE(shown("mnuReturnCash"));
+    // Without a row the client-only entries keep what they had.
+    exec("DELETE FROM tbDalvoUserSettings");
+    window->Form_Activate();
+    EXPECT_TRUE(shown("mnuReturnCash"));
+    EXPECT_FALSE(on("mnuReports"));
+}
+
+TEST_F(FrmPharmaTest, RightsEditorOnlyForThoseAllowed)
+{
+    rights("0001", false);
+    testsupport::addPasswordRow(conn(), {"0001", "x", "76", "", "", "DELA CRUZ", "JUAN"});
+    open();
+    int editors = 0;
+    platform::setModalHandler("frmUserSetting", [&](QDialog&) {
+        ++editors;
+        exec("UPDATE tbDalvoUserSettings SET CanViewReport = 1");
+        return int(QDialog::Accepted);
+    });
+    window->mnUserSetting_Click();
+    EXPECT_EQ(editors, 0);
+
+    exec("UPDATE PASSWORD.tbpasswordmain SET Right_Code1 = 'A'");
+    window->mnUserSetting_Click();
+    EXPECT_EQ(editors, 1);
+    EXPECT_TRUE(on("mnuReports")); // one's own edited rights apply at once
+}
+
+// A station list that cannot connect.
+class DeadStations : public Torvane::clsStation {
+public:
+    bool InitConnection(QString&) override { return false; }
+};
+class DeadStationsFactory : public components::ComponentFactory {
+public:
+    std::shared_ptr<components::Component> create(const QString& progId) override
+    {
+        if (progId == "Torvane.clsStation")
+            return std::make_shared<DeadStations>();
+        return ComponentFactory::create(progId);
+    }
+};
+
+TEST_F(FrmPharmaTest, StationListThatCannotConnectLeavesTheTreeEmpty)
+{
+    DeadStationsFactory factory;
+    components::setFactory(&factory);
+    prompts->allowUnscriptedOk();
+    open();
+    components::setFactory(nullptr);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->last().text, "Important component(LoadTreeView.Station) was unable to connecto to server.;"
+                                     "Please contance EDP personell for assistance.");
+    EXPECT_EQ(prompts->last().title, "Dalvo Vuzerevoze");
+    EXPECT_EQ(prompts->last().icon, BoxIcon::Information);
+    EXPECT_EQ(window->NodeCount(), 0);
+    window->mnuRefresh_Click(); // no node, no list, no failure
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(FrmPharmaTest, ListThatFailsShowsItsErrorAndTheDeskGoesOn)
+{
+    fillDemo();
+    open();
+    click("_1.1");
+    exec("DROP TABLE BILLING.tbCashCommunication");
+    prompts->allowUnscriptedOk();
+    click("_3.1.1");
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->texts().join("|").toStdString();
+    EXPECT_TRUE(prompts->last().text.contains("tbCashCommunication")) << prompts->last().text.toStdString();
+    EXPECT_EQ(prompts->last().icon, BoxIcon::Critical);
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_FALSE(window->flexMSHList->isEnabled());
+    EXPECT_EQ(headings().at(1), "OR # ");
+    click("_1.1");
+    EXPECT_EQ(column(1).size(), 3);
+    EXPECT_TRUE(window->flexMSHList->isEnabled());
+}
+
+TEST_F(FrmPharmaTest, RememberedRowIsLoweredToTheLastRow)
+{
+    fillDemo();
+    open();
+    window->intListRow = 12;
+    click("_1.1");
+    EXPECT_EQ(window->intListRow, 3);
+    EXPECT_EQ(window->flexMSHList->Row(), 3);
+    window->flexMSHList->setCurrentCell(2, 0);
+    EXPECT_EQ(window->intListRow, 2);
+    window->mnuRefresh_Click();
+    EXPECT_EQ(window->flexMSHList->Row(), 2);
+    click("_3.2.2"); // empty: row 1 is current
+    EXPECT_EQ(window->intListRow, 1);
+    EXPECT_EQ(window->flexMSHList->Row(), 1);
+}
+
+TEST_F(FrmPharmaTest, ActivationReopensTheLastPendingListAndRefreshes)
+{
+    fillDemo();
+    open();
+    click("_3.2.1");
+    window->intLastRequest = 3; // the E.R. label: nothing reopens
+    window->Form_Activate();
+    EXPECT_EQ(mdlMain::ListMode, 3);
+
+    window->intLastRequest = 1;
+    window->Form_Activate();
+    EXPECT_EQ(frmPharma::nodeKey(window->treCategory->currentItem()), "_1.1");
+    EXPECT_EQ(column(1).size(), 3);
+    EXPECT_EQ(window->intLastRequest, 1);
+    window->intLastRequest = 2;
+    window->Form_Activate();
+    EXPECT_EQ(frmPharma::nodeKey(window->treCategory->currentItem()), "_2.1");
+    EXPECT_EQ(column(1), QStringList{"454B"});
+
+    // A request form opened with the refresh flag: the list is read again.
+    window->intLastRequest = 0;
+    exec("UPDATE tbPharmaCommunication SET RecordStatus = 'C' WHERE IDNum = '454B'");
+    mdlMain::RefreshListOnActivate = true;
+    window->Form_Activate();
+    EXPECT_FALSE(mdlMain::RefreshListOnActivate);
+    EXPECT_EQ(column(1), QStringList{""});
+
+    // Another employee signed in at the lock screen: the status bar and the rights follow.
+    mdlMain::CurrentUserID = "1001";
+    mdlMain::CurrentUserName = "SANTOS, MARIA LOPEZ";
+    window->Form_Activate();
+    EXPECT_EQ(window->sbrUser->text(), " SANTOS, MARIA LOPEZ");
+    EXPECT_TRUE(on("mnuReports"));
+}
+
+TEST_F(FrmPharmaTest, ClosingAsksFirstUnlessTheLockScreenConfirmedTheExit)
+{
+    frmPharma::registerAsMainWindow();
+    MainWindowLink* link = mdlMain::createMainWindow();
+    mdlMain::registerMainWindow({});
+    ASSERT_TRUE(link);
+    EXPECT_EQ(mdlMain::MainWindow, link->widget());
+    link->Load();
+    auto* w = static_cast<frmPharma*>(link);
+
+    prompts->answer(BoxAnswer::No);
+    QTest::keyClick(w->treCategory, Qt::Key_Escape);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->last().text, "Are you sure to close this program?");
+    EXPECT_EQ(prompts->last().title, "MESSAGE!");
+    EXPECT_EQ(prompts->last().buttons, platform::BoxButtons::YesNo);
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(mdlMain::SessionUser);
+
+    // The lock screen's exit: the next activation closes the window without the question.
+    mdlMain::ExitConfirmed = true;
+    frmLogOff::setEntered(false);
+    w->Form_Activate();
+    EXPECT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(mdlMain::SessionUser);
+    EXPECT_FALSE(mdlMain::PatientComponent);
+}
+
+} // namespace
