@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "shared/LookupKeys.h"
 #include "shared/mdlMain.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,8 +25,6 @@ const bool g_hook = (mdlMain::addResetHook([] {
                          modLookup::LookupResult.clear();
                      }),
                      true);
-
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 } // namespace
 
 frmLookup& frmLookup::defaultInstance()
@@ -197,7 +196,7 @@ bool frmLookup::eventFilter(QObject* watched, QEvent* e)
 
 bool frmLookup::txtSearchKey(QKeyEvent* e)
 {
-    if (isEnterKey(e->key())) {
+    if (modLookup::isEnterKey(*e)) {
         cmdSearch_Click();
         return true;
     }
@@ -206,31 +205,14 @@ bool frmLookup::txtSearchKey(QKeyEvent* e)
             grdLookup->setFocus();
         return true;
     }
-    const QString typed = e->text();
-    if (!typed.isEmpty() && typed != typed.toUpper() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        txtSearch->insert(typed.toUpper());
-        return true;
-    }
-    return false;
+    return modLookup::typeUpperCase(*txtSearch, *e);
 }
 
 bool frmLookup::grdLookupKey(QKeyEvent* e)
 {
-    if (isEnterKey(e->key())) {
+    if (modLookup::isEnterKey(*e)) {
         cmdOptions_Click(1);
         return true;
     }
-    if (e->key() == Qt::Key_Backspace) {
-        const QString trimmed = txtSearch->text().trimmed();
-        if (!trimmed.isEmpty())
-            txtSearch->setText(txtSearch->text().left(trimmed.size() - 1));
-        return true;
-    }
-    if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        txtSearch->setFocus();
-        txtSearch->setText(QString(QChar(e->key())));
-        txtSearch->setCursorPosition(1);
-        return true;
-    }
-    return false;
+    return modLookup::gridKeyToSearch(*txtSearch, *e);
 }

@@ -1,0 +1,38 @@
+#pragma once
+// What the small report dialogs share: one instance for the whole run, loaded when first
+// shown (or loaded ahead by a caller that changes it before showing), date pickers, and the
+// current server date as the latest date a report can ask for.
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+
+namespace printing {
+
+class ReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportDialog(QWidget* parent = nullptr);
+
+    // Loads the dialog (its Form_Load) unless it is loaded already.
+    void Load();
+    // Loads when needed and shows the dialog modally; it unloads when it closes.
+    void Show();
+
+protected:
+    virtual void Form_Load() = 0;
+    void showEvent(QShowEvent* e) override;
+
+    // A date picker showing "MM/dd/yyyy", with its calendar.
+    QDateEdit* datePicker(const char* name);
+    QLabel* label(const QString& text, QWidget* buddy = nullptr);
+    QPushButton* button(const QString& text, const char* name);
+    // The server's date now: after midnight this is already the new day.
+    static QDate serverToday();
+
+    bool m_loaded = false;
+};
+
+} // namespace printing
