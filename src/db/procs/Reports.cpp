@@ -155,7 +155,7 @@ void registerProcs_Reports(ProcedureRegistry& r)
             .onlyIf("s.SummaryCode = ?", "CC")
             .run(c.conn,
                  "SELECT PatientClass, ItemID, ItemName, Description, Unit, COUNT(DISTINCT DocumentNum) AS Memos, "
-                 "-SUM(Quantity) AS Returned, -SUM(Amount) AS ReturnedAmount FROM (%1) x ",
+                 "-SUM(Quantity) AS Returned, -SUM(Amount) AS ReturnedAmount, MIN(LocationName) AS LocationName FROM (%1) x ",
                  "GROUP BY PatientClass, ItemID, ItemName, Description, Unit ORDER BY PatientClass, ItemName, Description");
     });
 
