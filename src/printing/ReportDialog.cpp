@@ -45,6 +45,7 @@ QDateEdit* ReportDialog::datePicker(const char* name)
     d->setObjectName(name);
     d->setCalendarPopup(true);
     d->setDisplayFormat("MM/dd/yyyy");
+    d->setMinimumWidth(platform::twipsToPixels(1800));
     return d;
 }
 

@@ -18,7 +18,10 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
@@ -34,6 +37,23 @@ struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
+
+// A panel picture: a coloured sheet with the letter of what the image does.
+QIcon sheet(const QColor& colour, const QString& letter)
+{
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour.darker(140), 2));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(8, 4, 48, 56), 6, 6);
+    QFont f("DejaVu Sans", 26, QFont::Bold);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(8, 4, 48, 56), Qt::AlignCenter, letter);
+    return QIcon(pm);
+}
 
 QToolButton* panelImage(QWidget* parent, const char* name, const QIcon& icon, int top)
 {
@@ -85,9 +105,9 @@ frmView::frmView(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     pctMore->setPalette(white);
     pctMore->hide();
-    imgPrint = panelImage(pctMore, "imgPrint", QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_DialogOkButton)), 90);
-    imgExcel = panelImage(pctMore, "imgExcel", QIcon::fromTheme("x-office-spreadsheet", style()->standardIcon(QStyle::SP_FileIcon)), 765);
-    imgRTF = panelImage(pctMore, "imgRTF", QIcon::fromTheme("x-office-document", style()->standardIcon(QStyle::SP_FileDialogDetailedView)), 1440);
+    imgPrint = panelImage(pctMore, "imgPrint", QIcon::fromTheme("document-print", sheet(QColor(90, 90, 90), "P")), 90);
+    imgExcel = panelImage(pctMore, "imgExcel", sheet(QColor(33, 115, 70), "X"), 765);
+    imgRTF = panelImage(pctMore, "imgRTF", sheet(QColor(43, 87, 154), "W"), 1440);
     Label1 = panelLabel(pctMore, "Label1", "Print report without closing the report window", 90);
     Label2 = panelLabel(pctMore, "Label2", "Export Report to Microsoft Excel Document", 765);
     Label3 = panelLabel(pctMore, "Label3", "Export Report to Rich Text Format", 1440);
@@ -132,6 +152,10 @@ void frmView::Show()
 {
     ++m_showing;
     m_loaded = false;
+    // Maximised; a desktop without a window manager still gets the whole screen.
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
     platform::showModal(*this);
     Form_Unload();
 }
@@ -326,9 +350,24 @@ void frmView::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
     CRViewer1->setGeometry(0, 0, width(), height());
-    cmdPrint->setGeometry(platform::twipsRect(840, 360, 960, 330));
-    cmdMore->setGeometry(platform::twipsRect(1830, 360, 960, 330));
-    pctMore->setGeometry(platform::twipsRect(1830, 720, 3435, 2145));
+    // The two buttons stand over the viewer, on its toolbar row beyond its last control, so
+    // they hide none of the viewer's own controls; the panel opens under More.
+    QRect print = platform::twipsRect(840, 360, 960, 330);
+    QRect more = platform::twipsRect(1830, 360, 960, 330);
+    if (CRViewer1->layout())
+        CRViewer1->layout()->activate();
+    if (auto* bar = CRViewer1->findChild<QWidget*>("tbrViewer"); bar && bar->layout())
+        bar->layout()->activate();
+    if (const QWidget* last = CRViewer1->findChild<QWidget*>("cboZoom")) {
+        const QRect at(last->mapTo(this, QPoint(0, 0)), last->size());
+        print.moveTo(at.right() + platform::twipsToPixels(360), at.center().y() - print.height() / 2);
+        more.moveTo(print.right() + platform::twipsToPixels(75), print.top());
+    }
+    cmdPrint->setGeometry(print);
+    cmdMore->setGeometry(more);
+    QRect panel = platform::twipsRect(1830, 720, 3435, 2145);
+    panel.moveTo(more.left(), more.bottom() + platform::twipsToPixels(30));
+    pctMore->setGeometry(panel);
     cmdPrint->raise();
     cmdMore->raise();
     pctMore->raise();

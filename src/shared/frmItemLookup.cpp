@@ -86,6 +86,7 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     grdLookup->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLookup->setSelectionMode(QAbstractItemView::SingleSelection);
     grdLookup->verticalHeader()->hide();
+    grdLookup->setWordWrap(false);
     grdLookup->setMinimumHeight(platform::twipsToPixels(4740) / 2);
 
     cmdOptions[1] = new QPushButton("&Select", this);

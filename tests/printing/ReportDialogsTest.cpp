@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         DeskFixture::SetUp();
-        numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
+        regional = numbers::regional();
         mdlMain::RuzoderoduLocationID = "21";
         platform::setModalHandler("frmView", [this](QDialog& d) {
             const auto& v = static_cast<frmView&>(d);
@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        numbers::setRegional(QLocale::system());
+        numbers::setRegional(regional);
         DeskFixture::TearDown();
     }
     static frmView& view() { return frmView::defaultInstance(); }
@@ -58,6 +58,7 @@ protected:
     }
     const QDate today{2026, 12, 13};
     QList<Handed> handed;
+    QLocale regional;
 };
 
 TEST_F(ReportDialogsTest, ReportsDialogAsksOneDateOrARangeByMenuEntry)
