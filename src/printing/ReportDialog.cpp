@@ -4,6 +4,8 @@
 #include "platform/Twips.h"
 #include "shared/mdlMain.h"
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -64,6 +66,32 @@ QPushButton* ReportDialog::button(const QString& text, const char* name)
     return b;
 }
 
+void ReportDialog::addButtonRow(QGridLayout& grid, int row, std::initializer_list<QPushButton*> buttons)
+{
+    auto* line = new QHBoxLayout;
+    line->addStretch(1);
+    for (QPushButton* b : buttons)
+        line->addWidget(b);
+    grid.addLayout(line, row, 0, 1, grid.columnCount());
+}
+
 QDate ReportDialog::serverToday() { return mdlMain::ServerNow().date(); }
+
+GenerateReportDialog::GenerateReportDialog(QWidget* parent)
+    : ReportDialog(parent)
+{
+}
+
+void GenerateReportDialog::addGenerateRow(QGridLayout& grid, int row)
+{
+    cmdGenerate = button("&Generate Report", "cmdGenerate");
+    cmdGenerate->setDefault(true);
+    cmdClose = button("&Close", "cmdClose");
+    connect(cmdGenerate, &QPushButton::clicked, this, [this] { cmdGenerate_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &GenerateReportDialog::cmdClose_Click);
+    addButtonRow(grid, row, {cmdGenerate, cmdClose});
+}
+
+void GenerateReportDialog::cmdClose_Click() { done(QDialog::Rejected); }
 
 } // namespace printing

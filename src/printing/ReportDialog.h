@@ -5,7 +5,10 @@
 #include <QDate>
 #include <QDialog>
 
+#include <initializer_list>
+
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -29,10 +32,34 @@ protected:
     QDateEdit* datePicker(const char* name);
     QLabel* label(const QString& text, QWidget* buddy = nullptr);
     QPushButton* button(const QString& text, const char* name);
+    // Buttons at the right of the grid's row, across its columns.
+    static void addButtonRow(QGridLayout& grid, int row, std::initializer_list<QPushButton*> buttons);
     // The server's date now: after midnight this is already the new day.
     static QDate serverToday();
 
     bool m_loaded = false;
+};
+
+// A report dialog for the menu entry in ReportType, with "&Generate Report" and "&Close".
+class GenerateReportDialog : public ReportDialog {
+    Q_OBJECT
+public:
+    explicit GenerateReportDialog(QWidget* parent = nullptr);
+
+    // The menu entry, set before showing; kept between showings.
+    short ReportType = 0;
+
+    QPushButton* cmdGenerate = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+public slots:
+    virtual void cmdGenerate_Click() = 0;
+    void cmdClose_Click();
+
+protected:
+    // Creates the two buttons as the grid's last row (after the dialog's own controls, so
+    // they come last in the tab order).
+    void addGenerateRow(QGridLayout& grid, int row);
 };
 
 } // namespace printing

@@ -12,29 +12,20 @@
 frmReportDateRange& frmReportDateRange::defaultInstance() { return shared::defaultInstance<frmReportDateRange>(); }
 
 frmReportDateRange::frmReportDateRange(QWidget* parent)
-    : ReportDialog(parent)
+    : GenerateReportDialog(parent)
 {
     setObjectName("frmReportDateRange");
     setWindowTitle("Date Range");
     dtpStartingDate = datePicker("dtpStartingDate");
     dtpEndingDate = datePicker("dtpEndingDate");
-    cmdGenerate = button("&Generate Report", "cmdGenerate");
-    cmdGenerate->setDefault(true);
-    cmdClose = button("&Close", "cmdClose");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label("&Starting Date", dtpStartingDate), 0, 0);
     grid->addWidget(dtpStartingDate, 0, 1);
     grid->addWidget(label("&Ending Date", dtpEndingDate), 1, 0);
     grid->addWidget(dtpEndingDate, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdGenerate);
-    buttons->addWidget(cmdClose);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    addGenerateRow(*grid, 2);
 
-    connect(cmdGenerate, &QPushButton::clicked, this, &frmReportDateRange::cmdGenerate_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmReportDateRange::cmdClose_Click);
 }
 
 void frmReportDateRange::Form_Load()
@@ -60,5 +51,3 @@ void frmReportDateRange::cmdGenerate_Click()
         view.Show();
     });
 }
-
-void frmReportDateRange::cmdClose_Click() { done(QDialog::Rejected); }

@@ -51,11 +51,7 @@ frmReportFilter::frmReportFilter(QWidget* parent)
     range->addWidget(dtpTo);
     range->addStretch(1);
     grid->addLayout(range, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    addButtonRow(*grid, 2, {cmdOK, cmdCancel});
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdLookup, &QPushButton::clicked, this, &frmReportFilter::cmdLookup_Click);

@@ -12,29 +12,20 @@
 frmReportOX& frmReportOX::defaultInstance() { return shared::defaultInstance<frmReportOX>(); }
 
 frmReportOX::frmReportOX(QWidget* parent)
-    : ReportDialog(parent)
+    : GenerateReportDialog(parent)
 {
     setObjectName("frmReportOX");
     dtpStartDate = datePicker("dtpStartDate");
     dtpEndDate = datePicker("dtpEndDate");
-    cmdGenerate = button("&Generate Report", "cmdGenerate");
-    cmdGenerate->setDefault(true);
-    cmdClose = button("&Close", "cmdClose");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label("&Start Date", dtpStartDate), 0, 0);
     grid->addWidget(dtpStartDate, 0, 1);
     grid->addWidget(label("&EndDate", dtpEndDate), 1, 0);
     grid->addWidget(dtpEndDate, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdGenerate);
-    buttons->addWidget(cmdClose);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    addGenerateRow(*grid, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdGenerate, &QPushButton::clicked, this, &frmReportOX::cmdGenerate_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmReportOX::cmdClose_Click);
 }
 
 void frmReportOX::Form_Load()
@@ -61,5 +52,3 @@ void frmReportOX::cmdGenerate_Click()
         view.Show();
     });
 }
-
-void frmReportOX::cmdClose_Click() { done(QDialog::Rejected); }

@@ -51,7 +51,7 @@ const MenuReport* menuReport(short type)
 frmReports& frmReports::defaultInstance() { return shared::defaultInstance<frmReports>(); }
 
 frmReports::frmReports(QWidget* parent)
-    : ReportDialog(parent)
+    : GenerateReportDialog(parent)
 {
     setObjectName("frmReports");
     setWindowTitle("Reports");
@@ -61,9 +61,6 @@ frmReports::frmReports(QWidget* parent)
     lblReportDate->setStyleSheet("font-weight: bold");
     lblStartDate = label("&Start Date", dtpStartDate);
     lblEndDate = label("&EndDate", dtpEndDate);
-    cmdGenerate = button("&Generate Report", "cmdGenerate");
-    cmdGenerate->setDefault(true);
-    cmdClose = button("&Close", "cmdClose");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lblReportDate, 0, 0, 1, 2);
@@ -71,15 +68,9 @@ frmReports::frmReports(QWidget* parent)
     grid->addWidget(dtpStartDate, 1, 1);
     grid->addWidget(lblEndDate, 2, 0);
     grid->addWidget(dtpEndDate, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdGenerate);
-    buttons->addWidget(cmdClose);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    addGenerateRow(*grid, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdGenerate, &QPushButton::clicked, this, &frmReports::cmdGenerate_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmReports::cmdClose_Click);
 }
 
 void frmReports::Form_Load()
@@ -117,5 +108,3 @@ void frmReports::cmdGenerate_Click()
         view.Show();
     });
 }
-
-void frmReports::cmdClose_Click() { done(QDialog::Rejected); }

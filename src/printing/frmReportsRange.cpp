@@ -27,7 +27,7 @@ QString shiftName(short shift)
 frmReportsRange& frmReportsRange::defaultInstance() { return shared::defaultInstance<frmReportsRange>(); }
 
 frmReportsRange::frmReportsRange(QWidget* parent)
-    : ReportDialog(parent)
+    : GenerateReportDialog(parent)
 {
     setObjectName("frmReportsRange");
     setWindowTitle("Reports");
@@ -43,23 +43,14 @@ frmReportsRange::frmReportsRange(QWidget* parent)
         shifts->addWidget(optShift[i]);
     }
     shifts->addStretch(1);
-    cmdGenerate = button("&Generate Report", "cmdGenerate");
-    cmdGenerate->setDefault(true);
-    cmdClose = button("&Close", "cmdClose");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label("&Report Date", dtpReportDate), 0, 0);
     grid->addWidget(dtpReportDate, 0, 1);
     grid->addWidget(fraShift, 1, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdGenerate);
-    buttons->addWidget(cmdClose);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    addGenerateRow(*grid, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdGenerate, &QPushButton::clicked, this, &frmReportsRange::cmdGenerate_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmReportsRange::cmdClose_Click);
 }
 
 void frmReportsRange::ShowModeless()
@@ -123,5 +114,3 @@ void frmReportsRange::cmdGenerate_Click()
         view.Show();
     });
 }
-
-void frmReportsRange::cmdClose_Click() { done(QDialog::Rejected); }

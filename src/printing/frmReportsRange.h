@@ -7,14 +7,12 @@ class QWidget;
 
 // Asks for one date and a shift: the daily income by shift, and the daily income of the two
 // central-service locations.
-class frmReportsRange : public printing::ReportDialog {
+class frmReportsRange : public printing::GenerateReportDialog {
     Q_OBJECT
 public:
     explicit frmReportsRange(QWidget* parent = nullptr);
     static frmReportsRange& defaultInstance();
 
-    // 12, 13: income by shift (summarized, detailed); 41, 42: general and O.R. central service.
-    short ReportType = 0;
     // The shift of the last report produced by shift; set by the dialog.
     short Shift = 0;
 
@@ -24,12 +22,9 @@ public:
     QDateEdit* dtpReportDate;
     QWidget* fraShift;
     std::array<QRadioButton*, 3> optShift{};
-    QPushButton* cmdGenerate;
-    QPushButton* cmdClose;
 
 public slots:
-    void cmdGenerate_Click();
-    void cmdClose_Click();
+    void cmdGenerate_Click() override;
 
 protected:
     void Form_Load() override;

@@ -10,8 +10,6 @@
 #include "shared/mdlMain.h"
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,10 +80,7 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     grdLookup = new QTableView(this);
     grdLookup->setObjectName("grdLookup");
     grdLookup->setModel(m_rows);
-    grdLookup->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdLookup->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdLookup->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdLookup->verticalHeader()->hide();
+    modLookup::setUpResultGrid(*grdLookup);
     grdLookup->setWordWrap(false);
     grdLookup->setMinimumHeight(platform::twipsToPixels(4740) / 2);
 
@@ -215,29 +210,7 @@ void frmItemLookup::Select()
 
 bool frmItemLookup::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-        // Enter in the search box searches; in the grid it selects.
-        const bool in = e->type() == QEvent::FocusIn;
-        if (watched == txtSearch)
-            cmdSearch->setDefault(in);
-        else if (watched == grdLookup)
-            cmdOptions[1]->setDefault(in);
-    } else if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (watched == txtSearch) {
-            if (modLookup::isEnterKey(*key)) {
-                cmdSearch_Click();
-                return true;
-            }
-            return modLookup::typeUpperCase(*txtSearch, *key);
-        }
-        if (watched == grdLookup) {
-            if (modLookup::isEnterKey(*key)) {
-                cmdOptions_Click(1);
-                return true;
-            }
-            return modLookup::gridKeyToSearch(*txtSearch, *key);
-        }
-    }
-    return QDialog::eventFilter(watched, e);
+    const modLookup::LookupControls controls{txtSearch, cmdSearch, grdLookup, cmdOptions[1],
+                                             [this] { cmdSearch_Click(); }, [this] { cmdOptions_Click(1); }};
+    return modLookup::lookupEvent(controls, watched, e) || QDialog::eventFilter(watched, e);
 }

@@ -7,8 +7,6 @@
 #include "shared/LookupKeys.h"
 #include "shared/mdlMain.h"
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,10 +50,7 @@ frmLookup::frmLookup(QWidget* parent)
     grdLookup = new QTableView(this);
     grdLookup->setObjectName("grdLookup");
     grdLookup->setModel(m_rows);
-    grdLookup->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdLookup->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdLookup->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdLookup->verticalHeader()->hide();
+    modLookup::setUpResultGrid(*grdLookup);
     cmdOptions[1] = new QPushButton("&Select", this);
     cmdOptions[1]->setObjectName("cmdOptions(1)");
     cmdOptions[1]->setDefault(true);
@@ -177,42 +172,7 @@ void frmLookup::Select()
 
 bool frmLookup::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-        // Enter in the search box searches; in the grid it selects.
-        const bool in = e->type() == QEvent::FocusIn;
-        if (watched == txtSearch)
-            cmdSearch->setDefault(in);
-        else if (watched == grdLookup)
-            cmdOptions[1]->setDefault(in);
-    } else if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (watched == txtSearch)
-            return txtSearchKey(key);
-        if (watched == grdLookup)
-            return grdLookupKey(key);
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-bool frmLookup::txtSearchKey(QKeyEvent* e)
-{
-    if (modLookup::isEnterKey(*e)) {
-        cmdSearch_Click();
-        return true;
-    }
-    if (e->key() == Qt::Key_Down) {
-        if (grdLookup->isEnabled())
-            grdLookup->setFocus();
-        return true;
-    }
-    return modLookup::typeUpperCase(*txtSearch, *e);
-}
-
-bool frmLookup::grdLookupKey(QKeyEvent* e)
-{
-    if (modLookup::isEnterKey(*e)) {
-        cmdOptions_Click(1);
-        return true;
-    }
-    return modLookup::gridKeyToSearch(*txtSearch, *e);
+    const modLookup::LookupControls controls{txtSearch, cmdSearch, grdLookup, cmdOptions[1],
+                                             [this] { cmdSearch_Click(); }, [this] { cmdOptions_Click(1); }, true};
+    return modLookup::lookupEvent(controls, watched, e) || QDialog::eventFilter(watched, e);
 }
