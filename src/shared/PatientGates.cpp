@@ -1,0 +1,82 @@
+#include "shared/PatientGates.h"
+#include "db/Connection.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include "platform/AppError.h"
+#include "shared/mdlMain.h"
+
+namespace mdlMain {
+
+bool IsBillingDateToday(const QString& admissionId)
+{
+    const QString today = ServerNow().date().toString("MM/dd/yyyy");
+    db::Recordset rs = conn().query("SELECT BillingDate FROM PATIENT_DATA.tbPatient WHERE IDNum = ?", {admissionId});
+    if (rs.isEmpty() || rs.isNull("BillingDate"))
+        return false;
+    return db::fromDbDateTime(rs.value("BillingDate")).date().toString("MM/dd/yyyy") == today;
+}
+
+bool HasLateChargesIPD(const QString& admissionId)
+{
+    db::Recordset rs = conn().query("SELECT LateCharges FROM PATIENT_DATA.tbPatient WHERE IDNum = ? AND DcrDate IS NOT NULL",
+                                    {admissionId});
+    return rs.isEmpty() || rs.boolean("LateCharges");
+}
+
+bool HasLateChargesOPD(const QString& visitId)
+{
+    db::Recordset rs = conn().query("SELECT LateCharges FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ?", {visitId});
+    return !rs.isEmpty() && rs.boolean("LateCharges");
+}
+
+bool IsOPDAdmittedToday(const QString& visitId)
+{
+    db::Recordset rs = db::openProcedure(conn(), "Pharma_GetOpdAdmissionDate", {visitId});
+    return !rs.isEmpty() && rs.value("AdmDate") == rs.value("DateToday");
+}
+
+bool OkeyCharge(const QString& admissionId)
+{
+    return platform::plainReraise("mdlMain", "OkeyCharge", [&](platform::Line&) {
+        db::Recordset rs = db::openProcedure(conn(), "Pharma_OkeyCharge", {admissionId});
+        if (rs.isEmpty() || rs.isNull("OKDalvo"))
+            return true;
+        return rs.number("OKDalvo") != 0;
+    });
+}
+
+bool IsOkeyChargeOPD(const QString& visitId)
+{
+    // A failure reads as a visit that may not be charged; the form then asks for late charges.
+    try {
+        return !db::openProcedure(conn(), "Pharma_OkeyChargeOPD", {visitId}).isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IsERPatient(const QString& visitId)
+{
+    db::Recordset rs = conn().query("SELECT COALESCE(ERNum, 0) AS ERNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ?", {visitId});
+    return !rs.isEmpty() && rs.number("ERNum") != 0;
+}
+
+bool IsCompanyClassS(const QString& accountNum)
+{
+    db::Recordset rs = conn().query("SELECT Class FROM Build_File.tbCoCompany WHERE AccountNum = ?", {accountNum});
+    return !rs.isEmpty() && rs.text("Class") == "S";
+}
+
+QString GetAccountCompany(const QString& visitId)
+{
+    db::Recordset rs = db::openProcedure(conn(), "Pharma_GetAccountCompany", {visitId});
+    return rs.isEmpty() ? QStringLiteral("PERSONAL") : rs.text("AccountNum");
+}
+
+QString GetExecutivePackage(const QString& admissionId)
+{
+    db::Recordset rs = db::openProcedure(conn(), "sp_Build_GetExecutivePackage", {admissionId});
+    return rs.isEmpty() ? QString() : rs.text("Package");
+}
+
+} // namespace mdlMain
