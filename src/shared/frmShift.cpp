@@ -25,8 +25,8 @@ namespace {
 
 // The window's outer size is designed with its title bar and borders.
 constexpr int kFrameWidthTwips = 90;
-constexpr int kFrameHeightTwips = 450;
 constexpr int kWidth = 3810;
+constexpr int kBelowOkTwips = 650;
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
@@ -118,12 +118,12 @@ frmShift::frmShift(QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmShift::cmdOK_Click);
 
     place(Frame1, 90, 60, 3615, 1470);
-    place(optFirst, 150, 330, 1455, 330);
-    place(optSecond, 150, 705, 1455, 330);
-    place(optThird, 150, 1080, 1455, 330);
-    place(lblFirst, 1680, 375, 1860, 285);
-    place(lblSecond, 1680, 750, 1860, 285);
-    place(lblThird, 1680, 1125, 1860, 285);
+    place(optFirst, 150, 330, 1620, 330);
+    place(optSecond, 150, 705, 1620, 330);
+    place(optThird, 150, 1080, 1620, 330);
+    place(lblFirst, 1785, 375, 1770, 285);
+    place(lblSecond, 1785, 750, 1770, 285);
+    place(lblThird, 1785, 1125, 1770, 285);
     place(frameLocation, 90, 1605, 3615, 1455);
     for (int i = 0; i < 3; ++i)
         place(optLocation[i], 240, 330 + i * 345, 3000, 300);
@@ -132,26 +132,23 @@ frmShift::frmShift(QWidget* parent)
     layOut();
 }
 
-// The designed layout; loading moves the OK button and the slip frame per client.
+// The designed layout; loading moves the OK button and the slip frame per client. The window
+// ends a little below the OK button, as it does in the designed short form (2745 twips high).
 void frmShift::layOut()
 {
-    int okTop = 3150;
-    int height = 3825;
+    int okTop = 1645;
     if (isPerUserClient()) {
         // The starting number is shown where the location frame would be, so the clerk sees
         // the number being confirmed and can correct a refused one.
         place(Frame3, 90, 1605, 3615, 915);
         okTop = 2610;
-        height = 3710;
     } else {
         place(Frame3, 60, 4125, 3615, 915);
-        if (!frameLocation->isVisibleTo(this)) {
-            okTop = 1645;
-            height = 2745;
-        }
+        if (!frameLocation->isHidden())
+            okTop = 3150;
     }
     place(cmdOK, 1275, okTop, 1125, 540);
-    setFixedSize(twipsToPixels(kWidth - kFrameWidthTwips), twipsToPixels(height - kFrameHeightTwips));
+    setFixedSize(twipsToPixels(kWidth - kFrameWidthTwips), twipsToPixels(okTop + kBelowOkTwips));
 }
 
 int frmShift::ShowModal()

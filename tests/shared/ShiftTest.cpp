@@ -278,10 +278,12 @@ TEST_F(Shift, MovrelShowsTheLocationFrame)
 TEST_F(Shift, PerUserClientConfirmsTheStartingSlipNumber)
 {
     mdlMain::ClientName = "JEM_old";
+    exec("CREATE TABLE IF NOT EXISTS tbInvStockCard (RefNum TEXT COLLATE CI, IDNum TEXT COLLATE CI)");
     exec("INSERT INTO tbDalvoOxygen (IdNum, RefNum) VALUES ('1001', 'C000001C'), ('1002', 'C41C')");
 
     // No counter row: 000001 is offered and tested as C000001C, which is taken; the clerk
     // types another number and Enter moves on to OK.
+    prompts->answer(BoxAnswer::Ok);
     int result = show([&](frmShift& f) {
         EXPECT_FALSE(f.Frame3->isHidden());
         EXPECT_EQ(f.txtChargeslip->text(), "000001");
