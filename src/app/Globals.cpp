@@ -43,6 +43,7 @@ void resetGlobals()
     ShiftPromptPending = true;
     ShiftChangedByUser = false;
     ExitConfirmed = false;
+    LockScreenShown = 0;
     StockLocationID.clear();
     RuzoderoduLocationID.clear();
     MainWindow = nullptr;

@@ -61,6 +61,8 @@ inline short SeniorCitizenDiscountOption = 0;
 inline bool ShiftPromptPending = true;
 inline bool ShiftChangedByUser = false;
 inline bool ExitConfirmed = false;
+// -1 while the lock screen is up, 0 otherwise.
+inline int LockScreenShown = 0;
 
 // Stock locations, "21" once the shift is chosen.
 inline QString StockLocationID;

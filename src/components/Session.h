@@ -33,6 +33,13 @@ public:
     void signIn(std::unique_ptr<db::Connection> conn, const QString& employeeCode, const QString& name,
                 const QString& position);
     void setServerName(const QString& s) { m_serverName = s; }
+    // A re-login at the lock screen: the employee at the desk from now on.
+    void setDeskEmployee(const QString& employeeCode, const QString& name, const QString& position)
+    {
+        m_employeeCode = employeeCode;
+        m_employeeName = name;
+        m_position = position;
+    }
 
 protected:
     std::unique_ptr<db::Connection> m_conn;

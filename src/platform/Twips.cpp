@@ -1,6 +1,7 @@
 #include "platform/Twips.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
 
 namespace platform {
@@ -14,4 +15,20 @@ double dpiScale()
 }
 int twipsToPixels(int twips) { return int(std::lround(twips / 15.0 * dpiScale())); }
 int pixelsToTwips(int pixels) { return int(std::lround(pixels * 15.0 / dpiScale())); }
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+}
+
+namespace platform {
+void centreOnScreen(QWidget& window)
+{
+    QScreen* s = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect r = window.frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    window.move(r.topLeft());
+}
 }

@@ -1,8 +1,15 @@
 #pragma once
+#include <QRect>
+
+class QWidget;
 
 namespace platform {
 // Sizes in the window designs are in twips: 15 twips to a pixel at 96 dpi, scaled by the
 // screen's logical dpi.
 int twipsToPixels(int twips);
 int pixelsToTwips(int pixels);
+// A design's left, top, width and height in twips as a rectangle in pixels.
+QRect twipsRect(int left, int top, int width, int height);
+// Moves a top-level window to the centre of its screen.
+void centreOnScreen(QWidget& window);
 }

@@ -1,0 +1,203 @@
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "shared/UserRights.h"
+#include "shared/frmUserSetting.h"
+#include "support/DeskFixture.h"
+#include "support/PasswordRows.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::BoxAnswer;
+using platform::BoxIcon;
+
+class UserRightsTest : public testsupport::DeskFixture {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        testsupport::addPasswordRow(conn(), {"0001", "x", "76", "", "", "DELA CRUZ", "JUAN"});
+        testsupport::addPasswordRow(conn(), {"0002", "x", "76", "", "", "SANTOS", "MARIA"});
+        testsupport::addPasswordRow(conn(), {"O'NEIL", "x", "76", "", "", "O'NEIL", "PAT"});
+    }
+    QVariant stored(const QString& employee, const QString& column)
+    {
+        return conn().scalar("SELECT " + column + " FROM tbDalvoUserSettings WHERE EmployeeID = ?", {employee});
+    }
+    static UserRights everyOther()
+    {
+        UserRights r;
+        for (int i = 0; i < kRightCount; i += 2)
+            r.granted[size_t(i)] = true;
+        r.canRevokeCash = r.canViewListofCorectedReports = true;
+        return r;
+    }
+};
+
+TEST_F(UserRightsTest, NoRowMeansNoRights)
+{
+    const UserRights r = ReadUserRights("0002");
+    EXPECT_FALSE(r.hasRow);
+    for (bool on : r.granted)
+        EXPECT_FALSE(on);
+    EXPECT_FALSE(mdlMain::CanRevokeCash());
+}
+
+TEST_F(UserRightsTest, SavedAndReadPerClient)
+{
+    // Each client writes the twelve rights, and only its own client-only right.
+    struct Case {
+        const char* client;
+        bool revokeWritten, correctedWritten;
+    } cases[] = {{"GASKOLM", false, false}, {"MOVREL", true, false}, {"VONT", false, true}};
+    for (const Case& c : cases) {
+        exec("DELETE FROM tbDalvoUserSettings");
+        mdlMain::ClientName = c.client;
+        ASSERT_TRUE(SaveEmployeeSettings("O'NEIL", everyOther())) << c.client;
+        const UserRights r = ReadUserRights("O'NEIL");
+        EXPECT_TRUE(r.hasRow);
+        EXPECT_EQ(r.granted, everyOther().granted) << c.client;
+        EXPECT_EQ(stored("O'NEIL", "CanProcessRequest").toInt(), 1);
+        EXPECT_EQ(stored("O'NEIL", "CanAutoDispense").toInt(), 0);
+        EXPECT_EQ(stored("O'NEIL", "canRevokeCash").isNull(), !c.revokeWritten) << c.client;
+        EXPECT_EQ(stored("O'NEIL", "canViewListofCorectedReports").isNull(), !c.correctedWritten) << c.client;
+        EXPECT_EQ(r.canRevokeCash, c.revokeWritten);
+        EXPECT_EQ(r.canViewListofCorectedReports, c.correctedWritten);
+    }
+
+    // A second save overwrites the row.
+    ASSERT_TRUE(SaveEmployeeSettings("O'NEIL", UserRights()));
+    EXPECT_EQ(ReadUserRights("O'NEIL").granted, UserRights().granted);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbDalvoUserSettings").toInt(), 1);
+}
+
+TEST_F(UserRightsTest, StoredValuesReadAsRights)
+{
+    exec("INSERT INTO tbDalvoUserSettings (EmployeeID, CanList, CanAssess, CanViewReport, canRevokeCash, "
+         "canViewListofCorectedReports) VALUES ('0001', 2, NULL, -1, 2, 2)");
+    const UserRights r = ReadUserRights("0001");
+    EXPECT_TRUE(r.can(Right::CanList));       // non-zero grants
+    EXPECT_FALSE(r.can(Right::CanAssess));    // null refuses
+    EXPECT_TRUE(r.can(Right::CanViewReport));
+    EXPECT_TRUE(r.canRevokeCash);
+    EXPECT_TRUE(mdlMain::CanRevokeCash());
+    EXPECT_FALSE(r.canViewListofCorectedReports); // only exactly true grants this one
+}
+
+TEST_F(UserRightsTest, AFailedSaveWritesNothing)
+{
+    mdlMain::ClientName = "MOVREL";
+    exec("CREATE TRIGGER failRevoke BEFORE UPDATE OF canRevokeCash ON tbDalvoUserSettings "
+         "BEGIN SELECT RAISE(ABORT, 'The disk is full.'); END");
+    prompts->answer(BoxAnswer::Ok);
+    EXPECT_FALSE(SaveEmployeeSettings("0002", everyOther()));
+    EXPECT_EQ(prompts->last().text, "The disk is full.");
+    EXPECT_EQ(prompts->last().title, "Warning!");
+    EXPECT_EQ(prompts->last().icon, BoxIcon::Critical);
+    EXPECT_FALSE(ReadUserRights("0002").hasRow);
+
+    prompts->answer(BoxAnswer::Ok);
+    EXPECT_FALSE(SaveEmployeeSettings("  ", everyOther()));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbDalvoUserSettings").toInt(), 0);
+}
+
+class UserSettingWindow : public UserRightsTest {
+protected:
+    QCheckBox* box(frmUserSetting& w, const char* name) { return w.findChild<QCheckBox*>(name); }
+    void click(frmUserSetting& w, int row)
+    {
+        w.grdList->setRow(row);
+        w.grdList_Click();
+    }
+};
+
+TEST_F(UserSettingWindow, ListsEmployeesAndSavesTheOneShown)
+{
+    frmUserSetting w;
+    EXPECT_EQ(w.windowTitle(), "User Setting");
+    ASSERT_EQ(w.grdList->Rows(), 4);
+    EXPECT_EQ(w.grdList->TextMatrix(0, 1), "Employee Code");
+    EXPECT_EQ(w.grdList->TextMatrix(1, 1), "0001");
+    EXPECT_EQ(w.grdList->TextMatrix(1, 2), "DELA CRUZ, JUAN");
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_TRUE(box(w, "chkRevokeCash")->isHidden());
+    EXPECT_TRUE(box(w, "chkCanViewCorrected")->isHidden());
+
+    click(w, 1);
+    EXPECT_EQ(w.loadedEmployee(), "0001");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    box(w, "chkManualPosting")->setChecked(true);
+    box(w, "chkViewReport")->setChecked(true);
+
+    // A new search moves the list; the save still goes to the employee shown.
+    w.txtSearch->setText(" santos ");
+    ASSERT_EQ(w.grdList->Rows(), 2);
+    EXPECT_EQ(w.grdList->TextMatrix(1, 1), "0002");
+    prompts->answer(BoxAnswer::Ok);
+    w.cmdSave->click();
+    EXPECT_EQ(prompts->last().text, "Data successfully saved!");
+    EXPECT_EQ(prompts->last().title, "MESSAGE");
+    EXPECT_EQ(prompts->last().icon, BoxIcon::None);
+    EXPECT_FALSE(ReadUserRights("0002").hasRow);
+    // The signed-in employee's own rights take effect for the next reader.
+    const UserRights mine = CurrentUserRights();
+    EXPECT_TRUE(mine.can(Right::CanManualPosting));
+    EXPECT_TRUE(mine.can(Right::CanViewReport));
+    EXPECT_FALSE(mine.can(Right::CanProcessRequest));
+
+    click(w, 1); // 0002, no row
+    EXPECT_FALSE(box(w, "chkManualPosting")->isChecked());
+    w.txtSearch->setText("");
+    click(w, 1); // 0001 again
+    EXPECT_TRUE(box(w, "chkManualPosting")->isChecked());
+    EXPECT_TRUE(box(w, "chkViewReport")->isChecked());
+}
+
+TEST_F(UserSettingWindow, ASearchFindingNobodyLeavesBlankRowsThatNameNobody)
+{
+    frmUserSetting w;
+    click(w, 2);
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    w.txtSearch->setText("zzz");
+    ASSERT_EQ(w.grdList->Rows(), 4); // rows stay, blank
+    EXPECT_EQ(w.grdList->TextMatrix(2, 1), "");
+    EXPECT_EQ(w.grdList->TextMatrix(0, 2), "Name");
+    click(w, 2);
+    EXPECT_EQ(w.loadedEmployee(), "");
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+}
+
+TEST_F(UserSettingWindow, ClientOnlyBoxesAndSelectAll)
+{
+    for (const char* client : {"GASKOLM", "MOVREL", "VONT"}) {
+        mdlMain::ClientName = client;
+        exec("DELETE FROM tbDalvoUserSettings");
+        frmUserSetting w;
+        const bool movrel = QString(client) == "MOVREL", vont = QString(client) == "VONT";
+        EXPECT_EQ(box(w, "chkRevokeCash")->isHidden(), !movrel) << client;
+        EXPECT_EQ(box(w, "chkCanViewCorrected")->isHidden(), !vont) << client;
+
+        click(w, 2);
+        w.chkSelectAll->setChecked(true);
+        for (QCheckBox* b : w.chkRights)
+            EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+        EXPECT_EQ(box(w, "chkRevokeCash")->isChecked(), movrel) << client;
+        EXPECT_TRUE(box(w, "chkCanViewCorrected")->isChecked()) << client; // also when hidden
+        prompts->answer(BoxAnswer::Ok);
+        w.cmdSave->click();
+
+        ASSERT_EQ(w.loadedEmployee(), "O'NEIL");
+        const UserRights r = ReadUserRights("O'NEIL");
+        EXPECT_TRUE(r.can(Right::CanOxygenEntry));
+        EXPECT_EQ(r.canRevokeCash, movrel) << client;
+        EXPECT_EQ(r.canViewListofCorectedReports, vont) << client;
+
+        w.chkSelectAll->setChecked(false);
+        for (QCheckBox* b : w.chkRights)
+            EXPECT_FALSE(b->isChecked());
+        click(w, 2); // reloading shows what was saved
+        EXPECT_TRUE(box(w, "chkProcessRequest")->isChecked());
+        EXPECT_EQ(box(w, "chkRevokeCash")->isChecked(), movrel) << client;
+        EXPECT_EQ(box(w, "chkCanViewCorrected")->isChecked(), vont) << client;
+    }
+}
