@@ -1,12 +1,27 @@
 // The desk's executable: hands over to the start routine.
+#include "app/StartRoutine.h"
+#include "app/Globals.h"
+#include "mainwindow/frmPharma.h"
+#include "platform/AppError.h"
+#include "platform/Prompter.h"
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module");
-    QLabel l("Dalvo Vuzerevoze");
-    l.show();
+    QApplication::setApplicationVersion(DALVO_VERSION);
+    frmPharma::registerAsMainWindow();
+    try {
+        mdlMain::Main();
+    } catch (const platform::AppError& e) {
+        // Nothing above the start routine handles its error: the program stops with it.
+        platform::msgBox("Run-time error '" + QString::number(e.number()) + "':\n\n" + e.description(),
+                         platform::BoxIcon::Critical, platform::BoxButtons::Ok, platform::kProgramTitle);
+        return 1;
+    }
+    // Start-up failed: no window is left open, so the program ends.
+    if (!mdlMain::MainWindow)
+        return 0;
     return app.exec();
 }

@@ -66,6 +66,7 @@ void resetGlobals()
     OxygenListComponent.reset();
     AdmissionListComponent.reset();
     PreviousVisitListComponent.reset();
+    CurrentReport.reset();
 }
 
 } // namespace mdlMain

@@ -24,6 +24,7 @@ namespace Wendrop { class clsOxygenList; }
 namespace Ostley { class patientlist; }
 namespace Drummage { class OPDListPrevious; }
 class ScriptShell;
+namespace reportengine { class Report; }
 
 namespace mdlMain {
 
@@ -91,6 +92,9 @@ inline std::shared_ptr<Haskerel::clsOxygen> OxygenComponent;
 inline std::shared_ptr<Wendrop::clsOxygenList> OxygenListComponent;
 inline std::shared_ptr<Ostley::patientlist> AdmissionListComponent;
 inline std::shared_ptr<Drummage::OPDListPrevious> PreviousVisitListComponent;
+
+// The report the stock-card screens prepare for the plain viewer, which releases it.
+inline std::shared_ptr<reportengine::Report> CurrentReport;
 
 // The session's one connection; throws when there is no open session.
 db::Connection& conn();

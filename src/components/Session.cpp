@@ -1,24 +1,182 @@
 #include "components/Session.h"
+#include "components/modEncryption.h"
+#include "platform/AppError.h"
+#include "platform/ModalDisplay.h"
+#include "platform/Prompter.h"
+#include "platform/RegistryStore.h"
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+using platform::BoxButtons;
+using platform::BoxIcon;
 
 namespace Kelmor_User {
+namespace {
+const QString kMessage = QStringLiteral("MESSAGE");
+
+void refuse(const QString& text) { platform::msgBox(text, BoxIcon::Critical, BoxButtons::Ok, kMessage); }
+}
+
+std::optional<Employee> checkSignIn(db::Connection& c, const QString& code, const QString& password,
+                                    const QString& department, const QString& key)
+{
+    const db::Recordset rs = c.query(
+        "SELECT EmployeeId, Password, LastName, FirstName, MiddleName, Position FROM PASSWORD.tbpasswordmain "
+        "WHERE EmployeeId = ? AND departmentid = ?",
+        {code, department});
+    if (rs.isEmpty() || rs.isNull("Password"))
+        return std::nullopt;
+    const QString stored = modEncryption::ScrambleText("D", key, rs.text("Password"));
+    if (stored.toUpper() != password.toUpper())
+        return std::nullopt;
+    QString name = rs.text("LastName").trimmed();
+    const QString given = (rs.text("FirstName").trimmed() + " " + rs.text("MiddleName").trimmed()).trimmed();
+    if (!given.isEmpty())
+        name += ", " + given;
+    return Employee{rs.text("EmployeeId"), name, rs.text("Position").trimmed()};
+}
+
+// Sign-in window -------------------------------------------------------------------------
+
+SignInDialog::SignInDialog(db::Connection& c, QString department, QString key, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
+    , m_department(std::move(department))
+    , m_key(std::move(key))
+{
+    setWindowTitle(platform::kProgramTitle);
+    setObjectName("SignInDialog");
+    auto* heading = new QLabel(tr("<b>Dalvo Vuzerevoze</b><br>Central supply room — sign in"), this);
+    heading->setAlignment(Qt::AlignCenter);
+    txtEmployeeCode = new QLineEdit(this);
+    txtEmployeeCode->setObjectName("txtEmployeeCode");
+    txtEmployeeCode->setMaxLength(15);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName("txtPassword");
+    txtPassword->setMaxLength(15);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    cmdOK = new QPushButton(tr("&OK"), this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
+    cmdCancel->setObjectName("cmdCancel");
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Employee No."), txtEmployeeCode);
+    form->addRow(tr("Password"), txtPassword);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setFixedWidth(360);
+
+    connect(cmdOK, &QPushButton::clicked, this, &SignInDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SignInDialog::cmdOK_Click()
+{
+    const QString code = txtEmployeeCode->text().trimmed();
+    const QString password = txtPassword->text().trimmed();
+    if (code.isEmpty()) {
+        platform::msgBox("You have not entered your Employee # yet.", BoxIcon::Information, BoxButtons::Ok, kMessage);
+        txtEmployeeCode->setFocus();
+        return;
+    }
+    if (password.isEmpty()) {
+        platform::msgBox("You have not entered your password.", BoxIcon::Information, BoxButtons::Ok, kMessage);
+        txtPassword->setFocus();
+        return;
+    }
+    m_employee = checkSignIn(m_conn, code, password, m_department, m_key);
+    if (!m_employee) {
+        // A wrong password and an unknown employee get the same answer.
+        platform::msgBox("Invalid identification entry!", BoxIcon::Exclamation, BoxButtons::Ok, kMessage);
+        txtPassword->setFocus();
+        txtPassword->selectAll();
+        return;
+    }
+    accept();
+}
+
+// Session --------------------------------------------------------------------------------
 
 clsCurrentUser::clsCurrentUser() = default;
-clsCurrentUser::~clsCurrentUser() = default;
 
-void clsCurrentUser::ShowMain() {}
+clsCurrentUser::~clsCurrentUser()
+{
+    if (m_conn && components::sessionConnection() == m_conn.get())
+        components::setSessionConnection(nullptr);
+}
 
-bool clsCurrentUser::checkusersettings() const { return m_connected; }
+QString clsCurrentUser::DataFolder()
+{
+    const QString env = qEnvironmentVariable("DALVO_DATA");
+    if (!env.isEmpty())
+        return env;
+    const QString setting = platform::GetSetting("Dalvo Module", "Database", "DataFolder");
+    if (!setting.isEmpty())
+        return setting;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Dalvo/data";
+}
+
+void clsCurrentUser::ShowMain()
+{
+    const std::optional<QString> key = modEncryption::PasswordKey();
+    if (!key) {
+        refuse("This workstation has no password key, so nobody can sign in. Please ask EDP to set up the workstation.");
+        return;
+    }
+    const QString folder = DataFolder();
+    if (!QFile::exists(QDir(folder).filePath("INVENTORY.db"))) {
+        refuse("No databases were found in " + QDir::toNativeSeparators(folder) + ".");
+        return;
+    }
+    std::unique_ptr<db::Connection> conn;
+    try {
+        conn = db::Connection::openFolder(folder);
+    } catch (const platform::AppError& e) {
+        refuse("The databases in " + QDir::toNativeSeparators(folder) + " cannot be opened.\n" + e.description());
+        return;
+    }
+    SignInDialog dialog(*conn, PasswordDeptCode, *key);
+    if (platform::showModal(dialog) != QDialog::Accepted || !dialog.employee())
+        return;
+    const Employee e = *dialog.employee();
+    signIn(std::move(conn), e.code, e.name, e.position);
+}
+
+bool clsCurrentUser::checkusersettings() const
+{
+    if (!m_connected)
+        return false;
+    const QVariant right = m_conn->scalar("SELECT Right_Code1 FROM PASSWORD.tbpasswordmain WHERE EmployeeId = ?", {m_employeeCode});
+    return right.toString().trimmed().compare("A", Qt::CaseInsensitive) == 0;
+}
 
 void clsCurrentUser::signIn(std::unique_ptr<db::Connection> conn, const QString& employeeCode, const QString& name,
                             const QString& position)
 {
     m_conn = std::move(conn);
     m_connected = bool(m_conn);
+    components::setSessionConnection(m_conn.get());
     m_employeeCode = employeeCode;
     m_employeeName = name;
     m_position = position;
     m_serverName = "(local)";
     m_userId = "dalvo";
+    m_serverPassword.clear();
 }
 
 } // namespace Kelmor_User

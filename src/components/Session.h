@@ -1,16 +1,56 @@
 #pragma once
+#include "components/Component.h"
 #include "db/Connection.h"
+#include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
 
 namespace Kelmor_User {
 
+// The employee a sign-in found.
+struct Employee {
+    QString code;
+    QString name;
+    QString position;
+};
+
+// Finds the employee of that code in the department whose stored (scrambled) password
+// decodes under the key to the typed password, letter case aside.
+std::optional<Employee> checkSignIn(db::Connection& c, const QString& code, const QString& password,
+                                     const QString& department, const QString& key);
+
+// The sign-in window: employee code and password. OK closes it only on a valid pair.
+class SignInDialog : public QDialog {
+    Q_OBJECT
+public:
+    SignInDialog(db::Connection& c, QString department, QString key, QWidget* parent = nullptr);
+    const std::optional<Employee>& employee() const { return m_employee; }
+
+    QLineEdit* txtEmployeeCode;
+    QLineEdit* txtPassword;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+public slots:
+    void cmdOK_Click();
+
+private:
+    db::Connection& m_conn;
+    QString m_department;
+    QString m_key;
+    std::optional<Employee> m_employee;
+};
+
 // The hospital system's user-session component: signs the user in and owns the one
 // database connection of the desk.
-class clsCurrentUser {
+class clsCurrentUser : public components::Component {
 public:
     clsCurrentUser();
-    virtual ~clsCurrentUser();
+    ~clsCurrentUser() override;
 
     QString PasswordDeptCode;
 
@@ -23,10 +63,12 @@ public:
     QString ConnectionStr() const { return m_conn ? m_conn->connectionString() : QString(); }
     QString ServerName() const { return m_serverName; }
     QString UserID() const { return m_userId; }
+    // The embedded databases have no login password: always empty.
     QString ServerPassword() const { return m_serverPassword; }
     QString employeecode() const { return m_employeeCode; }
     QString EmployeeName() const { return m_employeeName; }
     QString Position() const { return m_position; }
+    // True when the signed-in employee administers the password system (rights code "A").
     virtual bool checkusersettings() const;
 
     // Puts an open connection and a signed-in employee in place (sign-in, and tests).
@@ -40,6 +82,11 @@ public:
         m_employeeName = name;
         m_position = position;
     }
+
+    // Where the desk's databases are: $DALVO_DATA when set, else the workstation setting
+    // (application "Dalvo Module", section "Database", key "DataFolder"), else the user's
+    // data folder (~/.local/share/Dalvo/data).
+    static QString DataFolder();
 
 protected:
     std::unique_ptr<db::Connection> m_conn;

@@ -6,25 +6,32 @@ namespace modEncryption {
 namespace {
 const QString kApp = QStringLiteral("Dalvo Module");
 const QString kSection = QStringLiteral("Security");
+// Counts are 16-bit in the password administration's own routine: longer texts overflow.
+constexpr int kLongestText = 32766;
 
 // Character codes in the workstation's 8-bit code page (Latin-1 here).
 int codeOf(QChar c) { return c.unicode() <= 255 ? c.unicode() : '?'; }
 
-QString hex2(int v)
+// A scrambled value in two places, right-aligned: below 16 a blank and one digit.
+QString hex2(int v) { return QString::number(v, 16).toUpper().rightJustified(2, ' '); }
+
+int hexDigit(QChar c)
 {
-    const QString h = QString::number(v, 16).toUpper();
-    return h.size() == 1 ? " " + h : h;
+    const char16_t u = QChar(c).toUpper().unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
 }
 
-// Reads hexadecimal digits from the start of a text, stopping at the first other character.
+// Hexadecimal digits from the start of a text, up to the first other character; 0 for none.
 int readHex(const QString& s)
 {
     int v = 0;
     for (QChar c : s) {
-        const int d = QString(c).toInt(nullptr, 16);
-        bool ok = false;
-        QString(c).toInt(&ok, 16);
-        if (!ok)
+        const int d = hexDigit(c);
+        if (d < 0)
             break;
         v = v * 16 + d;
     }
@@ -36,8 +43,9 @@ QString ScrambleText(const QString& mode, const QString& key, const QString& tex
 {
     if (mode != "E" && mode != "D")
         return {};
-    if (text.size() > 32766)
+    if (text.size() > kLongestText)
         throw platform::AppError(6, platform::kProjectName, "Overflow");
+    // The key position runs on across the whole text, wrapping after the key's last character.
     const int keyLen = int(key.size());
     int k = 0;
     auto nextKey = [&]() {
@@ -46,7 +54,7 @@ QString ScrambleText(const QString& mode, const QString& key, const QString& tex
     };
     QString out;
     if (mode == "E") {
-        out = QString::number(startingValue, 16).toUpper().rightJustified(2, '0');
+        out = QString::number(startingValue, 16).toUpper();
         int previous = startingValue;
         for (QChar ch : text) {
             const int s = (codeOf(ch) + previous) % 255;
@@ -58,12 +66,10 @@ QString ScrambleText(const QString& mode, const QString& key, const QString& tex
     }
     int previous = readHex(text.left(2));
     for (int j = 2; j < text.size(); j += 2) {
-        QString pair = text.mid(j, 2);
-        pair.remove(' ');
-        const int v = readHex(pair);
+        const int v = readHex(text.mid(j, 2).remove(' '));
         const int t = nextKey() ^ v;
         const int c = t <= previous ? t + 255 - previous : t - previous;
-        out += QChar(c & 0xFF);
+        out += QChar(c);
         previous = v;
     }
     return out;
@@ -71,7 +77,13 @@ QString ScrambleText(const QString& mode, const QString& key, const QString& tex
 
 QString ScrambleText(const QString& mode, const QString& key, const QString& text)
 {
-    return ScrambleText(mode, key, text, StartingValue().value_or(0));
+    if (mode != "E")
+        return ScrambleText(mode, key, text, 0);
+    const std::optional<int> start = StartingValue();
+    if (!start)
+        throw platform::AppError(5, platform::kProjectName,
+                                 "The password starting value of this workstation is not set.");
+    return ScrambleText(mode, key, text, *start);
 }
 
 std::optional<QString> PasswordKey()

@@ -7,7 +7,7 @@
 namespace modEncryption {
 
 // mode "E" encodes, "D" decodes, anything else gives "". Encoding starts from the
-// workstation's starting value (see StartingValue).
+// workstation's starting value (see StartingValue) and fails when none is set.
 QString ScrambleText(const QString& mode, const QString& key, const QString& text);
 // The same with an explicit starting value (16 to 255).
 QString ScrambleText(const QString& mode, const QString& key, const QString& text, int startingValue);

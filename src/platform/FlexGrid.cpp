@@ -168,6 +168,12 @@ void FlexGrid::AddItem(const QStringList& cells)
     }
 }
 
+void FlexGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableWidget::resizeEvent(e);
+    emit resized();
+}
+
 void FlexGrid::RemoveItem(int row) { removeRow(row); }
 void FlexGrid::clearData() { setRows(m_fixedRows); }
 

@@ -63,6 +63,13 @@ public:
     // Colour constants of the classic controls, &HBBGGRR values turned into colours.
     static QColor fromBgr(unsigned bgr);
 
+signals:
+    // After the grid has taken a new size and laid out its rows and scroll bars again.
+    void resized();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     QTableWidgetItem* cell(int row, int col);
     void styleFixed(int row, int col);

@@ -2,6 +2,8 @@
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include "platform/AppError.h"
+#include "components/clsDrug.h"
+#include "shared/StockCard.h"
 #include "shared/mdlMain.h"
 
 namespace mdlMain {
@@ -47,26 +49,14 @@ bool CreditMemoExists(const QString& memoNumber, db::Connection& c)
 
 QString GetStockCardLocation(const QString& slipNumber, const QString& itemId, const QString& patientId)
 {
-    db::Recordset rs = conn().query("SELECT LocationID FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ? AND IDNum = ? "
-                                    "AND SummaryCode IN (?, ?) ORDER BY TransDate DESC LIMIT 1",
-                                    {slipNumber, itemId, patientId, QStringLiteral("CS"), QStringLiteral("CC")});
     // A line without a location is read as no line: the return goes to the desk's own location.
-    if (rs.isEmpty() || rs.isNull("LocationID"))
-        return StockLocationID;
-    return rs.text("LocationID");
+    const QString location = stockcard::ChargedFromLocation(slipNumber, itemId, patientId);
+    return location.isEmpty() ? StockLocationID : location;
 }
 
-QString GetStockCardIdNum(const QString& slipNumber)
-{
-    db::Recordset rs = conn().query("SELECT IDNum FROM tbInvStockCard WHERE RefNum = ? LIMIT 1", {slipNumber});
-    return rs.isEmpty() ? QString() : rs.text("IDNum");
-}
+QString GetStockCardIdNum(const QString& slipNumber) { return stockcard::SlipIdNum(slipNumber); }
 
-QString GetIdNumByRefNum(db::Connection& c, const QString& slipNumber)
-{
-    db::Recordset rs = c.query("SELECT IDNum FROM tbInvStockCard WHERE RefNum = ? LIMIT 1", {slipNumber});
-    return rs.isEmpty() ? QString() : rs.text("IDNum");
-}
+QString GetIdNumByRefNum(db::Connection& c, const QString& slipNumber) { return stockcard::SlipIdNum(slipNumber, c); }
 
 QString TakeFreeNumber(db::Connection& c, const NumberCounter& counter, const std::function<bool(const QString&)>& isTaken)
 {
@@ -87,11 +77,22 @@ QString TakeFreeNumber(db::Connection& c, const NumberCounter& counter, const st
 
 NumberCounter ChargeSlipCounter(const QString& patientId, db::Connection& c)
 {
-    Q_UNUSED(patientId);
     if (isPerUserClient())
         return {[&c] { return GetNextChargeSlipNo(c); }, [&c] { IncrementChargeSlipNo(c); }};
-    throw platform::AppError(platform::kObjectErrorBase + 100, platform::kProjectName + ".mdlMain.ChargeSlipCounter",
-                             "The drug component's slip counter is not available.");
+    if (!DrugComponent)
+        throw platform::AppError(91, platform::kProjectName, "Object variable or With block variable not set");
+    // The drug component counts on the session's connection; switch 22 is read at every turn.
+    const QString patient = patientId.trimmed();
+    Selvak::DrugCounters& counters = DrugComponent->Drug.Chargeslip;
+    return {[&counters, patient] {
+                return GetPharmaSwitch("22") ? counters.CurrentDalvoChargeSlip(patient) : counters.CurrentDalvoChargeSlip();
+            },
+            [&counters, patient] {
+                if (GetPharmaSwitch("22"))
+                    counters.UpdateDalvoChargeSlip(patient);
+                else
+                    counters.UpdateDalvoChargeSlip();
+            }};
 }
 
 QString TakeChargeSlipNumber(const QString& patientId, db::Connection& c)

@@ -39,8 +39,9 @@ struct NumberCounter {
 QString TakeFreeNumber(db::Connection& c, const NumberCounter& counter,
                        const std::function<bool(const QString&)>& isTaken);
 
-// The counter a posting's charge slip comes from: the user's own for JEM_old, otherwise the
-// drug component's (kept per patient id while desk switch 22 is on).
+// The counter a posting's charge slip comes from: the user's own for JEM_old (on the given
+// connection), otherwise the drug component's (on the session's connection; kept per patient
+// id while desk switch 22 is on).
 NumberCounter ChargeSlipCounter(const QString& patientId, db::Connection& c = conn());
 
 // The charge-slip number for a save: TakeFreeNumber over ChargeSlipCounter, skipping numbers

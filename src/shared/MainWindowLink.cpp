@@ -1,18 +1,28 @@
 #include "shared/MainWindowLink.h"
 #include "app/Globals.h"
-#include <QCoreApplication>
 
+namespace mdlMain {
 namespace {
+MainWindowMaker g_maker;
 MainWindowLink* g_link = nullptr;
-const bool g_hook = (mdlMain::addResetHook([] { g_link = nullptr; }), true);
+const bool g_hook = (addResetHook([] {
+                         delete g_link;
+                         g_link = nullptr;
+                     }),
+                     true);
+}
+
+void registerMainWindow(MainWindowMaker maker) { g_maker = std::move(maker); }
+
+MainWindowLink* createMainWindow()
+{
+    if (!g_maker)
+        return nullptr;
+    g_link = g_maker();
+    MainWindow = g_link ? g_link->widget() : nullptr;
+    return g_link;
 }
 
 MainWindowLink* mainWindowLink() { return g_link; }
-void setMainWindowLink(MainWindowLink* link) { g_link = link; }
 
-QString MainWindowTitle(int shift)
-{
-    static const char* const names[] = {"First Shift", "Second Shift", "Third Shift"};
-    const QString name = shift >= 1 && shift <= 3 ? QString::fromLatin1(names[shift - 1]) : QString();
-    return "Dalvo Vuzerevoze (" + name + ") v." + QCoreApplication::applicationVersion();
-}
+} // namespace mdlMain

@@ -180,6 +180,10 @@ QString format(double value, const QString& mask)
     const QString wholeMask = mask.left(point >= 0 ? point : mask.size());
     if (intPart == "0" && !wholeMask.contains('0'))
         intPart.clear();
+    // Each "0" of the whole part is a digit always shown ("00.00" shows 5 as 05.00).
+    const int minDigits = int(wholeMask.count('0'));
+    if (intPart.size() < minDigits)
+        intPart = QString(minDigits - intPart.size(), '0') + intPart;
     if (group) {
         QString g;
         int n = 0;
@@ -194,6 +198,15 @@ QString format(double value, const QString& mask)
     if (r < 0 && out.contains(QRegularExpression("[1-9]")))
         out.prepend('-');
     return out;
+}
+
+QString plain(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'g', 15);
+    s.replace("e+", "E+").replace("e-", "E-");
+    return s;
 }
 
 } // namespace numbers

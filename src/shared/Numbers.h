@@ -28,4 +28,8 @@ long long roundHalfEven(double value);
 // comma anywhere before the point groups thousands with ",", "." is the decimal point.
 QString format(double value, const QString& mask);
 
+// A number as plain text, the way a number turns into text without a format: up to 15
+// significant digits, no trailing zeros (2.5, -0.4, 27, 150).
+QString plain(double value);
+
 } // namespace numbers

@@ -10,6 +10,7 @@
 #include "shared/clsShift.h"
 #include "shared/mdlMain.h"
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,6 +72,13 @@ int PreselectedShift(int serverHour, int firstHour, int secondHour, int thirdHou
         if (hours[i] > 0 && (!chosen || hours[i] >= hours[chosen - 1]))
             chosen = i + 1;
     return chosen ? chosen : 1;
+}
+
+QString MainWindowTitle(int shift)
+{
+    static const char* const names[] = {"First Shift", "Second Shift", "Third Shift"};
+    const QString name = shift >= 1 && shift <= 3 ? QString::fromLatin1(names[shift - 1]) : QString();
+    return platform::kProgramTitle + " (" + name + ") v." + QCoreApplication::applicationVersion();
 }
 
 frmShift::frmShift(QWidget* parent)
@@ -283,7 +291,7 @@ void frmShift::cmdOK_Click()
         mdlMain::RuzoderoduLocationID = QStringLiteral("21");
 
         line = 102;
-        MainWindowLink* main = mainWindowLink();
+        MainWindowLink* main = mdlMain::mainWindowLink();
         if (mdlMain::GetPharmaSwitchKey("10") && main)
             main->tmrCriticalStocks_Timer();
         line = 104;

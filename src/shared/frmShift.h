@@ -63,3 +63,7 @@ private:
 // whose start hour is set (above 0) and not later than the hour; before every start hour (after
 // midnight) the shift with the latest start hour, which is still on duty; 1 when none is set.
 int PreselectedShift(int serverHour, int firstHour, int secondHour, int thirdHour);
+
+// The main window's title once the shift is chosen: "Dalvo Vuzerevoze (First Shift) v." and
+// the program's version.
+QString MainWindowTitle(int shift);

@@ -4,6 +4,7 @@
 #include "shared/DefaultInstance.h"
 #include "shared/frmChargeSlipNumber.h"
 #include "support/DeskFixture.h"
+#include "support/ItemBuilders.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -15,13 +16,6 @@ namespace {
 
 class SlipNumbers : public testsupport::DeskFixture {
 protected:
-    void SetUp() override
-    {
-        DeskFixture::SetUp();
-        exec("CREATE TABLE IF NOT EXISTS tbInvStockCard (RefNum TEXT COLLATE CI, CreditMemoNum TEXT COLLATE CI, "
-             "ItemID TEXT COLLATE CI, LocationID TEXT COLLATE CI, IDNum TEXT COLLATE CI, SummaryCode TEXT COLLATE CI, "
-             "TransDate TEXT COLLATE CI)");
-    }
     void stockCardLine(const QString& refNum, const QString& item = "ITM1", const QString& location = "21",
                        const QString& idNum = "1001", const QString& summary = "CS",
                        const QString& date = "2026-12-13 08:00:00", const QVariant& memo = {})
@@ -124,6 +118,28 @@ TEST_F(SlipNumbers, TakingSkipsUsedNumbersAndMovesOnlyWithTheSave)
                  platform::AppError);
 }
 
+TEST_F(SlipNumbers, OtherClientsTakeTheDrugComponentsNumbers)
+{
+    DrugComponent = testsupport::connectedDrug();
+    stockCardLine("1");
+    oxygenRecord("2");
+    {
+        db::Transaction save(conn());
+        EXPECT_EQ(TakeChargeSlipNumber(" 1001 "), "3");
+        save.commit();
+    }
+    EXPECT_EQ(DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(), "4");
+
+    // Desk switch 22: the patient's own counter.
+    exec("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('22', 1)");
+    stockCardLine("1001-1");
+    db::Transaction save(conn());
+    EXPECT_EQ(TakeChargeSlipNumber(" 1001 "), "1001-2");
+    save.commit();
+    EXPECT_EQ(DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip("1001"), "1001-3");
+    EXPECT_EQ(DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(), "4");
+}
+
 TEST(SlipNumbersOnTwoDesks, TakeDifferentNumbersAtOnce)
 {
     QTemporaryDir dir;
@@ -132,9 +148,6 @@ TEST(SlipNumbersOnTwoDesks, TakeDifferentNumbersAtOnce)
     ClientName = "JEM_old";
     CurrentUserID = "0001";
     auto first = db::Connection::openFolder(dir.path());
-    first->execute("CREATE TABLE IF NOT EXISTS tbInvStockCard (RefNum TEXT COLLATE CI, CreditMemoNum TEXT COLLATE CI, "
-                   "ItemID TEXT COLLATE CI, LocationID TEXT COLLATE CI, IDNum TEXT COLLATE CI, "
-                   "SummaryCode TEXT COLLATE CI, TransDate TEXT COLLATE CI)");
     first->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES ('0001', 1)");
     first->execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum) VALUES ('C3C', 'ITM1', '1001')");
 

@@ -66,6 +66,17 @@ TEST(NumberFormats, RoundingAndMasks)
     EXPECT_EQ(numbers::format(-1234.5, "#,##0"), "-1,235");
     EXPECT_EQ(numbers::format(12.3456789, "0.00000"), "12.34568");
     EXPECT_EQ(numbers::format(-0.001, "0.00"), "0.00");
+    EXPECT_EQ(numbers::format(5, "######00.00"), "05.00");
+    EXPECT_EQ(numbers::format(123.4, "######00.00"), "123.40");
+    EXPECT_EQ(numbers::format(0.5, "#######.00"), ".50");
+}
+
+TEST(NumberFormats, PlainText)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"}, {27.000000000000004, "27"}, {-0.4, "-0.4"}, {2.5, "2.5"}, {150, "150"}, {1e20, "1E+20"}};
+    for (auto [value, text] : cases)
+        EXPECT_EQ(numbers::plain(value), text);
 }
 
 namespace {

@@ -31,8 +31,10 @@ void typeText(QWidget* w, const QString& text)
 }
 
 // Records the stock checks the dialog runs, with the location they would read.
-struct RecordingMainWindow : MainWindowLink {
+struct RecordingMainWindow : QWidget, MainWindowLink {
     QStringList calls;
+    QWidget* widget() override { return this; }
+    void Load() override {}
     void tmrCriticalStocks_Timer() override { calls << "critical " + mdlMain::StockLocationID; }
     void tmrExpiringstocks_Timer() override { calls << "expiring " + mdlMain::StockLocationID; }
 };
@@ -42,7 +44,13 @@ protected:
     void SetUp() override
     {
         DeskFixture::SetUp();
-        setMainWindowLink(&mainWindow);
+        mdlMain::registerMainWindow([] { return new RecordingMainWindow; });
+        mainWindow = static_cast<RecordingMainWindow*>(mdlMain::createMainWindow());
+    }
+    void TearDown() override
+    {
+        DeskFixture::TearDown();
+        mdlMain::registerMainWindow({});
     }
 
     void setHours(const QVariant& first, const QVariant& second, const QVariant& third)
@@ -92,7 +100,7 @@ protected:
         mdlMain::ShiftPromptPending = false;
     }
 
-    RecordingMainWindow mainWindow;
+    RecordingMainWindow* mainWindow = nullptr;
 };
 
 TEST_F(Shift, PreselectionOverTheHoursOfTheDay)
@@ -177,7 +185,7 @@ TEST_F(Shift, FirstShowingTakesTheShiftWithoutAQuestion)
     EXPECT_EQ(dialog().Shift(), 2);
     EXPECT_EQ(mdlMain::StockLocationID, "21");
     EXPECT_EQ(mdlMain::RuzoderoduLocationID, "21");
-    EXPECT_EQ(mainWindow.calls, QStringList{"critical 21"});
+    EXPECT_EQ(mainWindow->calls, QStringList{"critical 21"});
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
@@ -187,7 +195,7 @@ TEST_F(Shift, ChangeShiftAsksOnlyWhenTheShiftChanges)
     setHours(7, 15, 23);
     setHour(9);
     firstShowing(1);
-    mainWindow.calls.clear();
+    mainWindow->calls.clear();
 
     // Same shift: no question, the locations and the checks again.
     mdlMain::StockLocationID.clear();
@@ -195,7 +203,7 @@ TEST_F(Shift, ChangeShiftAsksOnlyWhenTheShiftChanges)
     EXPECT_EQ(dialog().Shift(), 1);
     EXPECT_FALSE(mdlMain::ShiftChangedByUser);
     EXPECT_EQ(mdlMain::StockLocationID, "21");
-    EXPECT_EQ(mainWindow.calls, (QStringList{"critical 21", "expiring 21"}));
+    EXPECT_EQ(mainWindow->calls, (QStringList{"critical 21", "expiring 21"}));
     EXPECT_TRUE(prompts->shown.isEmpty());
 
     // Another shift, No: the dialog closes with the shift kept.
@@ -278,7 +286,6 @@ TEST_F(Shift, MovrelShowsTheLocationFrame)
 TEST_F(Shift, PerUserClientConfirmsTheStartingSlipNumber)
 {
     mdlMain::ClientName = "JEM_old";
-    exec("CREATE TABLE IF NOT EXISTS tbInvStockCard (RefNum TEXT COLLATE CI, IDNum TEXT COLLATE CI)");
     exec("INSERT INTO tbDalvoOxygen (IdNum, RefNum) VALUES ('1001', 'C000001C'), ('1002', 'C41C')");
 
     // No counter row: 000001 is offered and tested as C000001C, which is taken; the clerk

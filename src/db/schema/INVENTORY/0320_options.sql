@@ -1,0 +1,4 @@
+-- The options component's store.
+CREATE TABLE tbPharmaOptions (
+    SeniorCitizenDiscount INTEGER
+);

@@ -1,0 +1,174 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace platform {
+class FlexGrid;
+class UpDown;
+}
+
+namespace posting {
+
+// 0 plain box, 1 box with the look-up button "...", 2 box with the spinner.
+enum class EditorKind { Plain = 0, Lookup = 1, Spinner = 2 };
+// Any: every character, upper-cased. Digits: only 0 to 9, the decimal point and Backspace.
+enum class Typing { Any, Digits };
+
+// One column of an entry grid, as the window that carries the grid defines it.
+struct EntryColumn {
+    QString header;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    // The column's width in twips, worked out from the grid's width in twips; none is 0.
+    std::function<int(int gridWidth)> width;
+    bool closed = false; // the editor never opens here
+    EditorKind editor = EditorKind::Plain;
+    int maxLength = 0; // 0: no limit
+    Typing typing = Typing::Any;
+};
+
+// A window's column table and the columns the grid itself reads.
+struct EntryTable {
+    QList<EntryColumn> columns;
+    int lines = 30;
+    int firstColumn = 1;       // where the advance starts the next line
+    int lastAdvanceColumn = 4; // the advance looks for an open column up to this one
+    int codeColumn = 1;
+    int descriptionColumn = 2;
+    int quantityColumn = 4;
+    int amountColumn = 6;
+    int unitPriceColumn = 8;
+};
+
+// The manual posting windows' table: #, Code, Product Description, Dosage Frq., Quantity,
+// Stock, Amount, Remarks and the hidden unit price.
+EntryTable manualPostingTable();
+
+} // namespace posting
+
+// The in-cell editor of the posting, request, cash and return windows: a flex grid of
+// numbered lines and one floating box moved over the current cell, with a look-up button or
+// a spinner at its right edge where the column has one. The window that carries it supplies
+// its column table, its commit and its look-up, and the buttons and label the grid keeps up.
+//
+// Moves are never made by the editor itself: its keys and an accepted commit leave a request
+// and hand the focus to the grid, which performs the request when it receives the focus. As
+// with the window toolkit's focus events, that happens only after the handler that hid the
+// editor has finished.
+class EntryGrid : public QObject {
+    Q_OBJECT
+public:
+    // A commit or look-up of the editor's value in a cell. True accepts the value: `text` (which
+    // the window may change, e.g. to the code a look-up settled) goes into the cell and the grid
+    // moves on. False refuses it: the editor stays over the cell with its text, for correction.
+    using Commit = std::function<bool(int row, int col, QString& text)>;
+
+    // The grid and the editor are made inside `frame`, so that they share one coordinate
+    // system; `owner` names the window in error reports.
+    EntryGrid(QWidget* frame, const char* owner);
+    ~EntryGrid() override;
+
+    platform::FlexGrid* flexMSEntry;
+    QLineEdit* txtEntry;
+    QPushButton* cmdEntry;
+    platform::UpDown* UpDown;
+
+    // Applies the table: headers, alignments, widths from the grid's present width, line
+    // numbers, editor heights. The grid starts disabled, with the editor to open at its
+    // first focus.
+    void setTable(const posting::EntryTable& table);
+    const posting::EntryTable& table() const { return m_table; }
+    void setCommit(Commit commit) { m_commit = std::move(commit); }
+    // Run by the "..." button; without one the button runs the commit.
+    void setLookup(Commit lookup) { m_lookup = std::move(lookup); }
+    void setButtons(QAbstractButton* save, QAbstractButton* printSave, QAbstractButton* clearRow);
+    void setTotalLabel(QLabel* label) { m_total = label; }
+    // The station of the patient loaded in the window (one client marks up amounts there).
+    void setPatientStation(std::function<QString()> station) { m_station = std::move(station); }
+    // Where a window keeps the editor off an open cell of some lines (a cancelled line, say).
+    void setEditorAllowed(std::function<bool(int row, int col)> allowed) { m_editorAllowed = std::move(allowed); }
+
+    void PutTextBox(int row, int col, posting::EditorKind kind, int maxLength);
+    bool ExcemptCol(int col) const;
+    bool BlankRow(int row) const;
+    bool CanSaveRow(int row) const;
+    bool CanSave() const;
+    QString TotalCharges() const;
+    // Empties every line, the editor and the total; disables Save and Print.
+    void ClearAll();
+    // Sets the total label to a blank followed by the total.
+    void refreshTotal();
+    void hideEditor();
+    // Opens the grid for entry once the window has its patient: line 1 at the first column,
+    // the grid enabled and focused.
+    void beginEntry();
+    // The question on closing; true when the window may close.
+    bool confirmClose();
+    // How many lines a page move covers.
+    int linesPerPage() const;
+
+    void flexMSEntry_Click();
+    void cmdClearRow_Click();
+
+private:
+    template <class F>
+    void run(const char* routine, F&& body);
+    void flushFocus();
+    bool editorHoldsFocus() const;
+    void placeEditor();
+    void keepEditorInView();
+    double cellValue(int row, int col) const;
+    int lastRow() const;
+    void updateButtons();
+    void updateClearRow();
+
+    void flexMSEntry_EnterCell();
+    void flexMSEntry_GotFocus();
+    void flexMSEntry_DblClick();
+    void flexMSEntry_Scroll();
+    bool flexMSEntry_KeyDown(int key);
+    bool txtEntry_KeyDown(int key);
+    void txtEntry_KeyPress(QKeyEvent* e);
+    void UpDown_UpClick();
+    void UpDown_DownClick();
+    void commitEdit(const Commit& commit);
+    void afterKeyPress();
+    void movePage(bool down);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QByteArray m_owner;
+    posting::EntryTable m_table;
+    Commit m_commit;
+    Commit m_lookup;
+    std::function<QString()> m_station;
+    std::function<bool(int, int)> m_editorAllowed;
+    QAbstractButton* m_save = nullptr;
+    QAbstractButton* m_printSave = nullptr;
+    QAbstractButton* m_clearRow = nullptr;
+    QLabel* m_total = nullptr;
+
+    // Where the editor stands while it is shown.
+    int m_editRow = -1;
+    int m_editCol = -1;
+    posting::EditorKind m_editKind = posting::EditorKind::Plain;
+
+    // Pending requests, each cleared when performed.
+    bool m_reopen = false;
+    bool m_advance = false;
+    bool m_previous = false;
+    bool m_up = false;
+    bool m_down = false;
+    bool m_pageUp = false;
+    bool m_pageDown = false;
+
+    int m_depth = 0;
+    bool m_focusPending = false;
+};

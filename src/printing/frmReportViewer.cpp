@@ -1,0 +1,43 @@
+#include "printing/frmReportViewer.h"
+#include "printing/ReportFiles.h"
+#include "reportengine/ReportViewer.h"
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmReportViewer::frmReportViewer(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("frmReportViewer");
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowState(Qt::WindowMaximized);
+    CRViewer1 = new reportengine::ReportViewer(this);
+    CRViewer1->setObjectName("CRViewer1");
+    // The viewer fills the window's whole inner area at any size.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(CRViewer1);
+}
+
+frmReportViewer::~frmReportViewer() { mdlMain::CurrentReport.reset(); }
+
+void frmReportViewer::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void frmReportViewer::Form_Load()
+{
+    try {
+        CRViewer1->setReportSource(mdlMain::CurrentReport);
+        CRViewer1->zoom(1);
+        CRViewer1->setEnableGroupTree(m_showGroupTree);
+        CRViewer1->setDisplayGroupTree(m_showGroupTree);
+        CRViewer1->viewReport();
+    } catch (...) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
+}

@@ -1,0 +1,203 @@
+#include "reportengine/ReportDefinition.h"
+#include "reportengine/EngineError.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace reportengine {
+namespace {
+
+// Collects the file name so every complaint says which file it is about.
+struct Reader {
+    QString fileName;
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw engineError("The report file " + fileName + " is not a valid report: " + what, kFileError);
+    }
+
+    QString choice(const QJsonObject& o, const QString& key, const QStringList& allowed, const QString& fallback) const
+    {
+        const QString v = o.value(key).toString(fallback);
+        for (const QString& a : allowed)
+            if (a.compare(v, Qt::CaseInsensitive) == 0)
+                return a;
+        fail("\"" + key + "\" must be one of " + allowed.join(", ") + ", not \"" + v + "\"");
+    }
+
+    FontSpec font(const QJsonValue& v, const FontSpec& base) const
+    {
+        FontSpec f = base;
+        if (v.isUndefined())
+            return f;
+        if (!v.isObject())
+            fail("\"font\" must be an object");
+        const QJsonObject o = v.toObject();
+        f.family = o.value("family").toString(f.family);
+        f.size = o.value("size").toDouble(f.size);
+        f.bold = o.value("bold").toBool(f.bold);
+        f.italic = o.value("italic").toBool(f.italic);
+        f.underline = o.value("underline").toBool(f.underline);
+        if (f.size <= 0)
+            fail("a font size must be above 0");
+        return f;
+    }
+
+    ReportObject object(const QJsonObject& o, const FontSpec& base) const
+    {
+        ReportObject obj;
+        const QString type = choice(o, "type", {"text", "field", "summary", "line"}, QString());
+        obj.rect = QRect(o.value("x").toInt(), o.value("y").toInt(), o.value("w").toInt(), o.value("h").toInt());
+        obj.font = font(o.value("font"), base);
+        obj.format = o.value("format").toString();
+        obj.canGrow = o.value("canGrow").toBool();
+        const QString align = choice(o, "align", {"left", "center", "right"}, "left");
+        obj.align = align == "center" ? Align::Center : align == "right" ? Align::Right : Align::Left;
+        if (type == "text") {
+            obj.kind = ReportObject::Kind::Text;
+            obj.text = o.value("text").toString();
+        } else if (type == "field") {
+            obj.kind = ReportObject::Kind::Field;
+            if (o.contains("parameter")) {
+                obj.source = ReportObject::Source::Parameter;
+                obj.name = o.value("parameter").toString();
+            } else if (o.contains("special")) {
+                obj.source = ReportObject::Source::Special;
+                obj.name = choice(o, "special",
+                                  {"PageNumber", "TotalPages", "PageNofM", "PrintDate", "PrintTime", "RecordNumber",
+                                   "ReportTitle", "ReportComments", "GroupName"},
+                                  QString());
+            } else {
+                obj.name = o.value("field").toString();
+            }
+            if (obj.name.isEmpty())
+                fail("a field object needs \"field\", \"parameter\" or \"special\"");
+        } else if (type == "summary") {
+            obj.kind = ReportObject::Kind::Summary;
+            obj.function = choice(o, "function", {"sum", "count"}, "sum") == "sum" ? ReportObject::Function::Sum
+                                                                                   : ReportObject::Function::Count;
+            obj.name = o.value("field").toString();
+            if (obj.name.isEmpty())
+                fail("a summary object needs \"field\"");
+        } else {
+            obj.kind = ReportObject::Kind::Line;
+            obj.lineWidth = o.value("width").toInt(15);
+        }
+        return obj;
+    }
+
+    QSize paper(const QJsonObject& o) const
+    {
+        QSize size(12240, 15840);
+        if (o.contains("size")) {
+            const QString name = choice(o, "size", {"Letter", "Legal", "A4", "HalfLetter"}, QString());
+            if (name == "Legal")
+                size = QSize(12240, 20160);
+            else if (name == "A4")
+                size = QSize(11906, 16838);
+            else if (name == "HalfLetter")
+                size = QSize(7920, 12240);
+        } else if (o.contains("width")) {
+            size = QSize(o.value("width").toInt(), o.value("height").toInt());
+        }
+        if (choice(o, "orientation", {"portrait", "landscape"}, "portrait") == "landscape")
+            size.transpose();
+        if (size.width() < 1440 || size.height() < 1440)
+            fail("the paper must be at least one inch each way");
+        return size;
+    }
+
+    QList<SortDef> sorts(const QJsonValue& v) const
+    {
+        QList<SortDef> list;
+        for (const QJsonValue& s : v.toArray()) {
+            const QJsonObject o = s.toObject();
+            SortDef d{o.value("field").toString(), choice(o, "order", {"ascending", "descending"}, "ascending") == "descending"};
+            if (d.field.isEmpty())
+                fail("a group or sort needs \"field\"");
+            list << d;
+        }
+        return list;
+    }
+};
+
+SectionKind sectionKind(const Reader& r, const QJsonObject& o)
+{
+    const QString k = r.choice(o, "kind",
+                               {"reportHeader", "pageHeader", "groupHeader", "details", "groupFooter", "pageFooter",
+                                "reportFooter"},
+                               QString());
+    static const QHash<QString, SectionKind> kinds{
+        {"reportHeader", SectionKind::ReportHeader}, {"pageHeader", SectionKind::PageHeader},
+        {"groupHeader", SectionKind::GroupHeader},   {"details", SectionKind::Details},
+        {"groupFooter", SectionKind::GroupFooter},   {"pageFooter", SectionKind::PageFooter},
+        {"reportFooter", SectionKind::ReportFooter}};
+    return kinds.value(k);
+}
+
+} // namespace
+
+ReportDefinition ReportDefinition::parse(const QByteArray& json, const QString& fileName)
+{
+    Reader r{fileName};
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (err.error != QJsonParseError::NoError)
+        r.fail(err.errorString() + " at offset " + QString::number(err.offset));
+    if (!doc.isObject())
+        r.fail("the file must hold one JSON object");
+    const QJsonObject root = doc.object();
+
+    ReportDefinition d;
+    d.title = root.value("title").toString();
+    d.reportTitle = root.value("reportTitle").toString();
+    d.reportComments = root.value("reportComments").toString();
+    const QJsonObject paper = root.value("paper").toObject();
+    d.paper = r.paper(paper);
+    const QJsonObject m = paper.value("margins").toObject();
+    d.margins = QMargins(m.value("left").toInt(720), m.value("top").toInt(720), m.value("right").toInt(720),
+                         m.value("bottom").toInt(720));
+    d.font = r.font(root.value("font"), d.font);
+
+    for (const QJsonValue& v : root.value("parameters").toArray()) {
+        const QJsonObject o = v.toObject();
+        ParameterDef p{o.value("name").toString(),
+                       r.choice(o, "type", {"string", "number", "currency", "boolean", "date", "datetime"}, "string"),
+                       o.contains("default") ? o.value("default").toVariant() : QVariant()};
+        if (p.name.trimmed().isEmpty())
+            r.fail("a parameter field needs a name");
+        d.parameters << p;
+    }
+    for (const QJsonValue& v : root.value("tables").toArray()) {
+        const QJsonObject o = v.toObject();
+        TableDef t{o.value("name").toString(), o.value("location").toString(),
+                   r.choice(o, "kind", {"table", "procedure"}, "table") == "procedure", o.value("query").toString()};
+        if (t.name.isEmpty() || t.location.isEmpty())
+            r.fail("a table needs \"name\" and \"location\"");
+        d.tables << t;
+    }
+    d.groups = r.sorts(root.value("groups"));
+    d.sort = r.sorts(root.value("sort"));
+    for (const QJsonValue& v : root.value("sections").toArray()) {
+        const QJsonObject o = v.toObject();
+        Section s;
+        s.kind = sectionKind(r, o);
+        s.group = o.value("group").toInt(0);
+        s.height = o.value("height").toInt();
+        s.suppress = o.value("suppress").toBool();
+        s.newPageBefore = o.value("newPageBefore").toBool();
+        if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) &&
+            (s.group < 0 || s.group >= d.groups.size()))
+            r.fail("a group section names group " + QString::number(s.group) + ", which the report does not have");
+        for (const QJsonValue& ov : o.value("objects").toArray())
+            s.objects << r.object(ov.toObject(), d.font);
+        d.sections << s;
+    }
+    const int bodyHeight = d.paper.height() - d.margins.top() - d.margins.bottom();
+    for (const Section& s : d.sections)
+        if (s.height > bodyHeight)
+            r.fail("a section is taller than the page");
+    return d;
+}
+
+} // namespace reportengine

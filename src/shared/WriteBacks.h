@@ -1,0 +1,28 @@
+#pragma once
+// What the desk writes into data other hospital modules own (the billing ledger, the
+// nursing stations' requests, the user-activity log), and two look-ups that go with them.
+#include <QString>
+
+namespace db { class Connection; }
+
+namespace mdlMain {
+
+// Posts one charge or discount into the billing ledger through a short-lived connection on
+// the billing database. A patient id "NEWOPD" is replaced, also in the caller's variable, by
+// the patient id on the slip's stock-card rows. Refuses (throws, nothing posted) a "NEWOPD"
+// slip without stock-card rows and a text longer than the ledger takes.
+void SaveLateChargeToBilling(db::Connection& connection, QString& patientId, const QString& hospitalNumber,
+                             const QString& slipNumber, const QString& revenueId, double amount, const QString& userId,
+                             const QString& roomId);
+// Cancels a pending request line of a nursing station; client "QO" also sends the number.
+void CancelNursingRequest(const QString& admission, const QString& department, const QString& itemId,
+                          const QString& employee, short number);
+// One line of the user-activity log under the signed-in user.
+void Save_UserLog(const QString& text);
+// The nursing stations may not return supplies directly; False also when the setting
+// cannot be read.
+bool IsNoDirectReturnSupplies();
+// The unit amount of an item on a charge slip as text; "0" when the slip does not hold it.
+QString GetActualAmount(const QString& slipNumber, const QString& itemId);
+
+} // namespace mdlMain

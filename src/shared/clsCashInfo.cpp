@@ -1,0 +1,72 @@
+#include "shared/clsCashInfo.h"
+#include "components/Session.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include "platform/Prompter.h"
+#include "shared/Numbers.h"
+#include "shared/mdlMain.h"
+
+using platform::BoxButtons;
+using platform::BoxIcon;
+
+namespace {
+std::unique_ptr<clsCashInfo> g_cashInfo;
+const bool g_hook = (mdlMain::addResetHook([] { g_cashInfo.reset(); }), true);
+const QString kMessage = QStringLiteral("Message");
+}
+
+clsCashInfo& CashInfo()
+{
+    if (!g_cashInfo)
+        g_cashInfo = std::make_unique<clsCashInfo>();
+    return *g_cashInfo;
+}
+
+bool clsCashInfo::GetHospitalInfo()
+{
+    const db::Recordset rs = mdlMain::conn().query(
+        "SELECT GETDATE() AS ServerDate, Company AS Company, Address1 AS Address, COALESCE(ClientName, '') AS ClientName "
+        "FROM PATIENT_DATA.tbHospitalInfo");
+    if (rs.isEmpty())
+        return false;
+    m_serverDateTime = db::fromDbDateTime(rs.value("ServerDate"));
+    m_serverDate = numbers::regional().toString(m_serverDateTime, QLocale::ShortFormat);
+    m_hospitalName = rs.text("Company");
+    m_hospitalAddress = rs.text("Address");
+    m_clientName = rs.text("ClientName");
+    return true;
+}
+
+void clsCashInfo::Revoke_Assessment(const QString& reference)
+{
+    QString reason;
+    while (reason.trimmed().isEmpty()) {
+        const std::optional<QString> reply = platform::inputBox("Enter reason for revoking.", "RevokeCash");
+        if (!reply)
+            return; // Cancel gives up the revoke
+        reason = *reply;
+    }
+    try {
+        auto& c = mdlMain::conn();
+        db::Transaction t(c);
+        db::callProcedure(c, "Pharma_CashRevokeAssessment", QVariantList{reference});
+        const int lines = c.execute(
+            "UPDATE BILLING.tbCashAssessment SET remarks = ?, RevokedBy = ?, DateRevoked = ? WHERE RefNum = ?",
+            {reason, mdlMain::SessionUser->employeecode(), db::toDbDateTime(db::serverNow()), reference});
+        t.commit();
+        if (lines == 0) {
+            platform::msgBox("No assessment was found under reference # " + reference + ". Nothing was revoked.",
+                             BoxIcon::Information, BoxButtons::Ok, kMessage);
+            return;
+        }
+    } catch (...) {
+        platform::msgBox("Error in Saving. ", BoxIcon::Critical, BoxButtons::Ok, kMessage);
+        return;
+    }
+    platform::msgBox("Request has been revoked.", BoxIcon::Information, BoxButtons::Ok, kMessage);
+}
+
+void clsCashInfo::Update_CashCommunication(const QString& reference)
+{
+    mdlMain::conn().execute("UPDATE BILLING.tbCashCommunication SET RecordStatus = 'Y' WHERE RefNum = ?", {reference});
+}

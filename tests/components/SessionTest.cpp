@@ -1,0 +1,145 @@
+#include "components/Component.h"
+#include "components/Session.h"
+#include "components/modEncryption.h"
+#include "platform/ModalDisplay.h"
+#include "platform/RegistryStore.h"
+#include "support/ScriptedPrompter.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using Kelmor_User::clsCurrentUser;
+using Kelmor_User::SignInDialog;
+
+namespace {
+const QString kKey = QStringLiteral("KVRLTEMWQZAPD");
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setRegistryFolder(registry.path());
+        qputenv("DALVO_DATA", data.path().toUtf8());
+        auto c = db::Connection::openFolder(data.path());
+        addEmployee(*c, "1001", "SUPPLY1", "76", "", "SANTOS", "MARIA", "LOPEZ", "SUPPLY CLERK");
+        addEmployee(*c, "9001", "SUPER9", "15", "A", "REYES", "ANTONIO", "", "SUPERVISOR");
+        addEmployee(*c, "7001", "HEAD7", "76", "A", "O'BRIEN", "ANNE", "", "HEAD");
+    }
+    void TearDown() override
+    {
+        platform::clearModalHandlers();
+        platform::setRegistryFolder({});
+        qunsetenv("DALVO_DATA");
+    }
+    static void addEmployee(db::Connection& c, const QString& id, const QString& password, const QString& dept,
+                            const QString& right1, const QString& last, const QString& first, const QString& middle,
+                            const QString& position)
+    {
+        c.execute("INSERT INTO PASSWORD.tbpasswordmain (EmployeeId, Password, departmentid, Right_Code1, LastName, "
+                  "FirstName, MiddleName, Position) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                  {id, modEncryption::ScrambleText("E", kKey, password, 0x5A), dept, right1, last, first, middle, position});
+    }
+    // Answers the sign-in window with each pair in turn, pressing OK, and Cancel after the last.
+    void scriptSignIn(QList<std::pair<QString, QString>> attempts, bool cancelAtEnd)
+    {
+        platform::setModalHandler("Kelmor_User::SignInDialog", [=, this](QDialog& d) {
+            auto& dialog = static_cast<SignInDialog&>(d);
+            for (const auto& [code, password] : attempts) {
+                dialog.txtEmployeeCode->setText(code);
+                dialog.txtPassword->setText(password);
+                dialog.cmdOK->click();
+                if (dialog.result() == QDialog::Accepted)
+                    return int(QDialog::Accepted);
+            }
+            ++dialogsCancelled;
+            EXPECT_TRUE(cancelAtEnd);
+            dialog.cmdCancel->click();
+            return dialog.result();
+        });
+    }
+
+    QTemporaryDir registry;
+    QTemporaryDir data;
+    testsupport::ScriptedPrompter prompts;
+    int dialogsCancelled = 0;
+};
+
+TEST_F(SessionTest, CheckSignInAgainstThePasswordDatabase)
+{
+    auto c = db::Connection::openFolder(data.path());
+    const struct {
+        QString code;
+        QString password;
+        QString dept;
+        bool found;
+    } cases[] = {
+        {"1001", "SUPPLY1", "76", true},
+        {"1001", "supply1", "76", true}, // letter case aside, as the lock screen compares
+        {"1001", "SUPPLY2", "76", false},
+        {"9001", "SUPER9", "76", false}, // another department
+        {"9999", "SUPPLY1", "76", false},
+        {"1001' OR '1'='1", "SUPPLY1", "76", false},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(bool(Kelmor_User::checkSignIn(*c, k.code, k.password, k.dept, kKey)), k.found) << k.code.toStdString();
+    const auto e = Kelmor_User::checkSignIn(*c, "1001", "SUPPLY1", "76", kKey);
+    EXPECT_EQ(e->name, "SANTOS, MARIA LOPEZ");
+    EXPECT_EQ(e->position, "SUPPLY CLERK");
+    c->execute("UPDATE PASSWORD.tbpasswordmain SET Password = NULL WHERE EmployeeId = '1001'");
+    EXPECT_FALSE(Kelmor_User::checkSignIn(*c, "1001", "", "76", kKey));
+}
+
+TEST_F(SessionTest, SignInWindowRefusesUntilAValidPair)
+{
+    modEncryption::setPasswordSettings(kKey, 0x5A);
+    prompts.answer(platform::BoxAnswer::Ok).answer(platform::BoxAnswer::Ok).answer(platform::BoxAnswer::Ok);
+    scriptSignIn({{"  ", "x"}, {"1001", " "}, {"1001", "WRONG"}, {" 1001 ", " supply1 "}}, false);
+    clsCurrentUser s;
+    s.PasswordDeptCode = "76";
+    s.ShowMain();
+    EXPECT_EQ(prompts.texts(), QStringList({"You have not entered your Employee # yet.",
+                                            "You have not entered your password.", "Invalid identification entry!"}));
+    EXPECT_EQ(prompts.shown[2].title, "MESSAGE");
+    ASSERT_TRUE(s.Connected());
+    EXPECT_EQ(s.employeecode(), "1001");
+    EXPECT_EQ(s.EmployeeName(), "SANTOS, MARIA LOPEZ");
+    EXPECT_EQ(s.Position(), "SUPPLY CLERK");
+    EXPECT_TRUE(s.ConnectionStr().contains(";Database=INVENTORY"));
+    EXPECT_EQ(s.ServerPassword(), "");
+    EXPECT_EQ(components::sessionConnection(), &s.SQLConnection());
+    EXPECT_FALSE(s.checkusersettings());
+}
+
+TEST_F(SessionTest, GivingUpOrNoKeyLeavesTheSessionUnconnected)
+{
+    // No key on the workstation: a clear refusal, and no sign-in window at all.
+    scriptSignIn({}, true);
+    prompts.answer(platform::BoxAnswer::Ok);
+    clsCurrentUser noKey;
+    noKey.ShowMain();
+    EXPECT_FALSE(noKey.Connected());
+    EXPECT_EQ(dialogsCancelled, 0);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.last().text.contains("no password key"));
+
+    modEncryption::setPasswordSettings(kKey, 0x5A);
+    clsCurrentUser cancelled;
+    cancelled.PasswordDeptCode = "76";
+    cancelled.ShowMain();
+    EXPECT_FALSE(cancelled.Connected());
+    EXPECT_EQ(dialogsCancelled, 1);
+}
+
+TEST_F(SessionTest, AnAdministratorMayOpenTheUserSettings)
+{
+    modEncryption::setPasswordSettings(kKey, 0x5A);
+    scriptSignIn({{"7001", "HEAD7"}}, false);
+    clsCurrentUser s;
+    s.PasswordDeptCode = "76";
+    s.ShowMain();
+    ASSERT_TRUE(s.Connected());
+    EXPECT_EQ(s.EmployeeName(), "O'BRIEN, ANNE");
+    EXPECT_TRUE(s.checkusersettings());
+}
+}

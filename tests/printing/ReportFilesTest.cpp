@@ -1,0 +1,233 @@
+#include "platform/AppError.h"
+#include "platform/ModalDisplay.h"
+#include "printing/PrintTables.h"
+#include "printing/ReportFiles.h"
+#include "printing/frmReportViewer.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportViewer.h"
+#include "support/DeskFixture.h"
+#include "support/ProgramFolder.h"
+#include <QDir>
+#include <QTreeWidget>
+
+namespace {
+
+using reportengine::Report;
+
+class ReportFilesTest : public testsupport::DeskFixture {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        mdlMain::HospitalCompany = "St. Jude's Hospital";
+        mdlMain::HospitalAddress1 = "12 Rizal Ave., Sta. Cruz";
+        mdlMain::SessionUser->setServerName("DESKSERVER");
+    }
+    // The values a posting form hands over for its slip.
+    static mdlMain::ChargeSlipValues slip()
+    {
+        mdlMain::ChargeSlipValues v;
+        v.NAME = "DELA PAZ, MARIA";
+        v.ADMNUM = "1001";
+        v.HOSPNUM = "H-0042";
+        v.ROOM = "301-B";
+        v.ENCODER = "DELA CRUZ, JUAN";
+        v.ISSUEDBY = "REYES, ANA";
+        v.TRANSTYPE = "MP";
+        v.INPUTUSERID = "0001";
+        v.REFNUM = "C0042C";
+        v.TRANSDATE = "12/13/2026";
+        v.DOCTOR = "DR. SANTOS";
+        v.STATION = "3RD FLOOR";
+        v.AGE = "54";
+        v.SEX = "F";
+        return v;
+    }
+    void charge(const QString& user, const QString& id, const QString& item, const QString& desc, const QString& qty,
+                double amount)
+    {
+        mdlMain::AppendCharge(user, "C0042C", desc, qty, amount, id, item, 0, 0, "", "", "", "", 0, false, 0, "", "", 0, 0, 0,
+                              amount);
+    }
+};
+
+TEST_F(ReportFilesTest, ReportPathPrefersTheClientFolderThenReportsThenTheProgramFolder)
+{
+    testsupport::ProgramFolder folder;
+    const QDir program(folder.path());
+    mdlMain::ClientName = "HORVI";
+    EXPECT_EQ(mdlMain::GetReportPath("Slip.rpt"), program.filePath("Slip.rpt"));
+    folder.write("Reports/Slip.rpt", "{}");
+    EXPECT_EQ(mdlMain::GetReportPath("Slip.rpt"), program.filePath("Reports/Slip.rpt"));
+    folder.write("Reports/HORVI/Slip.rpt", "{}");
+    EXPECT_EQ(mdlMain::GetReportPath("Slip.rpt"), program.filePath("Reports/HORVI/Slip.rpt"));
+    folder.write("Reports/OTHER/Slip.rpt", "{}");
+    mdlMain::ClientName = "../Reports/OTHER"; // not a plain folder name: never a folder
+    EXPECT_EQ(mdlMain::GetReportPath("Slip.rpt"), program.filePath("Reports/Slip.rpt"));
+
+    mdlMain::CheckReportFile(program.filePath("Reports/Slip.rpt"));
+    const QString missing = mdlMain::GetReportPath("Missing.rpt");
+    EXPECT_EQ(missing, program.filePath("Missing.rpt"));
+    try {
+        mdlMain::CheckReportFile(missing);
+        ADD_FAILURE();
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(e.number(), platform::kObjectErrorBase + 1);
+        EXPECT_EQ(e.source(), "Dalvo Vuzerevoze");
+        EXPECT_EQ(e.description(), "File not found: " + missing);
+    }
+}
+
+TEST_F(ReportFilesTest, SlipSetUpFillsFieldsByNameAndRepointsTables)
+{
+    testsupport::ProgramFolder folder;
+    folder.write("Reports/Probe.rpt", R"({
+      "parameters": [{"name": " name "}, {"name": "ADMNUM"}, {"name": "@IdNum"}, {"name": "HOSPITALNAME"},
+                     {"name": "HospitalAddress"}, {"name": "DISCOUNT", "default": "5"}, {"name": "PROCESSDATE"}],
+      "tables": [{"name": "rows", "location": "BILLING.dbo.tbProbe"}]})");
+    exec("CREATE TABLE tbProbe (Marker TEXT COLLATE CI)");
+    std::shared_ptr<Report> report;
+    mdlMain::ChargeSlipValues v = slip();
+    v.HOSPITALADDRESS = "Annex Bldg.";
+    mdlMain::SetChargeSlipReport(report, "Probe.rpt", v);
+    ASSERT_TRUE(report);
+    const auto& f = report->parameterFields();
+    EXPECT_EQ(f[0].currentValue().toString(), "DELA PAZ, MARIA");
+    EXPECT_EQ(f[1].currentValue().toString(), "1001");
+    EXPECT_EQ(f[2].currentValue().toString(), "1001");
+    EXPECT_EQ(f[3].currentValue().toString(), "St. Jude's Hospital"); // empty: the profile's name
+    EXPECT_EQ(f[4].currentValue().toString(), "Annex Bldg.");
+    EXPECT_FALSE(f[5].hasCurrentValue());
+    EXPECT_EQ(f[6].currentValue().toString(), "12/13/2026");
+    EXPECT_EQ(report->reportTitle(), "St. Jude's Hospital");
+
+    const reportengine::DatabaseTable& t = report->tables()[0];
+    EXPECT_EQ(t.location(), "INVENTORY.dbo.tbProbe");
+    EXPECT_EQ(t.logOnInfo().server, "DESKSERVER");
+    EXPECT_EQ(t.logOnInfo().database, "INVENTORY");
+    EXPECT_EQ(t.logOnInfo().user, mdlMain::SessionUser->UserID());
+    EXPECT_EQ(report->render().pageCount(), 1); // read through the session's connection
+}
+
+TEST_F(ReportFilesTest, SlipSetUpFailuresAreRaisedAgain)
+{
+    testsupport::ProgramFolder folder;
+    folder.write("Reports/NoDot.rpt", R"({"tables": [{"name": "rows", "location": "tbProbe"}]})");
+    const std::vector<std::tuple<QString, QString, int, bool>> cases{
+        {"Missing.rpt", "Report file not found: " + QDir(folder.path()).filePath("Missing.rpt"), 100, false},
+        {"NoDot.rpt", "Invalid procedure call or argument", 104, true},
+    };
+    for (const auto& [file, description, line, opened] : cases) {
+        std::shared_ptr<Report> report = Report::fromJson("{}", "Earlier.rpt");
+        try {
+            mdlMain::SetChargeSlipReport(report, file, slip());
+            ADD_FAILURE() << file.toStdString();
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.number(), platform::kReraisedNumber);
+            EXPECT_EQ(e.source(), "prjDalvoRuzoderodu.mdlMain.SetChargeSlipReport");
+            EXPECT_EQ(e.description(),
+                      description + "\nin prjDalvoRuzoderodu.mdlMain.SetChargeSlipReport at line " + QString::number(line));
+        }
+        EXPECT_EQ(report != nullptr, opened) << file.toStdString();
+    }
+}
+
+TEST_F(ReportFilesTest, ChargeSlipPrintsTheClerksLinesOfTheSlip)
+{
+    testsupport::ProgramFolder folder(true);
+    charge("0001", "1001", "GZ-01", "GAUZE PAD 4X4 (STERILE)", "10", 85);
+    charge("0001", "1001", "SY-05", "SYRINGE 5CC DISPOSABLE WITH NEEDLE, BOX OF ONE HUNDRED PIECES FOR THE WARD", "2.5",
+           1250.5);
+    charge("0002", "1001", "XX-99", "ANOTHER CLERK'S LINE", "1", 999);
+    charge("0001", "1001", "CT-02", "COTTON BALLS", "1", 12.25);
+
+    std::shared_ptr<Report> report;
+    mdlMain::SetChargeSlipReport(report, "ChargeSlip.rpt", slip());
+    const reportengine::Rendering& out = report->render();
+    ASSERT_EQ(out.pageCount(), 1);
+    const QStringList lines = out.pages[0].plainText().split('\n');
+    const QStringList expected{
+        "St. Jude's Hospital",
+        "12 Rizal Ave., Sta. Cruz",
+        "CHARGE SLIP  MP",
+        "Slip No.:  C0042C  Date:  12/13/2026",
+        "Patient:  DELA PAZ, MARIA  Adm. No.:  1001",
+        "Hosp. No.:  H-0042  Age:  54  Sex:  F  Station:  3RD FLOOR",
+        "Room:  301-B  Doctor:  DR. SANTOS  Company:",
+        "Code  Description  Qty  Amount",
+        "GZ-01  GAUZE PAD 4X4 (STERILE)  10  85.00",
+        "SY-05  SYRINGE 5CC DISPOSABLE WITH NEEDLE, BOX OF ONE HUNDRED PIECES FOR THE WARD  2.5  1,250.50",
+        "CT-02  COTTON BALLS  1  12.25",
+        "No. of items:  3  TOTAL  1,347.75",
+        "Encoded by:  DELA CRUZ, JUAN  Issued by:  REYES, ANA",
+        "Remarks:",
+    };
+    EXPECT_EQ(lines.mid(0, expected.size()), expected) << out.pages[0].plainText().toStdString();
+    EXPECT_TRUE(lines.last().endsWith("Page 1 of 1"));
+    const QString png = qEnvironmentVariable("DALVO_SLIP_PNG");
+    if (!png.isEmpty())
+        out.pageImage(0, 150).save(png);
+}
+
+TEST_F(ReportFilesTest, MemoSlipsListTheMemosLines)
+{
+    testsupport::ProgramFolder folder(true);
+    mdlMain::AppendCM("0001", "CM0007", "GAUZE PAD 4X4", 3, 25.5, "C0042C", 0, "1001");
+    mdlMain::AppendCM("0001", "CM0007", "COTTON BALLS", 1, 12.25, "C0040C", 0, "1001");
+    mdlMain::AppendCM("0001", "CM0008", "OTHER MEMO", 1, 5, "C0040C", 0, "1001");
+    exec("UPDATE tbPharmaCMPrint SET Remarks = ? WHERE RefNum = ?", {"Wrong size", "CM0007"});
+    for (const QString& file : {"CMSlip.rpt", "AdjustSlip.rpt", "OPDCMSlip.rpt", "OPDAdjustSlip.rpt"}) {
+        const QString path = mdlMain::GetReportPath(file);
+        mdlMain::CheckReportFile(path);
+        std::shared_ptr<Report> report = Report::open(path);
+        mdlMain::repointReportTables(*report, "INVENTORY");
+        for (const auto& [name, value] : {std::pair<QString, QString>{"NAME", "DELA PAZ, MARIA"}, {"ADMNUM", "1001"},
+                                          {"REFNUM", "CM0007"}, {"ENCODER", "DELA CRUZ, JUAN"}})
+            report->setParameterValue(name, value);
+        const QString text = report->render().pages[0].plainText();
+        EXPECT_TRUE(text.contains("C0042C  GAUZE PAD 4X4  3  25.50\nC0040C  COTTON BALLS  1  12.25\n"
+                                  "Reason:  Wrong size  TOTAL  37.75\nEncoded by:  DELA CRUZ, JUAN  Received by:"))
+            << file.toStdString() << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(ReportFilesTest, PlainViewerShowsTheCurrentReportAndReleasesIt)
+{
+    mdlMain::CurrentReport = Report::fromJson(R"({"groups": [], "sections": [{"kind": "details", "height": 240,
+        "objects": [{"type": "text", "text": "Stock card", "x": 0, "y": 0, "w": 2000, "h": 240}]}]})",
+                                              "StockCard.rpt");
+    bool seen = false;
+    platform::setModalHandler("frmReportViewer", [&](QDialog& d) {
+        d.show();
+        auto* v = static_cast<frmReportViewer&>(d).CRViewer1;
+        EXPECT_EQ(d.windowTitle(), "Stockcard Summary");
+        EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(v->pageCount(), 1);
+        EXPECT_EQ(v->zoomLevel(), 1);
+        EXPECT_TRUE(v->enableGroupTree());
+        seen = true;
+        return 0;
+    });
+    mdlMain::ShowReport(true, "Stockcard Summary", false, false);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(mdlMain::CurrentReport);
+
+    platform::setModalHandler("frmReportViewer", [&](QDialog& d) {
+        d.show();
+        EXPECT_FALSE(static_cast<frmReportViewer&>(d).CRViewer1->enableGroupTree());
+        return 0;
+    });
+    mdlMain::CurrentReport = Report::fromJson("{}", "StockCard.rpt");
+    mdlMain::ShowReport(false, "Stock Card", false, false);
+}
+
+TEST_F(ReportFilesTest, EveryReportFileOpens)
+{
+    const QDir reports(QDir(qEnvironmentVariable("DALVO_SOURCE_DIR")).filePath("reports"));
+    const QStringList files = reports.entryList({"*.rpt"}, QDir::Files);
+    EXPECT_FALSE(files.isEmpty());
+    for (const QString& f : files)
+        EXPECT_NO_THROW(Report::open(reports.filePath(f))) << f.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "db/Procedures.h"
+#include "reportengine/EngineError.h"
+#include "reportengine/Report.h"
+#include "reportengine/ValueFormat.h"
+#include "support/DeskFixture.h"
+#include "ReportFixture.h"
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace reportengine;
+
+namespace {
+using namespace reporttest;
+
+TEST_F(ReportEngineTest, RendersGroupsSummariesAndParametersInOrder)
+{
+    move("WARD", "Gauze", 2, 10);
+    move("ER", "Syringe", 5, 1250.5);
+    move("WARD", "Cotton", 1, 3.25);
+    auto r = movements();
+    r->setParameterValue(" HospitalName ", "St. Luke's");
+    const Rendering& out = r->render();
+    ASSERT_EQ(out.pageCount(), 1);
+    EXPECT_EQ(out.pages[0].plainText(), "St. Luke's  Rizal Ave.\n"
+                                        "Item\n"
+                                        "ER\n"
+                                        "Syringe  5  1,250.50\n"
+                                        "Subtotal  1,250.50\n"
+                                        "WARD\n"
+                                        "Gauze  2  10.00\n"
+                                        "Cotton  1  3.25\n"
+                                        "Subtotal  13.25\n"
+                                        "3  1,263.75\n"
+                                        "Page 1 of 1  nobody");
+    ASSERT_EQ(out.groupTree.size(), 2);
+    EXPECT_EQ(out.groupTree[1].text, "WARD");
+    EXPECT_EQ(out.groupTree[1].page, 0);
+}
+
+TEST_F(ReportEngineTest, BreaksPagesRepeatingHeadersAndCountingPages)
+{
+    for (int i = 0; i < 40; ++i)
+        move(i < 20 ? "ER" : "WARD", QString("Item %1").arg(i, 2, 10, QChar('0')), 1, 1);
+    auto r = movements();
+    const Rendering& out = r->render();
+    ASSERT_GT(out.pageCount(), 3);
+    for (int p = 0; p < out.pageCount(); ++p) {
+        const QString text = out.pages[p].plainText();
+        EXPECT_TRUE(text.startsWith("Rizal Ave.\nItem\n")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString("Page %1 of %2  nobody").arg(p + 1).arg(out.pageCount()))) << text.toStdString();
+    }
+    EXPECT_TRUE(out.pages.last().plainText().contains("40  40.00"));
+    // The second group starts where its first line stands.
+    const int wardPage = out.groupTree[1].page;
+    EXPECT_TRUE(out.pages[wardPage].plainText().contains("WARD\nItem 39"));
+    EXPECT_FALSE(out.pages[wardPage - 1].plainText().contains("WARD"));
+}
+
+TEST_F(ReportEngineTest, ParameterFieldsKeepFileOrderAndFillByName)
+{
+    auto r = movements();
+    auto& fields = r->parameterFields();
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].name(), "HOSPITALNAME");
+    EXPECT_FALSE(fields[0].hasCurrentValue());
+    EXPECT_EQ(fields[1].type(), "number");
+    EXPECT_TRUE(fields[1].feedsDataSource());
+    EXPECT_EQ(fields[2].currentValue().toString(), "nobody");
+
+    EXPECT_TRUE(r->setParameterValue("prepared by", "ANA"));
+    EXPECT_FALSE(r->setParameterValue("DISCOUNT", 5)); // not in the file: ignored
+    EXPECT_EQ(fields[2].currentValue().toString(), "ANA");
+    fields[2].clearCurrentValueAndRange();
+    EXPECT_FALSE(fields[2].hasCurrentValue());
+}
+
+TEST_F(ReportEngineTest, DataSourceParametersAreBoundAndSavedDataKeptUntilDiscarded)
+{
+    move("ER", "Big", 10, 1);
+    move("ER", "Small", 1, 1);
+    auto r = movements();
+    r->setParameterValue("@MINQTY", 5);
+    EXPECT_FALSE(r->render().pages[0].plainText().contains("Small"));
+    EXPECT_TRUE(r->hasSavedData());
+
+    move("ER", "Later", 20, 1);
+    EXPECT_FALSE(r->render().pages[0].plainText().contains("Later")); // pages and rows kept
+    r->discardSavedData();
+    EXPECT_TRUE(r->render().pages[0].plainText().contains("Later"));
+
+    r->setParameterValue("@MINQTY", "x' OR 1=1 --"); // a value never becomes SQL
+    EXPECT_FALSE(r->render().pages[0].plainText().contains("Small"));
+}
+
+TEST_F(ReportEngineTest, StoredProcedureTablesReceiveTheAtFields)
+{
+    QVariantMap seen;
+    db::ProcedureRegistry::instance().add("Test_Lines", {{"@IDNUM", QMetaType::QString, 10}, {"@REFNUMBER", QMetaType::QString, 10}},
+                                          [&seen](db::ProcCall& c) {
+                                              seen["id"] = c.arg("@IDNUM");
+                                              seen["ref"] = c.arg("@REFNUMBER");
+                                              return c.conn.query("SELECT 'Gauze' AS Item");
+                                          });
+    auto r = Report::fromJson(R"({"parameters": [{"name": "@IDNUM"}, {"name": " @RefNumber "}, {"name": "NAME"}],
+        "tables": [{"name": "lines", "location": "INVENTORY.dbo.Test_Lines;1", "kind": "procedure"}],
+        "sections": [{"kind": "details", "height": 240, "objects": [{"type": "field", "field": "Item", "x": 0, "y": 0, "w": 2000, "h": 240}]}]})",
+                              "Lines.rpt");
+    r->setParameterValue("@IDNUM", "1001");
+    r->setParameterValue("@REFNUMBER", "C0042C");
+    EXPECT_EQ(r->render().pages[0].plainText(), "Gauze");
+    EXPECT_EQ(seen["id"].toString(), "1001");
+    EXPECT_EQ(seen["ref"].toString(), "C0042C");
+}
+
+TEST_F(ReportEngineTest, TablesFollowTheirLocationAndNeedALogOn)
+{
+    exec("CREATE TABLE BILLING.tbHosp (Address TEXT COLLATE CI)");
+    exec("INSERT INTO BILLING.tbHosp VALUES ('Billing St.')");
+    move("ER", "Gauze", 1, 1);
+    auto r = movements();
+    r->tables()[1].setLocation("BILLING.dbo.tbHosp");
+    EXPECT_TRUE(r->render().pages[0].plainText().startsWith("Billing St."));
+
+    const std::vector<std::pair<QString, QString>> refused{
+        {"BILLING.dbo.tbHosp; DROP TABLE tbMove", "not a table or procedure"},
+        {"ELSEWHERE.dbo.tbHosp", "not a table or procedure"}};
+    for (const auto& [location, message] : refused) {
+        r->tables()[1].setLocation(location);
+        try {
+            r->render();
+            ADD_FAILURE() << location.toStdString();
+        } catch (const platform::AppError& e) {
+            EXPECT_TRUE(e.description().contains(message)) << e.description().toStdString();
+        }
+    }
+
+    setConnectionResolver([](const LogOnInfo& l) -> db::Connection* { return nullptr; });
+    r->tables()[1].setLocation("INVENTORY.dbo.tbHosp");
+    try {
+        r->render();
+        ADD_FAILURE();
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(e.source(), kEngineSource);
+        EXPECT_TRUE(e.description().startsWith("Logon failed for table moves"));
+    }
+}
+
+TEST_F(ReportEngineTest, OpenRefusesMissingAndBrokenFiles)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("Broken.rpt");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"sections\": [");
+    f.close();
+    for (const QString& path : {dir.filePath("Missing.rpt"), broken}) {
+        try {
+            Report::open(path);
+            ADD_FAILURE() << path.toStdString();
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.number(), kFileError);
+            EXPECT_TRUE(e.description().contains(path));
+        }
+    }
+}
+
+TEST(ValueFormat, NumbersAndDates)
+{
+    const std::vector<std::tuple<QVariant, QString, QString>> cases{
+        {1234.5, "#,##0.00", "1,234.50"},
+        {2.675, "0.00", "2.68"},
+        {-1234567.125, "#,##0.00", "-1,234,567.13"},
+        {2.5, "#,##0.##", "2.5"},
+        {3.0, "#,##0.##", "3"},
+        {"12.5", "#,##0.00", "12.50"},
+        {"abc", "#,##0.00", "abc"},
+        {QVariant(), "#,##0.00", ""},
+        {7, "", "7"},
+        {0.125, "", "0.125"},
+        {"2026-12-13 09:30:00", "MM/dd/yyyy hh:mm AP", "12/13/2026 09:30 AM"},
+        {"not a date", "MM/dd/yyyy", "not a date"},
+    };
+    for (const auto& [value, format, expected] : cases)
+        EXPECT_EQ(formatValue(value, format), expected) << value.toString().toStdString() << " " << format.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "ReportFixture.h"
+#include "platform/ModalDisplay.h"
+#include "reportengine/EngineError.h"
+#include "reportengine/ReportViewer.h"
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace {
+using namespace reporttest;
+
+int pdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return int(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+QByteArray head(const QString& path, int n)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+
+class ReportOutputTest : public ReportEngineTest {
+protected:
+    void SetUp() override
+    {
+        ReportEngineTest::SetUp();
+        for (int i = 0; i < 30; ++i)
+            move(i < 15 ? "ER" : "WARD", QString("Item %1").arg(i, 2, 10, QChar('0')), 1, 2.5);
+        setPrintToFolder(out.path());
+    }
+    QTemporaryDir out;
+};
+
+TEST_F(ReportOutputTest, PrintsCopiesWithAndWithoutTheDialog)
+{
+    auto r = movements();
+    const int pages = r->render().pageCount();
+    ASSERT_GT(pages, 1);
+
+    ASSERT_TRUE(r->printOut(false, 3));
+    ASSERT_EQ(printJobs().size(), 1);
+    EXPECT_EQ(printJobs()[0].copies, 3);
+    EXPECT_FALSE(printJobs()[0].withDialog);
+    EXPECT_EQ(pdfPages(printJobs()[0].output), 3 * pages);
+
+    platform::setModalHandler("QPrintDialog", [](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(r->printOut(true, 1));
+    EXPECT_EQ(printJobs().size(), 1);
+
+    platform::setModalHandler("QPrintDialog", [](QDialog& d) {
+        static_cast<QPrintDialog&>(d).printer()->setCopyCount(2);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(r->printOut(true, 1));
+    ASSERT_EQ(printJobs().size(), 2);
+    EXPECT_TRUE(printJobs()[1].withDialog);
+    EXPECT_EQ(pdfPages(printJobs()[1].output), 2 * pages);
+}
+
+TEST_F(ReportOutputTest, PrintingWithoutAPrinterSaysSo)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    setPrintToFolder({});
+    prompts->answer(platform::BoxAnswer::Ok);
+    EXPECT_FALSE(movements()->printOut(false, 1));
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->last().text, "No printer is installed on this workstation, so \"Movements\" was not printed. "
+                                     "Install a printer and print it again.");
+}
+
+TEST_F(ReportOutputTest, ExportsThePagesToEachFormat)
+{
+    auto r = movements();
+    const int pages = r->render().pageCount();
+
+    r->exportTo(ExportFormat::Pdf, out.filePath("m.pdf"));
+    EXPECT_EQ(head(out.filePath("m.pdf"), 4), "%PDF");
+    EXPECT_EQ(pdfPages(out.filePath("m.pdf")), pages);
+
+    r->exportTo(ExportFormat::Excel, out.filePath("m.xlsx"));
+    r->exportTo(ExportFormat::ExcelTabular, out.filePath("t.xlsx"));
+    EXPECT_EQ(head(out.filePath("m.xlsx"), 2), "PK");
+    EXPECT_EQ(head(out.filePath("t.xlsx"), 2), "PK");
+
+    r->exportTo(ExportFormat::RichText, out.filePath("m.rtf"));
+    QFile rtf(out.filePath("m.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(rtf.readAll());
+    EXPECT_TRUE(text.startsWith("{\\rtf1"));
+    EXPECT_EQ(text.count("\\page\n"), pages - 1);
+    // A row is a paragraph with a tab stop per item: left-aligned at its left edge, right-aligned
+    // at its right edge, from the margin.
+    EXPECT_TRUE(text.contains("\\tx200\\tqr\\tx5000\\tqr\\tx6500 \\tab{\\fs18 Item 14}\\tab{\\fs18 1}\\tab{\\fs18 2.50}\\par"));
+
+    for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Excel, ExportFormat::RichText}) {
+        try {
+            r->exportTo(f, out.filePath("no/such/folder/x"));
+            ADD_FAILURE() << int(f);
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.source(), kEngineSource);
+        }
+    }
+}
+
+TEST_F(ReportOutputTest, ViewerMovesPagesZoomsAndFollowsTheGroupTree)
+{
+    ReportViewer v;
+    v.resize(900, 700);
+    v.setReportSource(movements());
+    v.viewReport();
+    ASSERT_GT(v.pageCount(), 2);
+    EXPECT_EQ(v.currentPage(), 1);
+    auto* next = v.findChild<QAction*>("actNextPage");
+    auto* first = v.findChild<QAction*>("actFirstPage");
+    EXPECT_FALSE(first->isEnabled());
+    next->trigger();
+    EXPECT_EQ(v.currentPage(), 2);
+    v.showLastPage();
+    EXPECT_EQ(v.currentPage(), v.pageCount());
+    EXPECT_FALSE(next->isEnabled());
+
+    QTreeWidget* tree = v.groupTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "WARD");
+    emit tree->itemClicked(tree->topLevelItem(0), 0);
+    EXPECT_EQ(v.currentPage(), 1);
+
+    v.zoom(200);
+    const int wide = v.findChild<QWidget*>("pageView")->width();
+    v.zoom(50);
+    EXPECT_LT(v.findChild<QWidget*>("pageView")->width() * 3, wide);
+
+    v.setEnableGroupTree(false);
+    EXPECT_TRUE(tree->isHidden());
+    EXPECT_FALSE(v.findChild<QAction*>("actGroupTree")->isVisible());
+}
+
+TEST_F(ReportOutputTest, ViewerExportsWhereTheDialogSays)
+{
+    ReportViewer v;
+    v.setReportSource(movements());
+    v.viewReport();
+    const QString target = out.filePath("chosen");
+    platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+        auto& fd = static_cast<QFileDialog&>(d);
+        fd.selectNameFilter("Rich Text Format (*.rtf)");
+        fd.selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(v.exportReport());
+    EXPECT_EQ(head(target + ".rtf", 6), "{\\rtf1");
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "shared/clsCashInfo.h"
+#include "support/DeskFixture.h"
+
+using platform::BoxAnswer;
+
+namespace {
+
+class CashInfoTest : public testsupport::DeskFixture {
+protected:
+    void addAssessment(const QString& refNum, int lines)
+    {
+        for (int i = 0; i < lines; ++i)
+            exec("INSERT INTO BILLING.tbCashAssessment (RefNum, ItemID) VALUES (?, ?)", {refNum, QString::number(100101 + i)});
+    }
+    QStringList revokedLines(const QString& refNum)
+    {
+        QStringList out;
+        db::Recordset rs = conn().query("SELECT COALESCE(RecordStatus, '') || '|' || COALESCE(remarks, '') || '|' || "
+                                        "COALESCE(RevokedBy, '') || '|' || COALESCE(DateRevoked, '') AS line "
+                                        "FROM BILLING.tbCashAssessment WHERE RefNum = ?",
+                                        {refNum});
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.text("line");
+        return out;
+    }
+};
+
+TEST_F(CashInfoTest, GetHospitalInfo)
+{
+    EXPECT_FALSE(CashInfo().GetHospitalInfo());
+    EXPECT_EQ(CashInfo().HospitalName(), "");
+    EXPECT_EQ(CashInfo().ServerDate(), "");
+
+    exec("INSERT INTO PATIENT_DATA.tbHospitalInfo (Company, Address1, ClientName) VALUES (NULL, NULL, NULL)");
+    ASSERT_TRUE(CashInfo().GetHospitalInfo());
+    EXPECT_EQ(CashInfo().HospitalName(), "");
+    EXPECT_EQ(CashInfo().HospitalAddress(), "");
+    EXPECT_EQ(CashInfo().ClientName(), "");
+
+    exec("UPDATE PATIENT_DATA.tbHospitalInfo SET Company = 'Riverside General', Address1 = '14 Harbour Rd', ClientName = 'DEMO'");
+    ASSERT_TRUE(CashInfo().GetHospitalInfo());
+    EXPECT_EQ(CashInfo().HospitalName(), "Riverside General");
+    EXPECT_EQ(CashInfo().HospitalAddress(), "14 Harbour Rd");
+    EXPECT_EQ(CashInfo().ClientName(), "DEMO");
+    EXPECT_EQ(CashInfo().serverDateTime(), clock);
+
+    // Read once: later in the day it still holds the start-up moment.
+    const QString atStart = CashInfo().ServerDate();
+    db::setServerClock(clock.addSecs(10 * 3600));
+    EXPECT_EQ(CashInfo().ServerDate(), atStart);
+}
+
+TEST_F(CashInfoTest, RevokeAsksUntilAReasonAndRevokesInOneGo)
+{
+    addAssessment("A0007", 2);
+    addAssessment("A0008", 1);
+    prompts->answerInput("").answerInput("   ").answerInput(" O'Hara changed his mind ").answer(BoxAnswer::Ok);
+    CashInfo().Revoke_Assessment("A0007");
+
+    ASSERT_EQ(prompts->shown.size(), 4);
+    EXPECT_EQ(prompts->shown[0].text, "Enter reason for revoking.");
+    EXPECT_EQ(prompts->shown[0].title, "RevokeCash");
+    EXPECT_EQ(prompts->last().text, "Request has been revoked.");
+    EXPECT_EQ(prompts->last().title, "Message");
+    EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Information);
+    EXPECT_EQ(revokedLines("A0007"), QStringList(2, "R| O'Hara changed his mind |0001|2026-12-13 09:30:00"));
+    EXPECT_EQ(revokedLines("A0008"), QStringList("|||"));
+}
+
+TEST_F(CashInfoTest, RevokeCancelledRevokesNothingAndAnUnknownNumberSaysSo)
+{
+    addAssessment("A0007", 1);
+    prompts->answerInput(std::nullopt);
+    CashInfo().Revoke_Assessment("A0007");
+    EXPECT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(revokedLines("A0007"), QStringList("|||"));
+
+    prompts->answerInput("wrong buyer").answer(BoxAnswer::Ok);
+    CashInfo().Revoke_Assessment("A9999");
+    EXPECT_EQ(prompts->last().text, "No assessment was found under reference # A9999. Nothing was revoked.");
+    EXPECT_EQ(prompts->last().title, "Message");
+}
+
+TEST_F(CashInfoTest, AFailedRevokeLeavesNothingHalfDone)
+{
+    addAssessment("A0007", 1);
+    exec("ALTER TABLE BILLING.tbCashAssessment RENAME COLUMN DateRevoked TO DateCancelled");
+    prompts->answerInput("duplicate").answer(BoxAnswer::Ok);
+    CashInfo().Revoke_Assessment("A0007");
+    EXPECT_EQ(prompts->last().text, "Error in Saving. ");
+    EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Critical);
+    EXPECT_EQ(conn().scalar("SELECT COALESCE(RecordStatus, '') FROM BILLING.tbCashAssessment").toString(), "");
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+TEST_F(CashInfoTest, UpdateCashCommunicationMarksTheReceiptProcessed)
+{
+    exec("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, RecordStatus) VALUES ('OR100', 'B1', NULL), ('OR100', 'B1', NULL), ('OR101', 'B2', NULL)");
+    CashInfo().Update_CashCommunication("OR100");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashCommunication WHERE RecordStatus = 'Y'").toInt(), 2);
+}
+}

@@ -1,0 +1,198 @@
+#include "DemoHospital.h"
+#include "components/modEncryption.h"
+#include "db/Connection.h"
+#include "db/ServerFunctions.h"
+
+namespace demohospital {
+namespace {
+const QString kDemoKey = QStringLiteral("KVRLTEMWQZAPD");
+constexpr int kDemoStartingValue = 0x5A;
+
+void profile(db::Connection& c)
+{
+    c.execute("INSERT INTO PATIENT_DATA.tbHospitalInfo (Company, Address1, Address2, ClientName, AllowZeroOnHand, "
+              "AllowPriceChange, isPharmaOptDiscountType, isMarkUpGroup, Seafarer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"Riverside General Hospital", "14 Harbour Road, Eastport", "Tel. 555-0142", "DEMO", 0, 0, 0, 0, 0});
+    c.execute("INSERT INTO tbHospitalInfo (isSocializePricing, IsSeparateER, IsDalvoPackageRequest, PresetDiscPercent, "
+              "IsKorvata, IsHasValidation, IsHasAutoDetectShift, IsHasHMOMarkup) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {0, 0, 0, 0, 0, 0, 0, 0});
+    c.execute("INSERT INTO BILLING.tbHospitalInfo (ActivateCashierRegularVATDeduction) VALUES (?)", {"0"});
+    c.execute("INSERT INTO tbPharmaDiscountType (SeniorCitizen, Cash, Employee, VAT) VALUES (?, ?, ?, ?)", {20, 0, 10, 12});
+    c.execute("INSERT INTO tbPharmaOptions (SeniorCitizenDiscount) VALUES (?)", {20});
+}
+
+void switches(db::Connection& c)
+{
+    const struct {
+        const char* table;
+        const char* key;
+        int value;
+        const char* description;
+    } rows[] = {
+        {"tbPharmaSwitch", "10", 1, "Critical stocks alert"},
+        {"tbPharmaSwitch", "11", 0, "Expiring stocks alert"},
+        {"tbPharmaSwitch", "22", 0, "Charge slip counter per admission"},
+        {"tbInvSwitch", "89", 0, "Item price per admission"},
+        {"tbInvSwitch", "97", 0, "Preview the charge slip"},
+        {"tbInvSwitch", "103", 0, "HMO mark-up price"},
+        {"tbInvSwitch", "104", 0, "VA selling price"},
+        {"tbInvSwitch", "106", 1, "VAT exemption"},
+    };
+    for (const auto& r : rows)
+        c.execute(QString("INSERT INTO ") + r.table + " (IDKey, KeyValue, Description) VALUES (?, ?, ?)",
+                  {r.key, r.value, r.description});
+}
+
+void employees(db::Connection& c)
+{
+    // The password administration's scheme: keep the workstation's key when it has one.
+    std::optional<QString> key = modEncryption::PasswordKey();
+    std::optional<int> start = modEncryption::StartingValue();
+    if (!key || !start) {
+        modEncryption::setPasswordSettings(kDemoKey, kDemoStartingValue);
+        key = kDemoKey;
+        start = kDemoStartingValue;
+    }
+    const struct {
+        const char* id;
+        const char* password;
+        const char* department;
+        const char* right1;
+        const char* right2;
+        const char* last;
+        const char* first;
+        const char* middle;
+        const char* position;
+    } rows[] = {
+        {"1001", "SUPPLY1", "76", "", "", "SANTOS", "MARIA", "LOPEZ", "SUPPLY CLERK"},
+        {"9001", "SUPER9", "15", "A", "S", "REYES", "ANTONIO", "CRUZ", "SUPERVISOR"},
+    };
+    for (const auto& r : rows)
+        c.execute("INSERT INTO PASSWORD.tbpasswordmain (EmployeeId, Password, departmentid, Right_Code1, Right_Code2, "
+                  "LastName, FirstName, MiddleName, Position) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {r.id, modEncryption::ScrambleText("E", *key, r.password, *start), r.department, r.right1, r.right2,
+                   r.last, r.first, r.middle, r.position});
+}
+
+void items(db::Connection& c)
+{
+    c.execute("INSERT INTO tbInvLocation (LocationID, Location, LocationType) VALUES (?, ?, ?)",
+              {"21", "GENERAL CENTRAL SERVICE", "CS"});
+    c.execute("INSERT INTO tbInvLocation (LocationID, Location, LocationType) VALUES (?, ?, ?)",
+              {"136", "O.R. CENTRAL SERVICE", "CS"});
+    for (const auto& [id, name] : {std::pair{"PC", "PIECE"}, {"BX", "BOX"}, {"RL", "ROLL"}, {"PR", "PAIR"}, {"BT", "BOTTLE"}})
+        c.execute("INSERT INTO tbInvUnitOfMeasure (UnitOfMeasureID, UnitOfMeasure) VALUES (?, ?)", {id, name});
+    c.execute("INSERT INTO tbInvSupplier (SupplierID, SupplierName) VALUES (?, ?)", {"S01", "EASTPORT MEDICAL SUPPLY CO."});
+    c.execute("INSERT INTO tbInvSupplier (SupplierID, SupplierName) VALUES (?, ?)", {"S02", "HARBOUR SURGICAL TRADING"});
+
+    const struct {
+        const char* id;
+        const char* name;
+        const char* desc;
+        const char* unit;
+        const char* supplier;
+        double cost;
+        double priceIn;
+        double priceOut;
+        double onHand;
+        double minimum;
+        const char* expiry;
+    } rows[] = {
+        {"100101", "GAUZE PAD", "4 X 4 STERILE, 12 PLY", "PC", "S01", 2.50, 5.00, 4.50, 800, 100, "2028-06-30"},
+        {"100102", "COTTON BALLS", "100 PCS PER PACK", "BX", "S01", 28.00, 55.00, 50.00, 120, 20, "2029-01-31"},
+        {"100103", "ADHESIVE TAPE", "1 INCH X 10 YDS", "RL", "S01", 35.00, 70.00, 63.00, 60, 15, "2028-12-31"},
+        {"100104", "SURGICAL GLOVES", "STERILE, SIZE 7", "PR", "S02", 18.00, 38.00, 34.00, 400, 50, "2027-09-30"},
+        {"100105", "EXAMINATION GLOVES", "NON-STERILE, MEDIUM, 100S", "BX", "S02", 210.00, 380.00, 350.00, 25, 5, "2028-03-31"},
+        {"100106", "DISPOSABLE SYRINGE", "3 ML WITH NEEDLE G23", "PC", "S01", 4.00, 9.00, 8.00, 1500, 200, "2029-05-31"},
+        {"100107", "DISPOSABLE SYRINGE", "5 ML WITH NEEDLE G23", "PC", "S01", 5.00, 11.00, 10.00, 900, 200, "2029-05-31"},
+        {"100108", "IV CANNULA", "G22, WITH INJECTION PORT", "PC", "S02", 22.00, 48.00, 44.00, 240, 40, "2028-08-31"},
+        {"100109", "MACRODRIP IV SET", "ADULT, 15 DROPS/ML", "PC", "S02", 38.00, 82.00, 75.00, 180, 30, "2028-10-31"},
+        {"100110", "FOLEY CATHETER", "2-WAY, FR 16", "PC", "S02", 45.00, 98.00, 90.00, 8, 10, "2028-02-29"},
+        {"100111", "URINE BAG", "2000 ML WITH OUTLET", "PC", "S01", 30.00, 65.00, 60.00, 150, 25, "2029-03-31"},
+        {"100112", "ALCOHOL", "70% ISOPROPYL, 500 ML", "BT", "S01", 60.00, 115.00, 105.00, 90, 20, "2027-12-31"},
+        {"100113", "FACE MASK", "3-PLY SURGICAL, 50S", "BX", "S02", 95.00, 180.00, 165.00, 40, 10, "2028-11-30"},
+        {"100114", "NASOGASTRIC TUBE", "FR 16, 125 CM", "PC", "S02", 40.00, 88.00, 80.00, 0, 10, "2028-07-31"},
+    };
+    for (const auto& r : rows) {
+        c.execute("INSERT INTO tbInvMaster (ItemID, Barcode, ItemDesc, BrandName, GenericName, UnitOfMeasureID, ItemTypeID, "
+                  "ItemStatus, ItemName, ListCost, SupplierID, SeniorCitizenDiscounted) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {r.id, QString("48") + r.id, r.desc, r.name, r.name, r.unit, "CS", 0, r.name, r.cost, r.supplier, 1});
+        for (const char* location : {"21", "136"})
+            c.execute("INSERT INTO tbInvent (ItemID, LocationID, OnHand, MinStockLevel, MaxStockLevel, ItemStatus, "
+                      "AverageCost, SellingPriceIn, SellingPriceOut, MarkupIn, MarkupOut, RateA, OPRate, ExpiryDate) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      {r.id, location, QString(location) == "21" ? r.onHand : r.onHand / 4, r.minimum, r.minimum * 10, 0,
+                       r.cost, r.priceIn, r.priceOut, (r.priceIn / r.cost - 1) * 100, (r.priceOut / r.cost - 1) * 100,
+                       r.cost, r.priceOut, r.expiry});
+    }
+}
+
+void patients(db::Connection& c)
+{
+    const QDate today = db::serverNow().date();
+    const struct {
+        const char* hospNum;
+        const char* last;
+        const char* first;
+        const char* middle;
+        const char* sex;
+        const char* birth;
+        int senior;
+    } people[] = {
+        {"000451", "DELA PAZ", "ROBERTO", "GARCIA", "M", "1951-03-14", 1},
+        {"000452", "VILLANUEVA", "CORAZON", "MENDOZA", "F", "1978-11-02", 0},
+        {"000453", "AQUINO", "MIGUEL", "TORRES", "M", "1990-07-21", 0},
+        {"000454", "NAVARRO", "ELENA", "BAUTISTA", "F", "1985-01-09", 0},
+        {"000455", "MERCADO", "JOSE", "RAMOS", "M", "1946-05-30", 1},
+    };
+    for (const auto& p : people)
+        c.execute("INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus, "
+                  "Address, SeniorCitizen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {p.hospNum, p.last, p.first, p.middle, p.sex, p.birth, "SINGLE", "EASTPORT", p.senior});
+
+    const struct {
+        const char* idNum;
+        const char* hospNum;
+        int daysAgo;
+        const char* room;
+        const char* doctor;
+    } admissions[] = {
+        {"26001201", "000451", 3, "301", "D014"},
+        {"26001202", "000452", 1, "305", "D022"},
+        {"26001203", "000453", 0, "412", "D014"},
+    };
+    for (const auto& a : admissions)
+        c.execute("INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AdmDate, RoomID, AccountNum, DoctorID, LateCharges) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                  {a.idNum, a.hospNum, db::toDbDateTime(QDateTime(today.addDays(-a.daysAgo), QTime(8, 15))), a.room,
+                   "PERSONAL", a.doctor, 0});
+
+    const struct {
+        const char* idNum;
+        const char* hospNum;
+        const char* doctor;
+    } visits[] = {
+        {"454B", "000454", "D031"},
+        {"455B", "000455", "D022"},
+    };
+    for (const auto& v : visits)
+        c.execute("INSERT INTO PATIENT_DATA.tbOutPatient (IDNum, HospNum, AdmDate, AccountNum, DoctorID, LateCharges, ERNum) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                  {v.idNum, v.hospNum, db::toDbDateTime(QDateTime(today, QTime(9, 0))), "PERSONAL", v.doctor, 0, 0});
+}
+}
+
+void fill(db::Connection& conn, const QString& folder)
+{
+    Q_UNUSED(folder);
+    db::Transaction t(conn);
+    profile(conn);
+    switches(conn);
+    employees(conn);
+    items(conn);
+    patients(conn);
+    t.commit();
+}
+
+} // namespace demohospital
