@@ -181,6 +181,14 @@ void patients(db::Connection& c)
                   "VALUES (?, ?, ?, ?, ?, ?, ?)",
                   {v.idNum, v.hospNum, db::toDbDateTime(QDateTime(today, QTime(9, 0))), "PERSONAL", v.doctor, 0, 0});
 }
+
+// The day's three shifts: their start hours and the texts the shift dialog shows.
+void shifts(db::Connection& c)
+{
+    c.execute("INSERT INTO tbCSShift (CSFirstHr, CSSecondHr, CSThirdHr) VALUES (?, ?, ?)", {7, 15, 23});
+    c.execute("INSERT INTO tbCSShiftDesc (CSFirstShift, CSSecondShift, CSThirdShift) VALUES (?, ?, ?)",
+              {"7AM - 3PM", "3PM - 11PM", "11PM - 7AM"});
+}
 }
 
 void fill(db::Connection& conn, const QString& folder)
@@ -192,6 +200,7 @@ void fill(db::Connection& conn, const QString& folder)
     employees(conn);
     items(conn);
     patients(conn);
+    shifts(conn);
     t.commit();
 }
 
