@@ -36,14 +36,14 @@ bool ChargeSlipExists(const QString& slipNumber, db::Connection& c)
     const QString number = slipNumber.trimmed();
     const bool onStockCard =
         isPerUserClient() ? !db::openProcedure(c, "sp_Pharma_Validate_Chargeslip", {number}).isEmpty()
-                          : !c.query("SELECT 1 FROM tbInvStockCard WHERE RefNum = ? LIMIT 1", {number}).isEmpty();
+                          : stockcard::SlipOnCard(number, c);
     return onStockCard || !c.query("SELECT IdNum FROM tbDalvoOxygen WHERE RefNum = ? LIMIT 1", {number}).isEmpty();
 }
 
 bool CreditMemoExists(const QString& memoNumber, db::Connection& c)
 {
     const QString number = memoNumber.trimmed();
-    return !c.query("SELECT IdNum FROM tbInvStockCard WHERE CreditMemoNum = ? LIMIT 1", {number}).isEmpty() ||
+    return stockcard::CreditMemoOnCard(number, c) ||
            !c.query("SELECT IdNum FROM tbDalvoOxygen WHERE CreditMemoNum = ? LIMIT 1", {number}).isEmpty();
 }
 
@@ -66,7 +66,7 @@ QString TakeFreeNumber(db::Connection& c, const NumberCounter& counter, const st
         counter.advance();
         const QString next = counter.current().trimmed();
         if (next == number)
-            throw platform::AppError(platform::kObjectErrorBase + 100, platform::kProjectName + ".mdlMain.TakeFreeNumber",
+            throw platform::AppError(platform::kReraisedNumber, platform::kProjectName + ".mdlMain.TakeFreeNumber",
                                      "The counter did not move past the used number " + number + ".");
         number = next;
     }
