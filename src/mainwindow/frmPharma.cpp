@@ -5,7 +5,10 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "shared/DefaultInstance.h"
 #include "shared/clsCashInfo.h"
+#include "shared/clsShift.h"
+#include "shared/frmShift.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -67,15 +70,24 @@ void frmPharma::changeEvent(QEvent* e)
 
 void frmPharma::Form_Activate()
 {
+    // The shift dialog closing activates this window again while it is still being asked.
+    static bool askingShift = false;
+    if (askingShift)
+        return;
     platform::handlerGuard("frmPharma", "Form_Activate", [&](platform::Line& line) {
         line = 100;
         if (!mdlMain::ShiftPromptPending)
             return;
-        // The shift dialog comes with the shift's own work; until then the first
-        // activation only titles the window with the program's version.
-        mdlMain::ShiftPromptPending = false;
         line = 102;
-        setWindowTitle(platform::kProgramTitle + " v." + QCoreApplication::applicationVersion());
+        frmShift& shift = defaultInstance<frmShift>();
+        askingShift = true;
+        struct Done {
+            ~Done() { askingShift = false; }
+        } done;
+        shift.ShowModal();
+        line = 104;
+        setWindowTitle(MainWindowTitle(shift.Shift()));
+        mdlMain::ShiftPromptPending = false;
     });
 }
 
@@ -110,5 +122,6 @@ void frmPharma::Form_Unload()
     mdlMain::OptionsComponent.reset();
     mdlMain::OxygenComponent.reset();
     mdlMain::OxygenListComponent.reset();
+    ReleaseShiftInfo();
     platform::endProgram();
 }

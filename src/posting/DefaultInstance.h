@@ -4,6 +4,6 @@
 namespace posting {
 
 // Posting windows reach their shared instances through the same accessor as every other window.
-using shared::defaultInstance;
+using ::defaultInstance;
 
 } // namespace posting

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-frmReportDateRange& frmReportDateRange::defaultInstance() { return shared::defaultInstance<frmReportDateRange>(); }
+frmReportDateRange& frmReportDateRange::defaultInstance() { return ::defaultInstance<frmReportDateRange>(); }
 
 frmReportDateRange::frmReportDateRange(QWidget* parent)
     : GenerateReportDialog(parent)

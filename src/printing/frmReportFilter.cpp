@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmReportFilter& frmReportFilter::defaultInstance() { return shared::defaultInstance<frmReportFilter>(); }
+frmReportFilter& frmReportFilter::defaultInstance() { return ::defaultInstance<frmReportFilter>(); }
 
 frmReportFilter::frmReportFilter(QWidget* parent)
     : ReportDialog(parent)

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-frmReportOX& frmReportOX::defaultInstance() { return shared::defaultInstance<frmReportOX>(); }
+frmReportOX& frmReportOX::defaultInstance() { return ::defaultInstance<frmReportOX>(); }
 
 frmReportOX::frmReportOX(QWidget* parent)
     : GenerateReportDialog(parent)

@@ -48,7 +48,7 @@ const MenuReport* menuReport(short type)
 }
 } // namespace
 
-frmReports& frmReports::defaultInstance() { return shared::defaultInstance<frmReports>(); }
+frmReports& frmReports::defaultInstance() { return ::defaultInstance<frmReports>(); }
 
 frmReports::frmReports(QWidget* parent)
     : GenerateReportDialog(parent)

@@ -24,7 +24,7 @@ QString shiftName(short shift)
 }
 } // namespace
 
-frmReportsRange& frmReportsRange::defaultInstance() { return shared::defaultInstance<frmReportsRange>(); }
+frmReportsRange& frmReportsRange::defaultInstance() { return ::defaultInstance<frmReportsRange>(); }
 
 frmReportsRange::frmReportsRange(QWidget* parent)
     : GenerateReportDialog(parent)

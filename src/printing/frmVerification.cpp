@@ -26,7 +26,7 @@ struct Hourglass {
 };
 } // namespace
 
-frmVerification& frmVerification::defaultInstance() { return shared::defaultInstance<frmVerification>(); }
+frmVerification& frmVerification::defaultInstance() { return ::defaultInstance<frmVerification>(); }
 
 frmVerification::frmVerification(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)

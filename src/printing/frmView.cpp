@@ -76,7 +76,7 @@ QLabel* panelLabel(QWidget* parent, const char* name, const QString& text, int t
 }
 } // namespace
 
-frmView& frmView::defaultInstance() { return shared::defaultInstance<frmView>(); }
+frmView& frmView::defaultInstance() { return ::defaultInstance<frmView>(); }
 
 frmView::frmView(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |

@@ -1,25 +1,20 @@
 #pragma once
+// The one instance of a window that the desk shows through its default instance: created on
+// first use, kept (with its property values) for the rest of the run, dropped by resetGlobals.
 #include "app/Globals.h"
 
-namespace shared {
-
-// The one shared instance of a window, created on first use. It keeps its properties from one
-// showing to the next; resetting the globals drops it, so the next use starts afresh.
 template <class T>
 T& defaultInstance()
 {
     static T* instance = nullptr;
-    static bool hooked = false;
-    if (!hooked) {
-        mdlMain::addResetHook([] {
-            delete instance;
-            instance = nullptr;
-        });
-        hooked = true;
-    }
-    if (!instance)
+    if (!instance) {
+        static const bool hooked = (mdlMain::addResetHook(+[] {
+                                        delete instance;
+                                        instance = nullptr;
+                                    }),
+                                    true);
+        Q_UNUSED(hooked);
         instance = new T;
+    }
     return *instance;
 }
-
-} // namespace shared

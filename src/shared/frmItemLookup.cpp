@@ -42,7 +42,7 @@ QString productQuery(bool atLocation, bool byCode)
 }
 } // namespace
 
-frmItemLookup& frmItemLookup::defaultInstance() { return shared::defaultInstance<frmItemLookup>(); }
+frmItemLookup& frmItemLookup::defaultInstance() { return ::defaultInstance<frmItemLookup>(); }
 
 frmItemLookup::frmItemLookup(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |

@@ -1,5 +1,9 @@
 #include "mainwindow/frmPharma.h"
 #include "shared/clsCashInfo.h"
+#include "shared/frmShift.h"
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include "support/DeskFixture.h"
 #include <QLabel>
 
@@ -21,9 +25,20 @@ TEST_F(FrmPharmaTest, StartUpCreatesLoadsAndUnloadsTheOneMainWindow)
     EXPECT_EQ(w->lblServer->text(), "(local)");
     EXPECT_TRUE(w->lblHospital->text().contains("Riverside General"));
 
+    // The first activation asks for the shift and titles the window with it.
+    int asked = 0;
+    platform::setModalHandler("frmShift", [&](QDialog& d) {
+        ++asked;
+        auto& shift = static_cast<frmShift&>(d);
+        shift.optSecond->setChecked(true);
+        shift.cmdOK->click();
+        return shift.result();
+    });
     w->Form_Activate();
+    w->Form_Activate();
+    EXPECT_EQ(asked, 1);
     EXPECT_FALSE(mdlMain::ShiftPromptPending);
-    EXPECT_TRUE(w->windowTitle().startsWith("Dalvo Vuzerevoze"));
+    EXPECT_EQ(w->windowTitle(), "Dalvo Vuzerevoze (Second Shift) v." + QCoreApplication::applicationVersion());
 
     w->Form_Unload();
     EXPECT_EQ(programEnds, 1);

@@ -286,6 +286,14 @@ void stockCardHistory(db::Connection& c)
               {"CASH", "CASH", "100113", at(0, 9, 0), at(0, 9, 0), "C000115C", 2, 360.0, "1001", "21", 1, "CS", "CS",
                "WALK-IN: LIM, TERESA", "WS01", "1001"});
 }
+
+// The day's three shifts: their start hours and the texts the shift dialog shows.
+void shifts(db::Connection& c)
+{
+    c.execute("INSERT INTO tbCSShift (CSFirstHr, CSSecondHr, CSThirdHr) VALUES (?, ?, ?)", {7, 15, 23});
+    c.execute("INSERT INTO tbCSShiftDesc (CSFirstShift, CSSecondShift, CSThirdShift) VALUES (?, ?, ?)",
+              {"7AM - 3PM", "3PM - 11PM", "11PM - 7AM"});
+}
 }
 
 void fill(db::Connection& conn, const QString& folder)
@@ -297,6 +305,7 @@ void fill(db::Connection& conn, const QString& folder)
     employees(conn);
     items(conn);
     patients(conn);
+    shifts(conn);
     classifications(conn);
     stockCardHistory(conn);
     t.commit();
