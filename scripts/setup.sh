@@ -20,5 +20,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" >/dev/null
+# Debug info off by default: the build is mostly compiled to be tested, and a lean build keeps CI fast.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" -DCMAKE_CXX_FLAGS_DEBUG="${DEBUG_FLAGS:--O0 -g0}" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -15,7 +15,10 @@
 #include "reportengine/Report.h"
 #include "shared/IdleLock.h"
 #include "shared/UserRights.h"
+#include "shared/DefaultInstance.h"
 #include "shared/WriteBacks.h"
+#include "shared/clsShift.h"
+#include "shared/frmShift.h"
 #include "shared/frmLogOff.h"
 #include "shared/frmUserSetting.h"
 #include "shared/mdlMain.h"
@@ -401,8 +404,9 @@ void frmPharma::Form_Activate()
         line = 100;
         if (mdlMain::ShiftPromptPending) {
             repaint();
-            // The shift dialog comes with the shift's own work; until then no shift is
-            // chosen and the caption stays as it is.
+            frmShift& shift = defaultInstance<frmShift>();
+            shift.ShowModal();
+            setWindowTitle(captionForShift(shift.Shift(), windowTitle()));
             mdlMain::ShiftPromptPending = false;
         } else {
             line = 102;
@@ -602,10 +606,26 @@ void frmPharma::Form_Unload()
     mdlMain::OptionsComponent.reset();
     mdlMain::OxygenComponent.reset();
     mdlMain::OxygenListComponent.reset();
+    ReleaseShiftInfo();
     platform::endProgram();
 }
 
 void frmPharma::mnuExit_Click() { close(); }
+
+void frmPharma::mnuChangeShift_Click()
+{
+    platform::handlerGuard("frmPharma", "mnuChangeShift_Click", [&](platform::Line& line) {
+        line = 100;
+        frmShift& shift = defaultInstance<frmShift>();
+        const int before = shift.Shift();
+        line = 102;
+        shift.ShowModal();
+        line = 104;
+        setWindowTitle(captionForShift(shift.Shift(), windowTitle()));
+        if (shift.Shift() != before)
+            mdlMain::ShiftChangedByUser = true;
+    });
+}
 
 void frmPharma::mnuLogOff_Click()
 {

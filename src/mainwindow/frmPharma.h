@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 class IdleLock;
 class QFrame;
@@ -111,6 +112,7 @@ public slots:
     void treCategory_NodeClick(QTreeWidgetItem* node);
     void flexMSHList_EnterCell(int row, int col, int previousRow, int previousCol);
 
+    void mnuChangeShift_Click();
     void mnuLogOff_Click();
     void mnuPrinterSetup_Click();
     void mnuRefresh_Click();
@@ -138,6 +140,8 @@ private:
     QMenu* addMenu(QWidget* parent, const QString& name, const QString& caption);
     QAction* addItem(QWidget* parent, const QString& name, const QString& caption, Availability availability,
                      void (frmPharma::*handler)() = nullptr);
+    // An item whose handler runs as the window's handlers do.
+    QAction* addItem(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler);
     void markNotAvailableYet(QAction* command);
     void markNotAvailableYet(QWidget* control);
     void setCommand(QAction* command, bool on);

@@ -2,6 +2,14 @@
 #include "app/Globals.h"
 #include "mainwindow/PharmaImages.h"
 #include "mainwindow/frmPharma.h"
+#include "platform/AppError.h"
+#include "printing/frmReportDateRange.h"
+#include "printing/frmReportFilter.h"
+#include "printing/frmReportOX.h"
+#include "printing/frmReports.h"
+#include "printing/frmReportsRange.h"
+#include "printing/frmVerification.h"
+#include "printing/frmView.h"
 #include "shared/UserRights.h"
 #include <QMenuBar>
 #include <QStatusBar>
@@ -107,6 +115,40 @@ QAction* frmPharma::addItem(QWidget* parent, const QString& name, const QString&
     return a;
 }
 
+QAction* frmPharma::addItem(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler)
+{
+    QAction* a = addItem(parent, name, caption, Availability::Works);
+    const QByteArray routine = (name + "_Click").toLatin1();
+    connect(a, &QAction::triggered, this, [routine, handler] {
+        platform::handlerGuard("frmPharma", routine.constData(), [&](platform::Line& line) {
+            line = 100;
+            handler();
+        });
+    });
+    return a;
+}
+
+namespace {
+// The two central-service income reports stay open beside the desk.
+void centralServiceIncome(short reportType)
+{
+    frmReportsRange& d = frmReportsRange::defaultInstance();
+    d.ReportType = reportType;
+    d.ShowModeless();
+}
+
+// A report dialog of the Reports menu, told which entry it serves and shown modally.
+template <class Dialog>
+std::function<void()> reportDialog(short reportType)
+{
+    return [reportType] {
+        Dialog& d = Dialog::defaultInstance();
+        d.ReportType = reportType;
+        d.Show();
+    };
+}
+} // namespace
+
 void frmPharma::buildMenus()
 {
     using A = Availability;
@@ -150,52 +192,72 @@ void frmPharma::buildMenus()
     addItem(posted, "mnuListInPatient", "&In-Patient", A::NotYet);
     addItem(posted, "mnuListOutPatient", "&Out-Patient", A::NotYet);
     addItem(others, "mnuDrugsInquiry", "&Supplies Inquiry", A::NotYet);
-    addItem(others, "mnuVerification", "&Verification", A::NotYet);
+    addItem(others, "mnuVerification", "&Verification", [] {
+        frmVerification& d = frmVerification::defaultInstance();
+        d.ReportType = 21;
+        d.Show();
+    });
     addItem(others, "mnuOptions", "&Options", A::NotYet)->setVisible(false);
 
     QMenu* reports = addMenu(bar, "mnuReports", "&Reports");
     addItem(reports, "mnuStockCard", "Stock Card Monitoring", A::NotYet);
     QMenu* tesk = addMenu(reports, "mnuDailIncomeReportTesk", "Daily Income Report");
-    addItem(tesk, "mnuIRGCS", "General Central Service", A::NotYet);
-    addItem(tesk, "mnuIRORCS", "O.R Central Service", A::NotYet);
+    addItem(tesk, "mnuIRGCS", "General Central Service", [] { centralServiceIncome(41); });
+    addItem(tesk, "mnuIRORCS", "O.R Central Service", [] { centralServiceIncome(42); });
     QMenu* income = addMenu(reports, "mnuIR", "Daily Income Report");
-    addItem(income, "mnuDailyIncome", "In-Patient", A::NotYet);
-    addItem(income, "mnuIncomeOut", "Out-Patient", A::NotYet);
-    addItem(income, "mnuCashDailyDetailed", "Cash", A::NotYet);
+    addItem(income, "mnuDailyIncome", "In-Patient", reportDialog<frmReports>(1));
+    addItem(income, "mnuIncomeOut", "Out-Patient", reportDialog<frmReports>(12));
+    addItem(income, "mnuCashDailyDetailed", "Cash", reportDialog<frmReports>(11));
     QMenu* monthly = addMenu(reports, "mnuMonthlyIncome", "Monthly Income Report");
     QMenu* monthlyIn = addMenu(monthly, "mnuMonthlyInpatient", "In-Patient");
-    addItem(monthlyIn, "mnuMonthlyInpatientSummary", "Summary", A::NotYet);
-    addItem(monthlyIn, "mnuMonthlyInpatientDetailed", "Detailed", A::NotYet);
+    addItem(monthlyIn, "mnuMonthlyInpatientSummary", "Summary", reportDialog<frmReports>(23));
+    addItem(monthlyIn, "mnuMonthlyInpatientDetailed", "Detailed", reportDialog<frmReports>(13));
     QMenu* monthlyOut = addMenu(monthly, "mnuMonthlyOutpatient", "Out-Patient");
-    addItem(monthlyOut, "mnuMonthlyOutpatientSummary", "Summary", A::NotYet);
-    addItem(monthlyOut, "mnuMonthlyOutpatientDetailed", "Detailed", A::NotYet);
-    addItem(monthly, "mnuAll", "All (Including Cash)", A::NotYet);
-    addItem(reports, "mnuAdmission", "&Admission List", A::NotYet);
-    addItem(reports, "mnuAdmissionByDateRange", "&Admission List By Date Range", A::NotYet);
-    addItem(reports, "mnuDailyDischarges", "&Daily Discharges", A::NotYet);
-    addItem(reports, "mnuDischOrder", "&Patients with Discharge Order", A::NotYet);
-    addItem(reports, "mnuO2Station", "Oxygen Consumption Report", A::NotYet);
-    addItem(reports, "mnuAssessmentReport", "List of Released Assessments", A::NotYet);
+    addItem(monthlyOut, "mnuMonthlyOutpatientSummary", "Summary", reportDialog<frmReports>(24));
+    addItem(monthlyOut, "mnuMonthlyOutpatientDetailed", "Detailed", reportDialog<frmReports>(14));
+    addItem(monthly, "mnuAll", "All (Including Cash)", reportDialog<frmReports>(15));
+    addItem(reports, "mnuAdmission", "&Admission List", [] {
+        frmView& view = frmView::defaultInstance();
+        view.WhatReport = 2;
+        view.Show();
+    });
+    addItem(reports, "mnuAdmissionByDateRange", "&Admission List By Date Range", reportDialog<frmReportDateRange>(1));
+    addItem(reports, "mnuDailyDischarges", "&Daily Discharges", reportDialog<frmReports>(2));
+    addItem(reports, "mnuDischOrder", "&Patients with Discharge Order", reportDialog<frmReports>(3));
+    addItem(reports, "mnuO2Station", "Oxygen Consumption Report", [] {
+        frmReportOX& d = frmReportOX::defaultInstance();
+        d.Summary = false;
+        d.ReportType = 1;
+        d.Show();
+    });
+    addItem(reports, "mnuAssessmentReport", "List of Released Assessments", [] {
+        frmReportOX& d = frmReportOX::defaultInstance();
+        d.Summary = false;
+        d.Load();
+        d.setWindowTitle("List Of Released Assessments");
+        d.ReportType = 2;
+        d.Show();
+    });
     QMenu* cashIncome = addMenu(reports, "mnuCashInCome", "Cash Income Report");
-    addItem(cashIncome, "mnuMonthlyCashRep", "Monthly Income Report", A::NotYet);
+    addItem(cashIncome, "mnuMonthlyCashRep", "Monthly Income Report", reportDialog<frmReports>(6));
     QAction* sep24 = cashIncome->addSeparator();
     sep24->setObjectName("sep24");
     m_items.insert("sep24", sep24);
-    addItem(cashIncome, "mnuCashDailySumm", "Cash Daily Income Report Summarized", A::NotYet);
-    addItem(cashIncome, "mnuCashDailyDetailedIncomeReport", "Cash Daily Income Report Detailed", A::NotYet);
-    addItem(cashIncome, "mnuShiftSummary", "Cash Daily Income By Shift Summarize", A::NotYet);
-    addItem(cashIncome, "mnuShiftDetailed", "Cash Daily Income By Shift Detailed", A::NotYet);
+    addItem(cashIncome, "mnuCashDailySumm", "Cash Daily Income Report Summarized", reportDialog<frmReports>(10));
+    addItem(cashIncome, "mnuCashDailyDetailedIncomeReport", "Cash Daily Income Report Detailed", reportDialog<frmReports>(11));
+    addItem(cashIncome, "mnuShiftSummary", "Cash Daily Income By Shift Summarize", reportDialog<frmReportsRange>(12));
+    addItem(cashIncome, "mnuShiftDetailed", "Cash Daily Income By Shift Detailed", reportDialog<frmReportsRange>(13));
     QMenu* rentals = addMenu(reports, "mnuRentalS", "Dalvo Rentals Income Report");
-    addItem(rentals, "mnuRentalDetails", "&Details", A::NotYet);
-    addItem(rentals, "mnuRentalSummary", "&Summary", A::NotYet);
-    addItem(reports, "mnuRepClearance", "Clearance Report", A::NotYet);
+    addItem(rentals, "mnuRentalDetails", "&Details", reportDialog<frmReports>(16));
+    addItem(rentals, "mnuRentalSummary", "&Summary", reportDialog<frmReports>(17));
+    addItem(reports, "mnuRepClearance", "Clearance Report", reportDialog<frmReports>(9));
     addItem(reports, "mnuSDReport", "Supply Distribution Report", A::NotYet);
-    addItem(reports, "mnuConsumption", "Dalvo Issuance Report", A::NotYet);
-    addItem(reports, "mnuTotalDailyOutPut", "Dalvo Total Daily Output by Shift", A::NotYet);
-    addItem(reports, "mnuSummReturns", "&Summary Report of Returns", A::NotYet);
-    addItem(reports, "mnuPackageRequest", "Package Request Report", A::NotYet);
-    addItem(reports, "mnuRevokedAssessments", "Revoked Assessments", A::NotYet);
-    addItem(reports, "mnuListOfCorrectedItems", "List of Corrected Items", A::NotYet);
+    addItem(reports, "mnuConsumption", "Dalvo Issuance Report", reportDialog<frmReports>(18));
+    addItem(reports, "mnuTotalDailyOutPut", "Dalvo Total Daily Output by Shift", reportDialog<frmReports>(19));
+    addItem(reports, "mnuSummReturns", "&Summary Report of Returns", reportDialog<frmReports>(21));
+    addItem(reports, "mnuPackageRequest", "Package Request Report", reportDialog<frmReports>(22));
+    addItem(reports, "mnuRevokedAssessments", "Revoked Assessments", reportDialog<frmReportDateRange>(45));
+    addItem(reports, "mnuListOfCorrectedItems", "List of Corrected Items", [] { frmReportFilter::defaultInstance().Show(); });
 
     QMenu* view = addMenu(bar, "mnuView", "&View");
     QAction* sorted = addItem(view, "mnuSorted", "&Sorted", A::Works, &frmPharma::mnuSorted_Click);
@@ -207,7 +269,7 @@ void frmPharma::buildMenus()
     addItem(view, "mnuRefresh", "&Refresh", A::Works, &frmPharma::mnuRefresh_Click);
 
     QMenu* options = addMenu(bar, "mnuSettings", "&Options");
-    addItem(options, "mnuChangeShift", "&Change Shift", A::NotYet);
+    addItem(options, "mnuChangeShift", "&Change Shift", A::Works, &frmPharma::mnuChangeShift_Click);
     addItem(options, "mnuPrinterSetup", "&Printer Setup", A::Works, &frmPharma::mnuPrinterSetup_Click);
     addItem(options, "mnuLogOff", "&Log-off", A::Works, &frmPharma::mnuLogOff_Click)->setShortcut(QKeySequence("Ctrl+O"));
     options->addSeparator();

@@ -1,25 +1,9 @@
 #pragma once
-#include "app/Globals.h"
+#include "shared/DefaultInstance.h"
 
 namespace posting {
 
-// The one shared instance of a window, created on first use. It keeps its properties from one
-// showing to the next; resetting the globals drops it, so the next use starts afresh.
-template <class T>
-T& defaultInstance()
-{
-    static T* instance = nullptr;
-    static bool hooked = false;
-    if (!hooked) {
-        mdlMain::addResetHook([] {
-            delete instance;
-            instance = nullptr;
-        });
-        hooked = true;
-    }
-    if (!instance)
-        instance = new T;
-    return *instance;
-}
+// Posting windows reach their shared instances through the same accessor as every other window.
+using ::defaultInstance;
 
 } // namespace posting

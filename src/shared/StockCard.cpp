@@ -4,7 +4,10 @@
 
 namespace stockcard {
 namespace {
-bool hasRows(const QString& sql, const db::Params& params) { return !mdlMain::conn().query(sql, params).isEmpty(); }
+bool hasRows(const QString& sql, const db::Params& params, db::Connection& c = mdlMain::conn())
+{
+    return !c.query(sql, params).isEmpty();
+}
 }
 
 void StampVerifier(const QString& verifier, const QString& refNum, const QString& itemId)
@@ -26,9 +29,9 @@ void StampReturnRemarks(const QString& remarks, const QString& creditMemoNum)
     mdlMain::conn().execute("UPDATE tbInvStockCard SET Remarks = ? WHERE CreditMemoNum = ?", {remarks, creditMemoNum});
 }
 
-bool SlipOnCard(const QString& refNum)
+bool SlipOnCard(const QString& refNum, db::Connection& c)
 {
-    return hasRows("SELECT 1 FROM tbInvStockCard WHERE RefNum = ? LIMIT 1", {refNum.trimmed()});
+    return hasRows("SELECT 1 FROM tbInvStockCard WHERE RefNum = ? LIMIT 1", {refNum.trimmed()}, c);
 }
 
 QString SlipIdNum(const QString& refNum, db::Connection& c)
@@ -49,11 +52,11 @@ std::optional<QString> SlipPatient(const QString& refNum)
     return rs.text("IdNum");
 }
 
-bool CreditMemoOnCard(const QString& creditMemoNum) { return MemoSaved(creditMemoNum.trimmed()); }
+bool CreditMemoOnCard(const QString& creditMemoNum, db::Connection& c) { return MemoSaved(creditMemoNum.trimmed(), c); }
 
-bool MemoSaved(const QString& creditMemoNum)
+bool MemoSaved(const QString& creditMemoNum, db::Connection& c)
 {
-    return hasRows("SELECT 1 FROM tbInvStockCard WHERE CreditMemoNum = ? LIMIT 1", {creditMemoNum});
+    return hasRows("SELECT 1 FROM tbInvStockCard WHERE CreditMemoNum = ? LIMIT 1", {creditMemoNum}, c);
 }
 
 QString SlipCashBuyer(const QString& refNum)

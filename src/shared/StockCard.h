@@ -16,15 +16,15 @@ void StampVerifier(const QString& verifier, const QString& refNum, const QString
 void StampReturnRemarks(const QString& remarks, const QString& creditMemoNum);
 
 // A slip number (trimmed) found in any row, whatever its summary code.
-bool SlipOnCard(const QString& refNum);
+bool SlipOnCard(const QString& refNum, db::Connection& c = mdlMain::conn());
 // The patient id of the slip's first row; "" when there is none.
 QString SlipIdNum(const QString& refNum, db::Connection& c = mdlMain::conn());
 // The patient of a slip, cash sales left out; none: "Slip # not found!" ("MESSAGE").
 std::optional<QString> SlipPatient(const QString& refNum);
 // A memo number (trimmed) found in CreditMemoNum.
-bool CreditMemoOnCard(const QString& creditMemoNum);
+bool CreditMemoOnCard(const QString& creditMemoNum, db::Connection& c = mdlMain::conn());
 // A memo number (as given) that has rows: the memo was saved.
-bool MemoSaved(const QString& creditMemoNum);
+bool MemoSaved(const QString& creditMemoNum, db::Connection& c = mdlMain::conn());
 // The cash buyer of a slip: its CashIDnum, "CASH" when null or when there is no row.
 QString SlipCashBuyer(const QString& refNum);
 // Where a line of a slip was charged from: the newest issue or return row of that item and

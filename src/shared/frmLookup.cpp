@@ -4,10 +4,9 @@
 #include "platform/AppError.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "shared/LookupKeys.h"
 #include "shared/mdlMain.h"
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,8 +23,6 @@ const bool g_hook = (mdlMain::addResetHook([] {
                          modLookup::LookupResult.clear();
                      }),
                      true);
-
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 } // namespace
 
 frmLookup& frmLookup::defaultInstance()
@@ -53,10 +50,7 @@ frmLookup::frmLookup(QWidget* parent)
     grdLookup = new QTableView(this);
     grdLookup->setObjectName("grdLookup");
     grdLookup->setModel(m_rows);
-    grdLookup->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdLookup->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdLookup->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdLookup->verticalHeader()->hide();
+    modLookup::setUpResultGrid(*grdLookup);
     cmdOptions[1] = new QPushButton("&Select", this);
     cmdOptions[1]->setObjectName("cmdOptions(1)");
     cmdOptions[1]->setDefault(true);
@@ -178,59 +172,7 @@ void frmLookup::Select()
 
 bool frmLookup::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-        // Enter in the search box searches; in the grid it selects.
-        const bool in = e->type() == QEvent::FocusIn;
-        if (watched == txtSearch)
-            cmdSearch->setDefault(in);
-        else if (watched == grdLookup)
-            cmdOptions[1]->setDefault(in);
-    } else if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (watched == txtSearch)
-            return txtSearchKey(key);
-        if (watched == grdLookup)
-            return grdLookupKey(key);
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-bool frmLookup::txtSearchKey(QKeyEvent* e)
-{
-    if (isEnterKey(e->key())) {
-        cmdSearch_Click();
-        return true;
-    }
-    if (e->key() == Qt::Key_Down) {
-        if (grdLookup->isEnabled())
-            grdLookup->setFocus();
-        return true;
-    }
-    const QString typed = e->text();
-    if (!typed.isEmpty() && typed != typed.toUpper() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        txtSearch->insert(typed.toUpper());
-        return true;
-    }
-    return false;
-}
-
-bool frmLookup::grdLookupKey(QKeyEvent* e)
-{
-    if (isEnterKey(e->key())) {
-        cmdOptions_Click(1);
-        return true;
-    }
-    if (e->key() == Qt::Key_Backspace) {
-        const QString trimmed = txtSearch->text().trimmed();
-        if (!trimmed.isEmpty())
-            txtSearch->setText(txtSearch->text().left(trimmed.size() - 1));
-        return true;
-    }
-    if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        txtSearch->setFocus();
-        txtSearch->setText(QString(QChar(e->key())));
-        txtSearch->setCursorPosition(1);
-        return true;
-    }
-    return false;
+    const modLookup::LookupControls controls{txtSearch, cmdSearch, grdLookup, cmdOptions[1],
+                                             [this] { cmdSearch_Click(); }, [this] { cmdOptions_Click(1); }, true};
+    return modLookup::lookupEvent(controls, watched, e) || QDialog::eventFilter(watched, e);
 }

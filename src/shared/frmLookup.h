@@ -60,8 +60,6 @@ protected:
 private:
     bool LoadLookupList(const QString& text);
     void Select();
-    bool txtSearchKey(QKeyEvent* e);
-    bool grdLookupKey(QKeyEvent* e);
 
     db::RecordsetModel* m_rows;
     QString m_searchString;

@@ -2,6 +2,9 @@
 #include "components/Patient.h"
 #include "mainwindow/frmPharma.h"
 #include "platform/FlexGrid.h"
+#include "shared/frmShift.h"
+#include <QPushButton>
+#include <QRadioButton>
 #include "support/DeskFixture.h"
 #include <QAction>
 #include <QSignalBlocker>
@@ -20,6 +23,15 @@ protected:
         mdlMain::PatientComponent = std::make_shared<Tobrin::Patient>();
         QString cs = conn().connectionString();
         mdlMain::PatientComponent->InitConnection(cs);
+        // The first activation asks for the shift: the first one is on duty.
+        platform::setModalHandler("frmShift", [this](QDialog& d) {
+            auto& dialog = static_cast<frmShift&>(d);
+            ++shiftDialogs;
+            QRadioButton* const options[] = {dialog.optFirst, dialog.optSecond, dialog.optThird};
+            options[shiftToChoose - 1]->setChecked(true);
+            dialog.cmdOK->click();
+            return dialog.result();
+        });
     }
     void TearDown() override
     {
@@ -84,6 +96,8 @@ protected:
     bool shown(const QString& menu) const { return window->menuItem(menu)->isVisible(); }
 
     std::unique_ptr<frmPharma> window;
+    int shiftToChoose = 1;
+    int shiftDialogs = 0;
 };
 
 } // namespace testsupport

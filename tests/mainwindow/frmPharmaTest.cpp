@@ -3,6 +3,11 @@
 #include "components/ComponentFactory.h"
 #include "components/clsStation.h"
 #include "platform/AppError.h"
+#include "printing/frmReportDateRange.h"
+#include "printing/frmReportOX.h"
+#include "printing/frmReports.h"
+#include "printing/frmReportsRange.h"
+#include "printing/frmVerification.h"
 #include "shared/IdleLock.h"
 #include "shared/frmLogOff.h"
 #include "support/PasswordRows.h"
@@ -195,7 +200,6 @@ TEST_F(FrmPharmaTest, PendingAndProcessingNeedTheNodeAndTheRight)
 TEST_F(FrmPharmaTest, LoadConfigurationPerClientAndFlag)
 {
     rights("0001", true, {"canRevokeCash", "canViewListofCorectedReports"});
-    mdlMain::StockLocationID = "136";
     const struct {
         const char* client;
         QStringList shownItems;
@@ -222,15 +226,20 @@ TEST_F(FrmPharmaTest, LoadConfigurationPerClientAndFlag)
         SCOPED_TRACE(c.client);
         window.reset();
         mdlMain::ClientName = c.client;
-        open();
+        mdlMain::StockLocationID = "136";
+        mdlMain::ShiftPromptPending = true;
+        window = std::make_unique<frmPharma>();
+        window->Load();
+        EXPECT_EQ(mdlMain::RuzoderoduLocationID, c.location);
+        window->Form_Activate(); // the shift dialog: the general central service, first shift
         for (const QString& item : c.shownItems)
             EXPECT_TRUE(shown(item)) << item.toStdString();
         for (const QString& item : c.hiddenItems)
             EXPECT_FALSE(shown(item)) << item.toStdString();
         EXPECT_EQ(window->idleLock->TimerAutoLock->isActive(), c.idleLock);
-        EXPECT_EQ(mdlMain::RuzoderoduLocationID, c.location);
         EXPECT_EQ(window->Button(12)->isVisible(), QString(c.client) != "MOVREL");
-        EXPECT_EQ(window->windowTitle(), "Dalvo Vuzerevoze");
+        EXPECT_EQ(window->windowTitle(), frmPharma::captionForShift(1, {}));
+        EXPECT_EQ(mdlMain::StockLocationID, "21");
     }
 
     // Hospital flags and switches put up the toolbar's panels and the returns branch.
@@ -480,6 +489,71 @@ TEST_F(FrmPharmaTest, ClosingAsksFirstUnlessTheLockScreenConfirmedTheExit)
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(mdlMain::SessionUser);
     EXPECT_FALSE(mdlMain::PatientComponent);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmPharmaTest, ShiftIsAskedAtTheFirstActivationAndOnChangeShift)
+{
+    shiftToChoose = 2;
+    open();
+    window->Form_Activate();
+    EXPECT_EQ(shiftDialogs, 1);
+    EXPECT_EQ(window->windowTitle(), "Dalvo Vuzerevoze (Second Shift) v." + QCoreApplication::applicationVersion());
+    EXPECT_FALSE(mdlMain::ShiftChangedByUser);
+
+    shiftToChoose = 3;
+    prompts->answer(BoxAnswer::Yes); // "Are you sure to change the shift?"
+    window->menuItem("mnuChangeShift")->trigger();
+    EXPECT_EQ(shiftDialogs, 2);
+    EXPECT_EQ(window->windowTitle(), "Dalvo Vuzerevoze (Third Shift) v." + QCoreApplication::applicationVersion());
+    EXPECT_TRUE(mdlMain::ShiftChangedByUser);
+}
+
+TEST_F(FrmPharmaTest, ReportsMenuOpensItsDialogs)
+{
+    rights("0001", true);
+    open();
+    QStringList opened;
+    for (const char* dialog : {"frmReports", "frmReportsRange", "frmReportDateRange", "frmReportOX", "frmReportFilter",
+                               "frmVerification", "frmView"})
+        platform::setModalHandler(dialog, [&opened](QDialog& d) {
+            opened << QString("%1 %2").arg(d.metaObject()->className()).arg(d.windowTitle());
+            return int(QDialog::Rejected);
+        });
+    const struct {
+        const char* menu;
+        const char* opens;
+    } cases[] = {
+        {"mnuDailyIncome", "frmReports"},
+        {"mnuShiftSummary", "frmReportsRange"},
+        {"mnuRevokedAssessments", "frmReportDateRange"},
+        {"mnuAssessmentReport", "frmReportOX List Of Released Assessments"},
+        {"mnuO2Station", "frmReportOX (Station) Oxygen Consumption"},
+        {"mnuListOfCorrectedItems", "frmReportFilter"},
+        {"mnuVerification", "frmVerification"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        opened.clear();
+        window->menuItem(c.menu)->trigger();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened.first().startsWith(c.opens)) << opened.first().toStdString();
+    }
+    EXPECT_EQ(frmReports::defaultInstance().ReportType, 1);
+    EXPECT_EQ(frmReportOX::defaultInstance().ReportType, 1);
+    EXPECT_FALSE(frmReportOX::defaultInstance().Summary);
+    EXPECT_EQ(frmReportDateRange::defaultInstance().ReportType, 45);
+    EXPECT_EQ(frmVerification::defaultInstance().ReportType, 21);
+
+    // The central-service income stays open beside the desk.
+    window->menuItem("mnuIRORCS")->trigger();
+    EXPECT_TRUE(frmReportsRange::defaultInstance().isVisible());
+    EXPECT_EQ(frmReportsRange::defaultInstance().ReportType, 42);
+    frmReportsRange::defaultInstance().close();
+    EXPECT_EQ(programEnds, 0);
 }
 
 } // namespace

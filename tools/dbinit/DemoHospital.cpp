@@ -264,6 +264,119 @@ void workQueue(db::Connection& c)
               "VALUES (?, ?, ?, ?, ?, ?, ?)",
               {"0048213", "CASH", "CASH", "CS000098", "2001", at(0, 8, 41), QVariant()});
 }
+
+// Product classes and packing for the product search.
+void classifications(db::Connection& c)
+{
+    for (const auto& [id, name] : {std::pair{"DR", "DRESSINGS"}, {"IV", "IV THERAPY"}, {"PP", "PROTECTIVE WEAR"},
+                                   {"DS", "DISPOSABLES"}, {"AN", "ANTISEPTICS"}})
+        c.execute("INSERT INTO tbInvClassification (ItemClassificationID, ItemClassificationName) VALUES (?, ?)", {id, name});
+    const struct {
+        const char* id;
+        const char* cls;
+        const char* packing;
+    } rows[] = {
+        {"100101", "DR", "100 PCS/BOX"}, {"100102", "DR", "1 PACK"}, {"100103", "DR", "12 ROLLS/BOX"},
+        {"100104", "PP", "50 PAIRS/BOX"}, {"100105", "PP", "1 BOX"}, {"100106", "DS", "100 PCS/BOX"},
+        {"100107", "DS", "100 PCS/BOX"}, {"100108", "IV", "50 PCS/BOX"}, {"100109", "IV", "25 PCS/BOX"},
+        {"100110", "DS", "10 PCS/BOX"}, {"100111", "DS", "10 PCS/BOX"}, {"100112", "AN", "1 BOTTLE"},
+        {"100113", "PP", "1 BOX"}, {"100114", "DS", "10 PCS/BOX"},
+    };
+    for (const auto& r : rows)
+        c.execute("UPDATE tbInvMaster SET ItemClassificationID = ?, Packing = ? WHERE ItemID = ?", {r.cls, r.packing, r.id});
+}
+
+// Two earlier admissions that have gone home, and ten days of charges, returns and a cash sale
+// on the stock card, so the desk's reports have something to show.
+void stockCardHistory(db::Connection& c)
+{
+    const QDateTime now = db::serverNow();
+    const QDate today = now.date();
+    const auto at = [&](int daysAgo, int hour, int minute) {
+        return db::toDbDateTime(QDateTime(today.addDays(-daysAgo), QTime(hour, minute)));
+    };
+    c.execute("INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AdmDate, RoomID, AccountNum, DoctorID, LateCharges, DcrDate) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {"26001195", "000454", at(9, 14, 40), "208", "PERSONAL", "D031", 0, at(2, 11, 0)});
+    c.execute("INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AdmDate, RoomID, AccountNum, DoctorID, LateCharges, DcrDate) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {"26001198", "000455", at(6, 21, 5), "310", "PERSONAL", "D022", 0, at(0, 8, 30)});
+    // Expiring soon at the general central service.
+    c.execute("UPDATE tbInvent SET ExpiryDate = ? WHERE ItemID = ? AND LocationID = ?",
+              {db::toDbDate(today.addDays(40)), "100112", "21"});
+
+    struct Line {
+        const char* item;
+        double quantity;
+    };
+    const struct Slip {
+        int daysAgo;
+        int hour;
+        int minute;
+        const char* idNum;
+        const char* hospNum;
+        const char* room;
+        const char* refNum;
+        bool outPatient;
+        std::initializer_list<Line> lines;
+    } slips[] = {
+        {9, 16, 10, "26001195", "000454", "208", "C000101C", false, {{"100108", 2}, {"100109", 1}, {"100106", 5}}},
+        {8, 9, 25, "26001195", "000454", "208", "C000102C", false, {{"100101", 20}, {"100103", 1}}},
+        {6, 22, 15, "26001198", "000455", "310", "C000103C", false, {{"100110", 1}, {"100111", 1}, {"100104", 4}}},
+        {5, 10, 40, "26001195", "000454", "208", "C000104C", false, {{"100106", 10}, {"100112", 1}}},
+        {4, 15, 5, "26001198", "000455", "310", "C000105C", false, {{"100101", 10}, {"100102", 1}}},
+        {3, 11, 30, "26001201", "000451", "301", "C000106C", false, {{"100108", 1}, {"100109", 2}, {"100107", 6}}},
+        {3, 19, 45, "26001198", "000455", "310", "C000107C", false, {{"100113", 1}, {"100105", 1}}},
+        {2, 7, 50, "26001201", "000451", "301", "C000108C", false, {{"100101", 15}, {"100103", 2}, {"100112", 1}}},
+        {1, 13, 20, "26001202", "000452", "305", "C000109C", false, {{"100108", 1}, {"100106", 4}, {"100111", 1}}},
+        {1, 23, 10, "26001201", "000451", "301", "C000110C", false, {{"100104", 6}}},
+        {0, 8, 5, "26001202", "000452", "305", "C000111C", false, {{"100101", 10}, {"100102", 1}, {"100107", 3}}},
+        {0, 9, 10, "454B", "000454", "", "C000112C", true, {{"100103", 1}, {"100101", 5}}},
+        {0, 9, 20, "455B", "000455", "", "C000113C", true, {{"100106", 2}, {"100113", 1}}},
+        {2, 10, 0, "454B", "000454", "", "C000114C", true, {{"100112", 1}}},
+    };
+    const auto shiftAt = [](int hour) { return hour >= 6 && hour < 14 ? 1 : hour >= 14 && hour < 22 ? 2 : 3; };
+    const auto post = [&](const Slip& s, const Line& l, const QString& transDate, const QString& summary,
+                          const QVariant& memo, double quantity) {
+        c.execute("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, EntryDate, RefNum, Quantity, Amount, UserID, "
+                  "DoctorID, LocationID, RoomID, Shift, SummaryCode, TransType, CreditMemoNum, PatientType, HostID, VerifyID) "
+                  "SELECT ?, ?, ItemID, ?, ?, ?, ?, ROUND(? * CASE WHEN ? = 1 THEN SellingPriceOut ELSE SellingPriceIn END, 2), "
+                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM tbInvent WHERE ItemID = ? AND LocationID = ?",
+                  {s.hospNum, s.idNum, transDate, transDate, s.refNum, quantity, quantity, s.outPatient ? 1 : 0, "1001",
+                   "D014", "21", s.room, shiftAt(db::fromDbDateTime(transDate).time().hour()), summary, summary, memo,
+                   s.outPatient ? "O" : "I", "WS01", "1001", l.item, "21"});
+    };
+    for (const Slip& s : slips)
+        for (const Line& l : s.lines)
+            post(s, l, at(s.daysAgo, s.hour, s.minute), "CS", QVariant(), l.quantity);
+    // Returns: part of a slip's line, under a credit memo, a day or so later.
+    const struct {
+        int slip;
+        Line line;
+        int daysAgo;
+        const char* memo;
+    } returns[] = {
+        {0, {"100106", 2}, 8, "CM000011"},
+        {2, {"100104", 1}, 5, "CM000012"},
+        {7, {"100101", 5}, 1, "CM000013"},
+    };
+    for (const auto& r : returns)
+        post(slips[r.slip], r.line, at(r.daysAgo, 16, 30), "CC", r.memo, r.line.quantity);
+    // A walk-in cash sale.
+    c.execute("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, EntryDate, RefNum, Quantity, Amount, UserID, "
+              "LocationID, Shift, SummaryCode, TransType, CashName, HostID, VerifyID) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"CASH", "CASH", "100113", at(0, 9, 0), at(0, 9, 0), "C000115C", 2, 360.0, "1001", "21", 1, "CS", "CS",
+               "WALK-IN: LIM, TERESA", "WS01", "1001"});
+}
+
+// The day's three shifts: their start hours and the texts the shift dialog shows.
+void shifts(db::Connection& c)
+{
+    c.execute("INSERT INTO tbCSShift (CSFirstHr, CSSecondHr, CSThirdHr) VALUES (?, ?, ?)", {7, 15, 23});
+    c.execute("INSERT INTO tbCSShiftDesc (CSFirstShift, CSSecondShift, CSThirdShift) VALUES (?, ?, ?)",
+              {"7AM - 3PM", "3PM - 11PM", "11PM - 7AM"});
+}
 }
 
 void fill(db::Connection& conn, const QString& folder)
@@ -276,6 +389,9 @@ void fill(db::Connection& conn, const QString& folder)
     items(conn);
     patients(conn);
     workQueue(conn);
+    shifts(conn);
+    classifications(conn);
+    stockCardHistory(conn);
     t.commit();
 }
 

@@ -1,0 +1,108 @@
+// The report files of the catalogue read the desk's tables: each renders over a small day of
+// postings and totals what a supervisor would check.
+#include "printing/frmView.h"
+#include "reportengine/Report.h"
+#include "shared/clsCashInfo.h"
+#include "support/DeskFixture.h"
+#include "support/ItemBuilders.h"
+#include "support/ProgramFolder.h"
+#include "support/TableRows.h"
+
+namespace {
+
+class CatalogueReportsTest : public testsupport::DeskFixture {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        using testsupport::insertRow;
+        testsupport::addItem(conn(), "100101", "GAUZE PAD", "21", 5, 5);
+        testsupport::addItem(conn(), "100106", "DISPOSABLE SYRINGE", "21", 500, 9);
+        exec("UPDATE tbInvent SET MinStockLevel = 10, MaxStockLevel = 100 WHERE ItemID = '100101'");
+        exec("UPDATE tbInvent SET ExpiryDate = '2027-01-20' WHERE ItemID = '100106'");
+        exec("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('21', 'GENERAL CENTRAL SERVICE')");
+        insertRow(conn(), "PATIENT_DATA.tbMaster", {{"HospNum", "000451"}, {"LastName", "DELA PAZ"}, {"FirstName", "ROBERTO"}});
+        insertRow(conn(), "PATIENT_DATA.tbMaster", {{"HospNum", "000454"}, {"LastName", "NAVARRO"}, {"FirstName", "ELENA"}});
+        insertRow(conn(), "PATIENT_DATA.tbPatient",
+                  {{"IDNum", "26001201"}, {"HospNum", "000451"}, {"AdmDate", "2026-12-12 08:15:00"}, {"RoomID", "301"}});
+        insertRow(conn(), "PATIENT_DATA.tbPatient",
+                  {{"IDNum", "26001195"}, {"HospNum", "000454"}, {"AdmDate", "2026-12-04 14:40:00"},
+                   {"DcrDate", "2026-12-13 10:00:00"}});
+        insertRow(conn(), "PATIENT_DATA.tbOutPatient", {{"IDNum", "454B"}, {"HospNum", "000454"}, {"AdmDate", "2026-12-13 09:00:00"}});
+        card("26001201", "100101", "2026-12-13 08:00:00", "C1", 10, 50, "CS");
+        card("26001201", "100106", "2026-12-13 08:00:00", "C1", 2, 18, "CS");
+        card("26001201", "100101", "2026-12-13 10:00:00", "C1", 2, 10, "CC", "CM1");
+        card("454B", "100106", "2026-12-13 09:00:00", "C2", 1, 8, "CS");
+        card("CASH", "100101", "2026-12-13 09:30:00", "C3", 1, 5, "CS");
+        card("26001201", "100101", "2026-11-30 23:59:59", "C0", 1, 5, "CS"); // before every range
+        CashInfo().setHospitalName("Riverside General Hospital");
+        mdlMain::HospitalCompany = "Riverside General Hospital";
+        mdlMain::StockLocationID = mdlMain::RuzoderoduLocationID = "21";
+    }
+    void card(const QString& idNum, const QString& item, const QString& at, const QString& ref, double qty, double amount,
+              const QString& summary, const QVariant& memo = {})
+    {
+        testsupport::insertRow(conn(), "tbInvStockCard",
+                               {{"IdNum", idNum}, {"ItemID", item}, {"TransDate", at}, {"RefNum", ref}, {"Quantity", qty},
+                                {"Amount", amount}, {"SummaryCode", summary}, {"CreditMemoNum", memo},
+                                {"LocationID", "21"}, {"Shift", 1}});
+    }
+};
+
+TEST_F(CatalogueReportsTest, EachReportTotalsTheDay)
+{
+    testsupport::ProgramFolder folder(true);
+    frmView& view = frmView::defaultInstance();
+    view.ReportDate = "12/13/2026";
+    view.StartDate = "12/01/2026";
+    view.EndDate = "12/13/2026";
+    view.IDnumber = "26001201";
+    view.vlRefnum = "C1";
+    view.DrugCode = "100101";
+    view.ItemID = "100101";
+    view.LocationID = "21";
+    const struct {
+        short number;
+        QString shows; // a text the report must show
+        QString total; // how its grand total line ends
+    } cases[] = {
+        {1, "CASH", "71.00"}, // charges less the return, all classes
+        {41, "NAVARRO, ELENA", "71.00"},
+        {24, "NAVARRO, ELENA", "8.00"},
+        {47, "12/13/2026", "58.00"},
+        {48, "12/13/2026", "8.00"},
+        {33, "GENERAL CENTRAL SERVICE", "71.00"},
+        {34, "Total for the day", "71.00"},
+        {36, "GAUZE PAD", "10.00"},
+        {46, "CM1", "-10.00"},
+        {39, "DELA PAZ, ROBERTO", "45.00"},
+        {20, "DELA PAZ, ROBERTO", "63.00"},
+        {49, "Total for the day", "63.00"},
+        {21, "CM1", "58.00"},
+        {2, "26001201", "1"},
+        {3, "26001195", "1"},
+        {43, "GAUZE PAD", "1"},
+        {44, "01/20/2027", "500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        view.WhatReport = c.number;
+        view.ReportDate = c.number == 47 || c.number == 48 || c.number == 33 || c.number == 34 || c.number == 36
+                              ? "12/01/2026"
+                              : "12/13/2026";
+        ASSERT_TRUE(view.Form_Load());
+        QStringList text;
+        for (const auto& page : view.shownReport()->render().pages)
+            text << page.plainText();
+        const QString all = text.join('\n');
+        EXPECT_TRUE(all.contains(c.shows)) << all.toStdString();
+        const QStringList lines = all.split('\n');
+        const auto grand = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("GRAND TOTAL"); });
+        ASSERT_NE(grand, lines.end()) << all.toStdString();
+        EXPECT_TRUE(grand->endsWith("  " + c.total)) << grand->toStdString();
+        view.Form_Unload();
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// What each report dialog hands to the report window, with the report window scripted.
+#include "platform/ModalDisplay.h"
+#include "posting/Driving.h"
+#include "printing/frmReportDateRange.h"
+#include "printing/frmReportFilter.h"
+#include "printing/frmReportOX.h"
+#include "printing/frmReports.h"
+#include "printing/frmReportsRange.h"
+#include "printing/frmVerification.h"
+#include "printing/frmView.h"
+#include "shared/Numbers.h"
+#include "shared/frmItemLookup.h"
+#include "support/DeskFixture.h"
+#include "support/ItemBuilders.h"
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// What the report window held when it was shown.
+struct Handed {
+    short what = 0;
+    QString reportDate, endDate, startDate, locationId, revenueId, itemId, vlRefnum;
+    short shift = 0;
+};
+
+class ReportDialogsTest : public testsupport::DeskFixture {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        regional = numbers::regional();
+        mdlMain::RuzoderoduLocationID = "21";
+        platform::setModalHandler("frmView", [this](QDialog& d) {
+            const auto& v = static_cast<frmView&>(d);
+            handed << Handed{v.WhatReport, v.ReportDate, v.EndDate, v.StartDate, v.LocationID, v.RevenueID,
+                             v.ItemID, v.vlRefnum, v.Shift};
+            return 0;
+        });
+        // A value no dialog should touch unless it means to.
+        view().EndDate = "untouched";
+    }
+    void TearDown() override
+    {
+        numbers::setRegional(regional);
+        DeskFixture::TearDown();
+    }
+    static frmView& view() { return frmView::defaultInstance(); }
+    // Closes and loads again, as the next showing does.
+    template <class D>
+    static void reopen(D& d)
+    {
+        d.done(QDialog::Rejected);
+        d.Load();
+    }
+    const QDate today{2026, 12, 13};
+    QList<Handed> handed;
+    QLocale regional;
+};
+
+TEST_F(ReportDialogsTest, ReportsDialogAsksOneDateOrARangeByMenuEntry)
+{
+    const struct {
+        short type;
+        QString caption;
+        bool range;
+        short report;
+    } cases[] = {
+        {1, "Daily Income Report", false, 1},  {2, "Daily Discharges", false, 3},
+        {3, "Patients for Discharge", false, 4}, {6, "Cash Monthly Report", true, 14},
+        {9, "Reports", true, 19},              {10, "Cash Daily Report Summarized", true, 10},
+        {11, "Cash Daily Report Detailed", true, 11}, {12, "Reports", false, 24},
+        {13, "Reports", true, 26},             {14, "Reports", true, 27},
+        {15, "Reports", true, 28},             {16, "Reports", true, 30},
+        {17, "Reports", true, 31},             {18, "WOD / PHARMACY ISSUANCE REPORT", true, 33},
+        {19, "WOD / PHARMACY TOTAL DAILY OUTPUT", true, 34}, {21, "Summary Report of Returns per Supply", true, 36},
+        {22, "Package Request", true, 37},     {23, "Dalvo Inpatient Monthly Report - Summary", true, 47},
+        {24, "Dalvo Outpatient Monthly Report - Summary", true, 48},
+    };
+    frmReports& d = frmReports::defaultInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        view().EndDate = "untouched";
+        d.ReportType = c.type;
+        reopen(d);
+        EXPECT_EQ(d.windowTitle(), c.caption);
+        EXPECT_EQ(d.dtpEndDate->isHidden(), !c.range);
+        EXPECT_EQ(d.lblEndDate->isHidden(), !c.range);
+        for (QDateEdit* picker : {d.dtpStartDate, d.dtpEndDate}) {
+            EXPECT_EQ(picker->date(), today);
+            picker->setDate(today.addDays(1)); // no later date than today
+            EXPECT_EQ(picker->date(), today);
+        }
+        d.dtpStartDate->setDate(QDate(2026, 12, 1));
+        d.cmdGenerate->click();
+        ASSERT_FALSE(handed.isEmpty());
+        EXPECT_EQ(handed.last().what, c.report);
+        EXPECT_EQ(handed.last().reportDate, "12/01/2026");
+        EXPECT_EQ(handed.last().endDate, c.range ? "12/13/2026" : "untouched");
+    }
+    EXPECT_EQ(handed.size(), std::size(cases));
+}
+
+TEST_F(ReportDialogsTest, RangeAndOxygenDialogs)
+{
+    frmReportDateRange& range = frmReportDateRange::defaultInstance();
+    for (short type : {1, 45}) {
+        range.ReportType = type;
+        reopen(range);
+        EXPECT_EQ(range.windowTitle(), "Date Range");
+        EXPECT_EQ(range.dtpStartingDate->date(), today);
+        range.dtpEndingDate->setDate(QDate(2027, 1, 31)); // no upper limit here
+        range.dtpStartingDate->setDate(QDate(2026, 11, 1));
+        range.cmdGenerate->click();
+        EXPECT_EQ(handed.last().what, type == 1 ? 38 : 45);
+        EXPECT_EQ(handed.last().startDate, "11/01/2026");
+        EXPECT_EQ(handed.last().endDate, "01/31/2027");
+        EXPECT_EQ(handed.last().revenueId, type == 45 ? "CS" : "");
+    }
+
+    frmReportOX& ox = frmReportOX::defaultInstance();
+    for (short type : {1, 2}) {
+        ox.Summary = false;
+        ox.ReportType = type;
+        reopen(ox);
+        EXPECT_EQ(ox.windowTitle(), "(Station) Oxygen Consumption");
+        EXPECT_EQ(ox.dtpEndDate->maximumDate(), today);
+        ox.dtpStartDate->setDate(QDate(2025, 3, 1));
+        ox.dtpEndDate->setDate(QDate(2025, 3, 1));
+        ox.cmdGenerate->click();
+        EXPECT_EQ(handed.last().what, type == 1 ? 22 : 23);
+        EXPECT_EQ(handed.last().reportDate, "03/01/2025");
+        EXPECT_EQ(handed.last().endDate, "03/01/2025 23:59:59.99");
+    }
+    // The workstation's own date separator joins the parts.
+    numbers::setRegional(QLocale(QLocale::German, QLocale::Germany));
+    ox.cmdGenerate->click();
+    EXPECT_EQ(handed.last().reportDate, "03.01.2025");
+    EXPECT_EQ(handed.size(), 5);
+}
+
+TEST_F(ReportDialogsTest, ShiftDialogNamesTheLastShiftAndReachesTodayAfterMidnight)
+{
+    mdlMain::StartupServerDate = "12/12/2026"; // the desk started yesterday
+    frmReportsRange& d = frmReportsRange::defaultInstance();
+    d.ReportType = 12;
+    reopen(d);
+    EXPECT_EQ(d.windowTitle(), "Summarized Daily Income Report ()");
+    EXPECT_FALSE(d.fraShift->isHidden());
+    EXPECT_TRUE(d.optShift[0]->isChecked());
+    EXPECT_EQ(d.dtpReportDate->date(), QDate(2026, 12, 12));
+    d.dtpReportDate->setDate(today);
+    EXPECT_EQ(d.dtpReportDate->date(), today);
+    d.dtpReportDate->setDate(today.addDays(1));
+    EXPECT_EQ(d.dtpReportDate->date(), today);
+    d.optShift[1]->setChecked(true);
+    d.cmdGenerate->click();
+    EXPECT_EQ(handed.last().what, 12);
+    EXPECT_EQ(handed.last().shift, 2);
+    EXPECT_EQ(handed.last().reportDate, "12/13/2026");
+    EXPECT_EQ(d.Shift, 2);
+
+    d.ReportType = 13;
+    reopen(d);
+    EXPECT_EQ(d.windowTitle(), "Detailed Daily Income Report (Second Shift)");
+    EXPECT_TRUE(d.optShift[0]->isChecked());
+    d.cmdGenerate->click();
+    EXPECT_EQ(handed.last().what, 13);
+    EXPECT_EQ(handed.last().shift, 1);
+
+    for (const auto& [type, caption, location] :
+         {std::tuple{41, "General Central Service", "21"}, std::tuple{42, "O.R Central Service", "136"}}) {
+        d.ReportType = short(type);
+        reopen(d);
+        EXPECT_EQ(d.windowTitle(), caption);
+        EXPECT_TRUE(d.fraShift->isHidden());
+        d.cmdGenerate->click();
+        EXPECT_EQ(handed.last().what, type);
+        EXPECT_EQ(handed.last().locationId, location);
+        EXPECT_EQ(handed.last().reportDate, "12/12/2026");
+    }
+}
+
+TEST_F(ReportDialogsTest, CorrectedItemsDialogCoversWholeDaysAndTakesTheSearchedItem)
+{
+    testsupport::addItem(conn(), "100101", "GAUZE PAD", "21", 50, 5);
+    testsupport::addItem(conn(), "100102", "GAUZE ROLL", "21", 50, 5);
+    frmReportFilter& d = frmReportFilter::defaultInstance();
+    d.Load();
+    d.cmdOK->click();
+    EXPECT_EQ(handed.last().what, 46);
+    EXPECT_EQ(handed.last().itemId, "");
+    EXPECT_EQ(handed.last().startDate, "12/13/2026");
+    EXPECT_EQ(handed.last().endDate, "12/13/2026 23:59:59");
+
+    // The product search: cancelled it leaves the typed code, chosen it fills code and name.
+    QString searched, at;
+    bool choose = false;
+    platform::setModalHandler("frmItemLookup", [&](QDialog& dlg) {
+        auto& lookup = static_cast<frmItemLookup&>(dlg);
+        searched = lookup.txtSearch->text();
+        at = lookup.LocationCode();
+        if (choose)
+            lookup.cmdOptions[1]->click();
+        else
+            lookup.cmdOptions[0]->click();
+        return 0;
+    });
+    d.txtItemCode->setText("gauze");
+    d.cmdLookup->click();
+    EXPECT_EQ(searched, "gauze");
+    EXPECT_EQ(at, "21");
+    EXPECT_EQ(d.txtItemCode->text(), "gauze");
+    EXPECT_EQ(d.txtItemName->text(), "");
+    d.dtpFrom->setDate(QDate(2026, 12, 1));
+    d.cmdOK->click();
+    EXPECT_EQ(handed.last().itemId, "gauze");
+    EXPECT_EQ(handed.last().startDate, "12/01/2026");
+
+    choose = true;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.txtItemCode, &enter);
+    EXPECT_EQ(d.txtItemCode->text(), "100101");
+    EXPECT_EQ(d.txtItemName->text(), "GAUZE PAD");
+}
+
+TEST_F(ReportDialogsTest, VerificationChecksTheNumberAsTheFocusLeaves)
+{
+    exec("INSERT INTO tbInvStockCard (RefNum, ItemID, SummaryCode) VALUES ('C0042C', '100101', 'CS')");
+    frmVerification& d = frmVerification::defaultInstance();
+    d.ReportType = 21;
+    EXPECT_EQ(d.cmdOK->text(), "&OK       ");
+    EXPECT_EQ(d.cmdCancel->text(), "&Cancel  ");
+    ASSERT_TRUE(drive::showActive(d));
+    d.txtRefNum->setFocus();
+    drive::type("c00'42c");
+    EXPECT_EQ(d.txtRefNum->text(), "C0042C");
+    drive::key(Qt::Key_Return); // known: the focus moves on without a word
+    EXPECT_EQ(drive::focus(), d.cmdOK);
+    EXPECT_TRUE(prompts->shown.isEmpty());
+
+    d.txtRefNum->setFocus();
+    d.txtRefNum->setText("X999");
+    prompts->answer(platform::BoxAnswer::Ok);
+    drive::key(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->last().text, "Document doesn't exist!");
+    EXPECT_EQ(prompts->last().title, "Notification");
+    EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Information);
+    EXPECT_EQ(drive::focus(), d.txtRefNum);
+    d.cmdOK->click(); // refused already: nothing printed, nothing asked again
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_EQ(prompts->shown.size(), 1);
+    d.cmdCancel->setFocus(Qt::MouseFocusReason); // leaving for Cancel checks nothing
+    EXPECT_EQ(prompts->shown.size(), 1);
+
+    d.txtRefNum->setText("  C0042C ");
+    d.cmdOK->click();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed.last().what, 21);
+    EXPECT_EQ(handed.last().vlRefnum, "C0042C");
+    d.hide();
+}
+
+} // namespace

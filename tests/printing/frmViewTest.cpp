@@ -1,0 +1,268 @@
+#include "platform/AppError.h"
+#include "platform/ModalDisplay.h"
+#include "printing/ReportFiles.h"
+#include "printing/frmView.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportViewer.h"
+#include "shared/clsCashInfo.h"
+#include "support/DeskFixture.h"
+#include "support/ProgramFolder.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+using reportengine::Report;
+
+const QByteArray kProbe = R"({"parameters": [{"name": "@STRTRANSDATE"}, {"name": "HOSPITALNAME"}],
+  "tables": [{"name": "rows", "location": "BILLING.dbo.tbProbe"}],
+  "sections": [{"kind": "details", "height": 240, "objects": [{"type": "field", "field": "Marker", "x": 0, "y": 0, "w": 2000, "h": 240}]}]})";
+
+class frmViewTest : public testsupport::DeskFixture {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        exec("CREATE TABLE tbProbe (Marker TEXT COLLATE CI)");
+        exec("INSERT INTO tbProbe VALUES ('a line')");
+        exec("CREATE TABLE BILLING.tbProbe (Marker TEXT COLLATE CI)");
+        CashInfo().setHospitalName("Riverside General Hospital");
+        CashInfo().setHospitalAddress("14 Harbour Road");
+        reportengine::setPrintToFolder(printed.path());
+        reportengine::clearPrintJobs();
+    }
+    void TearDown() override
+    {
+        reportengine::setPrintToFolder({});
+        reportengine::clearPrintJobs();
+        if (hadProfile)
+            qputenv("USERPROFILE", profile);
+        else
+            qunsetenv("USERPROFILE");
+        DeskFixture::TearDown();
+    }
+    std::shared_ptr<Report> slip() { return Report::fromJson(kProbe, "Slip.rpt"); }
+    // Shows the window through its caller's road; the handler acts as the clerk.
+    void showWith(const std::function<void(frmView&)>& clerk)
+    {
+        platform::setModalHandler("frmView", [&](QDialog& d) {
+            auto& w = static_cast<frmView&>(d);
+            w.show(); // loads
+            clerk(w);
+            QCoreApplication::processEvents();
+            const bool open = w.isVisible();
+            w.hide();
+            return open ? 0 : w.result();
+        });
+        frmView::defaultInstance().Show();
+    }
+    testsupport::ProgramFolder folder;
+    QTemporaryDir printed;
+    const bool hadProfile = qEnvironmentVariableIsSet("USERPROFILE");
+    const QByteArray profile = qgetenv("USERPROFILE");
+};
+
+TEST_F(frmViewTest, HandedOverReportsAndNumberedReportsTakeTurns)
+{
+    folder.write("Reports/IncomeReportDalvo.rpt", kProbe);
+    frmView& view = frmView::defaultInstance();
+    view.WhatReport = 1;
+    view.ReportDate = "12/13/2026";
+    ASSERT_TRUE(view.Form_Load());
+    EXPECT_EQ(QFileInfo(view.shownReport()->fileName()).fileName(), "IncomeReportDalvo.rpt");
+    EXPECT_EQ(view.windowTitle(), "Daily Income Report");
+    view.Form_Unload();
+
+    // A prepared slip: 999, hospital properties and INVENTORY log-on, no title.
+    const auto prepared = slip();
+    view.setPubReport(prepared);
+    EXPECT_EQ(view.WhatReport, 999);
+    ASSERT_TRUE(view.Form_Load());
+    EXPECT_EQ(view.shownReport(), prepared);
+    EXPECT_EQ(view.windowTitle(), "Form1");
+    EXPECT_EQ(prepared->reportTitle(), "Riverside General Hospital");
+    EXPECT_EQ(prepared->reportComments(), "14 Harbour Road");
+    EXPECT_EQ(prepared->tables()[0].location(), "INVENTORY.dbo.tbProbe");
+    EXPECT_EQ(prepared->tables()[0].logOnInfo().database, "INVENTORY");
+    view.Form_Unload();
+    EXPECT_FALSE(view.pubReport());
+
+    view.WhatReport = 1;
+    view.LoadReport(slip());
+    EXPECT_EQ(view.WhatReport, 999);
+    view.Form_Unload();
+
+    // A finished report wins over the number and is shown as it came.
+    const auto finished = slip();
+    mdlMain::repointReportTables(*finished, "BILLING");
+    view.WhatReport = 1;
+    view.setReport(finished);
+    view.clickedPrint = true;
+    ASSERT_TRUE(view.Form_Load());
+    EXPECT_FALSE(view.clickedPrint);
+    EXPECT_EQ(view.shownReport(), finished);
+    EXPECT_EQ(view.windowTitle(), "Form1");
+    EXPECT_EQ(finished->reportTitle(), "");
+    EXPECT_EQ(finished->tables()[0].location(), "BILLING.dbo.tbProbe");
+    view.Form_Unload();
+
+    // Closing cleared the hand-over; the members kept their values.
+    ASSERT_TRUE(view.Form_Load());
+    EXPECT_EQ(view.windowTitle(), "Daily Income Report");
+    EXPECT_EQ(view.shownReport()->parameterField("@STRTRANSDATE")->currentValue().toString(), "12/13/2026");
+    view.Form_Unload();
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(frmViewTest, OnlyAJobReallySentCountsAsPrinted)
+{
+    frmView& view = frmView::defaultInstance();
+    int printDialogAnswer = QDialog::Rejected;
+    platform::setModalHandler("QPrintDialog", [&](QDialog&) { return printDialogAnswer; });
+    const struct {
+        const char* clerk;
+        std::function<void(frmView&)> act;
+        bool printed;
+        bool windowOpen;
+    } cases[] = {
+        {"cancels the print dialog", [](frmView& w) { w.cmdPrint->click(); }, false, true},
+        {"prints from the panel", [&](frmView& w) {
+             printDialogAnswer = QDialog::Accepted;
+             w.cmdMore->click();
+             EXPECT_TRUE(w.pctMore->isVisible());
+             w.imgPrint->click();
+         }, false, true},
+        {"prints", [&](frmView& w) {
+             printDialogAnswer = QDialog::Accepted;
+             w.cmdPrint->click();
+         }, true, false},
+        {"only looks", [](frmView&) {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clerk);
+        printDialogAnswer = QDialog::Rejected;
+        view.setPubReport(slip());
+        bool open = false;
+        showWith([&](frmView& w) {
+            EXPECT_FALSE(w.clickedPrint);
+            EXPECT_FALSE(w.pctMore->isVisible());
+            c.act(w);
+            open = w.isVisible();
+        });
+        EXPECT_EQ(view.clickedPrint, c.printed);
+        EXPECT_EQ(open, c.windowOpen);
+    }
+    EXPECT_EQ(reportengine::printJobs().size(), 2);
+}
+
+TEST_F(frmViewTest, MissingFileOrFailedExportClosesOnlyTheReportWindow)
+{
+    frmView& view = frmView::defaultInstance();
+    view.WhatReport = 2;
+    const QString missing = QDir(folder.path()).filePath("AdmissionList.rpt");
+    prompts->answer(platform::BoxAnswer::Ok);
+    bool open = true;
+    showWith([&](frmView& w) {
+        QCoreApplication::processEvents();
+        open = w.isVisible();
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(prompts->last().text, "File not found: " + missing + "\nin prjDalvoRuzoderodu.frmView.Form_Load at line 110");
+    EXPECT_EQ(prompts->last().title, "Application Error");
+
+    // The automatic copy into a documents folder that is not there.
+    folder.write("Reports/AdmissionList.rpt", kProbe);
+    QTemporaryDir home;
+    qputenv("USERPROFILE", home.path().toUtf8());
+    mdlMain::ClientName = "QO";
+    prompts->answer(platform::BoxAnswer::Yes).answer(platform::BoxAnswer::Ok);
+    EXPECT_FALSE(view.Form_Load());
+    EXPECT_EQ(prompts->last().title, "Application Error");
+    EXPECT_TRUE(prompts->last().text.endsWith("in prjDalvoRuzoderodu.frmView.Form_Load at line 144"));
+    view.Form_Unload();
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(frmViewTest, TheOneClientGetsAnExcelCopyNamedAfterTheReportAndTheServerTime)
+{
+    folder.write("Reports/IncomeReportDalvo.rpt", kProbe);
+    QTemporaryDir home;
+    qputenv("USERPROFILE", home.path().toUtf8());
+    const QString documents = QDir(home.path()).filePath("My Documents");
+    QDir().mkpath(documents);
+    const QString path = QDir(documents).filePath("IncomeReportDalvo.2026.12.13.09.30.00.xls");
+    EXPECT_EQ(frmView::autoExportPath("/x/Reports/IncomeReportDalvo.rpt", QDateTime(QDate(2026, 12, 13), QTime(9, 30))), path);
+
+    mdlMain::ClientName = "QO";
+    frmView& view = frmView::defaultInstance();
+    view.WhatReport = 1;
+    prompts->answer(platform::BoxAnswer::No);
+    ASSERT_TRUE(view.Form_Load());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    view.Form_Unload();
+
+    prompts->answer(platform::BoxAnswer::Yes).answer(platform::BoxAnswer::Ok);
+    ASSERT_TRUE(view.Form_Load());
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    EXPECT_EQ(prompts->shown[1].text, "Do you want to export the file?");
+    EXPECT_EQ(prompts->shown[1].title, "Dalvo Vuzerevoze");
+    EXPECT_EQ(prompts->last().text, "Report was successfully exported to " + path);
+    EXPECT_EQ(prompts->last().title, "Information");
+    view.Form_Unload();
+
+    // Without a profile the copy goes to this user's documents folder.
+    qunsetenv("USERPROFILE");
+    EXPECT_EQ(QFileInfo(frmView::autoExportPath("IncomeReportDalvo.rpt", {})).path(),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+TEST_F(frmViewTest, PanelExportsWriteTheShownReportAndPassOverFailures)
+{
+    QTemporaryDir out;
+    frmView& view = frmView::defaultInstance();
+    QString chosen;
+    QStringList filters;
+    platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+        auto& fd = static_cast<QFileDialog&>(d);
+        filters = fd.nameFilters();
+        if (chosen.isEmpty())
+            return int(QDialog::Rejected);
+        fd.selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    const struct {
+        QToolButton* frmView::*image;
+        QString filter;
+        QString file;
+        QByteArray starts;
+    } cases[] = {
+        {&frmView::imgExcel, "Microsof Excel (*.xls)", "copy.xls", "PK"},
+        {&frmView::imgRTF, "Rich Text Format (*.rtf)", "copy.rtf", "{\\rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        view.setPubReport(slip());
+        showWith([&](frmView& w) {
+            chosen.clear();
+            (w.*c.image)->click(); // cancelled: nothing written
+            chosen = QDir(out.path()).filePath(c.file);
+            (w.*c.image)->click();
+            chosen = QDir(out.path()).filePath("no/such/folder/" + c.file);
+            (w.*c.image)->click(); // fails without a word
+            EXPECT_TRUE(w.isVisible());
+        });
+        EXPECT_EQ(filters, QStringList{c.filter});
+        QFile written(QDir(out.path()).filePath(c.file));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(c.starts));
+    }
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+} // namespace
