@@ -376,6 +376,9 @@ void frmPharma::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
     FitControls();
+    // The empty list put up at load takes its column widths from the grid's shown width.
+    if (!m_listLoaded)
+        ClearGrid();
     // A desktop without a window manager never activates the window by itself.
     activateWindow();
 }

@@ -172,6 +172,7 @@ private:
     bool m_canRevoke = false;
     bool m_built = false;
     bool m_loaded = false;
+    bool m_listLoaded = false; // a node's list has been asked for
     bool m_activating = false;
     bool m_dragging = false;
     bool m_selectingByCode = false;

@@ -155,6 +155,7 @@ void frmPharma::treCategory_NodeClick(QTreeWidgetItem* node)
 
 void frmPharma::ClickTreeView()
 {
+    m_listLoaded = true;
     QTreeWidgetItem* node = treCategory->currentItem();
     if (!node) {
         // The tree could not be built: there is no list to show.

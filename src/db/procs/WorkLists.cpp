@@ -65,7 +65,7 @@ Recordset pendingPatients(Connection& c, const QString& stationId, int option, i
     }
     sql += " GROUP BY p.HospNum, p.IDNum, m.LastName, m.FirstName, m.MiddleName, " +
            (inPatients ? QStringLiteral("p.RoomID, p.DcrDate, p.LateCharges, ") : QString()) + "s.Station, r.StationID";
-    sql += order == 1 ? " ORDER BY FirstRequest, FirstNumber" : " ORDER BY PatientName, p.IDNum";
+    sql += order == 1 ? " ORDER BY FirstRequest, FirstNumber" : " ORDER BY PatientName, p.IDNum, r.StationID";
     Recordset rs = c.query(sql, values);
 
     QVector<QVector<QVariant>> rows;
