@@ -50,34 +50,38 @@ HeaderFormat parseHeaderFormat(const QString& format)
     return f;
 }
 
-ListHeader clearGridHeader(int listMode, bool merova, int gridWidthTwips)
+namespace {
+// The header texts of each mode; the patient list's fourth heading and the items' amount
+// differ between emptying the grid and a splitter drag.
+QString modeFormat(int listMode, bool merova, bool dragged)
 {
     switch (listMode) {
     case 1:
-        return header("<Hospital # |<Admission # |<Patient Name |<Room    |<Station", 1, merova, gridWidthTwips);
+        return dragged ? "<Hospital # |<Admission # |<Patient Name |<Room"
+                       : "<Hospital # |<Admission # |<Patient Name |<Room    |<Station";
     case 2:
-        return header("<  |<OR # |<Patient |<Cashier |<Assessed by |<Paid |<Assessed", 2, merova, gridWidthTwips);
+        return "<  |<OR # |<Patient |<Cashier |<Assessed by |<Paid |<Assessed";
     case 3:
-        return header(QString(merova ? "<  |" : "") +
-                          "<Assessment # |<Patient |<Item |<Quantity |<Amount |<Assessed by|<Assessed",
-                      3, merova, gridWidthTwips);
+        return QString(merova ? "<  |" : "") + "<Assessment # |<Patient |<Item |<Quantity |" + (dragged ? ">" : "<") +
+               "Amount |<Assessed by|<Assessed";
     default:
         return {};
     }
 }
+} // namespace
+
+ListHeader clearGridHeader(int listMode, bool merova, int gridWidthTwips)
+{
+    if (listMode < 1 || listMode > 3)
+        return {};
+    return header(modeFormat(listMode, merova, false), listMode, merova, gridWidthTwips);
+}
 
 ListHeader dragHeader(int listMode, bool merova, int gridWidthTwips)
 {
-    switch (listMode) {
-    case 1:
-        return header("<Hospital # |<Admission # |<Patient Name |<Room", 1, merova, gridWidthTwips);
-    case 3:
-        return header(QString(merova ? "<  |" : "") +
-                          "<Assessment # |<Patient |<Item |<Quantity |>Amount |<Assessed by|<Assessed",
-                      3, merova, gridWidthTwips);
-    default:
-        return clearGridHeader(listMode, merova, gridWidthTwips);
-    }
+    if (listMode < 1 || listMode > 3)
+        return {};
+    return header(modeFormat(listMode, merova, true), listMode, merova, gridWidthTwips);
 }
 
 QList<int> returnsListWidths(int gridWidthTwips)
