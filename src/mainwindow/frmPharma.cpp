@@ -11,7 +11,10 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "db/Procedures.h"
+#include "mainwindow/StockAlert.h"
 #include "printing/frmChargeSlip.h"
+#include "printing/frmView.h"
 #include "reportengine/Report.h"
 #include "shared/IdleLock.h"
 #include "shared/UserRights.h"
@@ -217,8 +220,23 @@ void frmPharma::buildWorkArea()
     blinks->setSpacing(twipsToPixels(150));
     lblCriticalStocks = alertLabel(pctBlinks, "lblCriticalStocks", "Critical Stocks ", 1425);
     lblExpiringstocks = alertLabel(pctBlinks, "lblExpiringstocks", "Expiring Stocks", 1575);
-    markNotAvailableYet(lblCriticalStocks);
-    markNotAvailableYet(lblExpiringstocks);
+    for (QLabel* l : {lblCriticalStocks, lblExpiringstocks}) {
+        l->setEnabled(true);
+        l->setToolTip({});
+        l->setProperty("notAvailableYet", false);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+    criticalStocks = new StockAlert(lblCriticalStocks, "tmrCriticalStocks", "tmrBlinkCritical", [] {
+        return !mdlMain::conn()
+                    .query("SELECT ItemID FROM tbInvent WHERE LocationID = ? AND OnHand <= MinStockLevel AND ItemStatus = 0 "
+                           "LIMIT 1",
+                           {mdlMain::StockLocationID})
+                    .isEmpty();
+    }, this);
+    expiringStocks = new StockAlert(lblExpiringstocks, "tmrExpiringstocks", "tmrBlinkExpire", [] {
+        return !db::openProcedure(mdlMain::conn(), "sp_inv_DalvoExpiringStocks", {mdlMain::StockLocationID}).isEmpty();
+    }, this);
     blinks->addWidget(lblCriticalStocks);
     blinks->addWidget(lblExpiringstocks);
     pctBlinks->resize(twipsToPixels(3435), twipsToPixels(375));
@@ -288,13 +306,21 @@ void frmPharma::Load()
         showMenuItem("mnuListOfCorrectedItems", client == "VONT");
         line = 106;
         const bool critical = mdlMain::GetPharmaSwitchKey("10");
-        if (critical)
+        if (critical) {
             tmrCriticalStocks_Timer();
+            criticalStocks->checkTimer->start();
+        } else {
+            criticalStocks->checkTimer->stop();
+        }
         lblCriticalStocks->setVisible(critical);
         line = 108;
         const bool expiring = mdlMain::GetPharmaSwitchKey("11");
-        if (expiring)
+        if (expiring) {
             tmrExpiringstocks_Timer();
+            expiringStocks->checkTimer->start();
+        } else {
+            expiringStocks->checkTimer->stop();
+        }
         lblExpiringstocks->setVisible(expiring);
         line = 110;
         showMenuItem("mnuChargeSlip", client == "HORVI");
@@ -368,9 +394,16 @@ void frmPharma::Load()
     });
 }
 
-// The stock alerts come with the desk's stock watch.
-void frmPharma::tmrCriticalStocks_Timer() {}
-void frmPharma::tmrExpiringstocks_Timer() {}
+void frmPharma::tmrCriticalStocks_Timer() { criticalStocks->Check(); }
+void frmPharma::tmrExpiringstocks_Timer() { expiringStocks->Check(); }
+
+void frmPharma::showStockReport(short whatReport)
+{
+    frmView& view = frmView::defaultInstance();
+    view.LocationID = mdlMain::StockLocationID;
+    view.WhatReport = whatReport;
+    view.Show();
+}
 
 void frmPharma::showEvent(QShowEvent* e)
 {
@@ -529,6 +562,14 @@ bool frmPharma::eventFilter(QObject* watched, QEvent* e)
     } else if (watched == tbrPharma && e->type() == QEvent::Resize) {
         positionToolbarPanels();
 
+    } else if ((watched == lblCriticalStocks || watched == lblExpiringstocks) && e->type() == QEvent::MouseButtonRelease) {
+        const bool critical = watched == lblCriticalStocks;
+        platform::handlerGuard("frmPharma", critical ? "lblCriticalStocks_Click" : "lblExpiringstocks_Click",
+                               [&](platform::Line& line) {
+                                   line = 100;
+                                   showStockReport(critical ? 43 : 44);
+                               });
+        return true;
     } else if (watched == imgSplitter) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseButtonPress) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class IdleLock;
+class StockAlert;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -103,6 +104,8 @@ public:
     QMenu* mnuPopUp = nullptr;
     QMenu* mnuCheckPending = nullptr;
     IdleLock* idleLock = nullptr;
+    StockAlert* criticalStocks = nullptr;
+    StockAlert* expiringStocks = nullptr;
 
 public slots:
     void Form_Activate();
@@ -157,6 +160,8 @@ private:
     void selectByCode(QTreeWidgetItem* node);
     void positionToolbarPanels();
     void updateStatusClock();
+    // The report window over the desk's stock location (critical or expiring stocks).
+    void showStockReport(short whatReport);
 
     QHash<QString, QAction*> m_items;
     std::array<QAction*, 19> m_buttons{};

@@ -8,6 +8,8 @@
 #include "printing/frmReports.h"
 #include "printing/frmReportsRange.h"
 #include "printing/frmVerification.h"
+#include "printing/frmView.h"
+#include "mainwindow/StockAlert.h"
 #include "shared/IdleLock.h"
 #include "shared/frmLogOff.h"
 #include "support/PasswordRows.h"
@@ -554,6 +556,51 @@ TEST_F(FrmPharmaTest, ReportsMenuOpensItsDialogs)
     EXPECT_EQ(frmReportsRange::defaultInstance().ReportType, 42);
     frmReportsRange::defaultInstance().close();
     EXPECT_EQ(programEnds, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmPharmaTest, StockAlertsBlinkWhileTheirCheckFindsSomething)
+{
+    exec("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('10', 1), ('11', 1)");
+    exec("INSERT INTO tbInvent (ItemID, LocationID, OnHand, MinStockLevel, ItemStatus, ExpiryDate) "
+         "VALUES ('A1', '21', 10, 10, 0, '2027-12-31'), ('A2', '136', 0, 5, 0, '2026-12-20')");
+    open(); // the shift dialog's OK puts the desk at location 21 and runs both checks
+    window->tmrCriticalStocks_Timer();
+    window->tmrExpiringstocks_Timer();
+    EXPECT_TRUE(window->criticalStocks->checkTimer->isActive());
+    EXPECT_TRUE(window->criticalStocks->blinkTimer->isActive()); // on hand equal to the minimum
+    EXPECT_FALSE(window->expiringStocks->blinkTimer->isActive());
+    window->criticalStocks->Blink();
+    EXPECT_EQ(window->criticalStocks->colour(), StockAlert::kAlert);
+    window->criticalStocks->Blink();
+    EXPECT_EQ(window->criticalStocks->colour(), StockAlert::kQuiet);
+
+    exec("UPDATE tbInvent SET ItemStatus = 1 WHERE ItemID = 'A1'");
+    window->criticalStocks->Blink();
+    window->tmrCriticalStocks_Timer();
+    EXPECT_FALSE(window->criticalStocks->blinkTimer->isActive());
+    EXPECT_EQ(window->criticalStocks->colour(), StockAlert::kQuiet);
+
+    mdlMain::StockLocationID = "136";
+    window->tmrExpiringstocks_Timer();
+    EXPECT_TRUE(window->expiringStocks->blinkTimer->isActive());
+
+    // A click opens the report of the desk's location.
+    short shown = 0;
+    QString location;
+    platform::setModalHandler("frmView", [&](QDialog& d) {
+        shown = static_cast<frmView&>(d).WhatReport;
+        location = static_cast<frmView&>(d).LocationID;
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(window->lblExpiringstocks, Qt::LeftButton);
+    EXPECT_EQ(shown, 44);
+    EXPECT_EQ(location, "136");
+    QTest::mouseClick(window->lblCriticalStocks, Qt::LeftButton);
+    EXPECT_EQ(shown, 43);
 }
 
 } // namespace
