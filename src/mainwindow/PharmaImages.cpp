@@ -244,8 +244,11 @@ void receipt(QPainter& p)
     path.moveTo(6, 3);
     path.lineTo(24, 3);
     path.lineTo(24, 29);
-    for (double x = 24; x > 6; x -= 3)
-        path.lineTo(x - 1.5, 27), path.lineTo(x - 3, 29);
+    // The torn edge.
+    for (double x = 24; x > 6; x -= 3) {
+        path.lineTo(x - 1.5, 27);
+        path.lineTo(x - 3, 29);
+    }
     path.closeSubpath();
     p.setPen(QPen(kOutline, 1));
     p.setBrush(QColor(255, 253, 235));

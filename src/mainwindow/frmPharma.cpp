@@ -141,17 +141,14 @@ void frmPharma::buildWorkArea()
         if (node && !m_selectingByCode && !m_treePressed && m_loaded)
             treCategory_NodeClick(node);
     });
-    fraCategory->setTitle("&Category");
-    // Alt+C reaches the tree through the frame's caption.
+    // The frames' captions reach the tree (Alt+C) and the list (Alt+L).
     fraCategory->setFocusProxy(treCategory);
 
     fraList = new QGroupBox("Patient &List", workArea);
     fraList->setObjectName("fraList");
-    fraList->setFocusProxy(nullptr);
     flexMSHList = new platform::FlexGrid(fraList);
     flexMSHList->setObjectName("flexMSHList");
     flexMSHList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    flexMSHList->setAlternatingRowColors(false);
     flexMSHList->setWordWrap(false);
     QPalette pal = flexMSHList->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
