@@ -122,13 +122,7 @@ void trash(QPainter& p, bool full)
         p.drawRect(QRectF(15, 3, 7, 9));
     }
     p.setBrush(g);
-    QPainterPath can;
-    can.moveTo(8, 10);
-    can.lineTo(24, 10);
-    can.lineTo(22, 29);
-    can.lineTo(10, 29);
-    can.closeSubpath();
-    p.drawPath(can);
+    p.drawPolygon(QPolygonF({{8, 10}, {24, 10}, {22, 29}, {10, 29}}));
     p.drawRoundedRect(QRectF(6, 8, 20, 3), 1, 1);
     for (double x : {12.5, 16.0, 19.5})
         p.drawLine(QPointF(x, 13), QPointF(x, 26));
@@ -168,17 +162,7 @@ void tray(QPainter& p, bool on)
     page(p, QRectF(9, 3, 14, 15));
     p.setPen(QPen(base.darker(150), 1));
     p.setBrush(g);
-    QPainterPath box;
-    box.moveTo(3, 15);
-    box.lineTo(10, 15);
-    box.lineTo(12, 19);
-    box.lineTo(20, 19);
-    box.lineTo(22, 15);
-    box.lineTo(29, 15);
-    box.lineTo(29, 28);
-    box.lineTo(3, 28);
-    box.closeSubpath();
-    p.drawPath(box);
+    p.drawPolygon(QPolygonF({{3, 15}, {10, 15}, {12, 19}, {20, 19}, {22, 15}, {29, 15}, {29, 28}, {3, 28}}));
     if (on) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(60, 200, 80));
