@@ -6,13 +6,13 @@
 
 namespace reportengine {
 
-QFont twipFont(const FontSpec& spec)
+QFont twipFont(const FontSpec& font)
 {
-    QFont f(spec.family);
-    f.setPixelSize(std::max(1, int(std::lround(spec.size * 20))));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(font.family);
+    f.setPixelSize(std::max(1, int(std::lround(font.size * 20))));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }

@@ -54,7 +54,7 @@ struct Rendering {
     QImage pageImage(int page, int dpi = 96) const;
 };
 
-// The font a spec stands for, sized in twips so that one scaling draws text and lines alike.
-QFont twipFont(const FontSpec& spec);
+// The font a font description stands for, sized in twips so that one scaling draws text and lines alike.
+QFont twipFont(const FontSpec& font);
 
 } // namespace reportengine

@@ -135,7 +135,7 @@ TEST_F(ReportDialogsTest, RangeAndOxygenDialogs)
         EXPECT_EQ(handed.last().reportDate, "03/01/2025");
         EXPECT_EQ(handed.last().endDate, "03/01/2025 23:59:59.99");
     }
-    // The workstation's own date separator joins the parts.
+    // The workstation's own date separator joins day, month and year.
     numbers::setRegional(QLocale(QLocale::German, QLocale::Germany));
     ox.cmdGenerate->click();
     EXPECT_EQ(handed.last().reportDate, "03.01.2025");
