@@ -1,16 +1,25 @@
 // Shared test main: a QApplication on the offscreen platform, fixed regional settings.
 #include "shared/Numbers.h"
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each test process gets a runtime folder of its own, so the single-copy lock of one
+    // test (or of a desk running on this machine) never refuses another test's start.
+    char runtimeDir[] = "/tmp/dalvo-test-XXXXXX";
+    if (mkdtemp(runtimeDir))
+        qputenv("XDG_RUNTIME_DIR", runtimeDir);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module test");
     numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    QDir(QString::fromLocal8Bit(runtimeDir)).removeRecursively();
+    return result;
 }
