@@ -2,6 +2,7 @@
 #include "components/modEncryption.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
+#include "platform/OwnerOnly.h"
 #include "platform/Prompter.h"
 #include "platform/RegistryStore.h"
 #include <QDir>
@@ -131,6 +132,13 @@ QString clsCurrentUser::DataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Dalvo/data";
 }
 
+std::unique_ptr<db::Connection> clsCurrentUser::OpenDataFolder(const QString& folder)
+{
+    platform::createOwnerOnlyFolder(folder);
+    platform::restrictToOwner(folder);
+    return db::Connection::openFolder(folder);
+}
+
 void clsCurrentUser::ShowMain()
 {
     const std::optional<QString> key = modEncryption::PasswordKey();
@@ -145,7 +153,7 @@ void clsCurrentUser::ShowMain()
     }
     std::unique_ptr<db::Connection> conn;
     try {
-        conn = db::Connection::openFolder(folder);
+        conn = OpenDataFolder(folder);
     } catch (const platform::AppError& e) {
         refuse("The databases in " + QDir::toNativeSeparators(folder) + " cannot be opened.\n" + e.description());
         return;

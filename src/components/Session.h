@@ -87,6 +87,9 @@ public:
     // (application "Dalvo Module", section "Database", key "DataFolder"), else the user's
     // data folder (~/.local/share/Dalvo/data).
     static QString DataFolder();
+    // Opens the databases of a data folder, creating what is missing. The folder holds the
+    // password database, so it is the user's alone: created owner-only, tightened when looser.
+    static std::unique_ptr<db::Connection> OpenDataFolder(const QString& folder);
 
 protected:
     std::unique_ptr<db::Connection> m_conn;

@@ -9,8 +9,28 @@ const QString kSection = QStringLiteral("Security");
 // Counts are 16-bit in the password administration's own routine: longer texts overflow.
 constexpr int kLongestText = 32766;
 
-// Character codes in the workstation's 8-bit code page (Latin-1 here).
-int codeOf(QChar c) { return c.unicode() <= 255 ? c.unicode() : '?'; }
+// The hospital's passwords were scrambled on Windows workstations, so character codes are
+// those of Windows code page 1252. It differs from Latin-1 only in 0x80-0x9F; the five codes
+// it leaves undefined stand for the control characters of the same number, as Windows reads them.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The character's code in the code page; "?" for a character it does not have.
+int codeOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u)
+            return 0x80 + i;
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    return '?';
+}
+
+QChar charOf(int code) { return code >= 0x80 && code < 0xA0 ? QChar(kCp1252High[code - 0x80]) : QChar(code); }
 
 // A scrambled value in two places, right-aligned: below 16 a blank and one digit.
 QString hex2(int v) { return QString::number(v, 16).toUpper().rightJustified(2, ' '); }
@@ -69,7 +89,7 @@ QString ScrambleText(const QString& mode, const QString& key, const QString& tex
         const int v = readHex(text.mid(j, 2).remove(' '));
         const int t = nextKey() ^ v;
         const int c = t <= previous ? t + 255 - previous : t - previous;
-        out += QChar(c);
+        out += charOf(c);
         previous = v;
     }
     return out;

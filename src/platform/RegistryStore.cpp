@@ -1,28 +1,41 @@
 #include "platform/RegistryStore.h"
+#include "platform/OwnerOnly.h"
+#include <QFileInfo>
+#include <QHash>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace platform {
 namespace {
 QString g_folder;
 
-QSettings open(const QString& app)
+// The store holds the password key, so its file is the user's alone: created owner-only,
+// and tightened whenever it is found looser.
+QSettings open(const QString& app, bool writing)
 {
+    static QHash<QString, QString> userFiles;
+    if (g_folder.isEmpty() && !userFiles.contains(app))
+        userFiles.insert(app, QSettings(QSettings::IniFormat, QSettings::UserScope, "Dalvo", app).fileName());
+    const QString file = g_folder.isEmpty() ? userFiles.value(app) : g_folder + "/" + app + ".ini";
+    if (writing) {
+        createOwnerOnlyFolder(QFileInfo(file).path());
+        createOwnerOnlyFile(file);
+    }
+    restrictToOwner(file);
     if (!g_folder.isEmpty())
-        return QSettings(g_folder + "/" + app + ".ini", QSettings::IniFormat);
+        return QSettings(file, QSettings::IniFormat);
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "Dalvo", app);
 }
 }
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
-    QSettings s = open(app);
+    QSettings s = open(app, false);
     return s.value(section + "/" + key, defaultValue).toString();
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QSettings s = open(app);
+    QSettings s = open(app, true);
     s.setValue(section + "/" + key, value);
     s.sync();
 }

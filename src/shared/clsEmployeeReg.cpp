@@ -45,10 +45,14 @@ bool clsEmployeeReg::SaveData(const QString& hospitalNumber, const QString& acco
     const QString registered = mdlMain::ServerNow().toString("MM/dd/yyyy HH:mm:ss");
     db::Connection& c = mdlMain::conn();
     // The number is taken inside the registration's transaction, so a failed registration
-    // gives its number back.
+    // gives its number back. A visit id already in use (registered elsewhere) is passed over,
+    // or every later registration would fail on it.
     db::Transaction t(c);
-    GetNewOPDID();
-    const QString visitId = ToString(m_newNumber).toUpper() + "B";
+    QString visitId;
+    do {
+        GetNewOPDID();
+        visitId = ToString(m_newNumber).toUpper() + "B";
+    } while (!c.query("SELECT 1 FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ?", {visitId}).isEmpty());
     const QVariant null;
     db::callProcedure(c, "sp_aopd_Update_tbOutpatient",
                       QVariantList{hospitalNumber.trimmed(), visitId, accountNumber, null, null, null, null, null, null,

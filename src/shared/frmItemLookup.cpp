@@ -1,5 +1,6 @@
 #include "shared/frmItemLookup.h"
 #include "db/Connection.h"
+#include "db/LikePattern.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
@@ -37,7 +38,7 @@ QString productQuery(bool atLocation, bool byCode)
                "LEFT OUTER JOIN tbInvSupplier B ON A.SupplierID = B.SupplierID "
                "LEFT OUTER JOIN tbInvClassification C ON A.ItemClassificationID = C.ItemClassificationID "
                "WHERE (A.ItemStatus = 0 OR A.ItemStatus IS NULL) AND ";
-    sql += byCode ? "A.ItemID = ? " : "A.ItemName LIKE ? ";
+    sql += byCode ? "A.ItemID = ? " : "A.ItemName LIKE ? ESCAPE '\\' ";
     return sql + "ORDER BY A.ItemName, A.ItemDesc";
 }
 } // namespace
@@ -147,7 +148,7 @@ bool frmItemLookup::LoadProducts(const QString& text)
         db::Params values;
         if (atLocation)
             values << m_locationCode;
-        values << (byCode ? wanted : wanted.toUpper() + "%");
+        values << (byCode ? wanted : db::beginsWith(wanted));
         const db::Recordset rs = mdlMain::conn().query(productQuery(atLocation, byCode), values);
         if (rs.isEmpty()) {
             grdLookup->setEnabled(false);

@@ -1,10 +1,12 @@
 #include "components/modEncryption.h"
 #include "platform/AppError.h"
 #include "platform/RegistryStore.h"
+#include "support/FileModes.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using modEncryption::ScrambleText;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString kKey = QStringLiteral("KVRLTEMWQZAPD");
@@ -26,6 +28,11 @@ TEST(ScrambleText, KnownVectors)
         {kKey, 0x5A, "abcdefghijklmnop", "5AF0 53AD26C97B34BE5 A34F01AC36587"},
         // A three-letter key: the fourth character pairs with the first key letter again.
         {"ABC", 16, "ABCD", "1010101015"},
+        // Characters count by their code in Windows code page 1252: "€" is 0x80, "Ÿ" 0x9F.
+        {kKey, 0x5A, u"€œŠ"_s, "5A917851"},
+        {"K", 0x20, u"€"_s, "20EB"},
+        {"K", 0x20, u"Ÿ"_s, "20F4"},
+        {"K", 0x20, u"é"_s, "2041"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ScrambleText("E", c.key, c.plain, c.start), c.scrambled) << c.plain.toStdString();
@@ -35,11 +42,20 @@ TEST(ScrambleText, KnownVectors)
 
 TEST(ScrambleText, RoundTripOfEveryCodeAndTheTwoExceptions)
 {
+    // Every character of the code page; its five unused codes stand for the control characters
+    // of the same number.
     QString all;
-    for (int code = 1; code <= 254; ++code)
+    for (int code = 1; code < 0x80; ++code)
         all += QChar(code);
+    all += u"€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ"_s;
+    for (int code = 0xA0; code <= 0xFE; ++code)
+        all += QChar(code);
+    ASSERT_EQ(all.size(), 254);
     for (int start : {16, 0x5A, 255})
         EXPECT_EQ(ScrambleText("D", kKey, ScrambleText("E", kKey, all, start)), all) << start;
+    // A character the code page does not have is written as "?".
+    EXPECT_EQ(ScrambleText("E", "K", u"Ω"_s, 0x20), ScrambleText("E", "K", "?", 0x20));
+    EXPECT_EQ(ScrambleText("E", "K", QString(QChar(0x80)), 0x20), ScrambleText("E", "K", "?", 0x20));
 
     // Code 0 comes back as 255, except right after a written 255, where 255 comes back as 0.
     EXPECT_EQ(ScrambleText("D", kKey, ScrambleText("E", kKey, QString(QChar(0)), 0x5A)), QString(QChar(255)));
@@ -77,6 +93,30 @@ TEST(ScrambleText, KeyAndStartingValueAreWorkstationSettings)
     // A starting value that would not print as two digits is no setting.
     platform::SaveSetting("Dalvo Module", "Security", "StartingValue", "15");
     EXPECT_FALSE(modEncryption::StartingValue());
+    platform::setRegistryFolder({});
+}
+
+// The settings file holds the password key: the workstation's user alone may read it.
+TEST(ScrambleText, TheSettingsHoldingTheKeyAreTheUsersAlone)
+{
+    using testsupport::modeBits;
+    const testsupport::UsualUmask umask;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("config/Dalvo");
+    const QString file = folder + "/Dalvo Module.ini";
+    platform::setRegistryFolder(folder);
+    modEncryption::setPasswordSettings(kKey, 0x5A);
+    EXPECT_EQ(modeBits(file), 0600);
+    EXPECT_EQ(modeBits(folder), 0700);
+
+    // Found looser: tightened when read, and when written.
+    testsupport::setModeBits(file, 0644);
+    EXPECT_EQ(modEncryption::PasswordKey(), kKey);
+    EXPECT_EQ(modeBits(file), 0600);
+    testsupport::setModeBits(file, 0666);
+    modEncryption::setPasswordSettings(kKey, 0x5B);
+    EXPECT_EQ(modeBits(file), 0600);
+    EXPECT_EQ(modEncryption::StartingValue(), 0x5B);
     platform::setRegistryFolder({});
 }
 }

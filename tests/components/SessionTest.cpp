@@ -3,6 +3,7 @@
 #include "components/modEncryption.h"
 #include "platform/ModalDisplay.h"
 #include "platform/RegistryStore.h"
+#include "support/FileModes.h"
 #include "support/ScriptedPrompter.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,5 +142,26 @@ TEST_F(SessionTest, AnAdministratorMayOpenTheUserSettings)
     ASSERT_TRUE(s.Connected());
     EXPECT_EQ(s.EmployeeName(), "O'BRIEN, ANNE");
     EXPECT_TRUE(s.checkusersettings());
+}
+
+// The data folder holds the password database: created owner-only (as dbinit creates it) and
+// tightened when the desk finds it looser.
+TEST_F(SessionTest, TheDataFolderIsTheUsersAlone)
+{
+    using testsupport::modeBits;
+    const testsupport::UsualUmask umask;
+    const QString fresh = data.filePath("new/data");
+    ASSERT_TRUE(clsCurrentUser::OpenDataFolder(fresh));
+    EXPECT_EQ(modeBits(fresh), 0700);
+    EXPECT_TRUE(QFile::exists(fresh + "/PASSWORD.db"));
+
+    testsupport::setModeBits(data.path(), 0755);
+    modEncryption::setPasswordSettings(kKey, 0x5A);
+    scriptSignIn({{"1001", "SUPPLY1"}}, false);
+    clsCurrentUser s;
+    s.PasswordDeptCode = "76";
+    s.ShowMain();
+    ASSERT_TRUE(s.Connected());
+    EXPECT_EQ(modeBits(data.path()), 0700);
 }
 }

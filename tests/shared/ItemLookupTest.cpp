@@ -86,6 +86,28 @@ TEST_F(ItemLookupTest, SearchesByCodeOrNameBeginningAtALocationOrEverywhere)
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
+TEST_F(ItemLookupTest, WildcardsTypedInTheSearchMatchThemselves)
+{
+    testsupport::addItem(conn(), "129", "100% COTTON BALLS", "21", 10, 5);
+    testsupport::addItem(conn(), "130", "GAUZE_4X4", "21", 10, 5);
+    testsupport::addItem(conn(), "131", "GAUZE 4X4", "21", 10, 5);
+    const struct {
+        QString text;
+        QStringList found;
+    } cases[] = {
+        {"%", {}}, {"_", {}}, {"%cotton", {}}, {"100% c", {"129"}}, {"gauze_", {"130"}}, {"gauze", {"131", "130"}},
+        {"\\", {}},
+    };
+    frmItemLookup& d = frmItemLookup::defaultInstance();
+    for (const QString location : {"21", ""})
+        for (const auto& c : cases) {
+            SCOPED_TRACE((location + "|" + c.text).toStdString());
+            d.setLocationCode(location);
+            EXPECT_EQ(d.LoadProducts(c.text), !c.found.isEmpty());
+            EXPECT_EQ(codes(d), c.found);
+        }
+}
+
 TEST_F(ItemLookupTest, SelectReturnsCodeAndNameAndCloseReturnsNothing)
 {
     frmItemLookup& d = frmItemLookup::defaultInstance();

@@ -1,4 +1,6 @@
+#include "DemoHospital.h"
 #include "components/Session.h"
+#include "components/modEncryption.h"
 #include "platform/IdleClock.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
@@ -93,6 +95,49 @@ TEST_F(LockScreen, AnotherEmployeeBecomesTheDeskUser)
     // The rights now read are the new employee's.
     EXPECT_TRUE(CurrentUserRights().can(Right::CanManualPosting));
     EXPECT_TRUE(CurrentUserRights().hasRow);
+}
+
+// The lock screen admits exactly whom the start-up sign-in admits: employees of the desk's
+// department, each with their own password. Anyone else taking over the desk could grant
+// themselves every right.
+TEST_F(LockScreen, AdmitsExactlyWhomTheStartUpSignInAdmits)
+{
+    testsupport::addPasswordRow(conn(), {"1500", "super", "15", "A", "S", "CRUZ", "ROSA", "SUPERVISOR"});
+    testsupport::addPasswordRow(conn(), {"1200", "cash", "12", "", "", "TAN", "LEO", "CASHIER"});
+    testsupport::addPasswordRow(conn(), {"0000", "root", "00", "A", "S", "GO", "ED", "EDP"});
+    testsupport::addPasswordRow(conn(), {"7600", "nurse", "760", "", "", "UY", "AL", "NURSE"});
+    testsupport::addPasswordRow(conn(), {"7700", "aide", "", "", "", "SY", "BO", "AIDE"});
+
+    // Every employee with a stored password tries the desk with their own password.
+    const auto admitted = [&](auto signInOne) {
+        QStringList ids;
+        db::Recordset rs =
+            conn().query("SELECT EmployeeId, Password FROM PASSWORD.tbpasswordmain WHERE Password IS NOT NULL "
+                         "ORDER BY EmployeeId");
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString id = rs.text("EmployeeId");
+            if (signInOne(id, modEncryption::ScrambleText("D", testsupport::kTestPasswordKey, rs.text("Password"))))
+                ids << id;
+        }
+        return ids;
+    };
+    const auto atStartUp = [&](const QString& id, const QString& password) {
+        return bool(Kelmor_User::checkSignIn(conn(), id, password, "76", testsupport::kTestPasswordKey));
+    };
+    const auto atLockScreen = [&](const QString& id, const QString& password) {
+        frmLogOff screen;
+        return signIn(screen, id, password);
+    };
+    prompts->allowUnscriptedOk(); // the refusals
+
+    EXPECT_EQ(admitted(atStartUp), QStringList({"0001", "0002", "AB12"}));
+    EXPECT_EQ(admitted(atLockScreen), admitted(atStartUp));
+
+    // Over the demo hospital too: its supervisor (department 15) and cashier stay out.
+    demohospital::fill(conn(), {});
+    EXPECT_EQ(admitted(atStartUp), QStringList({"0001", "0002", "1001", "AB12"}));
+    EXPECT_EQ(admitted(atLockScreen), admitted(atStartUp));
+    EXPECT_EQ(programEnds, 0);
 }
 
 TEST_F(LockScreen, TypedEntriesTurnUpperCaseAndEnterMovesOnAndSignsIn)

@@ -158,13 +158,29 @@ TEST_F(RecordsTest, EmployeeRegistrationGivesTheVisitNumberWithB)
     EXPECT_EQ(conn().scalar("SELECT AccountNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ?", {"124B"}), "EMP'01");
 }
 
+TEST_F(RecordsTest, EmployeeRegistrationPassesOverVisitIdsAlreadyTaken)
+{
+    clsEmployeeReg& reg = EmployeeReg();
+    exec("UPDATE PATIENT_DATA.tbOutPatientCounter SET LastIDNum = ?", {124});
+    // The next visit ids are held by visits registered elsewhere.
+    insertRow(conn(), "PATIENT_DATA.tbOutPatient", {{"IDNum", "125B"}, {"HospNum", "H002"}});
+    insertRow(conn(), "PATIENT_DATA.tbOutPatient", {{"IDNum", "126b"}, {"HospNum", "H002"}});
+    ASSERT_TRUE(reg.SaveData("H001", "EMP01", "C"));
+    EXPECT_EQ(reg.OPD_ID(), "127B");
+    EXPECT_EQ(conn().scalar("SELECT HospNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ?", {"127B"}), "H001");
+    ASSERT_TRUE(reg.SaveData("H'03", "EMP01", "C"));
+    EXPECT_EQ(reg.OPD_ID(), "128B");
+    EXPECT_EQ(conn().scalar("SELECT HospNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ?", {"125B"}), "H002");
+    EXPECT_EQ(conn().scalar("SELECT LastIDNum FROM PATIENT_DATA.tbOutPatientCounter").toInt(), 128);
+}
+
 TEST_F(RecordsTest, AFailedEmployeeRegistrationLeavesNothingBehind)
 {
     clsEmployeeReg& reg = EmployeeReg();
     exec("UPDATE PATIENT_DATA.tbOutPatientCounter SET LastIDNum = ?", {6});
     ASSERT_TRUE(reg.SaveData("H001", "EMP01", "C"));
-    // The next number's visit id is already taken by a visit registered elsewhere.
-    insertRow(conn(), "PATIENT_DATA.tbOutPatient", {{"IDNum", "8B"}, {"HospNum", "H002"}});
+    // The registration call fails on the server.
+    exec("CREATE TRIGGER PATIENT_DATA.trRefuseVisit BEFORE INSERT ON tbOutPatient BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const auto visits = [&] { return conn().scalar("SELECT COUNT(*) FROM PATIENT_DATA.tbOutPatient").toInt(); };
     const int before = visits();
     EXPECT_THROW(reg.SaveData("H'03", "EMP01", "C"), platform::AppError);

@@ -167,6 +167,26 @@ TEST_F(UserSettingWindow, ASearchFindingNobodyLeavesBlankRowsThatNameNobody)
     EXPECT_FALSE(w.cmdSave->isEnabled());
 }
 
+TEST_F(UserSettingWindow, WildcardsTypedInTheSearchMatchThemselves)
+{
+    testsupport::addPasswordRow(conn(), {"10%", "x", "76", "", "", "LIM_TAN", "ROSE"});
+    const struct {
+        QString text;
+        QStringList codes;
+    } cases[] = {
+        {"%", {}}, {"_", {"10%"}}, {"0_0", {}}, {"10%", {"10%"}}, {"m_t", {"10%"}}, {"\\", {}}, {"0", {"0001", "0002"}},
+    };
+    frmUserSetting w;
+    for (const auto& c : cases) {
+        w.txtSearch->setText(c.text);
+        QStringList listed;
+        for (int r = 1; r < w.grdList->Rows(); ++r)
+            if (!w.grdList->TextMatrix(r, 1).isEmpty())
+                listed << w.grdList->TextMatrix(r, 1);
+        EXPECT_EQ(listed, c.codes) << c.text.toStdString();
+    }
+}
+
 TEST_F(UserSettingWindow, ClientOnlyBoxesAndSelectAll)
 {
     for (const char* client : {"GASKOLM", "MOVREL", "VONT"}) {

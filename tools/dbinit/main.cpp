@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     if (folder.isEmpty())
         folder = Kelmor_User::clsCurrentUser::DataFolder();
     try {
-        auto conn = db::Connection::openFolder(folder);
+        auto conn = Kelmor_User::clsCurrentUser::OpenDataFolder(folder);
 #ifdef DALVO_HAS_DEMO
         // A hospital of its own always has its profile row: it is never overwritten.
         if (demo && conn->query("SELECT 1 FROM PATIENT_DATA.tbHospitalInfo").isEmpty()) {

@@ -1,19 +1,11 @@
 // Patient, receipt and location searches behind the record classes, and the out-patient
 // registration.
+#include "db/LikePattern.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 
 namespace db {
 namespace {
-
-// A LIKE pattern for "begins with" the text, upper-cased, with the wildcards in the text
-// taken literally (used with ESCAPE '\').
-QString beginsWith(const QString& text)
-{
-    QString t = text.trimmed().toUpper();
-    t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-    return t + '%';
-}
 
 // Whole years from a birth date to a day; null without a birth date.
 QVariant ageOn(const QVariant& birthDate, const QDate& day)

@@ -1,4 +1,5 @@
 // The employee list and the save of the rights editor.
+#include "db/LikePattern.h"
 #include "db/Procedures.h"
 
 namespace db {
@@ -12,15 +13,16 @@ const char* const kRightColumns[] = {"CanProcessRequest", "CanAutoDispense", "Ca
 void registerProcs_UserRights(ProcedureRegistry& r)
 {
     // Employees of the password table whose code starts with, or whose name holds, the search
-    // text (every employee for an empty text), by name.
+    // text (every employee for an empty text), by name. Wildcards typed match themselves.
     r.add("Pharma_SearchEmployee", {{"@SearchText", QMetaType::QString, 50}}, [](ProcCall& c) {
+        const QString text = likeEscaped(c.text("@SearchText").trimmed());
         return c.conn.query(
             "SELECT EmployeeId AS \"Employee Code\", Name FROM ("
             " SELECT EmployeeId, TRIM(COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' ||"
             " COALESCE(MiddleName, '')) AS Name FROM PASSWORD.tbpasswordmain) e"
-            " WHERE EmployeeId LIKE ? || '%' OR Name LIKE '%' || ? || '%'"
+            " WHERE EmployeeId LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\'"
             " ORDER BY Name, EmployeeId",
-            {c.text("@SearchText").trimmed(), c.text("@SearchText").trimmed()});
+            {text + '%', '%' + text + '%'});
     });
 
     // Writes the twelve rights of an employee, adding the row when there is none.
