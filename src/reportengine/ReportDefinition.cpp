@@ -37,7 +37,7 @@ struct Reader {
         const QJsonValue v = o.value(key);
         if (v.isUndefined())
             return fallback;
-        const double d = v.toDouble(std::nan(""));
+        const double d = v.toDouble();
         if (!v.isDouble() || !std::isfinite(d) || d != std::floor(d) || d < least || d > most)
             fail("\"" + key + "\" must be a whole number from " + QString::number(least) + " to " + QString::number(most));
         return int(d);
