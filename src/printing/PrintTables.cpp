@@ -61,7 +61,8 @@ void AppendCharge(const QString& userID, const QString& refNum, const QString& d
         line = 106;
         if (SCPWDID.isEmpty() && isMDRP != 1 && S2ID.isEmpty())
             return;
-        // The marks go on every print row of this slip and item, whoever's user id it carries.
+        // The marks go on this user's rows of the patient, slip and item only: with per-user
+        // counters another clerk can hold the same slip number.
         QString sql = "UPDATE tbPharmaChargePrint SET ItemID = ?";
         QVariantList values{itemID};
         if (isMDRP == 1)
@@ -74,8 +75,8 @@ void AppendCharge(const QString& userID, const QString& refNum, const QString& d
             sql += ", S2ID = ?";
             values << S2ID;
         }
-        sql += " WHERE RefNum = ? AND ItemID = ?";
-        values << refNum << itemID;
+        sql += " WHERE UserID = ? AND IDNum = ? AND RefNum = ? AND ItemID = ?";
+        values << userID << idNum << refNum << itemID;
         line = 108;
         conn().execute(sql, values);
     });

@@ -269,6 +269,7 @@ private:
         for (const ReportObject& o : s.objects) {
             PageItem it;
             it.band = s.kind;
+            it.object = o.kind;
             it.font = o.font;
             it.align = o.align;
             it.format = o.format;

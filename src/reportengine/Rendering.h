@@ -23,6 +23,7 @@ struct PageItem {
     bool wrap = false;
     int lineWidth = 0;
     SectionKind band = SectionKind::Details;
+    ReportObject::Kind object = ReportObject::Kind::Text; // what the file placed: a fixed text, a field, a summary, a line
 };
 
 struct Page {

@@ -3,9 +3,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace reportengine {
 namespace {
+
+// Sizes and positions beyond a hundred inches are no paper's: refusing them keeps every sum the
+// layout makes of them inside its integers.
+constexpr int kLargestTwips = 1440 * 100;
+constexpr double kLargestFontSize = 1000;
 
 // Collects the file name so every complaint says which file it is about.
 struct Reader {
@@ -25,6 +31,22 @@ struct Reader {
         fail("\"" + key + "\" must be one of " + allowed.join(", ") + ", not \"" + v + "\"");
     }
 
+    // A whole number of twips within [least, most]; the fallback when the key is absent.
+    int twips(const QJsonObject& o, const QString& key, int fallback, int least, int most) const
+    {
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined())
+            return fallback;
+        const double d = v.toDouble();
+        if (!v.isDouble() || !std::isfinite(d) || d != std::floor(d) || d < least || d > most)
+            fail("\"" + key + "\" must be a whole number from " + QString::number(least) + " to " + QString::number(most));
+        return int(d);
+    }
+    int position(const QJsonObject& o, const QString& key) const
+    {
+        return twips(o, key, 0, -kLargestTwips, kLargestTwips);
+    }
+
     FontSpec font(const QJsonValue& v, const FontSpec& base) const
     {
         FontSpec f = base;
@@ -34,12 +56,15 @@ struct Reader {
             fail("\"font\" must be an object");
         const QJsonObject o = v.toObject();
         f.family = o.value("family").toString(f.family);
-        f.size = o.value("size").toDouble(f.size);
+        const QJsonValue size = o.value("size");
+        if (!size.isUndefined() && !size.isDouble())
+            fail("a font size must be a number");
+        f.size = size.toDouble(f.size);
         f.bold = o.value("bold").toBool(f.bold);
         f.italic = o.value("italic").toBool(f.italic);
         f.underline = o.value("underline").toBool(f.underline);
-        if (f.size <= 0)
-            fail("a font size must be above 0");
+        if (!(f.size > 0 && f.size <= kLargestFontSize))
+            fail("a font size must be above 0 and at most " + QString::number(kLargestFontSize));
         return f;
     }
 
@@ -47,7 +72,7 @@ struct Reader {
     {
         ReportObject obj;
         const QString type = choice(o, "type", {"text", "field", "summary", "line"}, QString());
-        obj.rect = QRect(o.value("x").toInt(), o.value("y").toInt(), o.value("w").toInt(), o.value("h").toInt());
+        obj.rect = QRect(position(o, "x"), position(o, "y"), position(o, "w"), position(o, "h"));
         obj.font = font(o.value("font"), base);
         obj.format = o.value("format").toString();
         obj.canGrow = o.value("canGrow").toBool();
@@ -81,7 +106,7 @@ struct Reader {
                 fail("a summary object needs \"field\"");
         } else {
             obj.kind = ReportObject::Kind::Line;
-            obj.lineWidth = o.value("width").toInt(15);
+            obj.lineWidth = twips(o, "width", 15, 0, kLargestTwips);
         }
         return obj;
     }
@@ -98,7 +123,7 @@ struct Reader {
             else if (name == "HalfLetter")
                 size = QSize(7920, 12240);
         } else if (o.contains("width")) {
-            size = QSize(o.value("width").toInt(), o.value("height").toInt());
+            size = QSize(twips(o, "width", 0, 0, kLargestTwips), twips(o, "height", 0, 0, kLargestTwips));
         }
         if (choice(o, "orientation", {"portrait", "landscape"}, "portrait") == "landscape")
             size.transpose();
@@ -155,8 +180,10 @@ ReportDefinition ReportDefinition::parse(const QByteArray& json, const QString& 
     const QJsonObject paper = root.value("paper").toObject();
     d.paper = r.paper(paper);
     const QJsonObject m = paper.value("margins").toObject();
-    d.margins = QMargins(m.value("left").toInt(720), m.value("top").toInt(720), m.value("right").toInt(720),
-                         m.value("bottom").toInt(720));
+    d.margins = QMargins(r.twips(m, "left", 720, 0, kLargestTwips), r.twips(m, "top", 720, 0, kLargestTwips),
+                         r.twips(m, "right", 720, 0, kLargestTwips), r.twips(m, "bottom", 720, 0, kLargestTwips));
+    if (d.margins.left() + d.margins.right() >= d.paper.width() || d.margins.top() + d.margins.bottom() >= d.paper.height())
+        r.fail("the margins leave no room to print");
     d.font = r.font(root.value("font"), d.font);
 
     for (const QJsonValue& v : root.value("parameters").toArray()) {
@@ -183,7 +210,7 @@ ReportDefinition ReportDefinition::parse(const QByteArray& json, const QString& 
         Section s;
         s.kind = sectionKind(r, o);
         s.group = o.value("group").toInt(0);
-        s.height = o.value("height").toInt();
+        s.height = r.twips(o, "height", 0, 0, kLargestTwips);
         s.suppress = o.value("suppress").toBool();
         s.newPageBefore = o.value("newPageBefore").toBool();
         if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) &&
@@ -194,9 +221,15 @@ ReportDefinition ReportDefinition::parse(const QByteArray& json, const QString& 
         d.sections << s;
     }
     const int bodyHeight = d.paper.height() - d.margins.top() - d.margins.bottom();
-    for (const Section& s : d.sections)
+    qint64 headerAndFooter = 0;
+    for (const Section& s : d.sections) {
         if (s.height > bodyHeight)
             r.fail("a section is taller than the page");
+        if ((s.kind == SectionKind::PageHeader || s.kind == SectionKind::PageFooter) && !s.suppress)
+            headerAndFooter += s.height;
+    }
+    if (headerAndFooter >= bodyHeight)
+        r.fail("the page header and footer leave no room for the report's lines");
     return d;
 }
 

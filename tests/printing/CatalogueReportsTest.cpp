@@ -105,4 +105,35 @@ TEST_F(CatalogueReportsTest, EachReportTotalsTheDay)
     EXPECT_EQ(programEnds, 0);
 }
 
+TEST_F(CatalogueReportsTest, VerificationOfACashAssessmentListsItsLines)
+{
+    const auto assess = [&](const QString& ref, const QString& item, double qty, double amount, const QVariant& status) {
+        testsupport::insertRow(conn(), "BILLING.tbCashAssessment",
+                               {{"RefNum", ref}, {"Name", "O'NEIL, TERESA"}, {"ItemID", item}, {"RevenueID", "CS"},
+                                {"Quantity", qty}, {"Amount", amount}, {"UserID", "1001"}, {"IdNum", "CASH"},
+                                {"HospNum", "CASH"}, {"TransDate", "2026-12-13 08:45:00"}, {"RecordStatus", status}});
+    };
+    assess("CS000099", "100106", 10, 90, {});
+    assess("CS000099", "100101", 2, 10, {});
+    assess("CS000100", "100101", 7, 35, {}); // another assessment
+    testsupport::ProgramFolder folder(true);
+    frmView& view = frmView::defaultInstance();
+    view.WhatReport = 21;
+    view.vlRefnum = "CS000099";
+    ASSERT_TRUE(view.Form_Load());
+    QStringList text;
+    for (const auto& page : view.shownReport()->render().pages)
+        text << page.plainText();
+    const QString all = text.join('\n');
+    view.Form_Unload();
+    for (const QString& shown : {"Cash Assessment", "DISPOSABLE SYRINGE", "GAUZE PAD", "O'NEIL, TERESA", "90.00", "Lines:  2"})
+        EXPECT_TRUE(all.contains(shown)) << shown.toStdString() << "\n" << all.toStdString();
+    EXPECT_FALSE(all.contains("35.00")) << all.toStdString();
+    const QStringList lines = all.split('\n');
+    const auto grand = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("GRAND TOTAL"); });
+    ASSERT_NE(grand, lines.end());
+    EXPECT_TRUE(grand->endsWith("  100.00")) << grand->toStdString();
+    EXPECT_EQ(programEnds, 0);
+}
+
 } // namespace

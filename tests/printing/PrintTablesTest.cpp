@@ -55,7 +55,7 @@ TEST_F(PrintTablesTest, ParametersAreMatchedByNameWhateverTheProcedureDeclares)
     EXPECT_TRUE(seen["extra"].isNull());
 }
 
-TEST_F(PrintTablesTest, FollowUpUpdateMarksEveryRowOfTheSlipAndItem)
+TEST_F(PrintTablesTest, FollowUpUpdateMarksOnlyTheRowsOfTheSameUserPatientAndSlip)
 {
     struct Case {
         short mdrp;
@@ -72,19 +72,23 @@ TEST_F(PrintTablesTest, FollowUpUpdateMarksEveryRowOfTheSlipAndItem)
     };
     for (const Case& c : cases) {
         exec("DELETE FROM tbPharmaChargePrint");
-        append("0002", "1001", "IT01");  // another clerk's row of the same slip and item
+        append("0002", "1001", "IT01");  // another clerk holding the same slip number
+        append("0001", "1002", "IT01");  // another patient under the same slip number
         append("0001", "1001", "IT02");  // another item of the slip
+        append("0001", "1001", "IT01");  // an earlier row of the same key
         append("0001", "1001", "IT01", c.mdrp, c.scpwd, c.s2);
         db::Recordset rs = rows();
-        ASSERT_EQ(rs.recordCount(), 3);
-        // Every row of the slip and item carries the marks, whoever's user id it has.
-        for (int r : {0, 2}) {
+        ASSERT_EQ(rs.recordCount(), 5);
+        for (int r : {3, 4}) {
             EXPECT_EQ(rs.at(r, "isMDRP").toInt(), c.isMDRP) << c.mdrp;
             EXPECT_EQ(rs.at(r, "SCPWDID").toString(), c.wantScpwd);
             EXPECT_EQ(rs.at(r, "S2ID").toString(), c.wantS2);
         }
-        EXPECT_EQ(rs.at(1, "isMDRP").toInt(), 0);
-        EXPECT_TRUE(rs.at(1, "SCPWDID").isNull());
+        for (int r : {0, 1, 2}) {
+            EXPECT_EQ(rs.at(r, "isMDRP").toInt(), 0) << r;
+            EXPECT_TRUE(rs.at(r, "SCPWDID").isNull()) << r;
+            EXPECT_TRUE(rs.at(r, "S2ID").isNull()) << r;
+        }
     }
 }
 

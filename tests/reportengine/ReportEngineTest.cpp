@@ -164,6 +164,46 @@ TEST_F(ReportEngineTest, OpenRefusesMissingAndBrokenFiles)
     }
 }
 
+TEST(ReportDefinitionLimits, SizesTheLayoutCannotHoldAreRefusedNamingTheFile)
+{
+    // A small valid file; each case replaces one of its parts.
+    const auto file = [](const QString& paper, const QString& footers, const QString& object = "{\"type\": \"text\"}") {
+        return QString(R"({"paper": %1, "sections": [{"kind": "details", "height": 240, "objects": [%3]}%2]})")
+            .arg(paper, footers, object)
+            .toUtf8();
+    };
+    const QString letter = R"({"size": "Letter", "margins": {"left": 720, "top": 720, "right": 720, "bottom": 720}})";
+    const QString footer = R"(, {"kind": "pageFooter", "height": %1})";
+    EXPECT_NO_THROW(ReportDefinition::parse(file(letter, footer.arg(240)), "Extreme.rpt"));
+    const struct {
+        const char* what;
+        QByteArray json;
+    } cases[] = {
+        {"huge paper with huge footers",
+         file(R"({"width": 12240, "height": 2147483647, "margins": {"top": 0, "bottom": 0}})",
+              footer.arg(2000000000) + footer.arg(2000000000))},
+        {"top margin at the integer limit", file(R"({"size": "Letter", "margins": {"top": 2147483647}})", "")},
+        {"left margin beyond the integer range", file(R"({"size": "Letter", "margins": {"left": 1e12}})", "")},
+        {"negative margin", file(R"({"size": "Letter", "margins": {"bottom": -2147483000}})", "")},
+        {"margins that leave no room", file(R"({"size": "Letter", "margins": {"left": 6000, "right": 6240}})", "")},
+        {"footers taller than the body", file(letter, footer.arg(7200) + footer.arg(7200))},
+        {"footer height not a number", file(letter, footer.arg("\"9e99\""))},
+        {"object at the integer limit", file(letter, "", R"({"type": "text", "x": 2147483647, "w": 1440})")},
+        {"object beyond the integer range", file(letter, "", R"({"type": "line", "w": 9e99})")},
+        {"font size beyond any printer", file(letter, "", R"({"type": "text", "font": {"size": 1e300}})")},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReportDefinition::parse(c.json, "Extreme.rpt");
+            ADD_FAILURE() << c.what;
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.number(), kFileError) << c.what;
+            EXPECT_TRUE(e.description().startsWith("The report file Extreme.rpt is not a valid report: "))
+                << c.what << ": " << e.description().toStdString();
+        }
+    }
+}
+
 TEST(ValueFormat, NumbersAndDates)
 {
     const std::vector<std::tuple<QVariant, QString, QString>> cases{

@@ -251,8 +251,8 @@ void registerProcs_Reports(ProcedureRegistry& r)
                             {ref, ref, ref, ref});
     });
 
-    // Every line of one billing document: the stock-card lines of a slip or memo, then the
-    // billing ledger's entries under that number.
+    // Every line of one billing document: the stock-card lines of a slip or memo, the lines of
+    // a cash assessment, then the billing ledger's entries under that number.
     r.add("sp_Vesk_Verification", {{"@REFNUM", QMetaType::QString, 10}}, [](ProcCall& c) {
         const QString ref = c.text("@REFNUM").trimmed();
         return c.conn.query(
@@ -260,6 +260,11 @@ void registerProcs_Reports(ProcedureRegistry& r)
             "PatientClass, Quantity, Amount, UserID FROM (" +
                 kStockLines +
                 "AND (s.RefNum = ? OR s.CreditMemoNum = ?)) x "
+                "UNION ALL "
+                "SELECT 'Cash Assessment', a.TransDate, a.RefNum, a.RefNum, a.ItemID, COALESCE(i.ItemName, a.ItemID), "
+                "CASE WHEN a.RecordStatus = 'R' THEN 'Revoked' ELSE 'Assessed' END, COALESCE(a.IdNum, 'CASH'), "
+                "COALESCE(a.Name, 'CASH'), 'Cash', a.Quantity, a.Amount, a.UserID "
+                "FROM BILLING.tbCashAssessment a LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID WHERE a.RefNum = ? "
                 "UNION ALL "
                 "SELECT 'Billing', g.TransDate, g.RefNum, g.RefNum, g.ItemID, "
                 "COALESCE(i.ItemName, g.ItemID, g.RevenueID), COALESCE(g.DrCr, ''), g.IDNum, "
@@ -269,7 +274,7 @@ void registerProcs_Reports(ProcedureRegistry& r)
                 "FROM BILLING.tbBillingLedger g LEFT JOIN tbInvMaster i ON i.ItemID = g.ItemID "
                 "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = g.HospNum WHERE g.RefNum = ? "
                 "ORDER BY Source DESC, TransDate",
-            {ref, ref, ref});
+            {ref, ref, ref, ref});
     });
 }
 
