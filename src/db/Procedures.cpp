@@ -95,4 +95,16 @@ Recordset openProcedure(Connection& c, const QString& name, const QVariantList& 
 
 QList<ProcParam> procedureParameters(const QString& name) { return require(name).params; }
 
+namespace {
+QString likeLiteral(const QString& text)
+{
+    QString t = text.trimmed().toUpper();
+    return t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
+}
+} // namespace
+
+QString likeBeginsWith(const QString& text) { return likeLiteral(text) + '%'; }
+
+QString likeContains(const QString& text) { return '%' + likeLiteral(text) + '%'; }
+
 } // namespace db

@@ -72,6 +72,11 @@ ProcResult callProcedure(Connection& c, const QString& name, const QVariantMap& 
 ProcResult callProcedure(Connection& c, const QString& name, const QVariantList& args);
 // Shorthand for the rows of a positional call.
 Recordset openProcedure(Connection& c, const QString& name, const QVariantList& args);
+
+// LIKE patterns for a text typed by a user, upper-cased and with its own wildcards taken
+// literally; use them with UPPER(column) LIKE ? ESCAPE '\'.
+QString likeBeginsWith(const QString& text);
+QString likeContains(const QString& text);
 // The parameters of a procedure, as the server's parameter refresh gives them.
 QList<ProcParam> procedureParameters(const QString& name);
 

@@ -6,14 +6,7 @@
 namespace db {
 namespace {
 
-// A LIKE pattern for "begins with" the text, upper-cased, with the wildcards in the text
-// taken literally (used with ESCAPE '\').
-QString beginsWith(const QString& text)
-{
-    QString t = text.trimmed().toUpper();
-    t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-    return t + '%';
-}
+QString beginsWith(const QString& text) { return likeBeginsWith(text); }
 
 // Whole years from a birth date to a day; null without a birth date.
 QVariant ageOn(const QVariant& birthDate, const QDate& day)
