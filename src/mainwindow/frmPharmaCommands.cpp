@@ -9,8 +9,11 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "shared/Numbers.h"
+#include "shared/UserRights.h"
+#include "shared/WriteBacks.h"
 #include "shared/mdlMain.h"
 #include <QApplication>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 using mainwindow::WindowOpening;
@@ -60,8 +63,12 @@ void frmPharma::runCommand(const QString& item)
     platform::handlerGuard("frmPharma", (item + "_Click").toLatin1().constData(), [&](platform::Line& line) {
         line = 100;
         const mainwindow::Command* c = mainwindow::menuCommand(item);
-        if (!c || !windowFactory().exists(c->opening.window))
+        if (!c)
             return;
+        if (!windowFactory().exists(c->opening.window)) {
+            statusBar()->showMessage("Not available yet", 3000);
+            return;
+        }
         line = 102;
         windowFactory().open(c->opening);
     });
@@ -72,7 +79,7 @@ void frmPharma::mnuPending_Click()
     platform::handlerGuard("frmPharma", "mnuPending_Click", [&](platform::Line& line) {
         line = 100;
         // Every way in (menu, button, key, double-click) needs the command on: the list and the right.
-        if (!menuItem("mnuPending")->isEnabled())
+        if (!commandOn(menuItem("mnuPending")))
             return;
         const int row = flexMSHList->Row();
         if (row < 1 || row >= flexMSHList->Rows())
@@ -97,8 +104,10 @@ void frmPharma::mnuPending_Click()
                         {"RequestedStationID", flexMSHList->TextMatrix(row, 5).trimmed()},
                         {"PatientID", id}}};
         }
-        if (!windowFactory().exists(opening.window))
+        if (!windowFactory().exists(opening.window)) {
+            statusBar()->showMessage("Not available yet", 3000);
             return;
+        }
         line = 104;
         mdlMain::RefreshListOnActivate = true;
         WaitPointer wait;

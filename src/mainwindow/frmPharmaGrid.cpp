@@ -2,12 +2,16 @@
 // cash lists and the search panel over them.
 #include "app/Globals.h"
 #include "db/Procedures.h"
+#include "mainwindow/WindowFactory.h"
 #include "mainwindow/WorkListLayout.h"
 #include "mainwindow/frmPharma.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "shared/UserRights.h"
+#include "shared/WriteBacks.h"
 #include "shared/mdlMain.h"
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>

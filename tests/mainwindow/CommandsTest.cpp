@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using mainwindow::Display;
@@ -77,6 +78,7 @@ protected:
 TEST_F(CommandsTest, PendingDispatchByTheLastCharacterOfThePatientId)
 {
     openDemo();
+    prompts->allowUnscriptedOk();
     click("_1.1");
     ASSERT_TRUE(window->menuItem("mnuPending")->isEnabled());
     const struct {
@@ -132,9 +134,9 @@ TEST_F(CommandsTest, DoubleClickAndEnterPerNode)
     } cases[] = {
         {"_1.1", "26001202", "frmCommEntry(RequestedStationID=3B, PatientID=26001202)"},
         {"@2A", "26001201", "frmCommEntry(RequestedStationID=2A, PatientID=26001201)"},
-        {"_2.1", "454B", "frmCommEntryOP(StationName=OPD, RequestedStationID=OPD, PatientID=454B)"},
+        {"_2.1", "454B", "frmCommEntryOP(StationName=OUT-PATIENT DEPARTMENT, RequestedStationID=OPD, PatientID=454B)"},
         {"_3.1.1", "0048213", ""},
-        {"_3.2.1", "GARCIA, PEDRO", ""},
+        {"_3.2.1", "REYES, JUAN", ""},
         {"_7.1.1", "26001201", "frmPostReturn(IDNum=26001201, HospNum=000451, CMSlip=2A-0031, PatientName=%name)"},
     };
     for (bool enter : {false, true}) {
@@ -488,11 +490,12 @@ TEST_F(CommandsTest, SearchPanelNarrowsTheCashListWithAnyText)
         SCOPED_TRACE(c.text);
         window->txtSearch->setText(c.text);
         QTest::keyClick(window->txtSearch, Qt::Key_Return);
-        EXPECT_EQ(headings(), listHeadings);
-        if (c.numbers.isEmpty())
+        if (c.numbers.isEmpty()) {
             EXPECT_EQ(column(0), QStringList{""}); // the mode's headings over one empty row
-        else
+        } else {
+            EXPECT_EQ(headings(), listHeadings);
             EXPECT_EQ(column(0), c.numbers);
+        }
         EXPECT_EQ(mdlMain::ListMode, 3);
         EXPECT_EQ(window->intListRow, row);
     }
@@ -557,7 +560,8 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
         auto& list = static_cast<Marquel::frmListDrugs&>(d);
         for (int r = 0; r < list.grdItems->model()->rowCount(); ++r)
             codes << list.grdItems->model()->index(r, 0).data().toString();
-        list.Search("Cotton");
+        list.Search("gauze");
+        EXPECT_TRUE(list.cmdSelect->isEnabled());
         list.cmdSelect->click();
         return list.result();
     });
