@@ -10,4 +10,6 @@ QString likeEscaped(const QString& text)
 
 QString beginsWith(const QString& text) { return likeEscaped(text.trimmed().toUpper()) + '%'; }
 
+QString contains(const QString& text) { return '%' + likeEscaped(text.trimmed().toUpper()) + '%'; }
+
 } // namespace db

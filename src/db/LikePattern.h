@@ -8,5 +8,7 @@ namespace db {
 QString likeEscaped(const QString& text);
 // Values that begin with the text, trimmed and upper-cased.
 QString beginsWith(const QString& text);
+// Values that contain the text, trimmed and upper-cased.
+QString contains(const QString& text);
 
 } // namespace db

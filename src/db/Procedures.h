@@ -72,6 +72,7 @@ ProcResult callProcedure(Connection& c, const QString& name, const QVariantMap& 
 ProcResult callProcedure(Connection& c, const QString& name, const QVariantList& args);
 // Shorthand for the rows of a positional call.
 Recordset openProcedure(Connection& c, const QString& name, const QVariantList& args);
+
 // The parameters of a procedure, as the server's parameter refresh gives them.
 QList<ProcParam> procedureParameters(const QString& name);
 

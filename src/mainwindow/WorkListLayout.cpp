@@ -148,4 +148,9 @@ int blinksLeft(int blinksWidth, int outerWidth)
     return blinksWidth + 13230 >= outerWidth ? 13230 : outerWidth - blinksWidth;
 }
 
+bool isCashList(const QString& key)
+{
+    return key == "_3.1.1" || key == "_3.1.2" || key == "_3.2.1" || key == "_3.2.2" || key == "_3.3.1" || key == "_3.3.2";
+}
+
 } // namespace worklist

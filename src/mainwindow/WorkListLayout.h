@@ -40,6 +40,9 @@ struct NodeCommands {
 };
 NodeCommands nodeClickCommands(const QString& key, const QString& parentKey);
 
+// The six cash lists: paid, unpaid and revoked assessments, current and previous.
+bool isCashList(const QString& key);
+
 // The panes of the window's work area, in twips inside that area.
 struct PaneInput {
     int width = 0;  // the work area's inner width

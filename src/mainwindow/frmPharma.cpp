@@ -13,7 +13,6 @@
 #include "platform/Twips.h"
 #include "db/Procedures.h"
 #include "mainwindow/StockAlert.h"
-#include "printing/frmChargeSlip.h"
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
 #include "shared/IdleLock.h"
@@ -157,6 +156,9 @@ void frmPharma::buildWorkArea()
     }
     flexMSHList->setPalette(pal);
     connect(flexMSHList, &QTableWidget::currentCellChanged, this, &frmPharma::flexMSHList_EnterCell);
+    flexMSHList->installEventFilter(this);
+    flexMSHList->viewport()->installEventFilter(this);
+    treCategory->installEventFilter(this);
     fraList->setFocusProxy(flexMSHList);
 
     imgSplitter = new QLabel(workArea);
@@ -177,6 +179,7 @@ void frmPharma::buildWorkArea()
     searchLayout->addWidget(new QLabel("Patient / #:", pictSearch));
     txtSearch = new QLineEdit(pictSearch);
     txtSearch->setObjectName("txtSearch");
+    txtSearch->installEventFilter(this);
     searchLayout->addWidget(txtSearch);
     pictSearch->resize(twipsToPixels(2625), twipsToPixels(405));
     pictSearch->hide();
@@ -257,9 +260,8 @@ void frmPharma::buildWorkArea()
     cmdCommunication->setIcon(pharmaimages::returnsImage());
     cmdCommunication->setIconSize(QSize(28, 28));
     cmdCommunication->setFixedSize(twipsToPixels(615), twipsToPixels(495));
-    cmdCommunication->setToolTip("Returns from Stations (" + kNotYetText + ")");
-    cmdCommunication->setEnabled(false);
-    markNotAvailableYet(cmdCommunication);
+    cmdCommunication->setToolTip("Returns from Stations");
+    connect(cmdCommunication, &QToolButton::clicked, this, &frmPharma::cmdCommunication_Click);
     m_returnsButton = tbrPharma->addWidget(cmdCommunication);
     m_returnsButton->setVisible(false);
 }
@@ -588,6 +590,39 @@ bool frmPharma::eventFilter(QObject* watched, QEvent* e)
             m_dragging = false;
             return true;
         }
+    } else if (watched == flexMSHList->viewport() &&
+               (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+        const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+        if (e->type() == QEvent::MouseButtonPress) {
+            flexMSHList_MouseDown(static_cast<QMouseEvent*>(e)->button(), at.x(), at.y());
+        } else if (flexMSHList->rowAt(at.y()) >= 1) {
+            flexMSHList_DblClick();
+            return true;
+        }
+    } else if (watched == flexMSHList && e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            flexMSHList_KeyPress(13);
+            return true;
+        }
+        if (ke->key() == Qt::Key_Left && treCategory->isEnabled()) {
+            flexMSHList_KeyDown(37);
+            return true;
+        }
+    } else if (watched == treCategory && e->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(e)->key() == Qt::Key_Right && flexMSHList->isEnabled()) {
+        treCategory_KeyDown(39);
+        return true;
+    } else if (watched == txtSearch && e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            txtSearch_KeyPress(13);
+            return true;
+        }
+    } else if (watched == txtSearch && e->type() == QEvent::FocusOut) {
+        // A pop-up opening over the box does not take the focus from it for good.
+        if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            txtSearch_LostFocus();
     } else if (watched == treCategory->viewport()) {
         if (e->type() == QEvent::MouseButtonPress)
             m_treePressed = true;
@@ -708,11 +743,3 @@ void frmPharma::mnUserSetting_Click()
     });
 }
 
-void frmPharma::mnuChargeSlip_Click()
-{
-    platform::handlerGuard("frmPharma", "mnuChargeSlip_Click", [&](platform::Line& line) {
-        line = 100;
-        frmChargeSlip copies(this);
-        platform::showModal(copies);
-    });
-}

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <optional>
 
 class IdleLock;
 class StockAlert;
@@ -13,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPoint;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -44,6 +46,8 @@ public:
     // The last choice of each drop-down button (Manual Posting, Post Returned Supplies,
     // Correction Entry, List Posted Supplies, Oxygen Entry).
     std::array<int, 5> ToolbarMenuChoice{1, 1, 1, 1, 1};
+    // The patient id of the first return the stations filed; empty until one is seen.
+    QString PendingReturnIDNum;
 
     // Applies an employee's rights to the menus and toolbar.
     void LoadUserSettings(const QString& userID);
@@ -60,6 +64,15 @@ public:
     void ClearGrid();
     // The list order passed with the patient lists: 1 first in, first out; 2 sorted.
     int Sorted() const;
+    // Runs the search for the selected node: a cash list narrowed to the text, else an empty list.
+    void LoadPatientSearch(const QString& text);
+    // The first grid column whose heading is exactly the text; none when no column has it,
+    // which the caller reports rather than acting on another column.
+    std::optional<int> GetColumnNumber(const QString& heading) const;
+    // Opens the window of a menu command through the window factory.
+    void runCommand(const QString& item);
+    // Shows the list's pop-up menu; tests replace it to read the menu instead.
+    std::function<void(QMenu&, const QPoint&)> popUpMenu;
 
     // A menu item by its name (mnuPending, mnuReports, ...); null for a name the window lacks.
     QAction* menuItem(const QString& name) const;
@@ -121,11 +134,24 @@ public slots:
     void mnuRefresh_Click();
     void mnuExit_Click();
     void mnUserSetting_Click();
-    void mnuChargeSlip_Click();
     void mnuSorted_Click();
     void mnuFIFO_Click();
     void mnuInpatient_Click();
     void mnuOutPatient_Click();
+    void mnuPending_Click();
+    void mnuDrugsInquiry_Click();
+    void cmdCommunication_Click();
+    void tbrPharma_ButtonClick(int button);
+    void tbrPharma_ButtonMenuClick(int button, int position);
+    void mnuSearch_Click();
+    void txtSearch_KeyPress(int keyAscii);
+    void txtSearch_LostFocus();
+    void flexMSHList_DblClick();
+    void flexMSHList_KeyPress(int keyAscii);
+    void flexMSHList_KeyDown(int keyCode);
+    void flexMSHList_LeaveCell(int row, int col);
+    void flexMSHList_MouseDown(Qt::MouseButton button, int x, int y);
+    void treCategory_KeyDown(int keyCode);
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -145,6 +171,11 @@ private:
                      void (frmPharma::*handler)() = nullptr);
     // An item whose handler runs as the window's handlers do.
     QAction* addItem(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler);
+    // An item that opens the window its command names, disabled while that window is not in the desk.
+    QAction* addCommand(QWidget* parent, const QString& name, const QString& caption);
+    bool SearchCashList(const QString& key, const QString& text);
+    // A grid row that shows nothing: the one row of an empty list.
+    bool rowIsBlank(int row) const;
     void markNotAvailableYet(QAction* command);
     void markNotAvailableYet(QWidget* control);
     void setCommand(QAction* command, bool on);

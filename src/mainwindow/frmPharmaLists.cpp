@@ -6,6 +6,7 @@
 #include "db/Procedures.h"
 #include "mainwindow/PharmaImages.h"
 #include "mainwindow/WorkListLayout.h"
+#include "mainwindow/WaitPointer.h"
 #include "mainwindow/frmPharma.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -18,23 +19,11 @@
 #include <QTreeWidget>
 
 namespace {
-// The hourglass while a list loads.
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-};
-
 Tobrin::Patient& patientComponent()
 {
     if (!mdlMain::PatientComponent)
         throw platform::AppError(91, platform::kProjectName, "Object variable or With block variable not set");
     return *mdlMain::PatientComponent;
-}
-
-bool isCashList(const QString& key)
-{
-    return key == "_3.1.1" || key == "_3.1.2" || key == "_3.2.1" || key == "_3.2.2" || key == "_3.3.1" || key == "_3.3.2";
 }
 } // namespace
 
@@ -187,7 +176,7 @@ void frmPharma::ClickTreeView()
             setCommand("mnuPending", 1, rows && m_canProcessRequest);
             if (!rows)
                 ClearGrid();
-        } else if ((text == "Current" || text == "Previous") && isCashList(key)) {
+        } else if ((text == "Current" || text == "Previous") && worklist::isCashList(key)) {
             const bool paid = key.startsWith("_3.1");
             const int type = key == "_3.1.1" || key == "_3.2.1" ? 1 : key == "_3.3.1" ? 3 : key == "_3.3.2" ? 4 : 2;
             const bool rows = LoadListAssessment(paid ? 1 : 2, type);
@@ -318,8 +307,7 @@ void frmPharma::ClearGrid()
 void frmPharma::flexMSHList_EnterCell(int row, int col, int previousRow, int previousCol)
 {
     Q_UNUSED(col);
-    if (previousRow >= 0 && previousCol >= 0 && previousRow < flexMSHList->Rows() && previousCol < flexMSHList->Cols())
-        flexMSHList->setCellBackColorAt(previousRow, previousCol, flexMSHList->palette().color(QPalette::Base));
+    flexMSHList_LeaveCell(previousRow, previousCol);
     if (row < 1)
         return;
     mdlMain::HighlightGridRow(*flexMSHList, true);

@@ -1,15 +1,9 @@
 // The main window's menus and toolbar, and the user's rights over them.
 #include "app/Globals.h"
+#include "mainwindow/MainCommands.h"
 #include "mainwindow/PharmaImages.h"
 #include "mainwindow/frmPharma.h"
 #include "platform/AppError.h"
-#include "printing/frmReportDateRange.h"
-#include "printing/frmReportFilter.h"
-#include "printing/frmReportOX.h"
-#include "printing/frmReports.h"
-#include "printing/frmReportsRange.h"
-#include "printing/frmVerification.h"
-#include "printing/frmView.h"
 #include "shared/UserRights.h"
 #include <QMenuBar>
 #include <QStatusBar>
@@ -128,136 +122,110 @@ QAction* frmPharma::addItem(QWidget* parent, const QString& name, const QString&
     return a;
 }
 
-namespace {
-// The two central-service income reports stay open beside the desk.
-void centralServiceIncome(short reportType)
-{
-    frmReportsRange& d = frmReportsRange::defaultInstance();
-    d.ReportType = reportType;
-    d.ShowModeless();
-}
-
-// A report dialog of the Reports menu, told which entry it serves and shown modally.
-template <class Dialog>
-std::function<void()> reportDialog(short reportType)
-{
-    return [reportType] {
-        Dialog& d = Dialog::defaultInstance();
-        d.ReportType = reportType;
-        d.Show();
-    };
-}
-} // namespace
-
 void frmPharma::buildMenus()
 {
     using A = Availability;
     QMenuBar* bar = menuBar();
 
     QMenu* post = addMenu(bar, "mnuPostPrescriptions", "&Post Items");
-    addItem(post, "mnuPending", "P&rocess Pending Requests", A::NotYet)->setShortcut(QKeySequence("Ctrl+P"));
+    QAction* pending = addItem(post, "mnuPending", "P&rocess Pending Requests", A::Works, &frmPharma::mnuPending_Click);
+    pending->setShortcut(QKeySequence("Ctrl+P"));
+    if (!mainwindow::windowFactory().exists("frmCommEntry") && !mainwindow::windowFactory().exists("frmCommEntryOP"))
+        markNotAvailableYet(pending);
     QAction* autoDispense = addItem(post, "mnuAutoDispense", "&Automatic Vuzerevoze", A::NoAction);
     autoDispense->setShortcut(QKeySequence("Ctrl+A"));
     autoDispense->setVisible(false);
     QMenu* manual = addMenu(post, "mnuManualPosting", "&Manual Posting");
-    addItem(manual, "mnuManualInPatient", "&In-Patient", A::NotYet);
-    addItem(manual, "mnuManualOutPatient", "&Out-Patient", A::NotYet);
-    addItem(post, "mnuEmployeesMeds", "&Employee's Supplies", A::NotYet);
+    addCommand(manual, "mnuManualInPatient", "&In-Patient");
+    addCommand(manual, "mnuManualOutPatient", "&Out-Patient");
+    addCommand(post, "mnuEmployeesMeds", "&Employee's Supplies");
     QMenu* oxygen = addMenu(post, "mnuOxygenEntry", "&Oxygen Entry");
-    addItem(oxygen, "mnuIPOxygenEntry", "&In-Patient", A::NotYet);
-    addItem(oxygen, "mnuOPOxygenEntry", "&Out-Patient", A::NotYet)->setVisible(false);
-    addItem(oxygen, "mnuOXCash", "Cash Assessment", A::NotYet);
+    addCommand(oxygen, "mnuIPOxygenEntry", "&In-Patient");
+    addCommand(oxygen, "mnuOPOxygenEntry", "&Out-Patient")->setVisible(false);
+    addCommand(oxygen, "mnuOXCash", "Cash Assessment");
     oxygen->menuAction()->setVisible(false);
     setCommand(oxygen->menuAction(), false);
-    addItem(post, "mnuAssessment", "&Assessment Entry", A::NotYet);
+    addCommand(post, "mnuAssessment", "&Assessment Entry");
     QAction* process = addItem(post, "mnuProcessAssessment", "&Process Assessed Items", A::NotYet);
     process->setVisible(false);
     setCommand(process, false);
     QMenu* company = addMenu(post, "mnuCompany", "Company Supplies");
-    addItem(company, "mnuCompanyIn", "In-Patient", A::NotYet);
-    addItem(company, "mnuCompanyOut", "Out-Patient", A::NotYet);
+    addCommand(company, "mnuCompanyIn", "In-Patient");
+    addCommand(company, "mnuCompanyOut", "Out-Patient");
     post->addSeparator();
     addItem(post, "mnuExit", "E&xit", A::Works, &frmPharma::mnuExit_Click);
 
     QMenu* others = addMenu(bar, "mnuOthers", "&Others");
     QMenu* returned = addMenu(others, "mnuPostReturnedMedicines", "&Post Returned Supplies");
-    addItem(returned, "mnuPostInPatient", "&In-Patient", A::NotYet);
-    addItem(returned, "mnuPostOutPatient", "&Out-Patient", A::NotYet);
-    addItem(returned, "mnuReturnCash", "&Cash", A::NotYet);
+    addCommand(returned, "mnuPostInPatient", "&In-Patient");
+    addCommand(returned, "mnuPostOutPatient", "&Out-Patient");
+    addCommand(returned, "mnuReturnCash", "&Cash");
     QMenu* adjustment = addMenu(others, "mnuAdjustment", "&Correction Entry");
-    addItem(adjustment, "mnuAdjustmentInPatient", "&In-Patient", A::NotYet);
-    addItem(adjustment, "mnuAdjustmentOutPatient", "&Out-Patient", A::NotYet);
-    addItem(others, "mnuSV", "Slip Verification", A::NotYet);
+    addCommand(adjustment, "mnuAdjustmentInPatient", "&In-Patient");
+    addCommand(adjustment, "mnuAdjustmentOutPatient", "&Out-Patient");
+    addCommand(others, "mnuSV", "Slip Verification");
     QMenu* posted = addMenu(others, "mnuListOfMedicinesPosted", "&List of Supplies Posted");
-    addItem(posted, "mnuListInPatient", "&In-Patient", A::NotYet);
-    addItem(posted, "mnuListOutPatient", "&Out-Patient", A::NotYet);
-    addItem(others, "mnuDrugsInquiry", "&Supplies Inquiry", A::NotYet);
-    addItem(others, "mnuVerification", "&Verification", [] {
-        frmVerification& d = frmVerification::defaultInstance();
-        d.ReportType = 21;
-        d.Show();
-    });
+    addCommand(posted, "mnuListInPatient", "&In-Patient");
+    addCommand(posted, "mnuListOutPatient", "&Out-Patient");
+    addItem(others, "mnuDrugsInquiry", "&Supplies Inquiry", A::Works, &frmPharma::mnuDrugsInquiry_Click);
+    addCommand(others, "mnuVerification", "&Verification");
     addItem(others, "mnuOptions", "&Options", A::NotYet)->setVisible(false);
 
     QMenu* reports = addMenu(bar, "mnuReports", "&Reports");
-    addItem(reports, "mnuStockCard", "Stock Card Monitoring", A::NotYet);
+    addCommand(reports, "mnuStockCard", "Stock Card Monitoring");
     QMenu* tesk = addMenu(reports, "mnuDailIncomeReportTesk", "Daily Income Report");
-    addItem(tesk, "mnuIRGCS", "General Central Service", [] { centralServiceIncome(41); });
-    addItem(tesk, "mnuIRORCS", "O.R Central Service", [] { centralServiceIncome(42); });
+    addCommand(tesk, "mnuIRGCS", "General Central Service");
+    addCommand(tesk, "mnuIRORCS", "O.R Central Service");
     QMenu* income = addMenu(reports, "mnuIR", "Daily Income Report");
-    addItem(income, "mnuDailyIncome", "In-Patient", reportDialog<frmReports>(1));
-    addItem(income, "mnuIncomeOut", "Out-Patient", reportDialog<frmReports>(12));
-    addItem(income, "mnuCashDailyDetailed", "Cash", reportDialog<frmReports>(11));
+    addCommand(income, "mnuDailyIncome", "In-Patient");
+    addCommand(income, "mnuIncomeOut", "Out-Patient");
+    addCommand(income, "mnuCashDailyDetailed", "Cash");
     QMenu* monthly = addMenu(reports, "mnuMonthlyIncome", "Monthly Income Report");
     QMenu* monthlyIn = addMenu(monthly, "mnuMonthlyInpatient", "In-Patient");
-    addItem(monthlyIn, "mnuMonthlyInpatientSummary", "Summary", reportDialog<frmReports>(23));
-    addItem(monthlyIn, "mnuMonthlyInpatientDetailed", "Detailed", reportDialog<frmReports>(13));
+    addCommand(monthlyIn, "mnuMonthlyInpatientSummary", "Summary");
+    addCommand(monthlyIn, "mnuMonthlyInpatientDetailed", "Detailed");
     QMenu* monthlyOut = addMenu(monthly, "mnuMonthlyOutpatient", "Out-Patient");
-    addItem(monthlyOut, "mnuMonthlyOutpatientSummary", "Summary", reportDialog<frmReports>(24));
-    addItem(monthlyOut, "mnuMonthlyOutpatientDetailed", "Detailed", reportDialog<frmReports>(14));
-    addItem(monthly, "mnuAll", "All (Including Cash)", reportDialog<frmReports>(15));
-    addItem(reports, "mnuAdmission", "&Admission List", [] {
-        frmView& view = frmView::defaultInstance();
-        view.WhatReport = 2;
-        view.Show();
-    });
-    addItem(reports, "mnuAdmissionByDateRange", "&Admission List By Date Range", reportDialog<frmReportDateRange>(1));
-    addItem(reports, "mnuDailyDischarges", "&Daily Discharges", reportDialog<frmReports>(2));
-    addItem(reports, "mnuDischOrder", "&Patients with Discharge Order", reportDialog<frmReports>(3));
-    addItem(reports, "mnuO2Station", "Oxygen Consumption Report", [] {
-        frmReportOX& d = frmReportOX::defaultInstance();
-        d.Summary = false;
-        d.ReportType = 1;
-        d.Show();
-    });
-    addItem(reports, "mnuAssessmentReport", "List of Released Assessments", [] {
-        frmReportOX& d = frmReportOX::defaultInstance();
-        d.Summary = false;
-        d.Load();
-        d.setWindowTitle("List Of Released Assessments");
-        d.ReportType = 2;
-        d.Show();
-    });
+    addCommand(monthlyOut, "mnuMonthlyOutpatientSummary", "Summary");
+    addCommand(monthlyOut, "mnuMonthlyOutpatientDetailed", "Detailed");
+    addCommand(monthly, "mnuAll", "All (Including Cash)");
+    addCommand(reports, "mnuAdmission", "&Admission List");
+    addCommand(reports, "mnuAdmissionByDateRange", "&Admission List By Date Range");
+    addCommand(reports, "mnuDailyDischarges", "&Daily Discharges");
+    addCommand(reports, "mnuDischOrder", "&Patients with Discharge Order");
+    // Hidden in the design, and no client shows them.
+    for (const auto& [name, caption] : {std::pair{"mnuSalesReport", "&Dalvo Sales Report"},
+                                        std::pair{"mnuSalesPackages", "Dalvo Sale &Packages"},
+                                        std::pair{"mnuHemoSales", "&Hemo Sales Report"},
+                                        std::pair{"mnuHemoSalesPack", "Hemo Sales Packages"}}) {
+        QAction* hidden = addCommand(reports, name, caption);
+        hidden->setVisible(false);
+        setCommand(hidden, false);
+    }
+    QMenu* o2 = addMenu(reports, "mnuO2", "Oxygen Consumption");
+    addCommand(o2, "mnuO2Summary", "&Summary of Oxygen Consumption");
+    o2->menuAction()->setVisible(false);
+    addCommand(reports, "mnuO2Station", "Oxygen Consumption Report");
+    addCommand(reports, "mnuAssessmentReport", "List of Released Assessments");
     QMenu* cashIncome = addMenu(reports, "mnuCashInCome", "Cash Income Report");
-    addItem(cashIncome, "mnuMonthlyCashRep", "Monthly Income Report", reportDialog<frmReports>(6));
+    addCommand(cashIncome, "mnuMonthlyCashRep", "Monthly Income Report");
     QAction* sep24 = cashIncome->addSeparator();
     sep24->setObjectName("sep24");
     m_items.insert("sep24", sep24);
-    addItem(cashIncome, "mnuCashDailySumm", "Cash Daily Income Report Summarized", reportDialog<frmReports>(10));
-    addItem(cashIncome, "mnuCashDailyDetailedIncomeReport", "Cash Daily Income Report Detailed", reportDialog<frmReports>(11));
-    addItem(cashIncome, "mnuShiftSummary", "Cash Daily Income By Shift Summarize", reportDialog<frmReportsRange>(12));
-    addItem(cashIncome, "mnuShiftDetailed", "Cash Daily Income By Shift Detailed", reportDialog<frmReportsRange>(13));
+    addCommand(cashIncome, "mnuCashDailySumm", "Cash Daily Income Report Summarized");
+    addCommand(cashIncome, "mnuCashDailyDetailedIncomeReport", "Cash Daily Income Report Detailed");
+    addCommand(cashIncome, "mnuShiftSummary", "Cash Daily Income By Shift Summarize");
+    addCommand(cashIncome, "mnuShiftDetailed", "Cash Daily Income By Shift Detailed");
     QMenu* rentals = addMenu(reports, "mnuRentalS", "Dalvo Rentals Income Report");
-    addItem(rentals, "mnuRentalDetails", "&Details", reportDialog<frmReports>(16));
-    addItem(rentals, "mnuRentalSummary", "&Summary", reportDialog<frmReports>(17));
-    addItem(reports, "mnuRepClearance", "Clearance Report", reportDialog<frmReports>(9));
-    addItem(reports, "mnuSDReport", "Supply Distribution Report", A::NotYet);
-    addItem(reports, "mnuConsumption", "Dalvo Issuance Report", reportDialog<frmReports>(18));
-    addItem(reports, "mnuTotalDailyOutPut", "Dalvo Total Daily Output by Shift", reportDialog<frmReports>(19));
-    addItem(reports, "mnuSummReturns", "&Summary Report of Returns", reportDialog<frmReports>(21));
-    addItem(reports, "mnuPackageRequest", "Package Request Report", reportDialog<frmReports>(22));
-    addItem(reports, "mnuRevokedAssessments", "Revoked Assessments", reportDialog<frmReportDateRange>(45));
-    addItem(reports, "mnuListOfCorrectedItems", "List of Corrected Items", [] { frmReportFilter::defaultInstance().Show(); });
+    addCommand(rentals, "mnuRentalDetails", "&Details");
+    addCommand(rentals, "mnuRentalSummary", "&Summary");
+    addCommand(reports, "mnuRepClearance", "Clearance Report");
+    addCommand(reports, "mnuSDReport", "Supply Distribution Report");
+    addCommand(reports, "mnuConsumption", "Dalvo Issuance Report");
+    addCommand(reports, "mnuTotalDailyOutPut", "Dalvo Total Daily Output by Shift");
+    addCommand(reports, "mnuSummReturns", "&Summary Report of Returns");
+    addCommand(reports, "mnuPackageRequest", "Package Request Report");
+    addCommand(reports, "mnuRevokedAssessments", "Revoked Assessments");
+    addCommand(reports, "mnuListOfCorrectedItems", "List of Corrected Items");
 
     QMenu* view = addMenu(bar, "mnuView", "&View");
     QAction* sorted = addItem(view, "mnuSorted", "&Sorted", A::Works, &frmPharma::mnuSorted_Click);
@@ -274,13 +242,13 @@ void frmPharma::buildMenus()
     addItem(options, "mnuLogOff", "&Log-off", A::Works, &frmPharma::mnuLogOff_Click)->setShortcut(QKeySequence("Ctrl+O"));
     options->addSeparator();
     addItem(options, "mnUserSetting", "User Settings", A::Works, &frmPharma::mnUserSetting_Click);
-    addItem(options, "mnuChargeSlip", "Charge Slip Copies", A::Works, &frmPharma::mnuChargeSlip_Click);
+    addCommand(options, "mnuChargeSlip", "Charge Slip Copies");
 
     // The two context menus never show in the menu bar.
     mnuPopUp = new QMenu("PopUpMnu", this);
     mnuPopUp->menuAction()->setObjectName("mnuPopUp");
     m_items.insert("mnuPopUp", mnuPopUp->menuAction());
-    addItem(mnuPopUp, "mnuSearch", "&Search", A::NotYet);
+    addItem(mnuPopUp, "mnuSearch", "&Search", A::Works, &frmPharma::mnuSearch_Click);
     addItem(mnuPopUp, "mnuProcess", "&Reprint", A::NotYet);
     addItem(mnuPopUp, "mnuRevoke", "&Revoke", A::NotYet);
     mnuCheckPending = new QMenu("CheckPending", this);
@@ -303,28 +271,29 @@ void frmPharma::buildToolbar()
 
     const struct {
         const char* tip;
-        QStringList dropDown; // entries of a drop-down button
+        QStringList dropDown; // the menu items behind a drop-down button's entries
+        QStringList captions;
         bool hidden;
-        void (frmPharma::*handler)();
     } buttons[18] = {
-        {"Process Pending Requests", {}, false, nullptr},
-        {"Automatic Vuzerevoze", {}, true, nullptr},
-        {nullptr, {}, false, nullptr},
-        {"Manual Posting", {"In-Patient", "Out-Patient"}, false, nullptr},
-        {"Employee Medicines", {}, true, nullptr},
-        {nullptr, {}, false, nullptr},
-        {"Post Returned Supplies", {"InPatient", "OutPatient"}, false, nullptr},
-        {"Correction Entry", {"In-Patient", "Out-Patient"}, false, nullptr},
-        {"Patient's Supplies Profile", {}, true, nullptr},
-        {"List Posted Supplies", {"In-Patient", "Out-Patient"}, false, nullptr},
-        {"Supplies Inquiry", {}, false, nullptr},
-        {"Oxygen Entry", {"In-Patient", "Out-Patient", "Cash Assessment"}, false, nullptr},
-        {nullptr, {}, false, nullptr},
-        {"Assessment Entry", {}, false, nullptr},
-        {"Process Assessed Items", {}, true, nullptr},
-        {"Revoke request assessment ", {}, false, nullptr},
-        {nullptr, {}, false, nullptr},
-        {"Change User", {}, false, &frmPharma::mnuLogOff_Click},
+        {"Process Pending Requests", {}, {}, false},
+        {"Automatic Vuzerevoze", {}, {}, true},
+        {nullptr, {}, {}, false},
+        {"Manual Posting", {"mnuManualInPatient", "mnuManualOutPatient"}, {"In-Patient", "Out-Patient"}, false},
+        {"Employee Medicines", {}, {}, true},
+        {nullptr, {}, {}, false},
+        {"Post Returned Supplies", {"mnuPostInPatient", "mnuPostOutPatient"}, {"InPatient", "OutPatient"}, false},
+        {"Correction Entry", {"mnuAdjustmentInPatient", "mnuAdjustmentOutPatient"}, {"In-Patient", "Out-Patient"}, false},
+        {"Patient's Supplies Profile", {}, {}, true},
+        {"List Posted Supplies", {"mnuListInPatient", "mnuListOutPatient"}, {"In-Patient", "Out-Patient"}, false},
+        {"Supplies Inquiry", {}, {}, false},
+        {"Oxygen Entry", {"mnuIPOxygenEntry", "mnuOPOxygenEntry", "mnuOXCash"}, {"In-Patient", "Out-Patient", "Cash Assessment"},
+         false},
+        {nullptr, {}, {}, false},
+        {"Assessment Entry", {}, {}, false},
+        {"Process Assessed Items", {}, {}, true},
+        {"Revoke request assessment ", {}, {}, false},
+        {nullptr, {}, {}, false},
+        {"Change User", {}, {}, false},
     };
     for (int i = 1; i <= 18; ++i) {
         const auto& b = buttons[i - 1];
@@ -335,20 +304,35 @@ void frmPharma::buildToolbar()
             a = tbrPharma->addAction(pharmaimages::toolbarImage(i), QString::fromUtf8(b.tip));
             a->setProperty(kWanted, true);
             a->setToolTip(QString::fromUtf8(b.tip));
+            // Whether the window behind the button is in the desk yet.
+            bool available = true;
             if (!b.dropDown.isEmpty()) {
                 auto* menu = new QMenu(this);
-                int position = 0;
-                for (const QString& entry : b.dropDown) {
-                    QAction* e = menu->addAction(entry);
-                    e->setData(++position);
+                available = false;
+                for (int position = 1; position <= b.dropDown.size(); ++position) {
+                    QAction* e = menu->addAction(b.captions[position - 1]);
+                    e->setObjectName(QString("tbrPharma_%1_%2").arg(i).arg(position));
+                    e->setData(position);
+                    const bool exists = menuItem(b.dropDown[position - 1])->property(kNotYet).toBool() == false;
+                    available = available || exists;
+                    e->setEnabled(exists);
+                    if (!exists)
+                        e->setStatusTip(kNotYetText);
+                    connect(e, &QAction::triggered, this, [this, i, position] { tbrPharma_ButtonMenuClick(i, position); });
                 }
                 a->setMenu(menu);
                 if (auto* tb = qobject_cast<QToolButton*>(tbrPharma->widgetForAction(a)))
                     tb->setPopupMode(QToolButton::MenuButtonPopup);
+            } else if (i == 1) {
+                available = !notAvailableYet(menuItem("mnuPending"));
+            } else if (i == 14) {
+                available = !notAvailableYet(menuItem("mnuAssessment"));
+            } else if (i == 15 || i == 16) {
+                available = false; // the cash commands of the work queue come later
             }
-            if (b.handler)
-                connect(a, &QAction::triggered, this, b.handler);
-            else if (i != 2 && i != 5 && i != 9)
+            if (i != 2 && i != 5 && i != 9)
+                connect(a, &QAction::triggered, this, [this, i] { tbrPharma_ButtonClick(i); });
+            if (!available)
                 markNotAvailableYet(a);
         }
         a->setObjectName(QString("tbrPharma_%1").arg(i));

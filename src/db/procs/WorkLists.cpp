@@ -1,9 +1,11 @@
 // The work queue's lists: patients with pending nursing requests, cash assessments and the
 // returns that nursing stations filed. Each list comes back ready for a grid: the field names
 // are the grid's headings and every value is the text the grid shows.
+#include "db/LikePattern.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 #include <QLocale>
+#include <optional>
 
 namespace db {
 namespace {
@@ -86,6 +88,76 @@ const QList<ProcParam> kPatientListParams{{"@StationID", QMetaType::QString, 10}
                                           {"@Order", QMetaType::Int, 0},
                                           {"@InOut", QMetaType::QString, 1}};
 
+// Paid assessments, one row per official receipt: paid today or paid before. The first
+// column is "*" once the receipt's items were issued. A search keeps the receipts whose
+// buyer's name holds the text or whose OR or assessment number begins with it.
+Recordset paidAssessments(Connection& c, bool current, const std::optional<QString>& search)
+{
+    QString sql =
+        "SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate AS PaidDate, a.Name, a.TransDate AS AssessDate, "
+        "COALESCE(NULLIF(" + employeeName("pc") + ", ','), k.CashierID, '') AS Cashier, "
+        "COALESCE(NULLIF(" + employeeName("pa") + ", ','), a.UserID, '') AS AssessedBy "
+        "FROM BILLING.tbCashCommunication k "
+        "JOIN (SELECT RefNum, MIN(Name) AS Name, MIN(UserID) AS UserID, MIN(TransDate) AS TransDate "
+        "      FROM BILLING.tbCashAssessment GROUP BY RefNum) a ON a.RefNum = k.AssessNum "
+        "LEFT JOIN PASSWORD.tbpasswordmain pc ON pc.EmployeeId = k.CashierID "
+        "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID "
+        "WHERE k.TransDate " + QString(current ? ">=" : "<") + " ?";
+    QVariantList values{startOfToday()};
+    if (search) {
+        sql += " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' "
+               "OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')";
+        values << contains(*search) << beginsWith(*search) << beginsWith(*search);
+    }
+    Recordset rs = c.query(sql + " ORDER BY k.TransDate, k.RefNum", values);
+    QVector<QVector<QVariant>> rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows.append({rs.text("RecordStatus").trimmed().toUpper() == "Y" ? "*" : "", rs.text("RefNum"), rs.text("Name"),
+                     rs.text("Cashier"), rs.text("AssessedBy"), shownDate(rs.value("PaidDate")),
+                     shownDate(rs.value("AssessDate")), rs.text("AssessNum")});
+    return Recordset({" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"}, rows);
+}
+
+// Assessments not paid, one row per assessed item: type 1 unpaid and assessed today, 2 unpaid
+// and assessed before, 3 revoked today, 4 revoked before. A search keeps the items whose
+// buyer's name holds the text or whose assessment number begins with it.
+Recordset assessmentItems(Connection& c, int type, const std::optional<QString>& search)
+{
+    const bool revoked = type == 3 || type == 4;
+    const bool current = type == 1 || type == 3;
+    const QString day = revoked ? QStringLiteral("COALESCE(a.DateRevoked, a.TransDate)") : QStringLiteral("a.TransDate");
+    QString sql =
+        "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Item, "
+        "a.Quantity, a.Amount, a.TransDate, a.remarks, "
+        "COALESCE(NULLIF(" + employeeName("pa") + ", ','), a.UserID, '') AS AssessedBy "
+        "FROM BILLING.tbCashAssessment a "
+        "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "
+        "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID WHERE ";
+    QVariantList values;
+    if (revoked) {
+        sql += "a.RecordStatus = ?";
+        values << QStringLiteral("R");
+    } else {
+        sql += "(a.RecordStatus IS NULL OR a.RecordStatus = '') "
+               "AND NOT EXISTS (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum)";
+    }
+    sql += " AND " + day + (current ? " >= ?" : " < ?");
+    values << startOfToday();
+    if (search) {
+        sql += " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(a.RefNum) LIKE ? ESCAPE '\\')";
+        values << contains(*search) << beginsWith(*search);
+    }
+    Recordset rs = c.query(sql + " ORDER BY a.TransDate, a.RefNum, a.ItemID", values);
+    QVector<QVector<QVariant>> rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString item = rs.text("Item").isEmpty() ? rs.text("ItemID") : rs.text("Item");
+        rows.append({rs.text("RefNum"), rs.text("Name"), item, shownNumber(rs.value("Quantity")),
+                     shownAmount(rs.value("Amount")), rs.text("AssessedBy"), shownDate(rs.value("TransDate")),
+                     rs.text("remarks")});
+    }
+    return Recordset({"Assessment #", "Patient", "Item", "Quantity", "Amount", "Assessed by", "Assessed", "Remarks"}, rows);
+}
+
 } // namespace
 
 void registerProcs_WorkLists(ProcedureRegistry& r)
@@ -110,62 +182,28 @@ void registerProcs_WorkLists(ProcedureRegistry& r)
     });
 
     // Paid assessments, one row per official receipt: @Type 1 paid today, 2 paid before.
-    // The first column is "*" once the receipt's items were issued.
-    r.add("PharmaDalvo_LoadPaidAssessment", {{"@Type", QMetaType::Int, 0}}, [](ProcCall& c) {
-        const bool current = c.arg("@Type").toInt() == 1;
-        Recordset rs = c.conn.query(
-            "SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate AS PaidDate, a.Name, a.TransDate AS AssessDate, "
-            "COALESCE(NULLIF(" + employeeName("pc") + ", ','), k.CashierID, '') AS Cashier, "
-            "COALESCE(NULLIF(" + employeeName("pa") + ", ','), a.UserID, '') AS AssessedBy "
-            "FROM BILLING.tbCashCommunication k "
-            "JOIN (SELECT RefNum, MIN(Name) AS Name, MIN(UserID) AS UserID, MIN(TransDate) AS TransDate "
-            "      FROM BILLING.tbCashAssessment GROUP BY RefNum) a ON a.RefNum = k.AssessNum "
-            "LEFT JOIN PASSWORD.tbpasswordmain pc ON pc.EmployeeId = k.CashierID "
-            "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID "
-            "WHERE k.TransDate " + QString(current ? ">=" : "<") + " ? ORDER BY k.TransDate, k.RefNum",
-            {startOfToday()});
-        QVector<QVector<QVariant>> rows;
-        for (; !rs.eof(); rs.moveNext())
-            rows.append({rs.text("RecordStatus").trimmed().toUpper() == "Y" ? "*" : "", rs.text("RefNum"), rs.text("Name"),
-                         rs.text("Cashier"), rs.text("AssessedBy"), shownDate(rs.value("PaidDate")),
-                         shownDate(rs.value("AssessDate")), rs.text("AssessNum")});
-        return Recordset({" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"}, rows);
-    });
+    r.add("PharmaDalvo_LoadPaidAssessment", {{"@Type", QMetaType::Int, 0}},
+          [](ProcCall& c) { return paidAssessments(c.conn, c.arg("@Type").toInt() == 1, std::nullopt); });
 
     // Assessments not paid, one row per assessed item: @Type 1 unpaid and assessed today,
     // 2 unpaid and assessed before, 3 revoked today, 4 revoked before.
-    r.add("PharmaDalvo_LoadAssessment", {{"@Type", QMetaType::Int, 0}}, [](ProcCall& c) {
-        const int type = c.arg("@Type").toInt();
-        const bool revoked = type == 3 || type == 4;
-        const bool current = type == 1 || type == 3;
-        const QString day = revoked ? QStringLiteral("COALESCE(a.DateRevoked, a.TransDate)") : QStringLiteral("a.TransDate");
-        QString sql =
-            "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Item, "
-            "a.Quantity, a.Amount, a.TransDate, a.remarks, "
-            "COALESCE(NULLIF(" + employeeName("pa") + ", ','), a.UserID, '') AS AssessedBy "
-            "FROM BILLING.tbCashAssessment a "
-            "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "
-            "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID WHERE ";
-        QVariantList values;
-        if (revoked) {
-            sql += "a.RecordStatus = ?";
-            values << QStringLiteral("R");
-        } else {
-            sql += "(a.RecordStatus IS NULL OR a.RecordStatus = '') "
-                   "AND NOT EXISTS (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum)";
-        }
-        sql += " AND " + day + (current ? " >= ?" : " < ?") + " ORDER BY a.TransDate, a.RefNum, a.ItemID";
-        values << startOfToday();
-        Recordset rs = c.conn.query(sql, values);
-        QVector<QVector<QVariant>> rows;
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString item = rs.text("Item").isEmpty() ? rs.text("ItemID") : rs.text("Item");
-            rows.append({rs.text("RefNum"), rs.text("Name"), item, shownNumber(rs.value("Quantity")),
-                         shownAmount(rs.value("Amount")), rs.text("AssessedBy"), shownDate(rs.value("TransDate")),
-                         rs.text("remarks")});
-        }
-        return Recordset({"Assessment #", "Patient", "Item", "Quantity", "Amount", "Assessed by", "Assessed", "Remarks"}, rows);
-    });
+    r.add("PharmaDalvo_LoadAssessment", {{"@Type", QMetaType::Int, 0}},
+          [](ProcCall& c) { return assessmentItems(c.conn, c.arg("@Type").toInt(), std::nullopt); });
+
+    // The cash list a node's key names, narrowed to a patient's name or a number: "_3.1.1"
+    // and "_3.1.2" the paid receipts of today and before, "_3.2.x" the unpaid items and
+    // "_3.3.x" the revoked ones, in the columns of that list. Any other key finds nothing.
+    r.add("sp_Inv_DalvoSearchCash", {{"@Key", QMetaType::QString, 10}, {"@SearchText", QMetaType::QString, 100}},
+          [](ProcCall& c) {
+              const QString key = c.text("@Key").trimmed();
+              const QString text = c.text("@SearchText");
+              if (key == "_3.1.1" || key == "_3.1.2")
+                  return paidAssessments(c.conn, key == "_3.1.1", text);
+              const int type = key == "_3.2.1" ? 1 : key == "_3.2.2" ? 2 : key == "_3.3.1" ? 3 : key == "_3.3.2" ? 4 : 0;
+              if (type == 0)
+                  return Recordset();
+              return assessmentItems(c.conn, type, text);
+          });
 
     // Returns filed by nursing stations and not yet posted, one row per patient and station
     // credit memo. @Key "_7.1.1": every admission's returns; "_7.2.1" the out-patients'
