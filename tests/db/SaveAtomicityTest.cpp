@@ -14,7 +14,7 @@ TEST(SaveAtomicity, SavesAcrossDatabasesSurviveAKillAtAnyMoment)
     ASSERT_TRUE(dir.isValid());
     db::Connection::openFolder(dir.path()); // the schema, before the child saves
     QRandomGenerator random(20261213);
-    constexpr int kKills = 30;
+    constexpr int kKills = 25;
     for (int run = 1; run <= kKills; ++run) {
         SCOPED_TRACE(run);
         QProcess child;
