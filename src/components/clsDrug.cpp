@@ -32,9 +32,18 @@ QVariant entryDateOf(const Arg& a)
 
 // Counters ------------------------------------------------------------------------------
 
+DrugCounters DrugCounters::on(db::Connection& c) const
+{
+    DrugCounters counters(m_owner);
+    counters.m_conn = &c;
+    return counters;
+}
+
+db::Connection& DrugCounters::connection() const { return m_conn ? *m_conn : m_owner.connection(); }
+
 qint64 DrugCounters::current(const QString& counter, const QString& idNum) const
 {
-    const QVariant v = m_owner.connection().scalar(
+    const QVariant v = connection().scalar(
         "SELECT NextNumber FROM tbInvDrugCounter WHERE CounterName = ? AND IdNum = ?", {counter, counterKey(idNum)});
     return v.isNull() ? 1 : v.toLongLong();
 }
@@ -42,7 +51,7 @@ qint64 DrugCounters::current(const QString& counter, const QString& idNum) const
 void DrugCounters::advance(const QString& counter, const QString& idNum)
 {
     // One statement: the read-and-add cannot be split by another desk.
-    m_owner.connection().execute(
+    connection().execute(
         "INSERT INTO tbInvDrugCounter (CounterName, IdNum, NextNumber) VALUES (?, ?, 2) "
         "ON CONFLICT (CounterName, IdNum) DO UPDATE SET NextNumber = tbInvDrugCounter.NextNumber + 1",
         {counter, counterKey(idNum)});

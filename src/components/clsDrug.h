@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace db { class Connection; }
+
 namespace Selvak {
 
 class clsDrug;
@@ -35,6 +37,8 @@ struct SupplierFacts {
 class DrugCounters {
 public:
     explicit DrugCounters(const clsDrug& owner) : m_owner(owner) {}
+    // The same counters on a save's own connection, so that they join its transaction.
+    DrugCounters on(db::Connection& c) const;
     // The shared counter, or the admission's own when a patient is given.
     QString CurrentDalvoChargeSlip(const QString& patient = {}) const;
     void UpdateDalvoChargeSlip(const QString& patient = {});
@@ -46,7 +50,9 @@ public:
 private:
     qint64 current(const QString& counter, const QString& idNum) const;
     void advance(const QString& counter, const QString& idNum);
+    db::Connection& connection() const;
     const clsDrug& m_owner;
+    db::Connection* m_conn = nullptr; // the component's own when null
 };
 
 // The component's item object: search, the current item's facts, the counters and the

@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/DataFolder.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
@@ -22,6 +23,15 @@ constexpr long kSqlErrorNumber = -2147217900L; // the provider's number for a fa
 const QString kProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
 
 platform::AppError sqlError(const QString& text) { return platform::AppError(kSqlErrorNumber, kProvider, text); }
+
+// A lock wait that ran out is for the clerk to try again, not a driver fault to show raw.
+platform::AppError statementError(const QSqlError& e)
+{
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return sqlError(QStringLiteral("The database is busy. Please try again."));
+    return sqlError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+}
 
 QString fileFor(const QString& source, bool memory, const QString& dbName)
 {
@@ -59,6 +69,9 @@ Connection::~Connection()
 std::unique_ptr<Connection> Connection::openFolder(const QString& folder)
 {
     QDir().mkpath(folder);
+    if (const QString fs = networkFileSystem(folder); !fs.isEmpty())
+        throw sqlError("The data folder is on a network file system (" + fs +
+                       "). The databases must be on this workstation's own disk: shared over a network they can be damaged.");
     std::unique_ptr<Connection> c(new Connection);
     c->open(QDir(folder).absolutePath(), false);
     c->migrate();
@@ -98,12 +111,15 @@ void Connection::open(const QString& source, bool memory)
     if (!m_db.open())
         throw sqlError(m_db.lastError().text());
     registerServerFunctions(handle());
-    if (!memory)
-        execute("PRAGMA journal_mode=WAL");
-    for (const QString& name : databaseNames().mid(1)) {
+    for (const QString& name : databaseNames().mid(1))
         execute("ATTACH DATABASE ? AS " + name, {fileFor(source, memory, name)});
-        if (!memory)
-            execute("PRAGMA " + name + ".journal_mode=WAL");
+    // A save writes several of the files. Only the rollback journal commits them all or none
+    // (WAL is atomic per file), and full syncs keep that when the machine dies.
+    for (const QString& name : memory ? QStringList() : databaseNames()) {
+        const QString schema = name == "INVENTORY" ? QStringLiteral("main") : name;
+        if (scalar("PRAGMA " + schema + ".journal_mode=DELETE").toString().compare("delete", Qt::CaseInsensitive) != 0)
+            throw sqlError(name + ".db is in use elsewhere and cannot leave its write-ahead log.");
+        execute("PRAGMA " + schema + ".synchronous=FULL");
     }
     execute("PRAGMA foreign_keys=OFF");
 }
@@ -134,13 +150,13 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw sqlError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        throw statementError(q.lastError());
     for (int i = 0; i < positional.size(); ++i)
         q.bindValue(i, positional[i]);
     for (const auto& [name, value] : named)
         q.bindValue(name.startsWith(':') ? name : ":" + name, value);
     if (!q.exec())
-        throw sqlError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        throw statementError(q.lastError());
     if (affected)
         *affected = q.numRowsAffected();
     m_lastInsertId = q.lastInsertId();
@@ -158,7 +174,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        throw sqlError(q.lastError().text());
+        throw statementError(q.lastError());
     return Recordset(fields, rows);
 }
 
@@ -205,10 +221,20 @@ void Connection::commitTrans()
     if (m_depth == 0)
         throw sqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     --m_depth;
-    if (m_depth == 0)
-        execute("COMMIT");
-    else
+    if (m_depth > 0) {
         execute("RELEASE sp" + QString::number(m_depth));
+        return;
+    }
+    try {
+        execute("COMMIT");
+    } catch (...) {
+        // A commit that could not finish (its lock wait ran out) leaves nothing behind.
+        try {
+            execute("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Connection::rollbackTrans()

@@ -28,7 +28,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens the databases in a data folder (creating missing files) and brings their schema
-    // up to date.
+    // up to date. A folder on a network file system is refused.
     static std::unique_ptr<Connection> openFolder(const QString& folder);
     // Fresh in-memory databases with the full schema. Another connection can reach the same
     // databases through connectionString() while this one is open.
@@ -47,7 +47,8 @@ public:
     QVariant lastInsertId() const { return m_lastInsertId; }
 
     // Transactions nest: the outer one takes the write lock at once (so two desks taking a
-    // number from a counter queue up), inner ones are savepoints.
+    // number from a counter queue up), inner ones are savepoints. A lock wait that runs out
+    // raises "The database is busy. Please try again."; a commit that fails rolls back.
     void beginTrans();
     void commitTrans();
     void rollbackTrans();

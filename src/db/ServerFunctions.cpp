@@ -1,6 +1,7 @@
 #include "db/ServerFunctions.h"
 #include <QSysInfo>
 #include <QVariant>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db {
@@ -18,6 +19,101 @@ int compareCi(void*, int la, const void* a, int lb, const void* b)
     while (sb.endsWith(' '))
         sb.chop(1);
     return sa.compare(sb, Qt::CaseInsensitive);
+}
+
+QString textOf(sqlite3_value* v)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QString::fromUtf8(text, sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+// SQLite's own UPPER, LOWER and LIKE fold ASCII letters only: "Nuñez" would never meet "NUÑEZ".
+const bool kToUpper = true;
+const bool kToLower = false;
+
+// UPPER or LOWER, as the function's user data says.
+void fnCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const QString text = textOf(argv[0]);
+    resultText(ctx, *static_cast<const bool*>(sqlite3_user_data(ctx)) ? text.toUpper() : text.toLower());
+}
+
+// One element of a LIKE pattern: any run ("%"), any one character ("_") or a character.
+struct LikeToken {
+    enum Kind { AnyRun, AnyOne, Literal } kind;
+    uint c = 0;
+};
+
+// The pattern's elements, the characters case-folded; nullopt when it ends in a lone escape
+// character (which matches nothing).
+std::optional<QList<LikeToken>> likeTokens(const QString& pattern, std::optional<uint> escape)
+{
+    QList<LikeToken> tokens;
+    const QList<uint> chars = pattern.toUcs4();
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const uint c = chars[i];
+        if (escape && c == *escape) {
+            if (++i == chars.size())
+                return std::nullopt;
+            tokens.append(LikeToken{LikeToken::Literal, QChar::toCaseFolded(chars[i])});
+        } else if (c == '%')
+            tokens.append(LikeToken{LikeToken::AnyRun});
+        else if (c == '_')
+            tokens.append(LikeToken{LikeToken::AnyOne});
+        else
+            tokens.append(LikeToken{LikeToken::Literal, QChar::toCaseFolded(c)});
+    }
+    return tokens;
+}
+
+bool likeMatches(const QList<LikeToken>& tokens, const QString& text)
+{
+    QList<uint> chars = text.toUcs4();
+    for (uint& c : chars)
+        c = QChar::toCaseFolded(c);
+    // Walk both; on a mismatch go back to the last "%" and let it take one character more.
+    qsizetype p = 0, t = 0, afterRun = -1, runEnd = 0;
+    while (t < chars.size()) {
+        if (p < tokens.size() && tokens[p].kind == LikeToken::AnyRun) {
+            afterRun = ++p;
+            runEnd = t;
+        } else if (p < tokens.size() && (tokens[p].kind == LikeToken::AnyOne || tokens[p].c == chars[t])) {
+            ++p;
+            ++t;
+        } else if (afterRun >= 0) {
+            p = afterRun;
+            t = ++runEnd;
+        } else
+            return false;
+    }
+    while (p < tokens.size() && tokens[p].kind == LikeToken::AnyRun)
+        ++p;
+    return p == tokens.size();
+}
+
+// like(pattern, text[, escape]): what "text LIKE pattern [ESCAPE escape]" calls.
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return sqlite3_result_null(ctx);
+    std::optional<uint> escape;
+    if (argc == 3) {
+        const QList<uint> e = textOf(argv[2]).toUcs4();
+        if (e.size() != 1)
+            return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+        escape = e[0];
+    }
+    const auto tokens = likeTokens(textOf(argv[0]), escape);
+    sqlite3_result_int(ctx, tokens && likeMatches(*tokens, textOf(argv[1])) ? 1 : 0);
 }
 
 void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**)
@@ -70,6 +166,11 @@ void setHostId(std::optional<QString> id) { g_hostId = std::move(id); }
 void registerServerFunctions(sqlite3* db)
 {
     sqlite3_create_collation_v2(db, "CI", SQLITE_UTF8, nullptr, compareCi, nullptr);
+    constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "UPPER", 1, kPure, const_cast<bool*>(&kToUpper), fnCase, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "LOWER", 1, kPure, const_cast<bool*>(&kToLower), fnCase, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "LIKE", 2, kPure, nullptr, fnLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "LIKE", 3, kPure, nullptr, fnLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "GETDATE", 0, SQLITE_UTF8, nullptr, fnGetDate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "HOST_ID", 0, SQLITE_UTF8, nullptr, fnHostId, nullptr, nullptr, nullptr);
 }

@@ -19,7 +19,8 @@ QDateTime fromDbDateTime(const QVariant& v);
 QString hostId();
 void setHostId(std::optional<QString> id); // nullopt: the machine's own name; "" : no host id
 
-// Registers the collation CI and the server functions on a connection's handle.
+// Registers the collation CI and the server functions on a connection's handle; UPPER, LOWER
+// and LIKE are replaced by ones that fold the case of every letter.
 void registerServerFunctions(sqlite3* db);
 
 } // namespace db

@@ -5,6 +5,7 @@
 #include "components/clsDrug.h"
 #include "shared/StockCard.h"
 #include "shared/mdlMain.h"
+#include <memory>
 
 namespace mdlMain {
 namespace {
@@ -60,7 +61,10 @@ QString GetIdNumByRefNum(db::Connection& c, const QString& slipNumber) { return 
 
 QString TakeFreeNumber(db::Connection& c, const NumberCounter& counter, const std::function<bool(const QString&)>& isTaken)
 {
-    db::Transaction t(c);
+    // Taken on its own, a number would be used up before any line exists under it.
+    if (c.transactionDepth() == 0)
+        throw platform::AppError(platform::kReraisedNumber, platform::kProjectName + ".mdlMain.TakeFreeNumber",
+                                 "A number is taken only inside the transaction of the save that posts under it.");
     QString number = counter.current().trimmed();
     while (isTaken(number)) {
         counter.advance();
@@ -71,7 +75,6 @@ QString TakeFreeNumber(db::Connection& c, const NumberCounter& counter, const st
         number = next;
     }
     counter.advance();
-    t.commit();
     return number;
 }
 
@@ -81,17 +84,17 @@ NumberCounter ChargeSlipCounter(const QString& patientId, db::Connection& c)
         return {[&c] { return GetNextChargeSlipNo(c); }, [&c] { IncrementChargeSlipNo(c); }};
     if (!DrugComponent)
         throw platform::AppError(91, platform::kProjectName, "Object variable or With block variable not set");
-    // The drug component counts on the session's connection; switch 22 is read at every turn.
+    // Switch 22 is read at every turn.
     const QString patient = patientId.trimmed();
-    Selvak::DrugCounters& counters = DrugComponent->Drug.Chargeslip;
-    return {[&counters, patient] {
-                return GetPharmaSwitch("22") ? counters.CurrentDalvoChargeSlip(patient) : counters.CurrentDalvoChargeSlip();
+    auto counters = std::make_shared<Selvak::DrugCounters>(DrugComponent->Drug.Chargeslip.on(c));
+    return {[counters, patient] {
+                return GetPharmaSwitch("22") ? counters->CurrentDalvoChargeSlip(patient) : counters->CurrentDalvoChargeSlip();
             },
-            [&counters, patient] {
+            [counters, patient] {
                 if (GetPharmaSwitch("22"))
-                    counters.UpdateDalvoChargeSlip(patient);
+                    counters->UpdateDalvoChargeSlip(patient);
                 else
-                    counters.UpdateDalvoChargeSlip();
+                    counters->UpdateDalvoChargeSlip();
             }};
 }
 

@@ -34,14 +34,14 @@ struct NumberCounter {
 };
 
 // Takes the first free number at or after the counter's current one and leaves the counter
-// one past it. Call it inside the transaction of the save that posts under the number: the
-// counter moves only if the save commits, and a second desk waits until it has.
+// one past it, inside the transaction of the save that posts under the number: the counter
+// moves only if the save commits, and a second desk waits until it has. Refused (throws,
+// nothing taken) when the connection has no transaction open.
 QString TakeFreeNumber(db::Connection& c, const NumberCounter& counter,
                        const std::function<bool(const QString&)>& isTaken);
 
-// The counter a posting's charge slip comes from: the user's own for JEM_old (on the given
-// connection), otherwise the drug component's (on the session's connection; kept per patient
-// id while desk switch 22 is on).
+// The counter a posting's charge slip comes from, on the given connection: the user's own for
+// JEM_old, otherwise the drug component's (kept per patient id while desk switch 22 is on).
 NumberCounter ChargeSlipCounter(const QString& patientId, db::Connection& c = conn());
 
 // The charge-slip number for a save: TakeFreeNumber over ChargeSlipCounter, skipping numbers

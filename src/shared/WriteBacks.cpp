@@ -70,9 +70,7 @@ void SaveLateChargeToBilling(db::Connection& connection, QString& patientId, con
         args.insert(key, v);
     }
 
-    const std::unique_ptr<db::Connection> billing = db::Connection::openConnectionString(connection.connectionString());
-    billing->setDefaultDatabase("BILLING");
-    db::callProcedure(*billing, kLedgerProcedure, args);
+    db::callProcedure(connection, kLedgerProcedure, args);
 }
 
 void CancelNursingRequest(const QString& admission, const QString& department, const QString& itemId,

@@ -7,10 +7,11 @@ namespace db { class Connection; }
 
 namespace mdlMain {
 
-// Posts one charge or discount into the billing ledger through a short-lived connection on
-// the billing database. A patient id "NEWOPD" is replaced, also in the caller's variable, by
-// the patient id on the slip's stock-card rows. Refuses (throws, nothing posted) a "NEWOPD"
-// slip without stock-card rows and a text longer than the ledger takes.
+// Posts one charge or discount into the billing ledger on the caller's connection (BILLING is
+// attached there), so it joins the transaction of the save that calls it. A patient id
+// "NEWOPD" is replaced, also in the caller's variable, by the patient id on the slip's
+// stock-card rows. Refuses (throws, nothing posted) a "NEWOPD" slip without stock-card rows
+// and a text longer than the ledger takes.
 void SaveLateChargeToBilling(db::Connection& connection, QString& patientId, const QString& hospitalNumber,
                              const QString& slipNumber, const QString& revenueId, double amount, const QString& userId,
                              const QString& roomId);

@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/DataFolder.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
@@ -47,6 +48,64 @@ TEST(Connection, EveryTextColumnOfTheSchemaUsesTheServerCollation)
             }
         }
     }
+}
+
+TEST(Connection, LockWaitThatRunsOutIsAClearMessageAndLosesNothing)
+{
+    QTemporaryDir dir;
+    auto desk = db::Connection::openFolder(dir.path());
+    auto other = db::Connection::openConnectionString(desk->connectionString());
+    desk->setCommandTimeout(1);
+    const auto refusedAsBusy = [](const std::function<void()>& step) {
+        try {
+            step();
+            ADD_FAILURE() << "no error raised";
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.description(), "The database is busy. Please try again.");
+        }
+    };
+    const auto saved = [&] {
+        return desk->scalar("SELECT COUNT(*) FROM tbInvSwitch").toInt() +
+               desk->scalar("SELECT COUNT(*) FROM BILLING.tbBillingLedger").toInt();
+    };
+    const auto save = [&](db::Transaction& t) {
+        desk->execute("INSERT INTO tbInvSwitch (IDKey, KeyValue) VALUES ('1', 1)");
+        desk->execute("INSERT INTO BILLING.tbBillingLedger (RefNum, Amount) VALUES ('C1C', 5)");
+        t.commit();
+    };
+
+    // Another desk is writing: the save cannot begin.
+    other->beginTrans();
+    refusedAsBusy([&] { db::Transaction t(*desk); });
+    other->rollbackTrans();
+    // Another desk is reading: the save cannot commit, and nothing of it stays.
+    other->execute("BEGIN");
+    other->query("SELECT * FROM BILLING.tbBillingLedger");
+    refusedAsBusy([&] {
+        db::Transaction t(*desk);
+        save(t);
+    });
+    EXPECT_EQ(desk->transactionDepth(), 0);
+    other->execute("COMMIT");
+    EXPECT_EQ(saved(), 0);
+    // The clerk tries again.
+    db::Transaction t(*desk);
+    save(t);
+    EXPECT_EQ(saved(), 2);
+}
+
+TEST(Connection, DataFolderOnANetworkFileSystemIsRefused)
+{
+    struct Case {
+        qint64 type;
+        const char* name;
+    };
+    const Case cases[] = {{0x6969, "NFS"},     {0x517B, "SMB"},      {0xFF534D42, "CIFS"}, {0xFE534D42, "SMB2"},
+                          {0xEF53, ""},        {0x01021994, ""},     {0x9123683E, ""},     {0x58465342, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(db::networkFileSystemName(c.type), c.name) << std::hex << c.type;
+    QTemporaryDir dir;
+    EXPECT_EQ(db::networkFileSystem(dir.path()), "");
 }
 
 TEST(Connection, SecondConnectionOnFilesSeesCommittedRowsAndSchemaIsRecorded)
@@ -107,6 +166,50 @@ TEST(ServerFunctions, ClockAndHostId)
     EXPECT_TRUE(c->scalar("SELECT HOST_ID()").isNull());
     db::setServerClock(std::nullopt);
     db::setHostId(std::nullopt);
+}
+
+TEST(ServerFunctions, CaseFoldingCoversEveryLetter)
+{
+    auto c = db::Connection::openMemory();
+    struct Case {
+        const char* sql;
+        QVariantList values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"SELECT UPPER(?)", {"peña gauze, Nuñez ß"}, "PEÑA GAUZE, NUÑEZ SS"},
+        {"SELECT LOWER(?)", {"NUÑEZ ÆRØ Ω"}, "nuñez ærø ω"},
+        {"SELECT UPPER(?) IS NULL", {QVariant()}, "1"},
+        {"SELECT ? LIKE ?", {"PEÑA GAUZE", "peña%"}, "1"},
+        {"SELECT ? LIKE ?", {"Nuñez", "NUÑ_Z"}, "1"},
+        {"SELECT ? LIKE ?", {"Nunez", "NUÑEZ"}, "0"}, // an accent is not a case
+        {"SELECT ? LIKE ?", {"Ωmega Łódź", "%ŁÓDŹ"}, "1"},
+        {"SELECT ? LIKE ?", {"abcbc", "a%bc"}, "1"},
+        {"SELECT ? LIKE ?", {"abcbd", "a%bc"}, "0"},
+        {"SELECT ? LIKE ?", {"", "%"}, "1"},
+        {"SELECT ? LIKE ?", {"ab", "a_b"}, "0"},
+        {"SELECT (? LIKE ?) IS NULL", {"a", QVariant()}, "1"},
+        {"SELECT ? LIKE ? ESCAPE '\\'", {"100%", "100\\%"}, "1"},
+        {"SELECT ? LIKE ? ESCAPE '\\'", {"1000", "100\\%"}, "0"},
+        {"SELECT ? LIKE ? ESCAPE '\\'", {"ÑA_B", "ña\\_b"}, "1"},
+        {"SELECT ? LIKE ? ESCAPE '\\'", {"ÑAxB", "ña\\_b"}, "0"},
+        {"SELECT ? LIKE ? ESCAPE '\\'", {"a\\b", "a\\\\%"}, "1"},
+        {"SELECT ? LIKE ? ESCAPE '\\'", {"a", "a\\"}, "0"},
+        {"SELECT ? LIKE ? ESCAPE 'ñ'", {"50%", "50ñ%"}, "1"},
+        {"SELECT ? = ? COLLATE CI", {"Peña ", "PEÑA"}, "1"},
+        {"SELECT ? < ? COLLATE CI", {"ñandu", "ÑANDÚ"}, "1"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(c->scalar(k.sql, k.values).toString().toStdString(), k.expected)
+            << k.sql << " " << qPrintable(k.values.value(0).toString());
+    EXPECT_THROW(c->scalar("SELECT 'a' LIKE 'a' ESCAPE 'ab'"), platform::AppError);
+
+    // The patient search finds a name however it was typed and stored.
+    c->execute("INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName) VALUES ('H1', 'Nuñez', 'Peña')");
+    c->execute("INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum) VALUES ('1001', 'H1')");
+    for (const char* typed : {"nuñez", "NUÑEZ", "NuÑ", "peña"})
+        EXPECT_EQ(db::openProcedure(*c, "Pharma_CashAssessmentInfo", {3, 1, typed}).text("IDNum"), "1001") << typed;
+    EXPECT_EQ(c->query("SELECT * FROM PATIENT_DATA.tbMaster WHERE LastName = ?", {"NUÑEZ"}).recordCount(), 1);
 }
 
 TEST(Procedures, CalledByUpperCasedNameOrPosition)

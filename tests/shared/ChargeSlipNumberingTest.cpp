@@ -114,8 +114,40 @@ TEST_F(SlipNumbers, TakingSkipsUsedNumbersAndMovesOnlyWithTheSave)
 
     // A counter that does not move is reported instead of looping.
     NumberCounter stuck{[] { return QStringLiteral("C5C"); }, [] {}};
+    db::Transaction save(conn());
     EXPECT_THROW(TakeFreeNumber(conn(), stuck, [](const QString& n) { return ChargeSlipExists(n); }),
                  platform::AppError);
+}
+
+TEST_F(SlipNumbers, NumbersAreTakenOnlyInsideTheSaveOnItsOwnConnection)
+{
+    ClientName = "JEM_old";
+    setCounter(5);
+    DrugComponent = testsupport::connectedDrug();
+    const auto drugCounter = [] { return DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(); };
+    // Outside a save nothing is taken, whichever counter the client uses.
+    for (const char* client : {"JEM_old", ""}) {
+        ClientName = client;
+        try {
+            TakeChargeSlipNumber("1001");
+            ADD_FAILURE() << "taken outside a transaction for client " << client;
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.description(), "A number is taken only inside the transaction of the save that posts under it.");
+        }
+    }
+    EXPECT_EQ(counter(), 5);
+    EXPECT_EQ(drugCounter(), "1");
+
+    // Another desk's save takes the drug component's number on its own connection: the
+    // counter moves with that save alone.
+    auto other = testsupport::secondConnection(conn());
+    for (const bool commit : {false, true}) {
+        db::Transaction save(*other);
+        EXPECT_EQ(TakeChargeSlipNumber("1001", *other), "1");
+        if (commit)
+            save.commit();
+    }
+    EXPECT_EQ(drugCounter(), "2");
 }
 
 TEST_F(SlipNumbers, OtherClientsTakeTheDrugComponentsNumbers)

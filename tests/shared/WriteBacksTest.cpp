@@ -93,6 +93,21 @@ TEST_F(WriteBacksTest, BillingLedgerRefusesWhatWouldPostToTheWrongPatient)
     EXPECT_EQ(ledgerCount(), 0);
 }
 
+TEST_F(WriteBacksTest, BillingLedgerLineJoinsTheSaveOnItsConnection)
+{
+    stockCardLine("C55C", "00123", "123B", "CS", 1, 10);
+    for (const bool commit : {false, true}) {
+        db::Transaction save(conn());
+        QString id = "NEWOPD";
+        mdlMain::SaveLateChargeToBilling(conn(), id, "H001", "C55C", "DISC", 5, "0001", "OPD");
+        EXPECT_EQ(id, "123B");
+        EXPECT_EQ(ledgerCount(), 1);
+        if (commit)
+            save.commit();
+    }
+    EXPECT_EQ(ledgerCount(), 1); // the save that rolled back took its line with it
+}
+
 TEST_F(WriteBacksTest, CancelNursingRequestTakesThePendingLinesOff)
 {
     struct Case {
