@@ -73,17 +73,23 @@ TEST(NumberFormats, RoundingAndMasks)
     EXPECT_EQ(numbers::format(0.5, "#######.00"), ".50");
 }
 
-TEST(NumberFormats, NeverShowOrConvertWhatIsNoNumberOrOutOfRange)
+namespace {
+const double inf = std::numeric_limits<double>::infinity();
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST(NumberFormats, NeverShowInfinityOrNaN)
 {
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (double v : {inf, -inf, nan}) {
+    for (double v : {inf, -inf, notANumber}) {
         SCOPED_TRACE(v);
         EXPECT_THROW(numbers::format(v, "###0.00"), platform::AppError);
         EXPECT_THROW(numbers::plain(v), platform::AppError);
     }
-    // Refused before the conversion to a whole number, which would be undefined.
-    for (double v : {inf, -inf, nan, 9e99, -9e99, 9223372036854775808.0, -1e19}) {
+}
+
+TEST(NumberFormats, WholeNumbersOutOfRangeAreRefusedBeforeConverting)
+{
+    for (double v : {inf, -inf, notANumber, 9e99, -9e99, 9223372036854775808.0, -1e19}) {
         SCOPED_TRACE(v);
         try {
             numbers::roundHalfEven(v);
