@@ -11,12 +11,17 @@
 #include "posting/frmPriceInOut.h"
 #include "shared/Numbers.h"
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 using platform::BoxAnswer;
@@ -49,12 +54,14 @@ EntryTable manualPostingTable()
 
 namespace {
 
-// The floating editor: its keys and double-click go to the grid first.
+// The floating editor: its keys and double-click go to the grid first, and text that arrives
+// any other way (pasted, dropped, from an input method) passes the grid's typing filter.
 class EntryEditor : public SelectingEdit {
 public:
     using SelectingEdit::SelectingEdit;
     std::function<bool(QKeyEvent*)> onKey;
     std::function<void()> onDoubleClick;
+    std::function<QString(const QString&)> filter;
 
     // Types a key as the box would, with the text it should produce.
     void type(QKeyEvent* e, const QString& text)
@@ -68,6 +75,10 @@ protected:
     {
         if (onKey && onKey(e))
             return;
+        if (e->matches(QKeySequence::Paste)) {
+            paste(QClipboard::Clipboard);
+            return;
+        }
         QLineEdit::keyPressEvent(e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
@@ -76,12 +87,78 @@ protected:
         if (onDoubleClick)
             onDoubleClick();
     }
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        // The menu's Paste is the action wired to the box's own paste (by name in some Qt
+        // versions, by member in others).
+        QMenu* menu = createStandardContextMenu();
+        for (QAction* action : menu->actions())
+            if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste()))
+                || disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+                connect(action, &QAction::triggered, this, [this] { paste(QClipboard::Clipboard); });
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        // The middle button pastes the selection where the system has one.
+        if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+            deselect();
+            paste(QClipboard::Selection);
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(e);
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        if (!e->mimeData()->hasText()) {
+            QLineEdit::dropEvent(e);
+            return;
+        }
+        QMimeData filtered;
+        filtered.setText(filtering(e->mimeData()->text()));
+        QDropEvent drop(e->position(), e->possibleActions(), &filtered, e->buttons(), e->modifiers(), e->type());
+        drop.setDropAction(e->dropAction());
+        QLineEdit::dropEvent(&drop);
+        e->setDropAction(drop.dropAction());
+        e->setAccepted(drop.isAccepted());
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        if (e->commitString().isEmpty()) {
+            QLineEdit::inputMethodEvent(e);
+            return;
+        }
+        QInputMethodEvent filtered(e->preeditString(), e->attributes());
+        filtered.setCommitString(filtering(e->commitString()), e->replacementStart(), e->replacementLength());
+        QLineEdit::inputMethodEvent(&filtered);
+    }
+
+private:
+    QString filtering(const QString& text) const { return filter ? filter(text) : text; }
+    void paste(QClipboard::Mode mode)
+    {
+        const QString text = filtering(QGuiApplication::clipboard()->text(mode));
+        if (!text.isEmpty() || hasSelectedText())
+            insert(text);
+    }
 };
 
 constexpr int kLookupWidth = 315; // twips
 constexpr int kSpinnerWidth = 240;
 
 bool isDigitOrPoint(QChar c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+// What the editor takes of a typed or pasted text: printable characters, upper-cased; in a
+// digit-only column only the digits and the decimal point.
+QString filterTyped(Typing typing, const QString& text)
+{
+    QString kept;
+    for (QChar c : text)
+        if (c.isPrint() && (typing == Typing::Any || isDigitOrPoint(c)))
+            kept.append(c);
+    return kept.toUpper();
+}
 
 } // namespace
 } // namespace posting
@@ -123,6 +200,7 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
     editor->onDoubleClick = [this] {
         run("txtEntry_DblClick", [&] { commitEdit(m_commit); });
     };
+    editor->filter = [this](const QString& text) { return typingFilter(text); };
     connect(cmdEntry, &QPushButton::clicked, this, [this] {
         run("cmdEntry_Click", [&] { commitEdit(m_lookup ? m_lookup : m_commit); });
     });
@@ -146,6 +224,7 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
     connect(flexMSEntry->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { keepEditorInView(); });
     connect(flexMSEntry->verticalHeader(), &QHeaderView::sectionResized, this, [this] { keepEditorInView(); });
     flexMSEntry->installEventFilter(this);
+    flexMSEntry->viewport()->installEventFilter(this);
 }
 
 EntryGrid::~EntryGrid()
@@ -154,6 +233,7 @@ EntryGrid::~EntryGrid()
     auto* editor = static_cast<posting::EntryEditor*>(txtEntry);
     editor->onKey = nullptr;
     editor->onDoubleClick = nullptr;
+    editor->filter = nullptr;
 }
 
 template <class F>
@@ -177,6 +257,8 @@ void EntryGrid::flushFocus()
 
 bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == flexMSEntry->viewport() && event->type() == QEvent::ToolTip)
+        return showToolTip(static_cast<QHelpEvent*>(event));
     if (watched != flexMSEntry)
         return false;
     switch (event->type()) {
@@ -205,7 +287,7 @@ void EntryGrid::setTable(const posting::EntryTable& table)
         g->setCols(cols);
         g->setRows(table.lines + 1);
         g->setFixedRows(1);
-        g->setFixedCols(1);
+        g->setFixedCols(table.lineNumbers ? 1 : 0);
         const int gridWidth = platform::pixelsToTwips(g->width());
         for (int c = 0; c < cols; ++c) {
             const auto& col = table.columns[c];
@@ -214,8 +296,9 @@ void EntryGrid::setTable(const posting::EntryTable& table)
             g->setColAlignment(c, col.alignment);
             g->setColWidth(c, col.width ? col.width(gridWidth) : 0);
         }
-        for (int r = 1; r <= table.lines; ++r)
-            g->setTextMatrix(r, 0, " " + QString::number(r));
+        if (table.lineNumbers)
+            for (int r = 1; r <= table.lines; ++r)
+                g->setTextMatrix(r, 0, " " + QString::number(r));
         // Fixed cells never become current, by key or by mouse.
         for (int r = 0; r < g->Rows(); ++r)
             for (int c = 0; c < cols; ++c)
@@ -260,24 +343,25 @@ double EntryGrid::cellValue(int row, int col) const
 
 bool EntryGrid::BlankRow(int row) const
 {
-    for (int c = 1; c < flexMSEntry->Cols(); ++c)
-        if (!flexMSEntry->TextMatrix(row, c).trimmed().isEmpty())
-            return false;
-    return true;
+    bool blank = true;
+    for (int c = 1; c < flexMSEntry->Cols() && blank; ++c)
+        blank = flexMSEntry->TextMatrix(row, c).trimmed().isEmpty();
+    return m_table.blankRow ? m_table.blankRow(*flexMSEntry, row, blank) : blank;
 }
 
 bool EntryGrid::CanSaveRow(int row) const
 {
-    return !BlankRow(row) && cellValue(row, m_table.quantityColumn) > 0
+    const bool can = !BlankRow(row) && cellValue(row, m_table.quantityColumn) > 0
         && !flexMSEntry->TextMatrix(row, m_table.codeColumn).trimmed().isEmpty();
+    return m_table.canSaveRow ? m_table.canSaveRow(*flexMSEntry, row, can) : can;
 }
 
 bool EntryGrid::CanSave() const
 {
-    for (int r = flexMSEntry->FixedRows(); r < flexMSEntry->Rows(); ++r)
-        if (CanSaveRow(r))
-            return true;
-    return false;
+    bool can = false;
+    for (int r = flexMSEntry->FixedRows(); r < flexMSEntry->Rows() && !can; ++r)
+        can = CanSaveRow(r);
+    return m_table.canSave ? m_table.canSave(*flexMSEntry, can) : can;
 }
 
 QString EntryGrid::TotalCharges() const
@@ -285,7 +369,7 @@ QString EntryGrid::TotalCharges() const
     double total = 0;
     for (int r = flexMSEntry->FixedRows(); r < flexMSEntry->Rows(); ++r)
         total += cellValue(r, m_table.amountColumn);
-    return numbers::format(total, "###0.00");
+    return m_table.totalText ? m_table.totalText(total) : numbers::format(total, "###0.00");
 }
 
 void EntryGrid::refreshTotal()
@@ -294,9 +378,11 @@ void EntryGrid::refreshTotal()
         m_total->setText(" " + TotalCharges());
 }
 
-void EntryGrid::updateButtons()
+void EntryGrid::updateButtons(bool cellEntry)
 {
     const bool can = CanSave();
+    if (cellEntry && !can && !m_table.saveFollowsCellEntry)
+        return;
     for (auto* b : {m_save, m_printSave})
         if (b)
             b->setEnabled(can);
@@ -398,7 +484,7 @@ void EntryGrid::flexMSEntry_EnterCell()
     txtEntry->setMaxLength(32767);
     txtEntry->setText(flexMSEntry->TextMatrix(row, col));
     flexMSEntry_Click();
-    updateButtons();
+    updateButtons(true);
     updateClearRow();
 }
 
@@ -517,30 +603,17 @@ void EntryGrid::txtEntry_KeyPress(QKeyEvent* e)
     } else if (e->key() == Qt::Key_Backspace) {
         editor->type(e, e->text());
     } else {
-        const QChar c = e->text().at(0);
-        const int col = flexMSEntry->Col();
-        const bool digitsOnly = col >= 0 && col < m_table.columns.size() && m_table.columns[col].typing == Typing::Digits;
-        if (!digitsOnly || posting::isDigitOrPoint(c))
-            editor->type(e, QString(c).toUpper());
+        const QString typed = typingFilter(e->text());
+        if (!typed.isEmpty())
+            editor->type(e, typed);
     }
-    afterKeyPress();
 }
 
-// For client VONT the wards 3D and 3E are charged 35% above the line's price.
-void EntryGrid::afterKeyPress()
+QString EntryGrid::typingFilter(const QString& text) const
 {
-    if (mdlMain::ClientName != "VONT" || !m_station)
-        return;
-    const QString station = m_station().trimmed();
-    if (station != "3D" && station != "3E")
-        return;
-    const int row = flexMSEntry->Row();
-    if (row < flexMSEntry->FixedRows())
-        return;
-    const QString amount =
-        numbers::format(cellValue(row, m_table.quantityColumn) * cellValue(row, m_table.unitPriceColumn), "###0.00");
-    flexMSEntry->setTextMatrix(row, m_table.amountColumn, numbers::plain(numbers::numberAtStart(amount) * 1.35));
-    refreshTotal();
+    const int col = flexMSEntry->Col();
+    const bool digitsOnly = col >= 0 && col < m_table.columns.size() && m_table.columns[col].typing == Typing::Digits;
+    return posting::filterTyped(digitsOnly ? Typing::Digits : Typing::Any, text);
 }
 
 void EntryGrid::commitEdit(const Commit& commit)
@@ -569,10 +642,10 @@ bool spinnerValue(const QString& text, double* value, long long* whole)
 {
     try {
         *value = numbers::numberAtStart(text);
+        *whole = numbers::roundHalfEven(*value);
     } catch (const platform::AppError&) {
         return false;
     }
-    *whole = numbers::roundHalfEven(*value);
     return *whole >= -32768 && *whole <= 32767;
 }
 } // namespace
@@ -610,13 +683,12 @@ bool quantityForPrice(const QString& text, short* quantity)
 {
     if (text.trimmed().isEmpty())
         return false;
-    double value = 0;
+    long long whole = 0;
     try {
-        value = numbers::numberAtStart(text);
+        whole = numbers::roundHalfEven(numbers::numberAtStart(text));
     } catch (const platform::AppError&) {
         return false;
     }
-    const long long whole = numbers::roundHalfEven(value);
     if (whole < -32768 || whole > 32767)
         return false;
     *quantity = short(whole);
@@ -641,12 +713,30 @@ void EntryGrid::flexMSEntry_DblClick()
     dialog.setItemQuantity(quantity);
     dialog.setItemPrice(price);
     dialog.setTotalAmount(cellValue(row, m_table.amountColumn));
-    // The dialog opens with this line's price, never one another window left in it.
-    dialog.setNewItemPrice(price);
+    // The dialog opens with this line's price (or the window's own proposal), never one
+    // another window left in it.
+    dialog.setNewItemPrice(m_table.priceProposal ? m_table.priceProposal(*g, row) : price);
     platform::showModal(dialog);
-    g->setTextMatrix(row, m_table.amountColumn, numbers::format(dialog.TotalAmount(), "#######0.00"));
+    g->setTextMatrix(row, m_table.amountColumn,
+                     m_table.amount ? m_table.amount(*g, row, dialog.ItemQuantity(), dialog.ItemPrice())
+                                    : numbers::format(dialog.TotalAmount(), "#######0.00"));
     g->setTextMatrix(row, m_table.unitPriceColumn, numbers::format(dialog.ItemPrice(), "#######0.00"));
     refreshTotal();
+}
+
+bool EntryGrid::showToolTip(QHelpEvent* e)
+{
+    if (!m_table.toolTip)
+        return false;
+    QString text;
+    const QModelIndex at = flexMSEntry->indexAt(e->pos());
+    if (at.isValid())
+        run("flexMSEntry_MouseMove", [&] { text = m_table.toolTip(*flexMSEntry, at.row(), at.column()); });
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(e->globalPos(), text, flexMSEntry->viewport());
+    return true;
 }
 
 void EntryGrid::cmdClearRow_Click()
@@ -656,8 +746,7 @@ void EntryGrid::cmdClearRow_Click()
         return;
     if (platform::msgBox("Are you sure to delete the request?", BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
         return;
-    for (int c = 1; c < flexMSEntry->Cols(); ++c)
-        flexMSEntry->setTextMatrix(row, c, {});
+    clearCells(row);
     if (m_clearRow)
         m_clearRow->setEnabled(false);
     hideEditor();
@@ -667,12 +756,18 @@ void EntryGrid::cmdClearRow_Click()
         flexMSEntry->setFocus(Qt::OtherFocusReason);
 }
 
+// Every cell of the line the window owns: all but the fixed line number.
+void EntryGrid::clearCells(int row)
+{
+    for (int c = flexMSEntry->FixedCols(); c < flexMSEntry->Cols(); ++c)
+        flexMSEntry->setTextMatrix(row, c, {});
+}
+
 void EntryGrid::ClearAll()
 {
     run("ClearAll", [&] {
         for (int r = flexMSEntry->FixedRows(); r < flexMSEntry->Rows(); ++r)
-            for (int c = 1; c < flexMSEntry->Cols(); ++c)
-                flexMSEntry->setTextMatrix(r, c, {});
+            clearCells(r);
         if (m_total)
             m_total->clear();
         txtEntry->clear();

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QHelpEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -34,10 +35,14 @@ struct EntryColumn {
     Typing typing = Typing::Any;
 };
 
-// A window's column table and the columns the grid itself reads.
+// A window's column table, the columns the grid itself reads, and the rules the window supplies
+// where its own differ from the grid's. Every rule is handed the grid's cells.
 struct EntryTable {
     QList<EntryColumn> columns;
     int lines = 30;
+    // Column 0 is a fixed column holding the line numbers; without it column 0 is a cell like
+    // any other, open to the editor unless closed, and emptied with the line.
+    bool lineNumbers = true;
     int firstColumn = 1;       // where the advance starts the next line
     int lastAdvanceColumn = 4; // the advance looks for an open column up to this one
     int codeColumn = 1;
@@ -45,6 +50,26 @@ struct EntryTable {
     int quantityColumn = 4;
     int amountColumn = 6;
     int unitPriceColumn = 8;
+
+    // The line checks; each is also handed the grid's own answer, to keep, narrow or replace.
+    // The grid's own: a line is blank when columns 1 on are empty; it can be saved when it is
+    // not blank and has a code and a quantity above 0; the grid can be saved when a line can.
+    std::function<bool(const platform::FlexGrid& cells, int row, bool own)> blankRow;
+    std::function<bool(const platform::FlexGrid& cells, int row, bool own)> canSaveRow;
+    std::function<bool(const platform::FlexGrid& cells, bool own)> canSave;
+    // The total's text; the grid's own is "###0.00".
+    std::function<QString(double total)> totalText;
+    // The window's amount rule, which writes a line's amount after a price change; the grid's
+    // own is quantity × price, "#######0.00".
+    std::function<QString(const platform::FlexGrid& cells, int row, double quantity, double unitPrice)> amount;
+    // The price the change-price dialog proposes; the grid's own is the line's unit price.
+    std::function<double(const platform::FlexGrid& cells, int row)> priceProposal;
+    // The tooltip over a cell; none when empty or not given.
+    std::function<QString(const platform::FlexGrid& cells, int row, int col)> toolTip;
+    // Entering a cell enables Save and Print when a line can be saved and disables them
+    // otherwise; false leaves them as the window set them unless a line can be saved. (The
+    // grid's focus sets them both ways in either case.)
+    bool saveFollowsCellEntry = true;
 };
 
 // The manual posting windows' table: #, Code, Product Description, Dosage Frq., Quantity,
@@ -53,10 +78,11 @@ EntryTable manualPostingTable();
 
 } // namespace posting
 
-// The in-cell editor of the posting, request, cash and return windows: a flex grid of
-// numbered lines and one floating box moved over the current cell, with a look-up button or
-// a spinner at its right edge where the column has one. The window that carries it supplies
-// its column table, its commit and its look-up, and the buttons and label the grid keeps up.
+// The in-cell editor of the posting, request, cash and return windows: a flex grid of lines
+// (numbered in a fixed first column where the table asks for one) and one floating box moved
+// over the current cell, with a look-up button or a spinner at its right edge where the column
+// has one. The window that carries it supplies its column table with the rules where its own
+// differ, its commit and its look-up, and the buttons and label the grid keeps up.
 //
 // Moves are never made by the editor itself: its keys and an accepted commit leave a request
 // and hand the focus to the grid, which performs the request when it receives the focus. As
@@ -90,8 +116,6 @@ public:
     void setLookup(Commit lookup) { m_lookup = std::move(lookup); }
     void setButtons(QAbstractButton* save, QAbstractButton* printSave, QAbstractButton* clearRow);
     void setTotalLabel(QLabel* label) { m_total = label; }
-    // The station of the patient loaded in the window (one client marks up amounts there).
-    void setPatientStation(std::function<QString()> station) { m_station = std::move(station); }
     // Where a window keeps the editor off an open cell of some lines (a cancelled line, say).
     void setEditorAllowed(std::function<bool(int row, int col)> allowed) { m_editorAllowed = std::move(allowed); }
 
@@ -126,8 +150,10 @@ private:
     void keepEditorInView();
     double cellValue(int row, int col) const;
     int lastRow() const;
-    void updateButtons();
+    void clearCells(int row);
+    void updateButtons(bool cellEntry = false);
     void updateClearRow();
+    QString typingFilter(const QString& text) const;
 
     void flexMSEntry_EnterCell();
     void flexMSEntry_GotFocus();
@@ -139,8 +165,8 @@ private:
     void UpDown_UpClick();
     void UpDown_DownClick();
     void commitEdit(const Commit& commit);
-    void afterKeyPress();
     void movePage(bool down);
+    bool showToolTip(QHelpEvent* e);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -148,7 +174,6 @@ private:
     posting::EntryTable m_table;
     Commit m_commit;
     Commit m_lookup;
-    std::function<QString()> m_station;
     std::function<bool(int, int)> m_editorAllowed;
     QAbstractButton* m_save = nullptr;
     QAbstractButton* m_printSave = nullptr;

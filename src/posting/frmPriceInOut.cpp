@@ -5,7 +5,6 @@
 #include "posting/DialogPictures.h"
 #include "posting/SelectingEdit.h"
 #include "shared/Numbers.h"
-#include "shared/mdlMain.h"
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -103,12 +102,11 @@ void frmPriceInOut::Form_Load()
 
 bool frmPriceInOut::newPriceValid(double* price) const
 {
-    // A numeric text above 0. The whole text is read, so "1,250.00" is 1250, not 1.
-    const QString text = txtNewPrice->text();
-    if (!numbers::isRegionalNumber(text))
+    // A plain decimal number above 0, read whole ("1,250.00" is 1250, not 1); the price and
+    // the line's amount stay within what a money column holds.
+    if (!numbers::isPlainDecimal(txtNewPrice->text(), price))
         return false;
-    *price = mdlMain::ValD(text);
-    return *price > 0;
+    return *price > 0 && numbers::inMoneyRange(*price) && numbers::inMoneyRange(*price * m_itemQuantity);
 }
 
 void frmPriceInOut::refuseNewPrice()

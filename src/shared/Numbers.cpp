@@ -8,7 +8,8 @@
 namespace numbers {
 namespace {
 std::optional<QLocale> g_locale;
-}
+[[noreturn]] void overflow() { throw platform::AppError(6, platform::kProjectName, "Overflow"); }
+} // namespace
 
 QLocale regional() { return g_locale ? *g_locale : QLocale::system(); }
 void setRegional(const QLocale& locale) { g_locale = locale; }
@@ -36,7 +37,7 @@ double numberAtStart(const QString& text)
         bool ok = false;
         const qulonglong v = digits.toULongLong(&ok, base);
         if (!ok)
-            throw platform::AppError(6, platform::kProjectName, "Overflow");
+            overflow();
         return double(v);
     }
     int i = 0;
@@ -72,11 +73,14 @@ double numberAtStart(const QString& text)
     bool ok = false;
     const double v = num.toDouble(&ok);
     if (!ok || std::isinf(v))
-        throw platform::AppError(6, platform::kProjectName, "Overflow");
+        overflow();
     return v;
 }
 
-bool isRegionalNumber(const QString& text, double* value)
+namespace {
+// Reads the whole text by the regional settings; `plainOnly` refuses a currency sign and an
+// exponent.
+bool readRegional(const QString& text, double* value, bool plainOnly)
 {
     const QLocale loc = regional();
     QString s = text.trimmed();
@@ -92,7 +96,7 @@ bool isRegionalNumber(const QString& text, double* value)
         sign = s.left(1);
         s = s.mid(1).trimmed();
     }
-    const QString cur = loc.currencySymbol();
+    const QString cur = plainOnly ? QString() : loc.currencySymbol();
     if (!cur.isEmpty() && s.startsWith(cur))
         s = s.mid(cur.size()).trimmed();
     else if (!cur.isEmpty() && s.endsWith(cur))
@@ -116,12 +120,14 @@ bool isRegionalNumber(const QString& text, double* value)
     static const QRegularExpression intRe("^[0-9]*$");
     static const QRegularExpression restRe("^[0-9]*([eEdD][+-]?[0-9]+)?$");
     static const QRegularExpression intExpRe("^[0-9]+([eEdD][+-]?[0-9]+)?$");
+    static const QRegularExpression plainRestRe("^[0-9]*$");
+    static const QRegularExpression plainIntRe("^[0-9]+$");
     if (decPos >= 0) {
-        if (!intRe.match(intPart).hasMatch() || !restRe.match(rest).hasMatch())
+        if (!intRe.match(intPart).hasMatch() || !(plainOnly ? plainRestRe : restRe).match(rest).hasMatch())
             return false;
         if (intPart.isEmpty() && (rest.isEmpty() || !rest[0].isDigit()))
             return false;
-    } else if (!intExpRe.match(intPart).hasMatch())
+    } else if (!(plainOnly ? plainIntRe : intExpRe).match(intPart).hasMatch())
         return false;
     QString plain = intPart + (decPos >= 0 ? "." + rest : QString());
     plain.replace('d', 'e').replace('D', 'e');
@@ -137,6 +143,12 @@ bool isRegionalNumber(const QString& text, double* value)
         *value = v;
     return true;
 }
+} // namespace
+
+bool isRegionalNumber(const QString& text, double* value) { return readRegional(text, value, false); }
+bool isPlainDecimal(const QString& text, double* value) { return readRegional(text, value, true); }
+
+bool inMoneyRange(double value) { return value >= kMoneyMin && value <= kMoneyMax; }
 
 double roundDecimal(double value, int places)
 {
@@ -155,6 +167,10 @@ long long roundHalfEven(double value)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     const double v = std::strtod(buf, nullptr);
+    // Beyond 2^63, or not a number, the conversions below would be undefined.
+    constexpr double limit = 9223372036854775808.0;
+    if (!(v >= -limit && v < limit))
+        overflow();
     const double fl = std::floor(v);
     const double diff = v - fl;
     if (diff > 0.5)
@@ -166,6 +182,8 @@ long long roundHalfEven(double value)
 
 QString format(double value, const QString& mask)
 {
+    if (!std::isfinite(value))
+        overflow();
     const int point = mask.indexOf('.');
     int decimals = 0;
     if (point >= 0)
@@ -202,6 +220,8 @@ QString format(double value, const QString& mask)
 
 QString plain(double value)
 {
+    if (!std::isfinite(value))
+        overflow();
     if (value == 0)
         return QStringLiteral("0");
     QString s = QString::number(value, 'g', 15);

@@ -149,4 +149,13 @@ double GetKorvataPrice(const QString& itemCode, const QString& locationCode)
                                    [&](platform::Line& line) { return korvataPrice(itemCode, locationCode, line); });
 }
 
+QString LineAmount(double quantity, double unitPrice, const QString& stationId)
+{
+    const QString amount = numbers::format(quantity * unitPrice, "###0.00");
+    const QString station = stationId.trimmed();
+    if (ClientName != "VONT" || (station != "3D" && station != "3E"))
+        return amount;
+    return numbers::plain(numbers::numberAtStart(amount) * 1.35);
+}
+
 } // namespace mdlMain

@@ -28,4 +28,8 @@ double GetKorvataPriceOld(const QString& itemCode, const QString& locationCode);
 // The same price; failures are raised again with the statement number.
 double GetKorvataPrice(const QString& itemCode, const QString& locationCode);
 
+// A posting line's amount: quantity × unit price, "###0.00". Client VONT charges the wards 3D
+// and 3E 35% above that, written as a plain number.
+QString LineAmount(double quantity, double unitPrice, const QString& stationId);
+
 } // namespace mdlMain

@@ -208,7 +208,10 @@ TEST_F(PriceDialogTest, ShowsTheLineAndTakesANewPrice)
 
 TEST_F(PriceDialogTest, RefusesAnInvalidPrice)
 {
-    const QString refused[] = {"0", "-4", "abc", "12abc", ""};
+    // Prices are plain decimal numbers, and the price and the line's amount (3 of them) stay
+    // within a money column's range.
+    const QString refused[] = {"0",   "-4", "abc", "12abc", "", "1e308", "1E3", "2d2", "922337203685478",
+                               "400000000000000"};
     for (const QString& text : refused) {
         SCOPED_TRACE(text.toStdString());
         auto& d = open();
@@ -240,6 +243,10 @@ TEST_F(PriceDialogTest, RefusesAnInvalidPrice)
 TEST_F(PriceDialogTest, LeavingTheBoxValidatesIt)
 {
     auto& d = open();
+    d.txtNewPrice->setText("300000000000000");
+    QTest::keyClick(d.txtNewPrice, Qt::Key_Tab);
+    EXPECT_EQ(d.txtTotalAmount->text(), "900000000000000.00");
+    d.txtNewPrice->setFocus();
     d.txtNewPrice->setText("1,250.00");
     QTest::keyClick(d.txtNewPrice, Qt::Key_Tab);
     EXPECT_EQ(d.txtTotalAmount->text(), "3750.00");

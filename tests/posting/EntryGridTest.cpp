@@ -3,15 +3,20 @@
 #include "platform/UpDown.h"
 #include "posting/DefaultInstance.h"
 #include "posting/EntryGrid.h"
-#include "posting/EntryTrialWindow.h"
 #include "posting/frmPriceInOut.h"
+#include "shared/Numbers.h"
 #include "support/DeskFixture.h"
 #include "Driving.h"
+#include "EntryTrialWindow.h"
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 
 using platform::BoxAnswer;
 using platform::BoxButtons;
@@ -26,7 +31,11 @@ protected:
     void SetUp() override
     {
         DeskFixture::SetUp();
-        window = std::make_unique<EntryTrialWindow>();
+        open(posting::manualPostingTable());
+    }
+    void open(posting::EntryTable table)
+    {
+        window = std::make_unique<EntryTrialWindow>(std::move(table));
         ASSERT_TRUE(drive::showActive(*window));
         grid = window->grid;
         flex = grid->flexMSEntry;
@@ -46,6 +55,24 @@ protected:
         flex->setTextMatrix(row, kQuantity, quantity);
         flex->setTextMatrix(row, kAmount, amount);
         flex->setTextMatrix(row, kUnitPrice, price);
+    }
+
+    // The change-price dialog, answered with a new price; gives the price it proposed and the
+    // quantity it showed.
+    void answerPriceDialog(const QString& newPrice, QString* proposed = nullptr, QString* quantity = nullptr)
+    {
+        platform::setModalHandler("frmPriceInOut", [=](QDialog& d) {
+            auto& dialog = static_cast<frmPriceInOut&>(d);
+            d.show();
+            if (proposed)
+                *proposed = dialog.txtNewPrice->text();
+            if (quantity)
+                *quantity = dialog.lblQuantity->text();
+            dialog.txtNewPrice->setText(newPrice);
+            QTest::keyClick(dialog.txtNewPrice, Qt::Key_Return);
+            QTest::keyClick(dialog.txtTotalAmount, Qt::Key_Return);
+            return d.result();
+        });
     }
 
     void clickCell(int row, int col) { QTest::mouseClick(flex->viewport(), Qt::LeftButton, {}, flex->cellRect(row, col).center()); }
@@ -309,6 +336,68 @@ TEST_F(EntryGridTest, TypingFilter)
     }
 }
 
+TEST_F(EntryGridTest, TextPastedDroppedOrComposedPassesTheTypingFilter)
+{
+    struct Case {
+        int col;
+        QString text;
+        QString kept;
+    };
+    const Case cases[] = {
+        {kQuantity, "1e3", "13"},
+        {kQuantity, "-5", "5"},
+        {kQuantity, "12345678", "12345"}, // the column's limit holds as well
+        {kCode, "ab\tc-1", "ABC-1"},
+    };
+    QLineEdit* editor = grid->txtEntry;
+    auto clipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
+        {"Ctrl+V", [&](const QString& t) { clipboard(t); drive::key(Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [&](const QString& t) { clipboard(t); drive::key(Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"context menu",
+         [&](const QString& t) {
+             clipboard(t);
+             QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+             QApplication::sendEvent(editor, &open);
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_TRUE(menu);
+             const QList<QAction*> actions = menu->actions();
+             auto paste = std::find_if(actions.begin(), actions.end(),
+                                       [](QAction* a) { return a->text().startsWith("&Paste"); });
+             ASSERT_NE(paste, actions.end());
+             (*paste)->trigger();
+             menu->close();
+         }},
+        {"drop",
+         [&](const QString& t) {
+             QMimeData data;
+             data.setText(t);
+             const QPoint at = editor->rect().center();
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(editor, &enter);
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(editor, &drop);
+         }},
+        {"input method",
+         [&](const QString& t) {
+             QInputMethodEvent composed;
+             composed.setCommitString(t);
+             QApplication::sendEvent(editor, &composed);
+         }},
+    };
+    for (const auto& [way, enter] : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << way << ": " << c.text.toStdString());
+            flex->setCurrentCell(2, c.col);
+            editor->clear();
+            editor->setFocus();
+            enter(c.text);
+            EXPECT_EQ(editor->text(), c.kept);
+        }
+    }
+    EXPECT_EQ(flex->TextMatrix(2, kQuantity), "");
+}
+
 TEST_F(EntryGridTest, SpinnerWorksOnTheEditorTextOnly)
 {
     struct Case {
@@ -319,7 +408,7 @@ TEST_F(EntryGridTest, SpinnerWorksOnTheEditorTextOnly)
     const Case cases[] = {
         {"", true, "1"},          {"1", false, "0"},       {"0", false, "0"},          {"-3", false, "-3"},
         {"2.5", true, "3"},       {"2.5", false, "1.5"},   {"0.6", false, "-0.4"},     {"3.5", true, "5"},
-        {"32767", true, "32767"}, {"99999", false, "99999"},
+        {"32767", true, "32767"}, {"99999", false, "99999"}, {"9e99", true, "9e99"},       {"-9e99", false, "-9e99"},
     };
     flex->setTextMatrix(4, kQuantity, "7");
     flex->setCurrentCell(4, kQuantity);
@@ -513,16 +602,7 @@ TEST_F(EntryGridTest, ChangingALinePrice)
     // Another window left its own proposal in the dialog.
     posting::defaultInstance<frmPriceInOut>().setNewItemPrice(99);
     QString shownPrice, shownQuantity;
-    platform::setModalHandler("frmPriceInOut", [&](QDialog& d) {
-        auto& dialog = static_cast<frmPriceInOut&>(d);
-        d.show();
-        shownPrice = dialog.txtNewPrice->text();
-        shownQuantity = dialog.lblQuantity->text();
-        dialog.txtNewPrice->setText("4");
-        QTest::keyClick(dialog.txtNewPrice, Qt::Key_Return);
-        QTest::keyClick(dialog.txtTotalAmount, Qt::Key_Return);
-        return d.result();
-    });
+    answerPriceDialog("4", &shownPrice, &shownQuantity);
     doubleClickCell(1, kAmount);
     EXPECT_EQ(shownPrice, "2.50");
     EXPECT_EQ(shownQuantity, "3");
@@ -544,6 +624,7 @@ TEST_F(EntryGridTest, PriceChangeOnlyWhereItApplies)
         {true, kQuantity, "3", ""},
         {true, kAmount, "", "Please enter a valid quantity before changing the price."},
         {true, kAmount, "40000", "Please enter a valid quantity before changing the price."},
+        {true, kAmount, "9e99", "Please enter a valid quantity before changing the price."},
     };
     platform::setModalHandler("frmPriceInOut", [](QDialog&) -> int {
         ADD_FAILURE() << "the price dialog opened";
@@ -572,37 +653,273 @@ TEST_F(EntryGridTest, PriceChangeOnlyWhereItApplies)
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
-TEST_F(EntryGridTest, StationMarkUpForOneClient)
+TEST_F(EntryGridTest, StationSurchargeIsTheWindowsAmountRule)
 {
     mdlMain::ClientName = "VONT";
-    QString station = "3D";
-    grid->setPatientStation([&] { return station; });
+    window->station = "3D";
 
-    // The first character typed on a blank line makes the line's amount 0.
+    // Typing leaves a blank line blank: the grid itself writes no amount.
     drive::type("1");
-    EXPECT_EQ(flex->TextMatrix(1, kAmount), "0");
-    EXPECT_FALSE(grid->BlankRow(1));
+    EXPECT_EQ(flex->TextMatrix(1, kAmount), "");
+    EXPECT_TRUE(grid->BlankRow(1));
 
+    // Committed by Enter or by a double-click, the amount is 35% above quantity × price, once.
     fillLine(2, "X", "", "", "10.00");
     flex->setCurrentCell(2, kQuantity);
     drive::type("2");
     drive::key(Qt::Key_Return);
     EXPECT_EQ(flex->TextMatrix(2, kAmount), "27");
     EXPECT_EQ(window->lblTotal->text(), " 27.00");
-
-    // Committed by a double-click the rule waits for the next character on the line.
     fillLine(3, "X", "", "", "10.00");
     flex->setCurrentCell(3, kQuantity);
     grid->txtEntry->setText("2");
     QTest::mouseDClick(grid->txtEntry, Qt::LeftButton);
-    EXPECT_EQ(flex->TextMatrix(3, kAmount), "20.00");
+    EXPECT_EQ(flex->TextMatrix(3, kAmount), "27");
+    drive::type("5");
+    EXPECT_EQ(flex->TextMatrix(3, kAmount), "27");
+    EXPECT_EQ(flex->TextMatrix(4, kAmount), "");
 
-    station = "4A";
+    // A price change goes through the same rule: 2 × 4.00 and 35%.
+    mdlMain::AllowPriceChange = true;
+    answerPriceDialog("4");
+    doubleClickCell(2, kAmount);
+    EXPECT_EQ(flex->TextMatrix(2, kAmount), "10.8");
+    EXPECT_EQ(flex->TextMatrix(2, kUnitPrice), "4.00");
+    EXPECT_EQ(window->lblTotal->text(), " 37.80");
+
+    window->station = "4A";
     fillLine(4, "X", "", "", "10.00");
     flex->setCurrentCell(4, kQuantity);
     drive::type("2");
     drive::key(Qt::Key_Return);
     EXPECT_EQ(flex->TextMatrix(4, kAmount), "20.00");
+}
+
+// A second column table, shaped like the return windows': no line numbers, the charge slip in
+// column 0 open to the editor, the advance wrapping to it, lines that need a charge slip, the
+// unit amount in column 10 and the total as the shortest decimal text.
+posting::EntryTable returnShapedTable()
+{
+    using posting::EditorKind;
+    using posting::Typing;
+    auto w = [](int twips) { return [twips](int) { return twips; }; };
+    posting::EntryTable t;
+    t.columns = {
+        {"Charge Slip", Qt::AlignLeft, w(1270), false, EditorKind::Lookup},
+        {"Code", Qt::AlignLeft, w(1035), false, EditorKind::Lookup, 10, Typing::Digits},
+        {"Product Description", Qt::AlignLeft, w(3175), true},
+        {"Qty. Issued", Qt::AlignLeft, w(1270), true},
+        {"Quantity", Qt::AlignLeft, w(1270), false, EditorKind::Spinner, 5, Typing::Digits},
+        {"Stock", Qt::AlignLeft, w(1270), true},
+        {"Amount", Qt::AlignLeft, w(1270), true, EditorKind::Plain, 0, Typing::Digits},
+        {"Remarks", Qt::AlignLeft, w(0), true},
+        {"SellPriceIn", Qt::AlignLeft, w(0), true},
+        {"", Qt::AlignLeft, w(0), true},
+        {"UnitAmount", Qt::AlignLeft, w(0), true},
+        {"", Qt::AlignLeft, w(0), true},
+    };
+    t.lineNumbers = false;
+    t.firstColumn = 0;
+    t.unitPriceColumn = 10;
+    t.canSaveRow = [](const platform::FlexGrid& cells, int row, bool own) {
+        return own && !cells.TextMatrix(row, 0).trimmed().isEmpty();
+    };
+    t.totalText = [](double total) { return numbers::plain(total); };
+    return t;
+}
+
+constexpr int kSlip = 0;
+
+class ReturnShapedGridTest : public EntryGridTest {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        open(returnShapedTable());
+    }
+    void fillReturnLine(int row, const QString& slip, const QString& code, const QString& quantity,
+                        const QString& amount = {})
+    {
+        const QString cells[] = {slip, code, code.isEmpty() ? QString() : "ITEM " + code, {}, quantity, {}, amount};
+        for (int c = 0; c < 7; ++c)
+            flex->setTextMatrix(row, c, cells[c]);
+    }
+};
+
+TEST_F(ReturnShapedGridTest, ColumnZeroIsAnOpenCellAndTheAdvanceWrapsToIt)
+{
+    EXPECT_EQ(flex->FixedCols(), 0);
+    EXPECT_EQ(flex->Cols(), 12);
+    EXPECT_EQ(flex->TextMatrix(0, kSlip), "Charge Slip");
+    EXPECT_EQ(flex->TextMatrix(1, kSlip), "");
+    expectEditorOver(1, kSlip);
+    EXPECT_TRUE(grid->cmdEntry->isVisible());
+
+    // Charge slip, code, quantity, then the charge slip of the next line.
+    drive::type("cs-7");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(flex->TextMatrix(1, kSlip), "CS-7");
+    expectEditorOver(1, kCode);
+    drive::type("1001");
+    drive::key(Qt::Key_Return);
+    expectEditorOver(1, kQuantity);
+    drive::type("2");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(flex->TextMatrix(1, kAmount), "5.00");
+    EXPECT_EQ(window->lblTotal->text(), " 5");
+    expectEditorOver(2, kSlip);
+    EXPECT_TRUE(window->cmdSave->isEnabled());
+
+    // Home runs back down to column 0 and stops there; End on line 30 wraps to its own slip.
+    const Move moves[] = {
+        {2, kQuantity, Qt::Key_Home, 2, kCode, true},
+        {2, kCode, Qt::Key_Home, 2, kSlip, true},
+        {2, kSlip, Qt::Key_Home, 2, kSlip, true},
+        {2, kSlip, Qt::Key_End, 2, kCode, true},
+        {30, kQuantity, Qt::Key_End, 30, kSlip, true},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << "line " << m.row << " column " << m.col << " key " << m.key);
+        flex->setCurrentCell(m.row, m.col);
+        drive::key(m.key);
+        expectEditorOver(m.toRow, m.toCol);
+    }
+
+    // Column 0 is reached by click and by the grid's arrows as well.
+    clickCell(5, kSlip);
+    expectEditorOver(5, kSlip);
+    clickCell(6, kCode);
+    grid->hideEditor();
+    drive::key(Qt::Key_Left);
+    expectEditorOver(6, kSlip);
+}
+
+TEST_F(ReturnShapedGridTest, TheWindowsLineRulesAndTotal)
+{
+    struct Case {
+        QString slip, code, quantity;
+        bool blank, canSave;
+    };
+    const Case cases[] = {
+        {"CS-7", "", "", true, false}, // only a charge slip: still blank
+        {"", "1001", "2", false, false},
+        {"CS-7", "1001", "0", false, false},
+        {"CS-7", "1001", "2", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.slip + "/" + c.code + "/" + c.quantity).toStdString());
+        fillReturnLine(7, c.slip, c.code, c.quantity);
+        EXPECT_EQ(grid->BlankRow(7), c.blank);
+        EXPECT_EQ(grid->CanSaveRow(7), c.canSave);
+        EXPECT_EQ(grid->CanSave(), c.canSave);
+        flex->setCurrentCell(7, flex->Col() == kSlip ? kCode : kSlip);
+        EXPECT_EQ(window->cmdClearRow->isEnabled(), !c.blank);
+        EXPECT_EQ(window->cmdSave->isEnabled(), c.canSave);
+    }
+
+    fillReturnLine(7, "", "", "");
+    EXPECT_EQ(grid->TotalCharges(), "0");
+    fillReturnLine(3, "CS-7", "1001", "1", "10.00");
+    fillReturnLine(4, "CS-7", "1002", "1", "2.5");
+    EXPECT_EQ(grid->TotalCharges(), "12.5");
+}
+
+TEST_F(ReturnShapedGridTest, ClearingEmptiesColumnZeroToo)
+{
+    fillReturnLine(3, "CS-7", "1001", "2", "5.00");
+    fillReturnLine(4, "CS-8", "1002", "1", "8.75");
+    flex->setTextMatrix(4, 10, "8.75");
+    grid->refreshTotal();
+    flex->setCurrentCell(4, kCode);
+    prompts->answer(BoxAnswer::Yes);
+    QTest::mouseClick(window->cmdClearRow, Qt::LeftButton);
+    for (int c = 0; c < flex->Cols(); ++c)
+        EXPECT_EQ(flex->TextMatrix(4, c), "") << c;
+    EXPECT_EQ(flex->TextMatrix(3, kSlip), "CS-7");
+    EXPECT_EQ(window->lblTotal->text(), " 5");
+
+    grid->ClearAll();
+    EXPECT_EQ(flex->TextMatrix(3, kSlip), "");
+    EXPECT_TRUE(grid->BlankRow(3));
+}
+
+TEST_F(ReturnShapedGridTest, OwnBlankRowAndCanSaveReplaceTheGrids)
+{
+    // A window whose lines count once the charge slip is in, and which saves only with a doctor.
+    QString doctor;
+    auto table = returnShapedTable();
+    table.blankRow = [](const platform::FlexGrid& cells, int row, bool own) {
+        return own && cells.TextMatrix(row, kSlip).trimmed().isEmpty();
+    };
+    table.canSave = [&doctor](const platform::FlexGrid&, bool own) { return own && !doctor.isEmpty(); };
+    open(table);
+    fillReturnLine(2, "CS-7", "", "");
+    flex->setCurrentCell(2, kCode);
+    EXPECT_FALSE(grid->BlankRow(2));
+    EXPECT_TRUE(window->cmdClearRow->isEnabled());
+
+    fillReturnLine(3, "CS-7", "1001", "2");
+    EXPECT_TRUE(grid->CanSaveRow(3));
+    EXPECT_FALSE(grid->CanSave());
+    EXPECT_TRUE(grid->confirmClose()); // nothing that can be saved: no question
+    doctor = "D01";
+    EXPECT_TRUE(grid->CanSave());
+    flex->setCurrentCell(3, kCode);
+    EXPECT_TRUE(window->cmdSave->isEnabled());
+}
+
+TEST_F(ReturnShapedGridTest, SaveAndPrintCanStayAsTheWindowSetThem)
+{
+    for (bool follows : {true, false}) {
+        SCOPED_TRACE(follows);
+        auto table = returnShapedTable();
+        table.saveFollowsCellEntry = follows;
+        open(table);
+        window->cmdSave->setEnabled(true);
+        window->cmdPrintSave->setEnabled(true);
+        flex->setCurrentCell(3, kCode); // no line can be saved
+        EXPECT_EQ(window->cmdSave->isEnabled(), !follows);
+        EXPECT_EQ(window->cmdPrintSave->isEnabled(), !follows);
+
+        // A line that can be saved enables them either way.
+        window->cmdSave->setEnabled(false);
+        fillReturnLine(5, "CS-7", "1001", "2");
+        flex->setCurrentCell(4, kCode);
+        EXPECT_TRUE(window->cmdSave->isEnabled());
+        EXPECT_TRUE(window->cmdPrintSave->isEnabled());
+    }
+}
+
+TEST_F(ReturnShapedGridTest, PriceProposalAndToolTipFromTheWindow)
+{
+    auto table = returnShapedTable();
+    table.priceProposal = [](const platform::FlexGrid& cells, int row) {
+        return numbers::numberAtStart(cells.TextMatrix(row, 8)) + 1;
+    };
+    table.toolTip = [](const platform::FlexGrid& cells, int row, int col) {
+        return col == kCode ? "REMARKS: " + cells.TextMatrix(row, 7) : QString();
+    };
+    open(table);
+    mdlMain::AllowPriceChange = true;
+    fillReturnLine(2, "CS-7", "1001", "3", "7.50");
+    flex->setTextMatrix(2, 8, "4.00");
+    flex->setTextMatrix(2, 7, "HANDLE WITH CARE");
+    QString proposed;
+    answerPriceDialog("2", &proposed);
+    doubleClickCell(2, kAmount);
+    EXPECT_EQ(proposed, "5.00");
+    EXPECT_EQ(flex->TextMatrix(2, kAmount), "6.00");
+    EXPECT_EQ(window->lblTotal->text(), " 6");
+
+    auto hover = [&](int row, int col) {
+        const QPoint at = flex->cellRect(row, col).center();
+        QHelpEvent help(QEvent::ToolTip, at, flex->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(flex->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover(2, kQuantity), "");
+    EXPECT_EQ(hover(2, kCode), "REMARKS: HANDLE WITH CARE");
+    EXPECT_EQ(hover(3, kCode), "REMARKS: ");
 }
 
 } // namespace

@@ -1,8 +1,10 @@
+#include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "shared/Numbers.h"
 #include "shared/mdlMain.h"
 #include "support/ScriptedPrompter.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using numbers::numberAtStart;
 
@@ -69,6 +71,35 @@ TEST(NumberFormats, RoundingAndMasks)
     EXPECT_EQ(numbers::format(5, "######00.00"), "05.00");
     EXPECT_EQ(numbers::format(123.4, "######00.00"), "123.40");
     EXPECT_EQ(numbers::format(0.5, "#######.00"), ".50");
+}
+
+namespace {
+const double inf = std::numeric_limits<double>::infinity();
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST(NumberFormats, NeverShowInfinityOrNaN)
+{
+    for (double v : {inf, -inf, notANumber}) {
+        SCOPED_TRACE(v);
+        EXPECT_THROW(numbers::format(v, "###0.00"), platform::AppError);
+        EXPECT_THROW(numbers::plain(v), platform::AppError);
+    }
+}
+
+TEST(NumberFormats, WholeNumbersOutOfRangeAreRefusedBeforeConverting)
+{
+    for (double v : {inf, -inf, notANumber, 9e99, -9e99, 9223372036854775808.0, -1e19}) {
+        SCOPED_TRACE(v);
+        try {
+            numbers::roundHalfEven(v);
+            ADD_FAILURE() << "converted";
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.description(), "Overflow");
+        }
+    }
+    EXPECT_EQ(numbers::roundHalfEven(-32768.5), -32768);
+    EXPECT_EQ(numbers::roundHalfEven(1e15 + 0.5), 1000000000000000);
 }
 
 TEST(NumberFormats, PlainText)

@@ -1,10 +1,10 @@
-#include "posting/EntryTrialWindow.h"
+#include "EntryTrialWindow.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/Twips.h"
-#include "posting/EntryGrid.h"
 #include "shared/Numbers.h"
+#include "shared/PriceRules.h"
 #include "shared/mdlMain.h"
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -39,7 +39,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 }
 } // namespace
 
-EntryTrialWindow::EntryTrialWindow(QWidget* parent)
+EntryTrialWindow::EntryTrialWindow(posting::EntryTable table, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("EntryTrialWindow");
@@ -69,10 +69,16 @@ EntryTrialWindow::EntryTrialWindow(QWidget* parent)
 
     grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);
     grid->setTotalLabel(lblTotal);
-    grid->setTable(posting::manualPostingTable());
-    const int quantityColumn = grid->table().quantityColumn;
-    grid->setCommit([this, quantityColumn](int row, int col, QString& text) {
-        return col == quantityColumn ? commitQuantity(row, text) : lookUpItem(row, text);
+    // The window's amount rule serves the quantity commit and the price change alike.
+    table.amount = [this](const platform::FlexGrid&, int, double quantity, double price) {
+        return mdlMain::LineAmount(quantity, price, station);
+    };
+    grid->setTable(table);
+    grid->setCommit([this](int row, int col, QString& text) {
+        const auto& t = grid->table();
+        if (col == t.quantityColumn)
+            return commitQuantity(row, text);
+        return col == t.codeColumn ? lookUpItem(row, text) : true;
     });
     grid->setLookup([this](int row, int, QString& text) { return lookUpItem(row, text); });
 
@@ -124,8 +130,8 @@ bool EntryTrialWindow::commitQuantity(int row, const QString& text)
     }
     auto* g = grid->flexMSEntry;
     const auto& t = grid->table();
-    const double amount = numbers::numberAtStart(text) * numbers::numberAtStart(g->TextMatrix(row, t.unitPriceColumn));
-    g->setTextMatrix(row, t.amountColumn, numbers::format(amount, "###0.00"));
+    const double price = numbers::numberAtStart(g->TextMatrix(row, t.unitPriceColumn));
+    g->setTextMatrix(row, t.amountColumn, t.amount(*g, row, numbers::numberAtStart(text), price));
     grid->refreshTotal();
     return true;
 }

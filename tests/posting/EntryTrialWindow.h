@@ -1,18 +1,19 @@
 #pragma once
+#include "posting/EntryGrid.h"
 #include <QDialog>
 
-class EntryGrid;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 
-// A plain window carrying the entry grid with the manual posting windows' column table and a
-// few sample items, for trying the grid by hand and in tests before the posting windows are
-// there. It posts nothing.
+// A plain window carrying the entry grid with a column table (the manual posting windows' by
+// default) and a few sample items, for driving the grid in tests. It posts nothing. The code
+// and quantity columns commit as a posting window's do; every other open column takes what
+// was typed.
 class EntryTrialWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit EntryTrialWindow(QWidget* parent = nullptr);
+    explicit EntryTrialWindow(posting::EntryTable table = posting::manualPostingTable(), QWidget* parent = nullptr);
 
     QGroupBox* Frame1;
     EntryGrid* grid;
@@ -22,6 +23,9 @@ public:
     QPushButton* cmdPrintSave;
     QPushButton* cmdSave;
     QPushButton* cmdClose;
+
+    // The station of the patient on the window, which the amount rule reads.
+    QString station;
 
     void cmdClose_Click();
 
