@@ -10,6 +10,21 @@ class Patient : public components::DatabaseComponent {
 public:
     virtual bool InitConnect(QString& connectionString) { return InitConnection(connectionString); }
 
+    // Loads the admission with that number; true when it exists. The members below then
+    // describe it until the next load (a failed load empties them).
+    virtual bool LoadInfo(const QString& admissionNumber);
+    QString AdmissionNumber;
+    QString HospitalNumber;
+    QString StationID;
+    QString Station;
+    QString PatientName;
+    QString DoctorID;
+    QString Doctor;
+    QString RoomNumber;
+    QString Room;
+    // The billing date as month/day/year; "01/01/1900" when the admission is not billed.
+    QString Billed;
+
     // Patients with pending requests of the department: option 2 every station, 1 the one
     // station; order 1 first in, first out, 2 by name; inOut "I" admissions, "O" visits.
     // The location is passed for the hospitals whose desks each serve their own location.

@@ -1,11 +1,8 @@
 #pragma once
 #include "components/Component.h"
-#include <QDialog>
+#include "components/PickList.h"
 
-class QLineEdit;
-class QPushButton;
-class QTableView;
-namespace db { class RecordsetModel; }
+namespace db { class Connection; }
 
 namespace Marquel {
 
@@ -21,27 +18,10 @@ public:
 };
 
 // The picker's own list.
-class frmListDrugs : public QDialog {
+class frmListDrugs : public components::PickList {
     Q_OBJECT
 public:
     frmListDrugs(db::Connection& conn, const QString& locationID, QWidget* parent = nullptr);
-
-    QLineEdit* txtSearch;
-    QTableView* grdItems;
-    QPushButton* cmdSelect;
-    QPushButton* cmdClose;
-
-    // Lists the items whose code or name begins with the text; false when none.
-    bool Search(const QString& text);
-    // The code of the row chosen with Select.
-    QString Chosen;
-
-private:
-    void select();
-
-    db::Connection& m_conn;
-    QString m_location;
-    db::RecordsetModel* m_rows;
 };
 
 } // namespace Marquel

@@ -1,6 +1,8 @@
 #include "mainwindow/WindowFactory.h"
+#include "app/Globals.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
+#include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
 #include "printing/frmReportFilter.h"
@@ -58,6 +60,11 @@ void setWindowFactory(WindowFactory* factory) { g_installed = factory; }
 void registerDeskWindows(RegisteredWindows& w)
 {
     w.add("frmReports", reportDialog<frmReports>);
+    // Loaded afresh at every showing, so each starts without a patient.
+    w.add("frmEntry", [](const WindowOpening&) {
+        frmEntry window(mdlMain::MainWindow);
+        platform::showModal(window);
+    });
     w.add("frmReportDateRange", reportDialog<frmReportDateRange>);
     w.add("frmVerification", reportDialog<frmVerification>);
     w.add("frmReportsRange", [](const WindowOpening& o) {

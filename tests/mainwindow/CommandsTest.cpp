@@ -575,18 +575,21 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs are there, the work windows not yet.
+    // The desk's own factory: the report dialogs and the in-patient posting are there, the
+    // other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuManualInPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuSV",
+    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuSV",
                                 "mnuListInPatient", "mnuStockCard", "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
-    for (int button : {1, 4, 7, 8, 10, 12, 14})
+    for (int button : {1, 7, 8, 10, 12, 14})
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
+    EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
+    EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());
 }
 

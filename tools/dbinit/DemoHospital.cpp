@@ -2,6 +2,7 @@
 #include "components/modEncryption.h"
 #include "db/Connection.h"
 #include "db/ServerFunctions.h"
+#include <tuple>
 
 namespace demohospital {
 namespace {
@@ -13,9 +14,10 @@ void profile(db::Connection& c)
     c.execute("INSERT INTO PATIENT_DATA.tbHospitalInfo (Company, Address1, Address2, ClientName, AllowZeroOnHand, "
               "AllowPriceChange, isPharmaOptDiscountType, isMarkUpGroup, Seafarer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
               {"Riverside General Hospital", "14 Harbour Road, Eastport", "Tel. 555-0142", "DEMO", 0, 0, 0, 0, 0});
+    // Rooms of a class with a mark-up charge their supplies above the in-patient price.
     c.execute("INSERT INTO tbHospitalInfo (isSocializePricing, IsSeparateER, IsDalvoPackageRequest, PresetDiscPercent, "
               "IsKorvata, IsHasValidation, IsHasAutoDetectShift, IsHasHMOMarkup) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-              {0, 0, 0, 0, 0, 0, 0, 0});
+              {1, 0, 0, 0, 0, 0, 0, 0});
     c.execute("INSERT INTO BILLING.tbHospitalInfo (ActivateCashierRegularVATDeduction) VALUES (?)", {"0"});
     c.execute("INSERT INTO tbPharmaDiscountType (SeniorCitizen, Cash, Employee, VAT) VALUES (?, ?, ?, ?)", {20, 0, 10, 12});
     c.execute("INSERT INTO tbPharmaOptions (SeniorCitizenDiscount) VALUES (?)", {20});
@@ -151,6 +153,19 @@ void patients(db::Connection& c)
         c.execute("INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus, "
                   "Address, SeniorCitizen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                   {p.hospNum, p.last, p.first, p.middle, p.sex, p.birth, "SINGLE", "EASTPORT", p.senior});
+
+    for (const auto& [id, last, first, specialty] :
+         {std::tuple{"D014", "OCAMPO", "RAFAEL", "INTERNAL MEDICINE"}, {"D022", "SALAZAR", "TERESA", "GENERAL SURGERY"},
+          {"D031", "BERNARDO", "LUIS", "PEDIATRICS"}})
+        c.execute("INSERT INTO Build_File.tbCoDoctor (DoctorID, LastName, FirstName, Specialty) VALUES (?, ?, ?, ?)",
+                  {id, last, first, specialty});
+    c.execute("INSERT INTO Build_File.tbCoRoomClass (RoomClass, MarkUp) VALUES (?, ?)", {"WARD", 0});
+    c.execute("INSERT INTO Build_File.tbCoRoomClass (RoomClass, MarkUp) VALUES (?, ?)", {"PRIVATE", 20});
+    for (const auto& [room, cls, station, description] :
+         {std::tuple{"301", "WARD", "2A", "WARD, 4 BEDS"}, {"305", "WARD", "3B", "WARD, 4 BEDS"},
+          {"412", "PRIVATE", "4C", "PRIVATE ROOM"}, {"208", "WARD", "2A", "WARD, 4 BEDS"}, {"310", "WARD", "3B", "WARD, 4 BEDS"}})
+        c.execute("INSERT INTO Build_File.tbCoRoom (RoomID, RoomClass, StationID, Description) VALUES (?, ?, ?, ?)",
+                  {room, cls, station, description});
 
     const struct {
         const char* idNum;

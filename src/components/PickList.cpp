@@ -1,0 +1,99 @@
+#include "components/PickList.h"
+#include "platform/AppError.h"
+#include "platform/ModalDisplay.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace components {
+
+PickList::PickList(const QString& title, const QString& searchHint, Finder finder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_finder(std::move(finder))
+    , m_rows(new db::RecordsetModel(this))
+{
+    setWindowTitle(title);
+    setFont(QFont("Segoe UI", 9));
+    resize(platform::twipsToPixels(10500), platform::twipsToPixels(6000));
+
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName("txtSearch");
+    txtSearch->setPlaceholderText(searchHint);
+    auto* search = new QLabel("&Search", this);
+    search->setBuddy(txtSearch);
+    grdItems = new QTableView(this);
+    grdItems->setObjectName("grdItems");
+    grdItems->setModel(m_rows);
+    grdItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdItems->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdItems->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdItems->verticalHeader()->hide();
+    grdItems->horizontalHeader()->setStretchLastSection(true);
+    cmdSelect = new QPushButton("&Select", this);
+    cmdSelect->setObjectName("cmdSelect");
+    cmdClose = new QPushButton("&Close", this);
+    cmdClose->setObjectName("cmdClose");
+    cmdClose->setAutoDefault(false);
+
+    m_top = new QHBoxLayout;
+    m_top->addWidget(search);
+    m_top->addWidget(txtSearch, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdSelect);
+    bottom->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(m_top);
+    layout->addWidget(grdItems, 1);
+    layout->addLayout(bottom);
+
+    connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
+        if (Search(txtSearch->text()))
+            grdItems->setFocus();
+    });
+    connect(cmdSelect, &QPushButton::clicked, this, &PickList::select);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grdItems, &QTableView::doubleClicked, this, &PickList::select);
+}
+
+bool PickList::Search(const QString& text)
+{
+    m_rows->setRecordset(db::Recordset());
+    try {
+        m_rows->setRecordset(m_finder(text.trimmed()));
+    } catch (...) {
+        platform::msgBox(platform::currentError().description(), platform::BoxIcon::Exclamation);
+    }
+    const bool found = m_rows->rowCount() > 0;
+    cmdSelect->setEnabled(found);
+    if (found) {
+        grdItems->resizeColumnsToContents();
+        grdItems->setCurrentIndex(m_rows->index(0, 0));
+    }
+    return found;
+}
+
+void PickList::select()
+{
+    const QModelIndex at = grdItems->currentIndex();
+    if (!at.isValid())
+        return;
+    Chosen = m_rows->recordset().at(at.row(), 0).toString();
+    accept();
+}
+
+QString pick(PickList& list, const QString& text)
+{
+    list.txtSearch->setText(text.trimmed());
+    list.Search(text);
+    platform::showModal(list);
+    return list.Chosen;
+}
+
+} // namespace components

@@ -1,0 +1,47 @@
+#pragma once
+#include "db/Recordset.h"
+#include <QDialog>
+#include <functional>
+
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+namespace db { class RecordsetModel; }
+
+namespace components {
+
+// The pickers' common list: a search box, the rows found for it and Select / Close. The
+// chosen row's first column is the picker's answer.
+class PickList : public QDialog {
+    Q_OBJECT
+public:
+    using Finder = std::function<db::Recordset(const QString& text)>;
+    PickList(const QString& title, const QString& searchHint, Finder finder, QWidget* parent = nullptr);
+
+    QLineEdit* txtSearch;
+    QTableView* grdItems;
+    QPushButton* cmdSelect;
+    QPushButton* cmdClose;
+
+    // Lists the rows found for the text; false when none.
+    bool Search(const QString& text);
+    // The first column of the row chosen with Select; empty when the list was closed.
+    QString Chosen;
+
+protected:
+    // The line above the list, for a picker's own caption.
+    QHBoxLayout* topLine() const { return m_top; }
+
+private:
+    void select();
+
+    Finder m_finder;
+    db::RecordsetModel* m_rows;
+    QHBoxLayout* m_top;
+};
+
+// Shows the list searched from the text and returns the code chosen, empty when closed.
+QString pick(PickList& list, const QString& text);
+
+} // namespace components
