@@ -351,11 +351,8 @@ bool frmEntry::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (watched == txtFind) {
-                platform::handlerGuard(kOwner, "txtFind_KeyPress", [&](platform::Line&) {
-                    cmdFind_Click();
-                    if (grid->flexMSEntry->isEnabled())
-                        grid->flexMSEntry->setFocus();
-                });
+                // An accepted find has already given the grid the focus.
+                platform::handlerGuard(kOwner, "txtFind_KeyPress", [&](platform::Line&) { cmdFind_Click(); });
                 return true;
             }
             if (watched == txtDocCode) {
