@@ -87,6 +87,10 @@ public:
     // (application "Dalvo Module", section "Database", key "DataFolder"), else the user's
     // data folder (~/.local/share/Dalvo/data).
     static QString DataFolder();
+    // The hospital's database server, when the workstation names one: section "Database",
+    // Engine = postgres, with Host, Port, Name and User (the password comes from the
+    // PostgreSQL password file or PGPASSWORD, never from these settings).
+    static std::optional<db::ServerSettings> Server();
 
 protected:
     std::unique_ptr<db::Connection> m_conn;
