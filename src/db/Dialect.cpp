@@ -174,7 +174,7 @@ QString toPostgresDdl(const QString& sqliteDdl)
         if (table.hasMatch() && column.hasMatch()) {
             const QString t = table.captured(2);
             out << "\nCREATE TRIGGER " + t.section('.', -1) + "_identity AFTER INSERT ON " + t +
-                       " FOR EACH STATEMENT EXECUTE FUNCTION public.dalvo_sync_identity('" + column.captured(1) + "')";
+                       " FOR EACH STATEMENT EXECUTE FUNCTION public.dalvo_sync_identity('" + column.captured(1).toLower() + "')";
         }
     }
     return out.join(";") + ";";

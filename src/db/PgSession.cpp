@@ -90,7 +90,7 @@ QString templateName()
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) {
             h.addData(path.toUtf8());
-            h.addData(f.readAll());
+            h.addData(migrationScript(QString::fromUtf8(f.readAll())).toUtf8());
         }
     }
     h.addData(helperScript().toUtf8());
