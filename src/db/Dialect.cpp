@@ -171,6 +171,25 @@ QString toPostgresDdl(const QString& sqliteDdl)
         // its sequence is moved past them after each insert.
         const auto table = createTable.match(s);
         const auto column = identityColumn.match(s);
+        // A text key is also unique blind to trailing blanks, as the text rule compares it.
+        static const RX inlineKey(R"((\w+)\s+citext\s+PRIMARY\s+KEY)", CI);
+        static const RX tableKey(R"(PRIMARY\s+KEY\s*\(([^)]*)\))", CI);
+        if (table.hasMatch()) {
+            QStringList keys;
+            if (const auto k = inlineKey.match(s); k.hasMatch())
+                keys << k.captured(1);
+            else if (const auto k = tableKey.match(s); k.hasMatch())
+                for (const QString& col : k.captured(1).split(','))
+                    if (s.contains(RX("\\b" + col.trimmed() + "\\s+citext\\b", CI)))
+                        keys << col.trimmed();
+            if (!keys.isEmpty()) {
+                QStringList parts;
+                for (const QString& k : keys)
+                    parts << "dalvo.blank_key(" + k + ")";
+                const QString t = table.captured(2);
+                out << "\nCREATE UNIQUE INDEX " + t.section('.', -1) + "_blank_key ON " + t + " (" + parts.join(", ") + ")";
+            }
+        }
         if (table.hasMatch() && column.hasMatch()) {
             const QString t = table.captured(2);
             out << "\nCREATE TRIGGER " + t.section('.', -1) + "_identity AFTER INSERT ON " + t +

@@ -118,7 +118,7 @@ void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings&
         throw fail(db.lastError().text());
     QSqlQuery q(db);
     // INVENTORY is the default database: its tables are named without a schema.
-    for (const char* sql : {"SET search_path = inventory, public", "SET client_min_messages = warning"})
+    for (const char* sql : {"SET search_path = inventory, dalvo, public", "SET client_min_messages = warning"})
         if (!q.exec(QString::fromLatin1(sql)))
             throw fail(q.lastError().text());
 }
@@ -132,14 +132,8 @@ QVariant toBound(const QVariant& v)
         return QString(v.toBool() ? "1" : "0");
     case QMetaType::QByteArray:
         return v;
-    case QMetaType::QString: {
-        QString s = v.toString();
-        qsizetype n = s.size();
-        while (n > 0 && s[n - 1] == ' ')
-            --n;
-        s.truncate(n);
-        return s;
-    }
+    case QMetaType::QString:
+        return v;
     default:
         return v.toString();
     }
@@ -229,6 +223,25 @@ DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '||' AND oprleft = 'public.citext'::regtype
                  AND oprright = 'public.citext'::regtype) THEN
     CREATE OPERATOR public.|| (LEFTARG = citext, RIGHTARG = citext, FUNCTION = public.dalvo_citext_cat);
+  END IF;
+END $$;
+-- Text compares blind to trailing blanks as well: = and <> between citext values (in WHERE,
+-- ON and IN) come from the schema dalvo, which the session searches before public; the values
+-- themselves are stored as given.
+CREATE SCHEMA IF NOT EXISTS dalvo;
+CREATE OR REPLACE FUNCTION dalvo.ci_eq(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.=) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.ci_ne(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.<>) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.blank_key(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext $$;
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                 WHERE n.nspname = 'dalvo' AND o.oprname = '=') THEN
+    CREATE OPERATOR dalvo.= (LEFTARG = citext, RIGHTARG = citext, FUNCTION = dalvo.ci_eq,
+                             COMMUTATOR = OPERATOR(dalvo.=), NEGATOR = OPERATOR(dalvo.<>));
+    CREATE OPERATOR dalvo.<> (LEFTARG = citext, RIGHTARG = citext, FUNCTION = dalvo.ci_ne,
+                              COMMUTATOR = OPERATOR(dalvo.<>), NEGATOR = OPERATOR(dalvo.=));
   END IF;
 END $$;
 CREATE OR REPLACE FUNCTION public.dalvo_concat_step(acc text, item text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
