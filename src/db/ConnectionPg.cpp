@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -36,12 +37,26 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     // Not forward-only: the driver then reads the whole result at once, which a client-side
     // recordset does anyway, and the connection is free for the next statement.
     q.setForwardOnly(false);
+    // Inside a transaction a failed statement undoes only itself, as on the hospital's old
+    // server and on SQLite; PostgreSQL would otherwise refuse everything up to the rollback.
+    static const QRegularExpression control(QStringLiteral("^\\s*(SAVEPOINT|RELEASE|ROLLBACK|BEGIN|COMMIT)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const bool guarded = m_depth > 0 && !control.match(sql).hasMatch();
+    QSqlQuery savepoint(m_db);
+    if (guarded && !savepoint.exec("SAVEPOINT dalvo_statement"))
+        throw sqlError(pg::errorText(savepoint.lastError(), sql));
+    const auto undo = [&] {
+        if (guarded)
+            savepoint.exec("ROLLBACK TO SAVEPOINT dalvo_statement");
+    };
     bool ok;
     if (positional.isEmpty() && named.size() == 0) {
         ok = q.exec(stmt);
     } else {
-        if (!q.prepare(stmt))
+        if (!q.prepare(stmt)) {
+            undo();
             throw sqlError(pg::errorText(q.lastError(), sql));
+        }
         for (int i = 0; i < positional.size(); ++i)
             q.bindValue(i, isNullValue(positional[i]) ? QVariant(QMetaType(QMetaType::QString)) : pg::toBound(positional[i]));
         for (const auto& [name, value] : named)
@@ -49,8 +64,14 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                         isNullValue(value) ? QVariant(QMetaType(QMetaType::QString)) : pg::toBound(value));
         ok = q.exec();
     }
-    if (!ok)
-        throw sqlError(pg::errorText(q.lastError(), sql));
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        q.clear();
+        undo();
+        throw sqlError(pg::errorText(e, sql));
+    }
+    if (guarded)
+        savepoint.exec("RELEASE SAVEPOINT dalvo_statement");
     if (affected)
         *affected = q.numRowsAffected();
     if (!wantRows || !q.isSelect())

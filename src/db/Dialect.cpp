@@ -287,14 +287,18 @@ QString NameCase::spell(const QString& folded, const QString& statement) const
 
 QString NameCase::spellMessage(const QString& message, const QString& statement) const
 {
-    static const RX quoted(R"x("(\w+)")x");
+    static const RX quoted(R"x("([\w.]+)")x");
     QString out = message;
     auto it = quoted.globalMatch(message);
     while (it.hasNext()) {
         const auto m = it.next();
         const QString name = m.captured(1);
-        if (name == name.toLower())
-            out.replace(m.captured(0), '"' + spell(name, statement) + '"');
+        if (name != name.toLower())
+            continue;
+        QStringList parts = name.split('.');
+        for (QString& p : parts)
+            p = spell(p, statement);
+        out.replace(m.captured(0), '"' + parts.join('.') + '"');
     }
     return out;
 }

@@ -26,13 +26,15 @@ TEST(TextRule, SameAnswersOnBothEngines)
 {
     auto c = db::Connection::openMemory();
     for (const auto& [id, name] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"pc", "peña"}, {"BX", "Banana"}, {"ab1", "apple"}, {"CH", "cherry"}, {"e1", "école"}, {"e2", "Ecole"}, {"a2", "APPLE"}, {"a3", "Apple "}})
+             {"pc", "peña"}, {"BX", "Banana"}, {"ab1", "apple"}, {"CH", "cherry"}, {"e1", "école"}, {"e2", "Ecole"}, {"a2", "APPLE"}, {"a3", "Apple"}, {"t1", "Tray  "}})
         c->execute("INSERT INTO tbInvUnitOfMeasure (UnitOfMeasureID, UnitOfMeasure) VALUES (?, ?)", {id, name});
 
     const QList<Case> cases{
         {"= ignores case", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure = ? ORDER BY UnitOfMeasureID", {"apple"}, "a2|a3|ab1"},
         {"= ignores case beyond ASCII", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure = ?", {"PEÑA"}, "pc"},
         {"= ignores trailing blanks", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID = ?", {"BX  "}, "Banana"},
+        {"= ignores stored trailing blanks", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure = 'TRAY'", {}, "t1"},
+        {"<> ignores trailing blanks", "SELECT COUNT(*) FROM tbInvUnitOfMeasure WHERE UnitOfMeasure <> ?", {"tray"}, "7"},
         {"= keeps leading blanks", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID = ?", {" BX"}, ""},
         {"= keeps accents", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure = ?", {"ecole"}, "e2"},
         {"= against a literal", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID = 'ch'", {}, "cherry"},
@@ -42,7 +44,7 @@ TEST(TextRule, SameAnswersOnBothEngines)
         {"LIKE keeps accents", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure LIKE ? ORDER BY UnitOfMeasureID", {"%cole"}, "e1|e2"},
         {"ORDER BY ignores case", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID IN ('ab1', 'BX', 'CH') ORDER BY UnitOfMeasure", {}, "apple|Banana|cherry"},
         {"ORDER BY DESC ignores case", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID IN ('ab1', 'BX', 'CH') ORDER BY UnitOfMeasureID DESC", {}, "CH|BX|ab1"},
-        {"GROUP BY ignores case and trailing blanks", "SELECT COUNT(*) AS n FROM tbInvUnitOfMeasure WHERE UnitOfMeasure IN ('école', 'ECOLE', 'apple') GROUP BY UnitOfMeasure ORDER BY COUNT(*) DESC", {}, "3|1|1"},
+        {"GROUP BY ignores case", "SELECT COUNT(*) AS n FROM tbInvUnitOfMeasure WHERE UnitOfMeasure IN ('école', 'ECOLE', 'apple') GROUP BY UnitOfMeasure ORDER BY COUNT(*) DESC", {}, "3|1|1"},
         {"DISTINCT ignores case", "SELECT COUNT(DISTINCT UnitOfMeasure) FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID IN ('e2', 'ab1', 'a2', 'a3')", {}, "2"},
         {"a join matches across case", "SELECT b.UnitOfMeasure FROM tbInvUnitOfMeasure a JOIN tbInvUnitOfMeasure b ON b.UnitOfMeasureID = upper(a.UnitOfMeasureID) WHERE a.UnitOfMeasureID = 'pc'", {}, "peña"},
     };
