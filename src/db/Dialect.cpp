@@ -209,8 +209,12 @@ QString toPostgresStatement(const QString& sql)
         return *it;
     static const RX collate(R"(\s+COLLATE\s+(CI|NOCASE)\b)", CI);
     static const RX bracket(R"(\[(\w+)\])");
+    static const RX like(R"(\bLIKE\b)", CI);
     QString out = mapOutsideLiterals(sql, [](QString p) {
         p.replace(collate, QString());
+        // LIKE ignores case on SQLite whatever the operands are; ILIKE does so on PostgreSQL
+        // also for computed text that is not citext.
+        p.replace(like, "ILIKE");
         p.replace(bracket, R"("\1")");
         return p;
     });

@@ -184,8 +184,9 @@ QString errorText(const QSqlError& e, const QString& statement)
     text = text.trimmed();
     if (text.startsWith("ERROR:"))
         text = text.mid(6).trimmed();
-    // The server's own position pointer ("LINE 1: ...", "^") says nothing to a clerk.
-    const int line = int(text.indexOf("\nLINE "));
+    // Only the message itself: the server's position pointer ("LINE 1: ...") and context
+    // lines say nothing to a clerk.
+    const int line = int(text.indexOf('\n'));
     if (line > 0)
         text.truncate(line);
     return schemaNames().spellMessage(text, statement);

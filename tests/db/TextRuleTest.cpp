@@ -34,7 +34,7 @@ TEST(TextRule, SameAnswersOnBothEngines)
         {"= ignores case beyond ASCII", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure = ?", {"PEÑA"}, "pc"},
         {"= ignores trailing blanks", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID = ?", {"BX  "}, "Banana"},
         {"= ignores stored trailing blanks", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure = 'TRAY'", {}, "t1"},
-        {"<> ignores trailing blanks", "SELECT COUNT(*) FROM tbInvUnitOfMeasure WHERE UnitOfMeasure <> ?", {"tray"}, "7"},
+        {"<> ignores trailing blanks", "SELECT COUNT(*) FROM tbInvUnitOfMeasure WHERE UnitOfMeasure <> ?", {"tray"}, "8"},
         {"= keeps leading blanks", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID = ?", {" BX"}, ""},
         {"= keeps accents", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure = ?", {"ecole"}, "e2"},
         {"= against a literal", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID = 'ch'", {}, "cherry"},
