@@ -28,20 +28,8 @@ struct Options {
 
 std::unique_ptr<db::Connection> open(const Options& o)
 {
-    if (o.folder.isEmpty()) {
-        db::ServerSettings s;
-        QString rest = o.server;
-        if (const int slash = int(rest.indexOf('/', rest.startsWith('/') ? rest.lastIndexOf('/') : 0)); slash > 0) {
-            s.database = rest.mid(slash + 1);
-            rest = rest.left(slash);
-        }
-        if (const int colon = int(rest.lastIndexOf(':')); colon > 0) {
-            s.port = rest.mid(colon + 1).toInt();
-            rest = rest.left(colon);
-        }
-        s.host = rest;
-        return db::Connection::openServer(s);
-    }
+    if (o.folder.isEmpty())
+        return db::Connection::openServer(db::parseServerSettings(o.server));
     return db::Connection::openFolder(o.folder);
 }
 

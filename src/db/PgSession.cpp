@@ -98,6 +98,30 @@ QString templateName()
 }
 }
 
+} // namespace db::pg
+
+namespace db {
+ServerSettings parseServerSettings(const QString& text)
+{
+    ServerSettings s;
+    QString rest = text.trimmed();
+    const int slash = int(rest.startsWith('/') ? rest.lastIndexOf('/') : rest.indexOf('/'));
+    if (slash > 0) {
+        s.database = rest.mid(slash + 1);
+        rest = rest.left(slash);
+    }
+    const int colon = int(rest.lastIndexOf(':'));
+    if (colon > 0) {
+        s.port = rest.mid(colon + 1).toInt();
+        rest = rest.left(colon);
+    }
+    s.host = rest;
+    return s;
+}
+} // namespace db
+
+namespace db::pg {
+
 QString schemaOf(const QString& database)
 {
     return database.compare("main", Qt::CaseInsensitive) == 0 ? QStringLiteral("inventory") : database.toLower();

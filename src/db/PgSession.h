@@ -20,6 +20,10 @@ struct ServerSettings {
     QString user; // empty: libpq's default (PGUSER or the login name)
 };
 
+// "host[:port][/database]"; a socket folder ("/run/postgresql/dalvo") names its database
+// after the last "/".
+ServerSettings parseServerSettings(const QString& text);
+
 namespace pg {
 
 const QString kProvider = QStringLiteral("Dalvo.PostgreSQL");

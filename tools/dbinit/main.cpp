@@ -27,25 +27,6 @@ int usage()
     return 2;
 }
 
-// "host[:port][/database]"; a host that is a socket folder ("/run/postgresql") has no port.
-db::ServerSettings parseServer(const QString& text, const QString& user)
-{
-    db::ServerSettings s;
-    QString rest = text;
-    const int slash = text.startsWith('/') ? -1 : int(text.indexOf('/'));
-    if (slash >= 0) {
-        s.database = text.mid(slash + 1);
-        rest = text.left(slash);
-    }
-    const int colon = int(rest.lastIndexOf(':'));
-    if (colon > 0) {
-        s.port = rest.mid(colon + 1).toInt();
-        rest = rest.left(colon);
-    }
-    s.host = rest;
-    s.user = user;
-    return s;
-}
 }
 
 int main(int argc, char** argv)
@@ -74,7 +55,10 @@ int main(int argc, char** argv)
         return usage();
     std::optional<db::ServerSettings> server;
     if (!serverText.isEmpty())
-        server = parseServer(serverText, user);
+    {
+        server = db::parseServerSettings(serverText);
+        server->user = user;
+    }
     else if (folder.isEmpty())
         server = Kelmor_User::clsCurrentUser::Server();
     if (!server && folder.isEmpty())
