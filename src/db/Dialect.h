@@ -14,7 +14,7 @@ namespace db::dialect {
 QString toPostgresDdl(const QString& sqliteDdl);
 
 // A statement's text for PostgreSQL (cached): COLLATE CI/NOCASE dropped (citext already
-// compares that way), [Name] quoted as "Name".
+// compares that way), [Name] quoted as "Name", LIKE as ILIKE (SQLite's LIKE ignores case).
 QString toPostgresStatement(const QString& sql);
 
 // PostgreSQL folds unquoted names to lower case; this gives result fields and names in
