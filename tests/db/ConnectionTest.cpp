@@ -30,6 +30,17 @@ TEST(Connection, TextComparesCaseInsensitiveAndBlindToTrailingBlanks)
 TEST(Connection, EveryTextColumnOfTheSchemaUsesTheServerCollation)
 {
     auto c = db::Connection::openMemory();
+    if (c->isServer()) {
+        // On the server the rule is the column type itself (citext): no plain text column.
+        db::Recordset plain = c->query(
+            "SELECT table_schema || '.' || table_name || '.' || column_name AS name FROM information_schema.columns "
+            "WHERE table_schema IN ('inventory', 'patient_data', 'billing', 'build_file', 'password', 'station', "
+            "'radiology') AND data_type IN ('text', 'character varying', 'character')");
+        for (; !plain.eof(); plain.moveNext())
+            ADD_FAILURE() << qPrintable(plain.text("name"));
+        EXPECT_GT(c->scalar("SELECT COUNT(*) FROM information_schema.columns WHERE udt_name = 'citext'").toInt(), 100);
+        return;
+    }
     for (const QString& dbName : db::databaseNames()) {
         const QString schema = dbName == "INVENTORY" ? "main" : dbName;
         db::Recordset tables = c->query("SELECT name FROM " + schema + ".sqlite_master WHERE type = 'table'");

@@ -262,7 +262,8 @@ TEST_F(FrmPharmaTest, LoadConfigurationPerClientAndFlag)
     EXPECT_TRUE(onToolbar(window->cmdCommunication));
     EXPECT_FALSE(window->lblCriticalStocks->isHidden());
     EXPECT_TRUE(window->lblExpiringstocks->isHidden());
-    EXPECT_EQ(window->sbrServer->text(), "(local)");
+    // The server's name: the data folder is "(local)", the test server the machine's own.
+    EXPECT_EQ(window->sbrServer->text(), mdlMain::SessionUser->SQLConnection().isServer() ? "localhost" : "(local)");
     EXPECT_EQ(window->sbrUser->text(), " DELA CRUZ, JUAN");
 }
 

@@ -106,6 +106,9 @@ TEST_F(RecordsTest, AssessInfoListsAreReadableAfterTheCall)
 TEST_F(RecordsTest, AFailedRoomLookUpReportsBothStatementNumbers)
 {
     AssessInfo().PatientInformationFound(3, 2, "1001");
+    // A mark-up that is no number: only SQLite's loose columns can hold one.
+    if (conn().isServer())
+        GTEST_SKIP() << "a numeric column of the server cannot hold a text";
     exec("UPDATE Build_File.tbCoRoomClass SET MarkUp = ?", {"N/A"});
     try {
         AssessInfo().PatientInformationFound(3, 2, "1001");

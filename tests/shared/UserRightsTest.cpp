@@ -87,8 +87,14 @@ TEST_F(UserRightsTest, StoredValuesReadAsRights)
 TEST_F(UserRightsTest, AFailedSaveWritesNothing)
 {
     mdlMain::ClientName = "MOVREL";
-    exec("CREATE TRIGGER failRevoke BEFORE UPDATE OF canRevokeCash ON tbDalvoUserSettings "
-         "BEGIN SELECT RAISE(ABORT, 'The disk is full.'); END");
+    if (conn().isServer()) {
+        exec("CREATE FUNCTION failRevoke() RETURNS trigger LANGUAGE plpgsql AS "
+             "$$ BEGIN RAISE EXCEPTION 'The disk is full.'; END $$");
+        exec("CREATE TRIGGER failRevoke BEFORE UPDATE OF canRevokeCash ON tbDalvoUserSettings "
+             "FOR EACH ROW EXECUTE FUNCTION failRevoke()");
+    } else
+        exec("CREATE TRIGGER failRevoke BEFORE UPDATE OF canRevokeCash ON tbDalvoUserSettings "
+             "BEGIN SELECT RAISE(ABORT, 'The disk is full.'); END");
     prompts->answer(BoxAnswer::Ok);
     EXPECT_FALSE(SaveEmployeeSettings("0002", everyOther()));
     EXPECT_EQ(prompts->last().text, "The disk is full.");
