@@ -40,6 +40,7 @@ TEST(TextRule, SameAnswersOnBothEngines)
         {"= against a literal", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID = 'ch'", {}, "cherry"},
         {"IN ignores case", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID IN ('bx', 'CH') ORDER BY UnitOfMeasure", {}, "Banana|cherry"},
         {"LIKE ignores case", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure LIKE ?", {"PE%A"}, "pc"},
+        {"LIKE ignores case beyond ASCII", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure LIKE ?", {"PEÑ%"}, "pc"},
         {"LIKE with _", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure LIKE ?", {"_ANANA"}, "BX"},
         {"LIKE keeps accents", "SELECT UnitOfMeasureID FROM tbInvUnitOfMeasure WHERE UnitOfMeasure LIKE ? ORDER BY UnitOfMeasureID", {"%cole"}, "e1|e2"},
         {"ORDER BY ignores case", "SELECT UnitOfMeasure FROM tbInvUnitOfMeasure WHERE UnitOfMeasureID IN ('ab1', 'BX', 'CH') ORDER BY UnitOfMeasure", {}, "apple|Banana|cherry"},

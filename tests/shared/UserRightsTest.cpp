@@ -1,3 +1,4 @@
+#include "support/RefusingTrigger.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "shared/UserRights.h"
@@ -87,14 +88,7 @@ TEST_F(UserRightsTest, StoredValuesReadAsRights)
 TEST_F(UserRightsTest, AFailedSaveWritesNothing)
 {
     mdlMain::ClientName = "MOVREL";
-    if (conn().isServer()) {
-        exec("CREATE FUNCTION failRevoke() RETURNS trigger LANGUAGE plpgsql AS "
-             "$$ BEGIN RAISE EXCEPTION 'The disk is full.'; END $$");
-        exec("CREATE TRIGGER failRevoke BEFORE UPDATE OF canRevokeCash ON tbDalvoUserSettings "
-             "FOR EACH ROW EXECUTE FUNCTION failRevoke()");
-    } else
-        exec("CREATE TRIGGER failRevoke BEFORE UPDATE OF canRevokeCash ON tbDalvoUserSettings "
-             "BEGIN SELECT RAISE(ABORT, 'The disk is full.'); END");
+    refuseWrites(conn(), "tbDalvoUserSettings", "UPDATE OF canRevokeCash", "The disk is full.");
     prompts->answer(BoxAnswer::Ok);
     EXPECT_FALSE(SaveEmployeeSettings("0002", everyOther()));
     EXPECT_EQ(prompts->last().text, "The disk is full.");
