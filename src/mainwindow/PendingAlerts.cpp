@@ -30,13 +30,20 @@ void paint(QLabel* l, int back, int fore)
     l->setStyleSheet(QString("QLabel { background: %1; color: %2; }").arg(rgb(back), rgb(fore)));
 }
 
+// The paired labels' size: as designed, or wider where the workstation's font needs it.
+QSize labelSize(const QWidget* toolbar)
+{
+    const int text = toolbar->fontMetrics().horizontalAdvance("Pending Request :") + 10;
+    return QSize(std::max(twipsToPixels(1275), text), twipsToPixels(330));
+}
+
 QLabel* stripLabel(QWidget* parent, const QString& name, const QString& caption, int back)
 {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setAutoFillBackground(true);
-    l->setGeometry(0, 0, twipsToPixels(1275), twipsToPixels(330));
+    l->setGeometry(QRect(QPoint(0, 0), labelSize(parent)));
     paint(l, back, kPaleYellow);
     return l;
 }
@@ -86,10 +93,10 @@ PendingAlerts::PendingAlerts(QWidget* toolbar, AlertPoll::Report report, QObject
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(twipsToPixels(60));
-    const QSize labelSize(twipsToPixels(1275), twipsToPixels(330));
     // Each box holds its pair of labels on top of each other; the badges overlap the lower
     // right corner of theirs.
-    const QSize boxSize(labelSize.width() + twipsToPixels(120), labelSize.height() + twipsToPixels(120));
+    const QSize size = labelSize(toolbar);
+    const QSize boxSize(size.width() + twipsToPixels(120), size.height() + twipsToPixels(120));
     auto box = [&](const QString& name) {
         auto* f = new QFrame(strip);
         f->setObjectName(name);
@@ -102,9 +109,6 @@ PendingAlerts::PendingAlerts(QWidget* toolbar, AlertPoll::Report report, QObject
     lblPendingRed = stripLabel(pictPending, "lblPendingRed", " Pending Request", kDarkRed);
     lblPendingRed->setToolTip("Use rightclick to check pending.");
     lblPendingRed->hide();
-    QFont heading = lblPendingBlue->font();
-    heading.setBold(true);
-    lblPendingBlue->setFont(heading);
 
     Picture1 = box("Picture1");
     lblPendingBlueIn = stripLabel(Picture1, "lblPendingBlueIn", "In-Patient", kNavy);
@@ -183,18 +187,26 @@ bool PendingAlerts::runCheck(PendingCheck which, const QString& department)
     return !db::openProcedure(mdlMain::conn(), call.procedure, call.arguments).isEmpty();
 }
 
+// Nothing waiting takes the badge down: it would otherwise keep its last number (or the "1" it
+// starts with) beside a quiet label.
 bool PendingAlerts::CheckPendingRequest(const QString& department)
 {
-    if (!runCheck(PendingCheck::In, department))
+    if (!runCheck(PendingCheck::In, department)) {
+        lblCountInReq->hide();
+        Picture4->hide();
         return false;
+    }
     CheckPendingRequestCount("CS");
     return true;
 }
 
 bool PendingAlerts::CheckPendingRequest2(const QString& department)
 {
-    if (!runCheck(PendingCheck::Out, department))
+    if (!runCheck(PendingCheck::Out, department)) {
+        lblCountOutReq->hide();
+        Picture5->hide();
         return false;
+    }
     CheckPendingRequestCountOut("CS");
     return true;
 }

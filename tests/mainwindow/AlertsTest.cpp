@@ -303,10 +303,17 @@ TEST_F(Alerts, BadgesShowTheCountHideAtZeroAndKeepWithoutARow)
     s.CheckPendingRequestCount("CS");
     EXPECT_TRUE(s.Picture4->isHidden());
     EXPECT_TRUE(s.lblCountInReq->isHidden());
-    // The in-patient check runs the count only when requests wait.
+    // The in-patient check counts only when requests wait; finding none takes its badge down
+    // (which the count would otherwise leave at its last number).
+    ProcedureOverride three("PharmaDalvo_Check_Communication_In_Count",
+                            [](db::ProcCall&) { return db::Recordset({"reqCount"}, {{3}}); });
+    s.CheckPendingRequestCount("CS");
+    ASSERT_FALSE(s.Picture4->isHidden());
     EXPECT_FALSE(window->CheckPendingRequest("CS"));
+    EXPECT_TRUE(s.Picture4->isHidden());
     EXPECT_TRUE(window->CheckPendingRequest2("CS"));
     EXPECT_EQ(s.lblCountOutReq->text(), "1");
+    EXPECT_FALSE(s.Picture5->isHidden());
 }
 
 TEST_F(Alerts, MovrelChecksNameTheDeskLocation)
