@@ -30,26 +30,28 @@ void Assistants::Load()
     // Merlin's double-click opens the discharge notices, which the desk does not have yet.
 }
 
+namespace {
+// A character's announcement: it appears, announces, says its two lines and waits.
+void announce(platform::Assistant* character, const QString& news, const QString& whatToDo)
+{
+    if (!character)
+        return;
+    character->Show();
+    character->Play("announce");
+    character->Speak(news);
+    character->Speak(whatToDo);
+    character->Play("idle1_1");
+}
+} // namespace
+
 void Assistants::AnnounceDischargeNotice()
 {
-    if (!Agent1)
-        return;
-    Agent1->Show();
-    Agent1->Play("announce");
-    Agent1->Speak("You have a discharge notice!");
-    Agent1->Speak("Double Click on the wizard.");
-    Agent1->Play("idle1_1");
+    announce(Agent1.get(), "You have a discharge notice!", "Double Click on the wizard.");
 }
 
 void Assistants::AnnouncePendingRequests()
 {
-    if (!agtPeedy)
-        return;
-    agtPeedy->Show();
-    agtPeedy->Play("announce");
-    agtPeedy->Speak("Hi i'm Peedy. You have pending requests!");
-    agtPeedy->Speak("To process requests, double click me!");
-    agtPeedy->Play("idle1_1");
+    announce(agtPeedy.get(), "Hi i'm Peedy. You have pending requests!", "To process requests, double click me!");
 }
 
 void Assistants::peedyCheck()

@@ -187,27 +187,29 @@ bool PendingAlerts::runCheck(PendingCheck which, const QString& department)
     return !db::openProcedure(mdlMain::conn(), call.procedure, call.arguments).isEmpty();
 }
 
-// Nothing waiting takes the badge down: it would otherwise keep its last number (or the "1" it
-// starts with) beside a quiet label.
 bool PendingAlerts::CheckPendingRequest(const QString& department)
 {
-    if (!runCheck(PendingCheck::In, department)) {
-        lblCountInReq->hide();
-        Picture4->hide();
-        return false;
-    }
-    CheckPendingRequestCount("CS");
-    return true;
+    return checkAndCount(PendingCheck::In, department, lblCountInReq, Picture4);
 }
 
 bool PendingAlerts::CheckPendingRequest2(const QString& department)
 {
-    if (!runCheck(PendingCheck::Out, department)) {
-        lblCountOutReq->hide();
-        Picture5->hide();
+    return checkAndCount(PendingCheck::Out, department, lblCountOutReq, Picture5);
+}
+
+// Nothing waiting takes the badge down: it would otherwise keep its last number (or the "1" it
+// starts with) beside a quiet label.
+bool PendingAlerts::checkAndCount(PendingCheck which, const QString& department, QLabel* label, QFrame* box)
+{
+    if (!runCheck(which, department)) {
+        label->hide();
+        box->hide();
         return false;
     }
-    CheckPendingRequestCountOut("CS");
+    if (which == PendingCheck::In)
+        CheckPendingRequestCount("CS");
+    else
+        CheckPendingRequestCountOut("CS");
     return true;
 }
 

@@ -93,6 +93,7 @@ private:
     };
     void detect(const Watch& w, bool waiting, bool quietWhenNot);
     bool runCheck(PendingCheck which, const QString& department);
+    bool checkAndCount(PendingCheck which, const QString& department, QLabel* label, QFrame* box);
     bool setBadge(PendingCheck which, const QString& department, QLabel* label, QFrame* box);
     void pulse(QLabel* alerting);
     Watch m_in{}, m_out{}, m_er{};
