@@ -4,9 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config
-          qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+          qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
           libsqlite3-dev libxlsxwriter-dev libgtest-dev
-          xvfb xauth fonts-dejavu-core)
+          qt6-speech-dev qt6-speech-flite-plugin libxss-dev
+          qt6-declarative-dev
+          xvfb xauth fonts-dejavu-core
+          postgresql)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -22,4 +25,4 @@ fi
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Debug info off by default: the build is mostly compiled to be tested, and a lean build keeps CI fast.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" -DCMAKE_CXX_FLAGS_DEBUG="${DEBUG_FLAGS:--O0 -g0}" >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"${BUILD_JOBS:-$(nproc)}"

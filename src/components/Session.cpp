@@ -139,6 +139,20 @@ std::unique_ptr<db::Connection> clsCurrentUser::OpenDataFolder(const QString& fo
     return db::Connection::openFolder(folder);
 }
 
+std::optional<db::ServerSettings> clsCurrentUser::Server()
+{
+    const QString app = QStringLiteral("Dalvo Module");
+    const QString section = QStringLiteral("Database");
+    if (platform::GetSetting(app, section, "Engine").trimmed().compare("postgres", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    db::ServerSettings s;
+    s.host = platform::GetSetting(app, section, "Host", "localhost").trimmed();
+    s.port = platform::GetSetting(app, section, "Port", "5432").trimmed().toInt();
+    s.database = platform::GetSetting(app, section, "Name", "dalvo").trimmed();
+    s.user = platform::GetSetting(app, section, "User").trimmed();
+    return s;
+}
+
 void clsCurrentUser::ShowMain()
 {
     const std::optional<QString> key = modEncryption::PasswordKey();
@@ -146,17 +160,26 @@ void clsCurrentUser::ShowMain()
         refuse("This workstation has no password key, so nobody can sign in. Please ask EDP to set up the workstation.");
         return;
     }
-    const QString folder = DataFolder();
-    if (!QFile::exists(QDir(folder).filePath("INVENTORY.db"))) {
-        refuse("No databases were found in " + QDir::toNativeSeparators(folder) + ".");
-        return;
-    }
     std::unique_ptr<db::Connection> conn;
-    try {
-        conn = OpenDataFolder(folder);
-    } catch (const platform::AppError& e) {
-        refuse("The databases in " + QDir::toNativeSeparators(folder) + " cannot be opened.\n" + e.description());
-        return;
+    if (const auto server = Server()) {
+        try {
+            conn = db::Connection::openServer(*server);
+        } catch (const platform::AppError& e) {
+            refuse("The database server " + server->host + " cannot be reached.\n" + e.description());
+            return;
+        }
+    } else {
+        const QString folder = DataFolder();
+        if (!QFile::exists(QDir(folder).filePath("INVENTORY.db"))) {
+            refuse("No databases were found in " + QDir::toNativeSeparators(folder) + ".");
+            return;
+        }
+        try {
+            conn = OpenDataFolder(folder);
+        } catch (const platform::AppError& e) {
+            refuse("The databases in " + QDir::toNativeSeparators(folder) + " cannot be opened.\n" + e.description());
+            return;
+        }
     }
     SignInDialog dialog(*conn, PasswordDeptCode, *key);
     if (platform::showModal(dialog) != QDialog::Accepted || !dialog.employee())
@@ -182,7 +205,7 @@ void clsCurrentUser::signIn(std::unique_ptr<db::Connection> conn, const QString&
     m_employeeCode = employeeCode;
     m_employeeName = name;
     m_position = position;
-    m_serverName = "(local)";
+    m_serverName = m_conn ? m_conn->serverName() : QString();
     m_userId = "dalvo";
     m_serverPassword.clear();
 }

@@ -90,6 +90,10 @@ public:
     // Opens the databases of a data folder, creating what is missing. The folder holds the
     // password database, so it is the user's alone: created owner-only, tightened when looser.
     static std::unique_ptr<db::Connection> OpenDataFolder(const QString& folder);
+    // The hospital's database server, when the workstation names one: section "Database",
+    // Engine = postgres, with Host, Port, Name and User (the password comes from the
+    // PostgreSQL password file or PGPASSWORD, never from these settings).
+    static std::optional<db::ServerSettings> Server();
 
 protected:
     std::unique_ptr<db::Connection> m_conn;

@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "db/DataFolder.h"
+#include "db/Dialect.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
@@ -64,6 +65,12 @@ Connection::~Connection()
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
     }
+    if (!m_ownedDatabase.isEmpty()) {
+        try {
+            pg::dropTestDatabase(m_ownedDatabase);
+        } catch (...) {
+        }
+    }
 }
 
 std::unique_ptr<Connection> Connection::openFolder(const QString& folder)
@@ -80,8 +87,29 @@ std::unique_ptr<Connection> Connection::openFolder(const QString& folder)
 
 std::unique_ptr<Connection> Connection::openMemory()
 {
+    if (pg::testServerConfigured()) {
+        const QString name = pg::createTestDatabase([](const ServerSettings& s) {
+            std::unique_ptr<Connection> builder(new Connection);
+            builder->openPg(s);
+            builder->migrate();
+        });
+        ServerSettings s = pg::testServer();
+        s.database = name;
+        std::unique_ptr<Connection> c(new Connection);
+        c->m_ownedDatabase = name;
+        c->openPg(s);
+        return c;
+    }
     std::unique_ptr<Connection> c(new Connection);
     c->open(QUuid::createUuid().toString(QUuid::Id128), true);
+    c->migrate();
+    return c;
+}
+
+std::unique_ptr<Connection> Connection::openServer(const ServerSettings& server)
+{
+    std::unique_ptr<Connection> c(new Connection);
+    c->openPg(server);
     c->migrate();
     return c;
 }
@@ -90,7 +118,14 @@ std::unique_ptr<Connection> Connection::openConnectionString(const QString& conn
 {
     const QString source = connectionStringElement(connectionString, "Data Source");
     std::unique_ptr<Connection> c(new Connection);
-    if (source.startsWith("memory:"))
+    if (connectionStringElement(connectionString, "Provider") == pg::kProvider) {
+        ServerSettings s;
+        s.host = source;
+        s.port = connectionStringElement(connectionString, "Port").toInt();
+        s.database = connectionStringElement(connectionString, "Catalog");
+        s.user = connectionStringElement(connectionString, "User ID");
+        c->openPg(s);
+    } else if (source.startsWith("memory:"))
         c->open(source.mid(7), true);
     else
         c->open(source, false);
@@ -124,6 +159,45 @@ void Connection::open(const QString& source, bool memory)
     execute("PRAGMA foreign_keys=OFF");
 }
 
+void Connection::openPg(const ServerSettings& server)
+{
+    m_server = server;
+    m_source = server.host;
+    m_name = "dalvo_" + QString::number(g_counter.fetchAndAddRelaxed(1));
+    pg::open(m_db, m_name, server);
+    setCommandTimeout(m_commandTimeout);
+}
+
+// The fixed clock and host id of this program reach the server's GETDATE() and HOST_ID()
+// through two settings of the session.
+void Connection::pushSessionSettings()
+{
+    const int generation = serverSettingsGeneration();
+    if (m_pushedGeneration == generation)
+        return;
+    m_pushedGeneration = generation;
+    const std::optional<QDateTime> clock = fixedServerClock();
+    const QString clockText = clock ? clock->toString("yyyy-MM-dd HH:mm:ss.zzz") : QString("");
+    const QString host = hostId();
+    execute("SELECT set_config('dalvo.clock', ?, false), set_config('dalvo.host_id', ?, false)",
+            {clockText, host.isNull() ? QString("") : host});
+}
+
+QDateTime Connection::serverNow()
+{
+    if (!m_server)
+        return db::serverNow();
+    return fromDbDateTime(scalar("SELECT GETDATE()"));
+}
+
+QString Connection::serverName() const
+{
+    if (!m_server)
+        return QStringLiteral("(local)");
+    // A socket folder means the server on this machine.
+    return m_server->host.isEmpty() || m_server->host.startsWith('/') ? QStringLiteral("localhost") : m_server->host;
+}
+
 sqlite3* Connection::handle() const
 {
     const QVariant v = m_db.driver()->handle();
@@ -134,6 +208,9 @@ sqlite3* Connection::handle() const
 
 QString Connection::connectionString() const
 {
+    if (m_server)
+        return "Provider=" + pg::kProvider + ";Data Source=" + m_server->host + ";Port=" + QString::number(m_server->port) +
+               ";Catalog=" + m_server->database + ";User ID=" + m_server->user + ";Database=" + m_defaultDatabase;
     return "Provider=Dalvo.SQLite;Data Source=" + (m_memory ? "memory:" + m_source : m_source) +
            ";Database=" + m_defaultDatabase;
 }
@@ -141,12 +218,19 @@ QString Connection::connectionString() const
 void Connection::setCommandTimeout(int seconds)
 {
     m_commandTimeout = seconds;
+    if (m_server) {
+        // A desk that meets another's lock waits this long, then hears the database is busy.
+        execute("SELECT set_config('lock_timeout', ?, false)", {QString::number(std::max(1, seconds) * 1000)});
+        return;
+    }
     sqlite3_busy_timeout(handle(), std::max(1, seconds) * 1000);
 }
 
 Recordset Connection::run(const QString& sql, const QVariantList& positional,
                           const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
 {
+    if (m_server)
+        return runPg(sql, positional, named, wantRows, affected);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -159,7 +243,6 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         throw statementError(q.lastError());
     if (affected)
         *affected = q.numRowsAffected();
-    m_lastInsertId = q.lastInsertId();
     if (!wantRows || !q.isSelect())
         return {};
     QStringList fields;
@@ -209,7 +292,17 @@ QVariant Connection::scalar(const QString& sql, Named named)
 
 void Connection::beginTrans()
 {
-    if (m_depth == 0)
+    if (m_depth == 0 && m_server) {
+        // As on SQLite, the outer transaction takes the one write lock at once: a save that
+        // takes a number and writes rows with it never runs beside another desk's save.
+        execute("BEGIN");
+        try {
+            execute("SELECT pg_advisory_xact_lock(20151)");
+        } catch (...) {
+            execute("ROLLBACK");
+            throw;
+        }
+    } else if (m_depth == 0)
         execute("BEGIN IMMEDIATE");
     else
         execute("SAVEPOINT sp" + QString::number(m_depth));
@@ -242,6 +335,8 @@ void Connection::rollbackTrans()
     if (m_depth == 0)
         throw sqlError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     --m_depth;
+    // Session settings made inside the transaction are undone with it.
+    m_pushedGeneration = -1;
     if (m_depth == 0)
         execute("ROLLBACK");
     else {
@@ -252,6 +347,11 @@ void Connection::rollbackTrans()
 
 bool Connection::columnExists(const QString& table, const QString& column, const QString& database)
 {
+    if (m_server)
+        return !query("SELECT 1 FROM information_schema.columns WHERE table_schema = ? AND table_name = lower(?) "
+                      "AND column_name = lower(?)",
+                      {pg::schemaOf(database), table, column})
+                    .isEmpty();
     // Only fixed database names are joined; the table and column are bound.
     QString schema = database;
     if (schema.compare("INVENTORY", Qt::CaseInsensitive) == 0)
@@ -263,6 +363,10 @@ bool Connection::columnExists(const QString& table, const QString& column, const
 
 bool Connection::tableExists(const QString& table, const QString& database)
 {
+    if (m_server)
+        return !query("SELECT 1 FROM information_schema.tables WHERE table_schema = ? AND table_name = lower(?)",
+                      {pg::schemaOf(database), table})
+                    .isEmpty();
     QString schema = database;
     if (schema.compare("INVENTORY", Qt::CaseInsensitive) == 0)
         schema = "main";
@@ -274,6 +378,10 @@ bool Connection::tableExists(const QString& table, const QString& database)
 void Connection::migrate()
 {
     initSchemaResources();
+    if (m_server) {
+        migratePg();
+        return;
+    }
     // Schema files live under :/schema/<DATABASE>/NNNN_name.sql, applied in name order and
     // recorded in each database's own SchemaMigration table.
     for (const QString& dbName : databaseNames()) {

@@ -1,10 +1,13 @@
 #pragma once
+#include "db/PgSession.h"
 #include "db/Recordset.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <QDateTime>
 #include <utility>
 
 struct sqlite3;
@@ -32,9 +35,13 @@ public:
     static std::unique_ptr<Connection> openFolder(const QString& folder);
     // Fresh in-memory databases with the full schema. Another connection can reach the same
     // databases through connectionString() while this one is open.
+    // On the test server (DALVO_TEST_PG), a fresh database copied from the migrated template
+    // instead, dropped when this connection closes.
     static std::unique_ptr<Connection> openMemory();
+    // Opens the hospital's PostgreSQL server and brings its schema up to date.
+    static std::unique_ptr<Connection> openServer(const ServerSettings& server);
     // Opens a connection from a connection string of this connection's form
-    // ("Data Source=...;Database=...").
+    // ("Data Source=...;Database=..."), on either engine.
     static std::unique_ptr<Connection> openConnectionString(const QString& connectionString);
 
     Recordset query(const QString& sql, const Params& params = {});
@@ -44,7 +51,11 @@ public:
     // First column of the first row; null when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
     QVariant scalar(const QString& sql, Named named);
-    QVariant lastInsertId() const { return m_lastInsertId; }
+    // The server's date and time (GETDATE()).
+    QDateTime serverNow();
+    bool isServer() const { return m_server.has_value(); }
+    // The server's name as the status bar shows it: the host, or "(local)" on the data folder.
+    QString serverName() const;
 
     // Transactions nest: the outer one takes the write lock at once (so two desks taking a
     // number from a counter queue up), inner ones are savepoints. A lock wait that runs out
@@ -83,7 +94,16 @@ private:
     QString m_defaultDatabase = QStringLiteral("INVENTORY");
     int m_commandTimeout = 30;
     int m_depth = 0;
-    QVariant m_lastInsertId;
+    // PostgreSQL only: where the server is, the test database this connection owns, and the
+    // clock/host id generation last pushed to the session.
+    std::optional<ServerSettings> m_server;
+    QString m_ownedDatabase;
+    int m_pushedGeneration = -1;
+    void openPg(const ServerSettings& server);
+    void pushSessionSettings();
+    void migratePg();
+    Recordset runPg(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
+                    bool wantRows, int* affected);
 };
 
 // A transaction that rolls back unless committed.

@@ -8,6 +8,7 @@ namespace db {
 namespace {
 std::optional<QDateTime> g_clock;
 std::optional<QString> g_hostId;
+int g_generation = 0;
 
 // Text compares as the hospital's server compares it: case-insensitive, trailing blanks ignored.
 int compareCi(void*, int la, const void* a, int lb, const void* b)
@@ -135,7 +136,13 @@ void fnHostId(sqlite3_context* ctx, int, sqlite3_value**)
 }
 
 QDateTime serverNow() { return g_clock ? *g_clock : QDateTime::currentDateTime(); }
-void setServerClock(std::optional<QDateTime> fixed) { g_clock = std::move(fixed); }
+void setServerClock(std::optional<QDateTime> fixed)
+{
+    g_clock = std::move(fixed);
+    ++g_generation;
+}
+std::optional<QDateTime> fixedServerClock() { return g_clock; }
+int serverSettingsGeneration() { return g_generation; }
 
 QString toDbDateTime(const QDateTime& dt) { return dt.toString("yyyy-MM-dd HH:mm:ss"); }
 QString toDbDate(const QDate& d) { return d.toString("yyyy-MM-dd"); }
@@ -161,7 +168,11 @@ QString hostId()
         return *g_hostId;
     return QSysInfo::machineHostName().left(10).toUpper();
 }
-void setHostId(std::optional<QString> id) { g_hostId = std::move(id); }
+void setHostId(std::optional<QString> id)
+{
+    g_hostId = std::move(id);
+    ++g_generation;
+}
 
 void registerServerFunctions(sqlite3* db)
 {

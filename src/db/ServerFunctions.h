@@ -11,10 +11,15 @@ namespace db {
 // Tests fix both.
 QDateTime serverNow();
 void setServerClock(std::optional<QDateTime> fixed);
+std::optional<QDateTime> fixedServerClock();
 // Date and time as the database stores them: "yyyy-MM-dd HH:mm:ss".
 QString toDbDateTime(const QDateTime& dt);
 QString toDbDate(const QDate& d);
 QDateTime fromDbDateTime(const QVariant& v);
+
+// Goes up whenever the clock or the host id is fixed or freed, so a server connection knows
+// to pass them on to its session.
+int serverSettingsGeneration();
 
 QString hostId();
 void setHostId(std::optional<QString> id); // nullopt: the machine's own name; "" : no host id

@@ -1,4 +1,5 @@
 #pragma once
+#include "mainwindow/AlertPoll.h"
 #include <QColor>
 #include <QObject>
 #include <functional>
@@ -13,7 +14,7 @@ class StockAlert : public QObject {
 public:
     // The check answers whether there is something to report; its failure reaches the caller.
     StockAlert(QLabel* label, const QString& checkTimer, const QString& blinkTimer, std::function<bool()> check,
-               QObject* parent);
+               AlertPoll::Report report, QObject* parent);
 
     QTimer* checkTimer = nullptr; // every 60 seconds
     QTimer* blinkTimer = nullptr; // every 500 milliseconds while something is to report
@@ -31,5 +32,6 @@ public:
 private:
     QLabel* m_label;
     std::function<bool()> m_check;
+    AlertPoll m_poll;
     QColor m_colour;
 };

@@ -12,6 +12,9 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "db/Procedures.h"
+#include "mainwindow/Assistants.h"
+#include "mainwindow/PendingAlerts.h"
+#include "mainwindow/ReturnsAlert.h"
 #include "mainwindow/StockAlert.h"
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
@@ -109,6 +112,7 @@ void frmPharma::buildWindow()
     buildStatusBar();
     idleLock = new IdleLock(this);
     connect(idleLock, &IdleLock::idleTimeMeasured, this, [this](qint64 s) { Label1->setText(QString::number(s)); });
+    buildAlerts();
     // Key preview: Esc anywhere in the window closes it.
     new platform::KeyPreview(this, [this](QKeyEvent& e) {
         if (e.key() != Qt::Key_Escape)
@@ -233,10 +237,10 @@ void frmPharma::buildWorkArea()
                            "LIMIT 1",
                            {mdlMain::StockLocationID})
                     .isEmpty();
-    }, this);
+    }, [this](const QString& m) { reportAlertFailure(m); }, this);
     expiringStocks = new StockAlert(lblExpiringstocks, "tmrExpiringstocks", "tmrBlinkExpire", [] {
         return !db::openProcedure(mdlMain::conn(), "sp_inv_DalvoExpiringStocks", {mdlMain::StockLocationID}).isEmpty();
-    }, this);
+    }, [this](const QString& m) { reportAlertFailure(m); }, this);
     blinks->addWidget(lblCriticalStocks);
     blinks->addWidget(lblExpiringstocks);
     pctBlinks->resize(twipsToPixels(3435), twipsToPixels(375));
@@ -253,7 +257,10 @@ void frmPharma::buildWorkArea()
         placed->setVisible(false);
         return panel;
     };
-    Picture3 = toolbarPanel("Picture3", alertLabel(nullptr, "lblPendingBlueER", "E. R. Patient", 1275), m_erPanel);
+    // The pending-request strip follows the buttons.
+    pendingAlerts = new PendingAlerts(tbrPharma, [this](const QString& m) { reportAlertFailure(m); }, this);
+    tbrPharma->addWidget(pendingAlerts->strip);
+    Picture3 = pendingAlerts->Picture3;
     picVurm = toolbarPanel("picVurm", alertLabel(nullptr, "lblVurm", "PACKAGE REQUEST", 1875), m_packagePanel);
     cmdCommunication = new QToolButton(tbrPharma);
     cmdCommunication->setObjectName("cmdCommunication");
@@ -265,6 +272,50 @@ void frmPharma::buildWorkArea()
     m_returnsButton = tbrPharma->addWidget(cmdCommunication);
     m_returnsButton->setVisible(false);
 }
+
+void frmPharma::buildAlerts()
+{
+    const auto report = [this](const QString& m) { reportAlertFailure(m); };
+    connect(pendingAlerts, &PendingAlerts::alertClicked, this, [this](int which) {
+        platform::handlerGuard("frmPharma", which == 1 ? "lblPendingBlackIn_Click"
+                                            : which == 2 ? "lblPendingBlackOut_Click"
+                                                         : "lblPendingBlackER_Click",
+                               [&](platform::Line& line) {
+                                   line = 100;
+                                   intLastRequest = short(which);
+                                   if (which == 1)
+                                       mnuInpatient_Click();
+                                   else if (which == 2)
+                                       mnuOutPatient_Click();
+                                   else
+                                       SelectERList();
+                               });
+    });
+    returnsAlert = new ReturnsAlert(cmdCommunication, PendingReturnIDNum, report, this);
+    Assistants::Desk desk;
+    desk.checkInPatients = [this] { return CheckPendingRequest("CS"); };
+    desk.checkOutPatients = [this] { return CheckPendingRequest2("CS"); };
+    desk.openInPatients = [this] { mnuInpatient_Click(); };
+    desk.openOutPatients = [this] { mnuOutPatient_Click(); };
+    assistants = new Assistants(desk, report, this);
+}
+
+void frmPharma::reportAlertFailure(const QString& message)
+{
+    static const char* const kFailure = "alertFailure";
+    if (message.isEmpty()) {
+        // Only the failure this alert put up is taken down.
+        if (statusBar()->property(kFailure).toString() == statusBar()->currentMessage())
+            statusBar()->clearMessage();
+        return;
+    }
+    statusBar()->setProperty(kFailure, message);
+    statusBar()->showMessage(message);
+}
+
+bool frmPharma::CheckPendingRequest(const QString& department) { return pendingAlerts->CheckPendingRequest(department); }
+bool frmPharma::CheckPendingRequest2(const QString& department) { return pendingAlerts->CheckPendingRequest2(department); }
+bool frmPharma::CheckPendingRequest3(const QString& department) { return pendingAlerts->CheckPendingRequest3(department); }
 
 void frmPharma::buildStatusBar()
 {
@@ -339,6 +390,8 @@ void frmPharma::Load()
         line = 118;
         // The idle limit is read and the idle lock started for every client but HORVI.
         idleLock->start();
+        line = 119;
+        assistants->Load();
         intListRow = 1;
         mdlMain::RefreshListOnActivate = false;
         ToolbarMenuChoice.fill(1);
@@ -360,7 +413,7 @@ void frmPharma::Load()
         showMenuItem("mnuSDReport", client == "QO");
         line = 128;
         if (mdlMain::IsSeparateER)
-            m_erPanel->setVisible(true);
+            Picture3->setVisible(true);
         line = 130;
         if (client != "NOLTA" && client != "FASK") {
             for (const char* name : {"mnuCashInCome", "mnuMonthlyCashRep", "sep24", "mnuCashDailySumm",
@@ -382,8 +435,14 @@ void frmPharma::Load()
         line = 136;
         mdlMain::RuzoderoduLocationID = client == "MOVREL" ? mdlMain::StockLocationID : QStringLiteral("21");
         line = 138;
-        if (mdlMain::IsNoDirectReturnSupplies())
+        if (mdlMain::IsNoDirectReturnSupplies()) {
             m_returnsButton->setVisible(true);
+            returnsAlert->tmrComm->start();
+            returnsAlert->tmrComm_Timer();
+        }
+        // The watches, the pulse colour and the announcements run from here on.
+        pendingAlerts->start();
+        assistants->tmrPeedyNotice->start();
 
         // The window at rest: maximised.
         if (QScreen* s = screen())
@@ -445,6 +504,13 @@ void frmPharma::Form_Activate()
             mdlMain::ShiftPromptPending = false;
         } else {
             line = 102;
+            try {
+                CheckPendingRequest("CS");
+                CheckPendingRequest2("CS");
+            } catch (const platform::AppError& e) {
+                // Told once in the status bar, as the checks on their timers tell it.
+                reportAlertFailure("Could not check the pending requests: " + e.description().simplified());
+            }
             if (intLastRequest == 1)
                 mnuInpatient_Click();
             else if (intLastRequest == 2)
@@ -464,6 +530,9 @@ void frmPharma::Form_Activate()
                 flexMSHList->setFocus();
         }
         sbrUser->setText(" " + mdlMain::CurrentUserName);
+        line = 105;
+        // The discharge-notice check joins here once the desk has the notices.
+        assistants->tmrPeedyNotice_Timer();
         line = 106;
         try {
             LoadUserSettings(mdlMain::CurrentUserID);
@@ -663,6 +732,12 @@ void frmPharma::Form_Unload()
 {
     // Releases the session, the lists and the components, then ends the program.
     idleLock->TimerAutoLock->stop();
+    pendingAlerts->stop();
+    returnsAlert->tmrComm->stop();
+    returnsAlert->tmrBlinkComm->stop();
+    criticalStocks->checkTimer->stop();
+    expiringStocks->checkTimer->stop();
+    assistants->stop();
     mdlMain::SessionUser.reset();
     m_listRows = db::Recordset();
     mdlMain::PatientComponent.reset();

@@ -7,7 +7,10 @@
 #include <functional>
 #include <optional>
 
+class Assistants;
 class IdleLock;
+class PendingAlerts;
+class ReturnsAlert;
 class StockAlert;
 class QFrame;
 class QGroupBox;
@@ -39,8 +42,17 @@ public:
     void tmrCriticalStocks_Timer() override;
     void tmrExpiringstocks_Timer() override;
 
-    // Which pending list the next later activation reopens: 1 in-patient, 2 out-patient.
+    // Which pending list the next later activation reopens: 1 in-patient, 2 out-patient
+    // (3, the E.R. list, reopens nothing).
     short intLastRequest = 0;
+
+    // The pending-request checks of a department: true when requests wait. The in- and
+    // out-patient checks refresh their count badges.
+    bool CheckPendingRequest(const QString& department);
+    bool CheckPendingRequest2(const QString& department);
+    bool CheckPendingRequest3(const QString& department);
+    // Opens the E.R. pending list.
+    void SelectERList();
     // The list row to make current again after a reload.
     short intListRow = 1;
     // The last choice of each drop-down button (Manual Posting, Post Returned Supplies,
@@ -119,6 +131,9 @@ public:
     IdleLock* idleLock = nullptr;
     StockAlert* criticalStocks = nullptr;
     StockAlert* expiringStocks = nullptr;
+    PendingAlerts* pendingAlerts = nullptr;
+    ReturnsAlert* returnsAlert = nullptr;
+    Assistants* assistants = nullptr;
 
 public slots:
     void Form_Activate();
@@ -193,10 +208,12 @@ private:
     void updateStatusClock();
     // The report window over the desk's stock location (critical or expiring stocks).
     void showStockReport(short whatReport);
+    // An alert's check failed (once until it works again); an empty message: it works again.
+    void reportAlertFailure(const QString& message);
+    void buildAlerts();
 
     QHash<QString, QAction*> m_items;
     std::array<QAction*, 19> m_buttons{};
-    QAction* m_erPanel = nullptr;
     QAction* m_packagePanel = nullptr;
     QAction* m_returnsButton = nullptr;
     QList<QTreeWidgetItem*> m_nodes;

@@ -8,6 +8,7 @@
 #include "mainwindow/WorkListLayout.h"
 #include "mainwindow/WaitPointer.h"
 #include "mainwindow/frmPharma.h"
+#include "mainwindow/PendingAlerts.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
@@ -125,7 +126,8 @@ void frmPharma::treCategory_NodeClick(QTreeWidgetItem* node)
 {
     platform::handlerGuard("frmPharma", "treCategory_NodeClick", [&](platform::Line& line) {
         line = 100;
-        // The pending-request alerts are acknowledged here once the desk watches for them.
+        // Every node click acknowledges the pending-request alerts.
+        pendingAlerts->Acknowledge();
         setCommand(menuItem("mnuProcessAssessment"), false);
         line = 102;
         const worklist::NodeCommands c = worklist::nodeClickCommands(nodeKey(node), nodeKey(node ? node->parent() : nullptr));
@@ -342,3 +344,5 @@ void frmPharma::openPendingList(int position, bool focusTree)
 void frmPharma::mnuInpatient_Click() { openPendingList(2, false); }
 
 void frmPharma::mnuOutPatient_Click() { openPendingList(3, true); }
+
+void frmPharma::SelectERList() { openPendingList(4, true); }

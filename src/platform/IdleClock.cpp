@@ -1,5 +1,7 @@
 #include "platform/IdleClock.h"
+#include "platform/IdleClockX11.h"
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
@@ -46,6 +48,9 @@ public:
 };
 
 InputWatcher* g_watcher = nullptr;
+// On X11 the X server tells the workstation's idle time; elsewhere the filter above measures
+// input to this program only.
+bool g_fromX11 = false;
 
 } // namespace
 
@@ -56,6 +61,7 @@ void installIdleClock()
         return;
     g_watcher = new InputWatcher(app);
     app->installEventFilter(g_watcher);
+    g_fromX11 = QGuiApplication::platformName() == "xcb" && x11::openScreenSaverExtension();
     if (!g_lastInput)
         noteInput();
 }
@@ -69,6 +75,10 @@ quint32 tickCount()
 
 quint32 lastInputTick()
 {
+    // A clock fixed by a test keeps the input it was given.
+    if (g_fromX11 && !g_fixedTick)
+        if (const auto idle = x11::idleMilliseconds())
+            return tickCount() - quint32(*idle & 0xFFFFFFFFu);
     if (!g_lastInput)
         g_lastInput = tickCount();
     return *g_lastInput;
@@ -81,6 +91,8 @@ quint32 idleMilliseconds(quint32 now, quint32 lastInput) { return now - lastInpu
 qint64 idleSeconds() { return std::llround(idleMilliseconds(tickCount(), lastInputTick()) / 1000.0); }
 
 void setTickCount(std::optional<quint32> tick) { g_fixedTick = tick; }
+
+bool idleTimeFromX11() { return g_fromX11; }
 
 void setLastInputTick(quint32 tick) { g_lastInput = tick; }
 

@@ -8,6 +8,10 @@ namespace platform {
 // days (GetTickCount) and the tick of the last key or mouse input (GetLastInputInfo), which an
 // application event filter notes.
 
+// On X11 with the screen-saver extension the last input is the X server's, so input in other
+// programs counts; elsewhere it is the last input this program received.
+bool idleTimeFromX11();
+
 // Installs the event filter on the running application (once; later calls do nothing).
 void installIdleClock();
 

@@ -45,6 +45,20 @@ std::pair<QString, QString> splitLocation(const DatabaseTable& t)
     return {database, object};
 }
 
+// A number field's value as the query compares it: a text that is no number is no value
+// (null matches nothing), where an engine would otherwise refuse to compare it with a number.
+QVariant boundValue(const ParameterField& f)
+{
+    QVariant v = f.currentValue();
+    if ((f.type() == "number" || f.type() == "currency") && v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return QVariant();
+    }
+    return v;
+}
+
 // Replaces each :NAME outside quoted literals with a bound value: the parameter field "@NAME",
 // else the field "NAME".
 QString bindQuery(const QString& sql, const std::vector<ParameterField>& fields, const QString& table,
@@ -74,7 +88,7 @@ QString bindQuery(const QString& sql, const std::vector<ParameterField>& fields,
                     found = &f;
         if (!found)
             throw engineError("The query of table " + table + " uses :" + name + ", which is not a parameter field of the report.");
-        values << found->currentValue();
+        values << boundValue(*found);
         out += '?';
         i = j - 1;
     }

@@ -248,7 +248,7 @@ TEST_F(FrmPharmaTest, LoadConfigurationPerClientAndFlag)
     window.reset();
     mdlMain::ClientName.clear();
     open();
-    EXPECT_FALSE(onToolbar(window->Picture3));
+    EXPECT_TRUE(window->Picture3->isHidden());
     EXPECT_FALSE(onToolbar(window->picVurm));
     EXPECT_FALSE(onToolbar(window->cmdCommunication));
     EXPECT_TRUE(window->lblCriticalStocks->isHidden());
@@ -257,12 +257,13 @@ TEST_F(FrmPharmaTest, LoadConfigurationPerClientAndFlag)
     exec("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('10', 1), ('11', 0)");
     exec("INSERT INTO STATION.tbNurseSetup (FIELD, value) VALUES ('NoDirectReturnSupplies', '1')");
     open();
-    EXPECT_TRUE(onToolbar(window->Picture3));
+    EXPECT_FALSE(window->Picture3->isHidden());
     EXPECT_TRUE(onToolbar(window->picVurm));
     EXPECT_TRUE(onToolbar(window->cmdCommunication));
     EXPECT_FALSE(window->lblCriticalStocks->isHidden());
     EXPECT_TRUE(window->lblExpiringstocks->isHidden());
-    EXPECT_EQ(window->sbrServer->text(), "(local)");
+    // The server's name: the data folder is "(local)", the test server the machine's own.
+    EXPECT_EQ(window->sbrServer->text(), mdlMain::SessionUser->SQLConnection().isServer() ? "localhost" : "(local)");
     EXPECT_EQ(window->sbrUser->text(), " DELA CRUZ, JUAN");
 }
 

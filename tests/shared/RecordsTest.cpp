@@ -1,3 +1,4 @@
+#include "support/RefusingTrigger.h"
 #include "platform/AppError.h"
 #include "shared/MasterPatientInfo.h"
 #include "shared/clsAssessInfo.h"
@@ -106,6 +107,9 @@ TEST_F(RecordsTest, AssessInfoListsAreReadableAfterTheCall)
 TEST_F(RecordsTest, AFailedRoomLookUpReportsBothStatementNumbers)
 {
     AssessInfo().PatientInformationFound(3, 2, "1001");
+    // A mark-up that is no number: only SQLite's loose columns can hold one.
+    if (conn().isServer())
+        GTEST_SKIP() << "a numeric column of the server cannot hold a text";
     exec("UPDATE Build_File.tbCoRoomClass SET MarkUp = ?", {"N/A"});
     try {
         AssessInfo().PatientInformationFound(3, 2, "1001");
@@ -180,7 +184,7 @@ TEST_F(RecordsTest, AFailedEmployeeRegistrationLeavesNothingBehind)
     exec("UPDATE PATIENT_DATA.tbOutPatientCounter SET LastIDNum = ?", {6});
     ASSERT_TRUE(reg.SaveData("H001", "EMP01", "C"));
     // The registration call fails on the server.
-    exec("CREATE TRIGGER PATIENT_DATA.trRefuseVisit BEFORE INSERT ON tbOutPatient BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    refuseWrites(conn(), "PATIENT_DATA.tbOutPatient", "INSERT", "refused");
     const auto visits = [&] { return conn().scalar("SELECT COUNT(*) FROM PATIENT_DATA.tbOutPatient").toInt(); };
     const int before = visits();
     EXPECT_THROW(reg.SaveData("H'03", "EMP01", "C"), platform::AppError);

@@ -1,3 +1,4 @@
+#include "support/RefusingTrigger.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "shared/UserRights.h"
@@ -87,8 +88,7 @@ TEST_F(UserRightsTest, StoredValuesReadAsRights)
 TEST_F(UserRightsTest, AFailedSaveWritesNothing)
 {
     mdlMain::ClientName = "MOVREL";
-    exec("CREATE TRIGGER failRevoke BEFORE UPDATE OF canRevokeCash ON tbDalvoUserSettings "
-         "BEGIN SELECT RAISE(ABORT, 'The disk is full.'); END");
+    refuseWrites(conn(), "tbDalvoUserSettings", "UPDATE OF canRevokeCash", "The disk is full.");
     prompts->answer(BoxAnswer::Ok);
     EXPECT_FALSE(SaveEmployeeSettings("0002", everyOther()));
     EXPECT_EQ(prompts->last().text, "The disk is full.");

@@ -1,4 +1,5 @@
 // Shared test main: a QApplication on the offscreen platform, fixed regional settings.
+#include "platform/Speaker.h"
 #include "shared/Numbers.h"
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module test");
     numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The assistants show their balloons without a speech engine: no test needs one.
+    platform::setSpeakerMaker([]() -> std::unique_ptr<platform::Speaker> { return nullptr; });
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     QDir(QString::fromLocal8Bit(runtimeDir)).removeRecursively();

@@ -14,7 +14,7 @@ void registerProcs_Gates(ProcedureRegistry& r)
         QVector<QVector<QVariant>> rows;
         if (!visit.isEmpty()) {
             const QDateTime adm = fromDbDateTime(visit.value("AdmDate"));
-            rows.append({adm.isValid() ? QVariant(toDbDate(adm.date())) : QVariant(), toDbDate(serverNow().date())});
+            rows.append({adm.isValid() ? QVariant(toDbDate(adm.date())) : QVariant(), toDbDate(c.conn.serverNow().date())});
         }
         return Recordset({"AdmDate", "DateToday"}, rows);
     });

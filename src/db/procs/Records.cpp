@@ -89,7 +89,7 @@ void registerProcs_Records(ProcedureRegistry& r)
         if (!m.isEmpty()) {
             const QString name =
                 (m.text("LastName") + ", " + m.text("FirstName") + " " + m.text("MiddleName")).trimmed();
-            rows.append({name, m.value("HospNum"), m.value("Sex"), ageOn(m.value("BirthDate"), serverNow().date()),
+            rows.append({name, m.value("HospNum"), m.value("Sex"), ageOn(m.value("BirthDate"), c.conn.serverNow().date()),
                          m.value("AccountNum"), m.value("Company")});
         }
         return Recordset({"PatientName", "HospNum", "Sex", "Age", "MasterAccountCode", "MasterAccountName"}, rows);

@@ -29,7 +29,7 @@ void registerProcs_WriteBacks(ProcedureRegistry& r)
                              {c.arg("@PatientType"), c.arg("@IDNum"), c.arg("@HospNum"), c.arg("@RefNum"),
                               c.arg("@RevenueID"), c.arg("@ItemID"), c.arg("@Quantity"), c.arg("@Amount"),
                               c.arg("@UserID"), c.arg("@RoomID"), c.arg("@DrCr"), c.arg("@ARCode"),
-                              c.arg("@RequestDocID"), toDbDateTime(serverNow())});
+                              c.arg("@RequestDocID"), toDbDateTime(c.conn.serverNow())});
               return Recordset();
           });
 
@@ -44,7 +44,7 @@ void registerProcs_WriteBacks(ProcedureRegistry& r)
           [](ProcCall& c) {
               QString sql = "UPDATE tbPharmaCommunication SET RecordStatus = ?, ProcessBy = ?, ProcessDate = ? "
                             "WHERE IDNum = ? AND RevenueID = ? AND ItemID = ? AND (RecordStatus IS NULL OR RecordStatus = ?)";
-              QVariantList values{QStringLiteral("X"), c.text("@EmployeeID"), toDbDateTime(serverNow()),
+              QVariantList values{QStringLiteral("X"), c.text("@EmployeeID"), toDbDateTime(c.conn.serverNow()),
                                   c.text("@IDNum"), c.text("@RevenueID"), c.text("@ItemID"), QStringLiteral("")};
               const QString number = c.text("@RequestNum").trimmed();
               if (!number.isEmpty() && number != "0") {
@@ -60,7 +60,7 @@ void registerProcs_WriteBacks(ProcedureRegistry& r)
           {{"@UserID", QMetaType::QString, 10}, {"@Module", QMetaType::QString, 50}, {"@Activity", QMetaType::QString, 500}},
           [](ProcCall& c) {
               c.conn.execute("INSERT INTO tbInvUserLog (UserID, Module, Activity, HostID, LogDate) VALUES (?, ?, ?, ?, ?)",
-                             {c.arg("@UserID"), c.arg("@Module"), c.arg("@Activity"), hostId(), toDbDateTime(serverNow())});
+                             {c.arg("@UserID"), c.arg("@Module"), c.arg("@Activity"), hostId(), toDbDateTime(c.conn.serverNow())});
               return Recordset();
           });
 

@@ -1,0 +1,135 @@
+// The PostgreSQL half of db::Connection: running a statement and bringing the schema up to
+// date on the hospital's server.
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "db/ServerFunctions.h"
+#include "platform/AppError.h"
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace db {
+namespace {
+constexpr long kSqlErrorNumber = -2147217900L;
+const QString kProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+platform::AppError sqlError(const QString& text) { return platform::AppError(kSqlErrorNumber, kProvider, text); }
+
+bool isNullValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().isNull();
+    return false;
+}
+}
+
+Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
+                            const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
+{
+    pushSessionSettings();
+    const QString stmt = dialect::toPostgresStatement(sql);
+    QSqlQuery q(m_db);
+    // Not forward-only: the driver then reads the whole result at once, which a client-side
+    // recordset does anyway, and the connection is free for the next statement.
+    q.setForwardOnly(false);
+    // Inside a transaction a failed statement undoes only itself, as on the hospital's old
+    // server and on SQLite; PostgreSQL would otherwise refuse everything up to the rollback.
+    static const QRegularExpression control(QStringLiteral("^\\s*(SAVEPOINT|RELEASE|ROLLBACK|BEGIN|COMMIT)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const bool guarded = m_depth > 0 && !control.match(sql).hasMatch();
+    QSqlQuery savepoint(m_db);
+    if (guarded && !savepoint.exec("SAVEPOINT dalvo_statement"))
+        throw sqlError(pg::errorText(savepoint.lastError(), sql));
+    const auto undo = [&] {
+        if (guarded)
+            savepoint.exec("ROLLBACK TO SAVEPOINT dalvo_statement");
+    };
+    bool ok;
+    if (positional.isEmpty() && named.size() == 0) {
+        ok = q.exec(stmt);
+    } else {
+        if (!q.prepare(stmt)) {
+            undo();
+            throw sqlError(pg::errorText(q.lastError(), sql));
+        }
+        for (int i = 0; i < positional.size(); ++i)
+            q.bindValue(i, isNullValue(positional[i]) ? QVariant(QMetaType(QMetaType::QString)) : pg::toBound(positional[i]));
+        for (const auto& [name, value] : named)
+            q.bindValue(name.startsWith(':') ? name : ":" + name,
+                        isNullValue(value) ? QVariant(QMetaType(QMetaType::QString)) : pg::toBound(value));
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        q.clear();
+        undo();
+        throw sqlError(pg::errorText(e, sql));
+    }
+    if (guarded)
+        savepoint.exec("RELEASE SAVEPOINT dalvo_statement");
+    if (affected)
+        *affected = q.numRowsAffected();
+    if (!wantRows || !q.isSelect())
+        return {};
+    const QSqlRecord rec = q.record();
+    QStringList folded;
+    QVector<int> types(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        folded << rec.fieldName(i);
+        types[i] = rec.field(i).typeID();
+    }
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = pg::fromField(q.value(i), types[i]);
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw sqlError(pg::errorText(q.lastError(), sql));
+    return Recordset(pg::spellFields(folded, sql), rows);
+}
+
+void Connection::migratePg()
+{
+    auto script = [this](const QString& sql, const QString& what) {
+        // A whole file at once: the driver sends it as one simple query.
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            throw sqlError(what + ": " + pg::errorText(q.lastError(), sql));
+    };
+    // Two desks starting at once upgrade one after the other.
+    execute("SELECT pg_advisory_lock(20152)");
+    try {
+        script(pg::helperScript(), "Server functions");
+        for (const QString& dbName : databaseNames()) {
+            const QString schema = pg::schemaOf(dbName);
+            script("CREATE SCHEMA IF NOT EXISTS " + schema + "; CREATE TABLE IF NOT EXISTS " + schema +
+                       ".SchemaMigration (Name citext PRIMARY KEY, AppliedAt citext)",
+                   "Schema " + dbName);
+            QDir dir(":/schema/" + dbName);
+            for (const QString& f : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+                if (!query("SELECT 1 FROM " + schema + ".SchemaMigration WHERE Name = ?", {f}).isEmpty())
+                    continue;
+                QFile file(dir.filePath(f));
+                if (!file.open(QIODevice::ReadOnly))
+                    throw sqlError("Cannot read schema file " + f);
+                Transaction t(*this);
+                script(pg::migrationScript(QString::fromUtf8(file.readAll())), "Schema " + dbName + "/" + f);
+                execute("INSERT INTO " + schema + ".SchemaMigration (Name, AppliedAt) VALUES (?, GETDATE())", {f});
+                t.commit();
+            }
+        }
+    } catch (...) {
+        execute("SELECT pg_advisory_unlock(20152)");
+        throw;
+    }
+    execute("SELECT pg_advisory_unlock(20152)");
+}
+
+} // namespace db

@@ -1,0 +1,342 @@
+#include "db/PgSession.h"
+#include "db/Dialect.h"
+#include "platform/AppError.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMutex>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace db::pg {
+namespace {
+constexpr long kSqlErrorNumber = -2147217900L;
+const QString kServerProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+const QString kBusy = QStringLiteral("The database is busy. Please try again.");
+constexpr int kNumericOid = 1700;
+
+platform::AppError fail(const QString& text) { return platform::AppError(kSqlErrorNumber, kServerProvider, text); }
+
+// The spellings of every name in the schema files, learnt once.
+const dialect::NameCase& schemaNames()
+{
+    static const dialect::NameCase names = [] {
+        dialect::NameCase n;
+        QDirIterator it(":/schema", {"*.sql"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                n.learnSchema(QString::fromUtf8(f.readAll()));
+        }
+        return n;
+    }();
+    return names;
+}
+
+// A short connection to the server's maintenance database, for creating and dropping the
+// test databases.
+struct AdminConnection {
+    QString name = "dalvo_pg_admin_" + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db;
+    AdminConnection()
+    {
+        ServerSettings s = testServer();
+        s.database = "postgres";
+        db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        if (!db.open())
+            throw fail(db.lastError().text());
+    }
+    ~AdminConnection()
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlQuery exec(const QString& sql)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw fail(q.lastError().text());
+        return q;
+    }
+    bool exists(const QString& database)
+    {
+        QSqlQuery q(db);
+        q.prepare("SELECT 1 FROM pg_database WHERE datname = ?");
+        q.addBindValue(database);
+        if (!q.exec())
+            throw fail(q.lastError().text());
+        return q.next();
+    }
+};
+
+// The template's name carries a digest of the schema files, so a changed schema gets a
+// template of its own.
+QString templateName()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QStringList files;
+    QDirIterator it(":/schema", {"*.sql"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString& path : files) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            h.addData(path.toUtf8());
+            h.addData(migrationScript(QString::fromUtf8(f.readAll())).toUtf8());
+        }
+    }
+    h.addData(helperScript().toUtf8());
+    return "dalvo_template_" + h.result().toHex().left(12);
+}
+}
+
+} // namespace db::pg
+
+namespace db {
+ServerSettings parseServerSettings(const QString& text)
+{
+    ServerSettings s;
+    QString rest = text.trimmed();
+    const int slash = int(rest.startsWith('/') ? rest.lastIndexOf('/') : rest.indexOf('/'));
+    if (slash > 0) {
+        s.database = rest.mid(slash + 1);
+        rest = rest.left(slash);
+    }
+    const int colon = int(rest.lastIndexOf(':'));
+    if (colon > 0) {
+        s.port = rest.mid(colon + 1).toInt();
+        rest = rest.left(colon);
+    }
+    s.host = rest;
+    return s;
+}
+} // namespace db
+
+namespace db::pg {
+
+QString schemaOf(const QString& database)
+{
+    return database.compare("main", Qt::CaseInsensitive) == 0 ? QStringLiteral("inventory") : database.toLower();
+}
+
+void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings& s)
+{
+    db = QSqlDatabase::addDatabase("QPSQL", connectionName);
+    if (!db.isValid())
+        throw fail("The PostgreSQL driver for Qt is not installed (libqt6sql6-psql).");
+    db.setHostName(s.host);
+    if (s.port > 0)
+        db.setPort(s.port);
+    db.setDatabaseName(s.database);
+    db.setUserName(s.user);
+    db.setConnectOptions("connect_timeout=15;application_name=Dalvo");
+    if (!db.open())
+        throw fail(db.lastError().text());
+    QSqlQuery q(db);
+    // INVENTORY is the default database: its tables are named without a schema.
+    for (const char* sql : {"SET search_path = inventory, dalvo, public", "SET client_min_messages = warning"})
+        if (!q.exec(QString::fromLatin1(sql)))
+            throw fail(q.lastError().text());
+}
+
+QVariant toBound(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QVariant(QMetaType(QMetaType::QString));
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return QString(v.toBool() ? "1" : "0");
+    case QMetaType::QByteArray:
+        return v;
+    case QMetaType::QString:
+        return v;
+    default:
+        return v.toString();
+    }
+}
+
+QVariant fromField(const QVariant& v, int typeOid)
+{
+    if (v.isNull())
+        return v;
+    if (v.typeId() == QMetaType::Bool)
+        return qlonglong(v.toBool() ? 1 : 0);
+    if (typeOid == kNumericOid && v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == double(qlonglong(d)) && std::abs(d) < 9e15)
+            return qlonglong(d);
+    }
+    return v;
+}
+
+QStringList spellFields(const QStringList& folded, const QString& statement)
+{
+    static QMutex mutex;
+    static QHash<QString, QStringList> cache;
+    const QString key = statement + '\x1f' + folded.join('\x1f');
+    QMutexLocker lock(&mutex);
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QStringList out;
+    for (const QString& f : folded)
+        out << (f == f.toLower() ? schemaNames().spell(f, statement) : f);
+    if (cache.size() > 20000)
+        cache.clear();
+    cache.insert(key, out);
+    return out;
+}
+
+bool isLockTimeout(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code == "55P03" || code == "40P01" || code == "40001";
+}
+
+QString errorText(const QSqlError& e, const QString& statement)
+{
+    if (isLockTimeout(e))
+        return kBusy;
+    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    text = text.trimmed();
+    if (text.startsWith("ERROR:"))
+        text = text.mid(6).trimmed();
+    // Only the message itself: the server's position pointer ("LINE 1: ...") and context
+    // lines say nothing to a clerk.
+    const int line = int(text.indexOf('\n'));
+    if (line > 0)
+        text.truncate(line);
+    return schemaNames().spellMessage(text, statement);
+}
+
+QString helperScript()
+{
+    return QStringLiteral(R"SQL(
+CREATE EXTENSION IF NOT EXISTS citext SCHEMA public;
+-- The server's clock and the workstation's id, as the desk's SQL names them; a desk fixes
+-- either for its session through the settings dalvo.clock and dalvo.host_id.
+CREATE OR REPLACE FUNCTION public.getdate() RETURNS citext LANGUAGE sql VOLATILE AS $$
+  SELECT COALESCE(NULLIF(current_setting('dalvo.clock', true), ''),
+                  to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS.MS'))::citext $$;
+CREATE OR REPLACE FUNCTION public.host_id() RETURNS citext LANGUAGE sql STABLE AS $$
+  SELECT NULLIF(current_setting('dalvo.host_id', true), '')::citext $$;
+-- The string functions keep the text rule: upper(Code) still compares as citext.
+CREATE OR REPLACE FUNCTION public.upper(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.upper($1::text)::citext $$;
+CREATE OR REPLACE FUNCTION public.lower(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.lower($1::text)::citext $$;
+CREATE OR REPLACE FUNCTION public.btrim(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.btrim($1::text)::citext $$;
+CREATE OR REPLACE FUNCTION public.ltrim(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.ltrim($1::text)::citext $$;
+CREATE OR REPLACE FUNCTION public.rtrim(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.rtrim($1::text)::citext $$;
+CREATE OR REPLACE FUNCTION public.substr(citext, integer) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.substr($1::text, $2)::citext $$;
+CREATE OR REPLACE FUNCTION public.substr(citext, integer, integer) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.substr($1::text, $2, $3)::citext $$;
+CREATE OR REPLACE FUNCTION public.dalvo_citext_cat(citext, citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT ($1::text || $2::text)::citext $$;
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '||' AND oprleft = 'public.citext'::regtype
+                 AND oprright = 'public.citext'::regtype) THEN
+    CREATE OPERATOR public.|| (LEFTARG = citext, RIGHTARG = citext, FUNCTION = public.dalvo_citext_cat);
+  END IF;
+END $$;
+-- Text compares blind to trailing blanks as well: = and <> between citext values (in WHERE,
+-- ON and IN) come from the schema dalvo, which the session searches before public; the values
+-- themselves are stored as given.
+CREATE SCHEMA IF NOT EXISTS dalvo;
+CREATE OR REPLACE FUNCTION dalvo.ci_eq(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.=) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.ci_ne(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.<>) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.blank_key(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext $$;
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                 WHERE n.nspname = 'dalvo' AND o.oprname = '=') THEN
+    CREATE OPERATOR dalvo.= (LEFTARG = citext, RIGHTARG = citext, FUNCTION = dalvo.ci_eq,
+                             COMMUTATOR = OPERATOR(dalvo.=), NEGATOR = OPERATOR(dalvo.<>));
+    CREATE OPERATOR dalvo.<> (LEFTARG = citext, RIGHTARG = citext, FUNCTION = dalvo.ci_ne,
+                              COMMUTATOR = OPERATOR(dalvo.<>), NEGATOR = OPERATOR(dalvo.=));
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION public.dalvo_concat_step(acc text, item text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN item IS NULL THEN acc WHEN acc IS NULL THEN item ELSE acc || ',' || item END $$;
+CREATE OR REPLACE AGGREGATE public.group_concat(text) (SFUNC = public.dalvo_concat_step, STYPE = text);
+-- An identity column takes numbers given explicitly too, as SQLite's row ids do: after an
+-- insert its sequence moves past the highest number in the table.
+CREATE OR REPLACE FUNCTION public.dalvo_sync_identity() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  tbl text := quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME);
+  seq text := pg_get_serial_sequence(tbl, TG_ARGV[0]);
+  top bigint;
+BEGIN
+  EXECUTE format('SELECT max(%I) FROM %s', TG_ARGV[0], tbl) INTO top;
+  IF top IS NOT NULL THEN
+    PERFORM setval(seq, top) FROM pg_sequences
+      WHERE schemaname || '.' || sequencename = seq AND COALESCE(last_value, 0) < top;
+  END IF;
+  RETURN NULL;
+END $$;
+)SQL");
+}
+
+QString migrationScript(const QString& sqliteDdl) { return dialect::toPostgresDdl(sqliteDdl); }
+
+bool testServerConfigured() { return !qEnvironmentVariable("DALVO_TEST_PG").isEmpty(); }
+
+ServerSettings testServer()
+{
+    ServerSettings s;
+    s.host = qEnvironmentVariable("DALVO_TEST_PG");
+    s.port = qEnvironmentVariableIntValue("PGPORT") > 0 ? qEnvironmentVariableIntValue("PGPORT") : 5432;
+    s.user = qEnvironmentVariable("PGUSER");
+    return s;
+}
+
+QString createTestDatabase(const std::function<void(const ServerSettings&)>& buildTemplate)
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    static const QString tmpl = templateName();
+    AdminConnection admin;
+    if (!admin.exists(tmpl)) {
+        // One test process builds the template; the others wait for it.
+        admin.exec("SELECT pg_advisory_lock(4242001)");
+        try {
+            if (!admin.exists(tmpl)) {
+                const QString building = tmpl + "_build";
+                admin.exec("DROP DATABASE IF EXISTS " + building + " WITH (FORCE)");
+                admin.exec("CREATE DATABASE " + building + " TEMPLATE template0");
+                ServerSettings s = testServer();
+                s.database = building;
+                buildTemplate(s);
+                admin.exec("ALTER DATABASE " + building + " RENAME TO " + tmpl);
+            }
+        } catch (...) {
+            admin.exec("SELECT pg_advisory_unlock(4242001)");
+            throw;
+        }
+        admin.exec("SELECT pg_advisory_unlock(4242001)");
+    }
+    const QString name = "dalvo_t_" + QUuid::createUuid().toString(QUuid::Id128);
+    admin.exec("CREATE DATABASE " + name + " TEMPLATE " + tmpl + " STRATEGY FILE_COPY");
+    return name;
+}
+
+void dropTestDatabase(const QString& name)
+{
+    AdminConnection admin;
+    admin.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+}
+
+} // namespace db::pg

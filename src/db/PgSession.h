@@ -1,0 +1,64 @@
+#pragma once
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The PostgreSQL side of db::Connection: the seven databases are schemas of one server
+// database, and what the engine does differently from SQLite is settled here and in
+// db/Dialect, so the rest of the program runs the same statements on both.
+namespace db {
+
+// Where a workstation's desk finds the hospital's server. The password is never kept here:
+// libpq reads it from PGPASSWORD or the user's password file (~/.pgpass, PGPASSFILE).
+struct ServerSettings {
+    QString host; // host name, or the folder of a local socket
+    int port = 5432;
+    QString database = QStringLiteral("dalvo");
+    QString user; // empty: libpq's default (PGUSER or the login name)
+};
+
+// "host[:port][/database]"; a socket folder ("/run/postgresql/dalvo") names its database
+// after the last "/".
+ServerSettings parseServerSettings(const QString& text);
+
+namespace pg {
+
+const QString kProvider = QStringLiteral("Dalvo.PostgreSQL");
+
+// The schema that holds a database's tables ("BILLING" -> billing).
+QString schemaOf(const QString& database);
+
+// Opens the driver's connection and prepares the session (search path, lock wait, text
+// rule). Throws the connection's error on failure.
+void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings& s);
+
+// Values as PostgreSQL should see them: text that the statement's context types (as SQLite
+// does), with trailing blanks cut, since text compares blind to them.
+QVariant toBound(const QVariant& v);
+// A field value as SQLite would give it: booleans as 0/1, whole NUMERIC values as integers.
+QVariant fromField(const QVariant& v, int typeOid);
+// Result field names in the spelling of the statement or the schema files.
+QStringList spellFields(const QStringList& folded, const QString& statement);
+// The driver's error as the desk shows it.
+QString errorText(const QSqlError& e, const QString& statement);
+bool isLockTimeout(const QSqlError& e);
+
+// Sets up the server-side helpers once per database (functions, extension).
+QString helperScript();
+// A migration file in PostgreSQL's dialect.
+QString migrationScript(const QString& sqliteDdl);
+
+// Test databases: a fresh copy of a template that holds the migrated schema, made once per
+// schema on the test server named by DALVO_TEST_PG (its socket folder).
+bool testServerConfigured();
+ServerSettings testServer();
+// Creates a new test database and returns its name; the builder migrates the template when
+// it does not exist yet.
+QString createTestDatabase(const std::function<void(const ServerSettings&)>& buildTemplate);
+void dropTestDatabase(const QString& name);
+
+} // namespace pg
+} // namespace db

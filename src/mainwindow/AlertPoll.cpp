@@ -1,0 +1,28 @@
+#include "mainwindow/AlertPoll.h"
+#include "platform/AppError.h"
+
+bool AlertPoll::run(const std::function<void()>& tick)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    QString error;
+    try {
+        tick();
+    } catch (const platform::AppError& e) {
+        error = e.description();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    m_running = false;
+    if (error.isEmpty()) {
+        if (m_failing && m_report)
+            m_report({});
+        m_failing = false;
+        return true;
+    }
+    if (!m_failing && m_report)
+        m_report("Could not check " + m_what + ": " + error.simplified());
+    m_failing = true;
+    return false;
+}

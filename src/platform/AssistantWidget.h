@@ -1,0 +1,64 @@
+#pragma once
+#include "platform/Assistant.h"
+#include "platform/Speaker.h"
+#include <QList>
+#include <QPixmap>
+#include <QWidget>
+
+class QTimer;
+
+namespace platform {
+
+// A desktop companion: a frameless, always-on-top window showing the character (drawn by the
+// program) and a speech balloon with the line it speaks. It never takes the focus from the desk.
+class AssistantWidget : public QWidget {
+    Q_OBJECT
+public:
+    enum class Character { Merlin, Peedy };
+    AssistantWidget(Character character, std::unique_ptr<Speaker> speaker);
+    ~AssistantWidget() override;
+
+    void enqueue(const QString& kind, const QString& argument);
+    void clearQueue();
+    // What the balloon shows; empty when no balloon is up.
+    QString balloonText() const { return m_balloon; }
+    QString animation() const { return m_animation; }
+    int queued() const { return int(m_queue.size()); }
+    // Runs the queue to its end at once (tests and a hidden character do not wait for it).
+    void finishQueue();
+
+signals:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    struct Request {
+        QString kind;
+        QString argument;
+    };
+    void next();
+    void step();
+    void finishRequest();
+    void render();
+    void placeOnScreen();
+
+    Character m_character;
+    std::unique_ptr<Speaker> m_speaker;
+    QList<Request> m_queue;
+    bool m_busy = false;
+    QString m_animation;
+    int m_frame = 0;
+    int m_frames = 0;
+    QString m_balloon;
+    QTimer* m_frameTimer;
+    QTimer* m_speechTimer;
+    QPixmap m_picture;
+};
+
+// The character's picture for one frame of an animation ("" for at rest), balloon excluded.
+QPixmap drawCharacter(AssistantWidget::Character character, const QString& animation, int frame, int frames);
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Speaks the assistants' lines aloud. say() returns false when nothing will be heard, and
+// finished() follows every say() that returned true.
+class Speaker : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool say(const QString& text) = 0;
+    virtual void stop() = 0;
+signals:
+    void finished();
+};
+
+// The workstation's speaker: Qt TextToSpeech (the offline flite engine when installed); null
+// when no engine is installed or the workstation setting Settings/MuteAssistants is "1", in
+// which case the balloon alone shows the text.
+std::unique_ptr<Speaker> makeSpeaker();
+
+using SpeakerMaker = std::function<std::unique_ptr<Speaker>()>;
+// Tests replace the speaker (an empty maker returns to the real one).
+void setSpeakerMaker(SpeakerMaker maker);
+
+} // namespace platform

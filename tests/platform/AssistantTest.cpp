@@ -1,0 +1,136 @@
+#include "platform/AppError.h"
+#include "platform/Assistant.h"
+#include "platform/AssistantWidget.h"
+#include "platform/Speaker.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Records what it is asked to say and finishes at once.
+class RecordedSpeaker : public Speaker {
+public:
+    explicit RecordedSpeaker(QStringList& said)
+        : m_said(said)
+    {
+    }
+    bool say(const QString& text) override
+    {
+        m_said << text;
+        emit finished();
+        return true;
+    }
+    void stop() override { m_said << "(stop)"; }
+
+private:
+    QStringList& m_said;
+};
+
+AssistantWidget* characterWindow(const QString& id)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == id)
+            return qobject_cast<AssistantWidget*>(w);
+    return nullptr;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class AssistantTest : public ::testing::Test {
+protected:
+    void TearDown() override { setSpeakerMaker([]() -> std::unique_ptr<Speaker> { return nullptr; }); }
+};
+
+TEST_F(AssistantTest, ACharacterIsAFramelessWindowOnTopThatSpeaksItsLinesInOrder)
+{
+    QStringList said;
+    setSpeakerMaker([&]() -> std::unique_ptr<Speaker> { return std::make_unique<RecordedSpeaker>(said); });
+    std::unique_ptr<Assistant> peedy = loadAssistant("peedy");
+    AssistantWidget* w = characterWindow("peedy");
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isVisible());
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    peedy->Show();
+    EXPECT_TRUE(w->isVisible());
+    peedy->Play("announce");
+    peedy->Speak("Hi i'm Peedy. You have pending requests!");
+    peedy->Speak("To process requests, double click me!");
+    peedy->Play("idle1_1");
+    EXPECT_EQ(w->queued(), 4);
+    w->finishQueue();
+    EXPECT_EQ(said.size(), 2);
+    EXPECT_EQ(said, (QStringList{"Hi i'm Peedy. You have pending requests!", "To process requests, double click me!"}));
+    EXPECT_EQ(w->queued(), 0);
+
+    // Stop drops what is queued; Hide takes the character away.
+    peedy->Play("announce");
+    peedy->Speak("never heard");
+    peedy->Stop();
+    EXPECT_EQ(w->queued(), 0);
+    peedy->Hide();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(said.contains("never heard"));
+
+    int doubleClicks = 0;
+    QObject::connect(peedy.get(), &Assistant::doubleClicked, [&] { ++doubleClicks; });
+    QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(200, 250));
+    EXPECT_EQ(doubleClicks, 1);
+}
+
+TEST_F(AssistantTest, WithoutSpeechTheBalloonAloneShowsTheLine)
+{
+    std::unique_ptr<Assistant> merlin = loadAssistant("merlin");
+    AssistantWidget* w = characterWindow("merlin");
+    ASSERT_TRUE(w);
+    merlin->Show();
+    merlin->Speak("You have a discharge notice!");
+    ASSERT_TRUE(waitFor([&] { return w->animation() == "speak"; }, 3000));
+    EXPECT_EQ(w->balloonText(), "You have a discharge notice!");
+    // The line stays up for its reading time, then the queue goes on.
+    EXPECT_FALSE(waitFor([&] { return w->animation().isEmpty(); }, 1000));
+    EXPECT_TRUE(waitFor([&] { return w->animation().isEmpty(); }, 4000));
+}
+
+TEST_F(AssistantTest, CharactersAreDrawnAndMove)
+{
+    const auto opaque = [](const QPixmap& pm) {
+        const QImage img = pm.toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qAlpha(img.pixel(x, y)) > 0;
+        return n;
+    };
+    for (auto c : {AssistantWidget::Character::Peedy, AssistantWidget::Character::Merlin}) {
+        const QPixmap rest = drawCharacter(c, {}, 0, 0);
+        EXPECT_GT(opaque(rest), 5000);
+        EXPECT_NE(drawCharacter(c, "announce", 8, 16).toImage(), rest.toImage()); // the announcement moves
+        EXPECT_NE(drawCharacter(c, "speak", 0, 4).toImage(), rest.toImage());     // and so does speaking
+    }
+    EXPECT_NE(drawCharacter(AssistantWidget::Character::Peedy, {}, 0, 0).toImage(),
+              drawCharacter(AssistantWidget::Character::Merlin, {}, 0, 0).toImage());
+    EXPECT_THROW(loadAssistant("genie"), AppError);
+}
+
+} // namespace
