@@ -7,19 +7,29 @@
 #include "components/patientlist.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
 #include "posting/DefaultInstance.h"
 #include "posting/frmOverQty.h"
 #include "posting/frmOverStock.h"
+#include "printing/ChargeSlipOutput.h"
+#include "printing/ReportFiles.h"
+#include "reportengine/Report.h"
 #include "shared/ChargeSlipNumbering.h"
+#include "shared/DefaultInstance.h"
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
 #include "shared/PatientGates.h"
+#include "shared/PostingSave.h"
 #include "shared/PriceRules.h"
+#include "shared/clsCashInfo.h"
 #include "shared/frmDeletePassword.h"
+#include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include <QDateTime>
 
 namespace posting {
 namespace {
@@ -29,9 +39,11 @@ using platform::msgBox;
 
 constexpr int kCode = 1;
 constexpr int kDescription = 2;
+constexpr int kDosage = 3;
 constexpr int kQuantity = 4;
 constexpr int kStock = 5;
 constexpr int kAmount = 6;
+constexpr int kRemarks = 7;
 constexpr int kUnitPrice = 8;
 
 const QString kMessage = QStringLiteral("MESSAGE");
@@ -67,6 +79,7 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
     const QString id = box.trimmed();
     if (id.isEmpty())
         return Find::Nothing;
+    PrintInProgress = false;
     // Lines priced for one patient are never posted to another.
     if (hasLines && hasLines()) {
         if (msgBox("The lines entered will be cleared for the new patient. Continue?", BoxIcon::Question,
@@ -109,9 +122,7 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
         if (!approver) {
             msgBox("Patient bill is closed.  You are not allowed to enter charges.", BoxIcon::Information, BoxButtons::Ok,
                    kMessage);
-            for (QString* field : {&header.admission, &header.hospitalNumber, &header.station, &header.name,
-                                   &header.doctorCode, &header.doctorName, &header.room, &header.chargeSlip})
-                field->clear();
+            clearHeader();
             return Find::Refused;
         }
         accepted.overrideApprover = *approver;
@@ -163,6 +174,8 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
     accepted.roomNumber = record.RoomNumber;
     accepted.markUp = numbers::numberAtStart(header.markUp);
     m_patient = accepted;
+    EntrySaved = false;
+    SlipPrinted = false;
     return Find::Accepted;
 }
 
@@ -383,6 +396,165 @@ bool InPatientEntry::commitQuantity(int row, const QString& text)
     if (totalChanged)
         totalChanged();
     return true;
+}
+
+// The texts of the header; the banners stay until the next patient sets them.
+void InPatientEntry::clearHeader()
+{
+    for (QString* field : {&header.admission, &header.hospitalNumber, &header.station, &header.name, &header.doctorCode,
+                           &header.doctorName, &header.room, &header.chargeSlip})
+        field->clear();
+}
+
+// Neither Save nor Print goes on without the requesting doctor.
+bool InPatientEntry::doctorGiven(const QString& doctorBox)
+{
+    if (!doctorBox.trimmed().isEmpty())
+        return true;
+    msgBox("pls add requesting doctor..", BoxIcon::Information, BoxButtons::Ok, "Message");
+    if (focusDoctorBox)
+        focusDoctorBox();
+    return false;
+}
+
+InPatientEntry::Saved InPatientEntry::save(const QString& doctorBox, const QString& targetLocationBox)
+{
+    using namespace mdlMain;
+    if (!doctorGiven(doctorBox))
+        return Saved::Refused;
+    for (int r = 1; r < m_cells.Rows(); ++r) {
+        if (m_cells.TextMatrix(r, kCode).isEmpty())
+            continue;
+        const QString amount = m_cells.TextMatrix(r, kAmount);
+        if (cellValue(m_cells, r, kQuantity) == 0 || amount.isEmpty() || numbers::numberAtStart(amount) == 0) {
+            msgBox("Please check the quantity or amount of the entered items. Some entries have zero value!",
+                   BoxIcon::Critical, BoxButtons::Ok, "WARNING");
+            return Saved::Refused;
+        }
+    }
+    if (!IsGridColumnWhole(m_cells, kQuantity)) {
+        msgBox("Some of the quantities entered have decimals in it. Please check quantities.", BoxIcon::Information);
+        return Saved::Refused;
+    }
+    std::optional<QString> approval;
+    if (IsHasValidation) {
+        approval = frmDeletePassword::askApproval(true);
+        if (!approval) {
+            msgBox("Invalid Password.", BoxIcon::Information, BoxButtons::Ok, kMessage);
+            return Saved::Refused;
+        }
+    }
+    if (EntrySaved)
+        return Saved::Skipped;
+    if (!m_patient) {
+        InfoBox("Please enter patient's ID number.");
+        if (focusPatientBox)
+            focusPatientBox();
+        return Saved::Refused;
+    }
+    const AcceptedPatient patient = *m_patient;
+    // Only an approval given for this save (GASKOLM asks who validated it) or this patient's
+    // override is stamped, never one left over from another patient.
+    const QString override = patient.overrideApprover;
+    const QString verifier = ClientName == "GASKOLM" ? approval.value_or(override) : override;
+
+    postingsave::PostingPlan plan;
+    plan.patientId = patient.admission;
+    plan.printUser = HostID;
+    plan.verifier = verifier;
+    for (int r = 1; r < m_cells.Rows(); ++r) {
+        if (m_cells.TextMatrix(r, kCode).trimmed().isEmpty())
+            continue;
+        plan.lines.append({r, m_cells.TextMatrix(r, kCode), m_cells.TextMatrix(r, kDescription),
+                           cellValue(m_cells, r, kQuantity), cellValue(m_cells, r, kAmount)});
+    }
+    plan.findItem = [this](postingsave::PostingLine& line) {
+        if (!searchItem(line.itemId))
+            return false;
+        if (!(line.amount > 0))
+            line.amount = DrugComponent->Drug.Invent.SellingPriceIn * line.quantity;
+        return true;
+    };
+    const QString doctor = doctorBox.trimmed();
+    const QString target = targetLocationBox.trimmed();
+    const int shift = defaultInstance<frmShift>().Shift();
+    plan.postLine = [&](const postingsave::PostingLine& line, const QString& slip) {
+        using components::omitted;
+        const QString now = db::fromDbDateTime(conn().scalar("SELECT GETDATE()")).toString("MM/dd/yyyy HH:mm:ss");
+        DrugComponent->Drug.AppendStockCard(
+            patient.hospitalNumber, patient.admission, line.itemId, now, slip, line.quantity, 0, line.amount,
+            CurrentUserID, m_cells.TextMatrix(line.row, kDosage), doctor, StockLocationID, target, patient.roomNumber,
+            shift, "CS", "CS", omitted, omitted, m_cells.TextMatrix(line.row, kRemarks), omitted, omitted, omitted,
+            omitted, omitted, omitted, omitted, HostID);
+    };
+
+    postingsave::SaveResult result;
+    try {
+        result = postingsave::postUnderChargeSlip(plan);
+    } catch (const platform::AppError& e) {
+        msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
+        return Saved::Failed;
+    }
+    if (!result.saved) {
+        msgBox(result.refusal, BoxIcon::Exclamation);
+        return Saved::Refused;
+    }
+
+    m_saved = SavedSlip{patient.admission.trimmed(), header.hospitalNumber.trimmed(), header.name.trimmed(),
+                        header.room.trimmed(), result.slipNumber};
+    header.chargeSlip = " " + result.slipNumber;
+    EntrySaved = true;
+    // Saved once: the lines cannot be posted again without a new find.
+    m_patient.reset();
+    if (!PrintInProgress) {
+        clearHeader();
+        if (clearAll)
+            clearAll();
+    }
+    return Saved::Posted;
+}
+
+bool InPatientEntry::print(const QString& doctorBox, const QString& targetLocationBox)
+{
+    using namespace mdlMain;
+    if (!doctorGiven(doctorBox))
+        return false;
+    if (SlipPrinted)
+        return false;
+    PrintInProgress = true;
+    // Only what was saved is printed: a refused or failed save prints nothing and keeps the entry.
+    if (save(doctorBox, targetLocationBox) != Saved::Posted || !m_saved) {
+        PrintInProgress = false;
+        return false;
+    }
+    const SavedSlip slip = *m_saved;
+    ChargeSlipValues v;
+    v.NAME = slip.name;
+    v.ADMNUM = slip.admission;
+    v.HOSPNUM = slip.hospitalNumber;
+    v.ROOM = slip.room;
+    v.ENCODER = CurrentUserName.trimmed();
+    v.TRANSTYPE = "MP";
+    v.INPUTUSERID = HostID;
+    v.REFNUM = slip.slipNumber;
+    v.HOSPITALNAME = CashInfo().HospitalName();
+    v.HOSPITALADDRESS = CashInfo().HospitalAddress();
+    bool printed = false;
+    try {
+        std::shared_ptr<reportengine::Report> report;
+        SetChargeSlipReport(report, "ChargeSlip.rpt", v);
+        OutputChargeSlip(report);
+        printed = true;
+    } catch (const platform::AppError& e) {
+        // The lines are saved; the slip can be printed again from the posted lists.
+        msgBox(e.description(), BoxIcon::Critical);
+    }
+    clearHeader();
+    if (clearAll)
+        clearAll();
+    PrintInProgress = false;
+    SlipPrinted = printed;
+    return printed;
 }
 
 QColor InPatientEntry::nextVipColour(const QColor& current)

@@ -92,10 +92,29 @@ public:
     std::function<void()> totalChanged;
     std::function<void()> focusPatientBox;
 
+    // Save: the checks in order, then the lines posted under one charge slip in one
+    // transaction. Posted: the header shows the slip used, the patient is forgotten and
+    // (unless printing) the window is cleared. Skipped: this entry was already saved.
+    enum class Saved { Refused, Failed, Skipped, Posted };
+    Saved save(const QString& doctorBox, const QString& targetLocationBox);
+    // Print: the save, then the slip of what was saved; true when a slip was put out.
+    bool print(const QString& doctorBox, const QString& targetLocationBox);
+
+    bool EntrySaved = false;
+    bool SlipPrinted = false;
+    bool PrintInProgress = false;
+
+    // The window's part of a save: the doctor box focused; the header, boxes and grid emptied
+    // and the grid closed until the next find.
+    std::function<void()> focusDoctorBox;
+    std::function<void()> clearAll;
+
     // The VIP banner's next background colour.
     static QColor nextVipColour(const QColor& current);
 
 private:
+    void clearHeader();
+    bool doctorGiven(const QString& doctorBox);
     bool searchItem(const QString& code);
     bool checkItem(const QString& code, bool substitute);
     QString unitPrice(const QString& code, bool replacement);
@@ -104,6 +123,11 @@ private:
 
     platform::FlexGrid& m_cells;
     std::optional<AcceptedPatient> m_patient;
+    // What the last save posted, as its slip prints it.
+    struct SavedSlip {
+        QString admission, hospitalNumber, name, room, slipNumber;
+    };
+    std::optional<SavedSlip> m_saved;
 };
 
 } // namespace posting

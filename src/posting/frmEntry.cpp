@@ -1,4 +1,5 @@
 #include "posting/frmEntry.h"
+#include <QApplication>
 #include "app/Globals.h"
 #include "components/ScriptShell.h"
 #include "platform/AppError.h"
@@ -172,6 +173,8 @@ frmEntry::frmEntry(QWidget* parent)
     m_entry->clearLines = [this] { grid->ClearAll(); };
     m_entry->totalChanged = [this] { grid->refreshTotal(); };
     m_entry->focusPatientBox = [this] { txtFind->setFocus(); };
+    m_entry->focusDoctorBox = [this] { txtDocCode->setFocus(); };
+    m_entry->clearAll = [this] { ClearAll(); };
 
     grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);
     grid->setTotalLabel(lblPatInfo[6]);
@@ -198,6 +201,8 @@ frmEntry::frmEntry(QWidget* parent)
     connect(cmdSearchLocation, &QPushButton::clicked, this,
             guarded("cmdSearchLocation_Click", &frmEntry::cmdSearchLocation_Click));
     connect(cmdClose, &QPushButton::clicked, this, guarded("cmdClose_Click", &frmEntry::cmdClose_Click));
+    connect(cmdSave, &QPushButton::clicked, this, guarded("cmdSave_Click", &frmEntry::cmdSave_Click));
+    connect(cmdPrintSave, &QPushButton::clicked, this, guarded("cmdPrintSave_Click", &frmEntry::cmdPrintSave_Click));
     connect(timerB, &QTimer::timeout, this, [this] { timerB_Timer(); });
     connect(txtFind, &QLineEdit::textChanged, this, [this] {
         if (!cmdFind->isEnabled())
@@ -335,6 +340,40 @@ bool frmEntry::validateTargetLocation()
 }
 
 void frmEntry::cmdClose_Click() { close(); }
+
+namespace {
+// The hourglass for the length of a save, back to normal on every way out.
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+void frmEntry::cmdSave_Click()
+{
+    const BusyPointer busy;
+    // A posted entry clears the window through ClearAll; one saved before posts nothing again.
+    if (m_entry->save(txtDocCode->text(), txtTargetLocationID->text()) == posting::InPatientEntry::Saved::Skipped)
+        cmdSave->setEnabled(false);
+}
+
+void frmEntry::cmdPrintSave_Click()
+{
+    const BusyPointer busy;
+    m_entry->print(txtDocCode->text(), txtTargetLocationID->text());
+}
+
+void frmEntry::ClearAll()
+{
+    showHeader();
+    txtTargetLocationID->clear();
+    lblLocation->clear();
+    grid->ClearAll();
+    grid->flexMSEntry->setEnabled(false);
+    cmdFind->setEnabled(true);
+    if (txtFind->isEnabled())
+        txtFind->setFocus();
+}
 
 void frmEntry::timerB_Timer()
 {

@@ -51,6 +51,8 @@ public:
     void cmdDocCode_Click();
     void cmdSearchLocation_Click();
     void cmdClose_Click();
+    void cmdSave_Click();
+    void cmdPrintSave_Click();
     void timerB_Timer();
     // Validates the target location box; false holds the focus in the box being left.
     bool validateTargetLocation();
@@ -62,5 +64,7 @@ protected:
 private:
     void Form_Load();
     void showHeader();
+    // Empties the header, the boxes and the grid after a save; the grid waits for a new find.
+    void ClearAll();
     std::unique_ptr<posting::InPatientEntry> m_entry;
 };

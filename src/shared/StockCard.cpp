@@ -10,10 +10,10 @@ bool hasRows(const QString& sql, const db::Params& params, db::Connection& c = m
 }
 }
 
-void StampVerifier(const QString& verifier, const QString& refNum, const QString& itemId)
+void StampVerifier(const QString& verifier, const QString& refNum, const QString& itemId, db::Connection& c)
 {
-    mdlMain::conn().execute("UPDATE tbInvStockCard SET VerifyID = ? WHERE RefNum = ? AND ItemID = ?",
-                            {verifier, refNum, itemId});
+    c.execute("UPDATE tbInvStockCard SET VerifyID = ? WHERE RefNum = ? AND ItemID = ?",
+              {verifier, refNum, itemId});
 }
 
 void StampVerifier(const QString& verifier, const QString& refNum, const QString& itemId, const QString& creditMemoNum)

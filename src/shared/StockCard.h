@@ -9,7 +9,8 @@
 namespace stockcard {
 
 // Stamps the verifier on every row of that slip and item (an empty verifier too).
-void StampVerifier(const QString& verifier, const QString& refNum, const QString& itemId);
+void StampVerifier(const QString& verifier, const QString& refNum, const QString& itemId,
+                   db::Connection& c = mdlMain::conn());
 // The return forms' stamp: the rows of that slip, item and memo.
 void StampVerifier(const QString& verifier, const QString& refNum, const QString& itemId, const QString& creditMemoNum);
 // Stores the remarks typed for a posted station return; nothing when none were typed.

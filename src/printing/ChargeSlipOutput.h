@@ -1,0 +1,20 @@
+#pragma once
+// Where a posting's charge slip goes once it is prepared: the report window when the desk
+// previews slips, otherwise straight to the printer in the client's number of copies.
+#include <QString>
+#include <memory>
+
+namespace reportengine { class Report; }
+
+namespace mdlMain {
+
+// HORVI's number of copies of a posting's charge slip: the workstation's "ChargeSlipCopies"
+// as a whole number, 1 when not set; 0 prints none.
+int PostingSlipCopies();
+
+// Desk switch 97 on: the slip is shown in the report window (the clerk prints from there).
+// Otherwise HORVI prints PostingSlipCopies() copies and every other client one, each without
+// the print dialog.
+void OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report);
+
+} // namespace mdlMain

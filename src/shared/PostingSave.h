@@ -1,0 +1,52 @@
+#pragma once
+// The save every posting window runs: every line checked before anything is written, then one
+// transaction that takes the charge-slip number, posts each line to the stock card, stamps the
+// verifier, writes the slip's print rows and moves the counter on. Any failure rolls it all back.
+#include "app/Globals.h"
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace db { class Connection; }
+
+namespace postingsave {
+
+// One line to be posted, as the window read it from its grid.
+struct PostingLine {
+    int row = 0;          // the grid's row, named by a refusal
+    QString itemId;       // as entered (untrimmed)
+    QString description;  // printed on the slip
+    double quantity = 0;
+    double amount = 0;    // the line's amount; the window's item check may set it
+};
+
+struct PostingPlan {
+    // The patient id the slip counter may be kept for and the print rows are keyed by.
+    QString patientId;
+    // The workstation the slip report reads its rows for (its "@VARUSERID").
+    QString printUser;
+    // The approval given for this save (or this patient's override); empty: nothing stamped.
+    QString verifier;
+    QList<PostingLine> lines;
+    // Loads the line's item at the window's location (and may price the line); false when it
+    // is no longer found there.
+    std::function<bool(PostingLine&)> findItem;
+    // Writes the line's stock-card row under the slip number (the window's AppendStockCard).
+    std::function<void(const PostingLine&, const QString& slipNumber)> postLine;
+};
+
+struct SaveResult {
+    bool saved = false;
+    QString slipNumber; // the number really used
+    QString refusal;    // why nothing was posted (a line's check); empty on a save or a failure
+};
+
+// Runs the save on the connection. A refused line posts nothing and names the line; a failure
+// while writing rolls back everything (number, rows, stamps, print rows, counter) and throws.
+SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c = mdlMain::conn());
+
+// The print rows of one slip as its report reads them: key (print user, patient id, slip).
+void writePrintRows(db::Connection& c, const QString& printUser, const QString& patientId, const QString& slipNumber,
+                    const QList<PostingLine>& lines);
+
+} // namespace postingsave

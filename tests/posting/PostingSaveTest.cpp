@@ -1,0 +1,435 @@
+// Saving and printing an in-patient manual posting: the lines posted to the stock card under
+// one charge slip in one transaction, the verifier stamp, the refusals, and the slip printed
+// from what was saved.
+#include "InPatientFixture.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include "posting/frmEntry.h"
+#include "printing/frmView.h"
+#include "reportengine/Report.h"
+#include "reportengine/Rendering.h"
+#include "shared/DefaultInstance.h"
+#include "shared/frmDeletePassword.h"
+#include "shared/frmShift.h"
+#include "platform/RegistryStore.h"
+#include "shared/clsCashInfo.h"
+#include "support/ProgramFolder.h"
+#include "support/RefusingTrigger.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using platform::BoxIcon;
+using posting::InPatientEntry;
+using Saved = InPatientEntry::Saved;
+
+namespace {
+
+class PostingSave : public posting_test::InPatientPosting {
+protected:
+    void SetUp() override
+    {
+        InPatientPosting::SetUp();
+        defaultInstance<frmShift>().setShift(2);
+        entry.clearAll = [this] {
+            ++cleared;
+            entry.clearLines();
+        };
+        reportengine::setPrintToFolder(printed.path());
+        reportengine::clearPrintJobs();
+    }
+    void TearDown() override
+    {
+        reportengine::setPrintToFolder({});
+        InPatientPosting::TearDown();
+    }
+
+    // 26001201 (no mark-up) with three lines: 2 × 70.00, 9 × 9.00 and 4 × 5.00.
+    void enterThree(const QString& admission = "26001201")
+    {
+        accept(admission);
+        ASSERT_TRUE(line(1, "100103", "2"));
+        ASSERT_TRUE(line(2, "100106", "9"));
+        ASSERT_TRUE(line(3, "100101", "4"));
+        cells.setTextMatrix(1, 3, "TID");
+        cells.setTextMatrix(1, 7, "O'Neil's dressing");
+    }
+    QString counter() const { return mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(); }
+    db::Recordset card(const QString& admission = "26001201")
+    {
+        return conn().query("SELECT * FROM tbInvStockCard WHERE IdNum = ? AND TransDate >= ? ORDER BY StockCardID",
+                            {admission, db::toDbDateTime(clock)});
+    }
+    double onHand(const QString& item)
+    {
+        return conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '21'", {item}).toDouble();
+    }
+    void approverSigns(const QString& user, const QString& password, int* shown = nullptr)
+    {
+        platform::setModalHandler("frmDeletePassword", [=](QDialog& d) {
+            auto& dlg = static_cast<frmDeletePassword&>(d);
+            if (shown)
+                *shown = dlg.heightTwips();
+            dlg.txtUserID->setText(user);
+            dlg.txtPassword->setText(password);
+            dlg.cmdEnter->click();
+            return dlg.result();
+        });
+    }
+
+    int cleared = 0;
+    QTemporaryDir printed;
+    testsupport::ProgramFolder program{true}; // the desk's own report files
+};
+
+TEST_F(PostingSave, ThreeLinesArePostedWithTheirValuesUnderOneSlip)
+{
+    enterThree();
+    const QString slip = counter();
+    const double tapes = onHand("100103");
+    ASSERT_EQ(entry.save(" D014 ", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+
+    const db::Recordset rows = card();
+    ASSERT_EQ(rows.recordCount(), 3);
+    // The values the line hands to the stock card, by position (1 to 28).
+    const std::vector<std::tuple<int, const char*, QVariant>> first{
+        {1, "HospNum", "000451"},         {2, "IdNum", "26001201"},        {3, "ItemID", "100103"},
+        {4, "EntryDate", db::toDbDateTime(clock)}, {5, "RefNum", slip},   {6, "Quantity", 2.0},
+        {7, "IssuedQuantity", 0.0},       {8, "Amount", 140.0},            {9, "UserID", "0001"},
+        {10, "Dosage", "TID"},            {11, "DoctorID", "D014"},        {12, "LocationID", "21"},
+        {13, "TargetLocationID", ""},     {14, "RoomID", "301"},           {15, "Shift", 2},
+        {16, "SummaryCode", "CS"},        {17, "TransType", "CS"},         {18, "CreditAdvise", QVariant()},
+        {19, "DebitCredit", QVariant()},  {20, "Remarks", "O'Neil's dressing"}, {21, "RequestNum", QVariant()},
+        {22, "PatientType", QVariant()},  {23, "FromRequest", QVariant()}, {24, "EntryType", QVariant()},
+        {25, "RequestedItemID", QVariant()}, {26, "ChargeFlag", QVariant()}, {27, "CashName", QVariant()},
+        {28, "HostID", "WS01"},
+    };
+    for (const auto& [position, column, expected] : first) {
+        SCOPED_TRACE(std::to_string(position) + " " + column);
+        const QVariant v = rows.at(0, column);
+        if (expected.isNull())
+            EXPECT_TRUE(v.isNull() || v.toString().isEmpty()) << v.toString().toStdString();
+        else if (expected.typeId() == QMetaType::Double || expected.typeId() == QMetaType::Int)
+            EXPECT_DOUBLE_EQ(v.toDouble(), expected.toDouble());
+        else
+            EXPECT_EQ(v.toString(), expected.toString());
+    }
+    for (const auto& [row, item, quantity, amount] : {std::tuple{1, "100106", 9.0, 81.0}, {2, "100101", 4.0, 20.0}}) {
+        EXPECT_EQ(rows.at(row, "ItemID").toString(), item);
+        EXPECT_EQ(rows.at(row, "RefNum").toString(), slip);
+        EXPECT_DOUBLE_EQ(rows.at(row, "Quantity").toDouble(), quantity);
+        EXPECT_DOUBLE_EQ(rows.at(row, "Amount").toDouble(), amount);
+    }
+    EXPECT_DOUBLE_EQ(onHand("100103"), tapes - 2);
+    // Moved once however many lines, and the number used is shown.
+    EXPECT_EQ(counter().toLongLong(), slip.toLongLong() + 1);
+    EXPECT_TRUE(entry.EntrySaved);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(entry.patient()); // the same lines cannot be posted twice
+    EXPECT_TRUE(prompts->shown.isEmpty());
+
+    // The slip's print rows, keyed as the slip report reads them.
+    const db::Recordset print = db::openProcedure(conn(), "Pharma_ChargeSlipPrint", {"26001201", "WS01", slip});
+    ASSERT_EQ(print.recordCount(), 3);
+    EXPECT_EQ(print.at(0, "Description").toString(), "ADHESIVE TAPE 1 INCH X 10 YDS");
+    EXPECT_DOUBLE_EQ(print.at(0, "Amount").toDouble(), 140.0);
+    EXPECT_DOUBLE_EQ(print.at(1, "UnitPrice").toDouble(), 9.0);
+}
+
+TEST_F(PostingSave, TheSlipSkipsNumbersAlreadyUsedOnTheCardOrByOxygen)
+{
+    for (const bool perAdmission : {false, true}) {
+        SCOPED_TRACE(perAdmission ? "switch 22 on" : "switch 22 off");
+        exec("UPDATE tbPharmaSwitch SET KeyValue = ? WHERE IDKey = '22'", {perAdmission ? 1 : 0});
+        const auto current = [&] {
+            return perAdmission ? mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip("26001201") : counter();
+        };
+        const auto next = [](const QString& n) {
+            const qsizetype dash = n.lastIndexOf('-');
+            return n.left(dash + 1) + QString::number(n.mid(dash + 1).toLongLong() + 1);
+        };
+        const QString shown = current();
+        exec("INSERT INTO tbInvStockCard (RefNum, ItemID, IdNum, SummaryCode) VALUES (?, '100112', 'OTHER', 'CC')", {shown});
+        exec("INSERT INTO tbDalvoOxygen (RefNum, IdNum) VALUES (?, 'OTHER')", {next(shown)});
+        entry.clearLines();
+        enterThree();
+        ASSERT_EQ(entry.save("D014", ""), Saved::Posted);
+        const QString used = next(next(shown));
+        EXPECT_EQ(card().at(card().recordCount() - 1, "RefNum").toString(), used);
+        EXPECT_EQ(current(), next(used));
+    }
+}
+
+TEST_F(PostingSave, OnlyThisSavesApprovalOrThePatientsOverrideIsStamped)
+{
+    const auto stamps = [&](const QString& admission) {
+        QStringList ids;
+        const db::Recordset rows = card(admission);
+        for (int r = 0; r < rows.recordCount(); ++r)
+            ids << rows.at(r, "VerifyID").toString();
+        return ids;
+    };
+    // No approval: no stamp.
+    enterThree();
+    ASSERT_EQ(entry.save("D014", ""), Saved::Posted);
+    EXPECT_EQ(stamps("26001201"), QStringList({"", "", ""}));
+
+    // A billed patient let through by a supervisor carries that supervisor.
+    exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'",
+         {db::toDbDateTime(clock.addDays(-1))});
+    approverSigns("9001", "SUPER9");
+    accept("26001202");
+    ASSERT_TRUE(line(1, "100103", "1"));
+    ASSERT_EQ(entry.save("D014", ""), Saved::Posted);
+    EXPECT_EQ(stamps("26001202"), QStringList{"9001"});
+
+    // The dialog still holds 9001, but this patient had no override and this save no approval.
+    exec("DELETE FROM tbInvStockCard WHERE IdNum = '26001201'");
+    accept("26001201");
+    ASSERT_TRUE(line(1, "100106", "1"));
+    ASSERT_EQ(frmDeletePassword::VerifyID(), "9001");
+    ASSERT_EQ(entry.save("D014", ""), Saved::Posted);
+    EXPECT_EQ(stamps("26001201"), QStringList{""});
+
+    // GASKOLM asks who validated this save and stamps that user.
+    mdlMain::ClientName = "GASKOLM";
+    mdlMain::IsHasValidation = true;
+    int height = 0;
+    approverSigns("9001", "SUPER9", &height);
+    exec("DELETE FROM tbInvStockCard WHERE IdNum = '26001201'");
+    accept("26001201");
+    ASSERT_TRUE(line(1, "100106", "1"));
+    ASSERT_EQ(entry.save("D014", ""), Saved::Posted);
+    EXPECT_EQ(height, frmDeletePassword::kSaveHeight);
+    EXPECT_EQ(stamps("26001201"), QStringList{"9001"});
+}
+
+TEST_F(PostingSave, RefusalsPostNothingAndKeepTheEntry)
+{
+    const QString zero = "Please check the quantity or amount of the entered items. Some entries have zero value!";
+    const struct Case {
+        const char* what;
+        QString doctor;
+        std::function<void()> arrange;
+        QString text;
+        QString title;
+        BoxIcon icon;
+    } cases[] = {
+        {"no doctor", " ", {}, "pls add requesting doctor..", "Message", BoxIcon::Information},
+        {"zero quantity", "D014", [this] { cells.setTextMatrix(2, 4, "0"); }, zero, "WARNING", BoxIcon::Critical},
+        {"empty amount", "D014", [this] { cells.setTextMatrix(3, 6, ""); }, zero, "WARNING", BoxIcon::Critical},
+        {"decimals", "D014", [this] { cells.setTextMatrix(2, 4, "1.5"); },
+         "Some of the quantities entered have decimals in it. Please check quantities.", platform::kProgramTitle,
+         BoxIcon::Information},
+        {"verification cancelled", "D014",
+         [] {
+             mdlMain::IsHasValidation = true;
+             platform::setModalHandler("frmDeletePassword", [](QDialog&) { return 0; });
+         },
+         "Invalid Password.", "MESSAGE", BoxIcon::Information},
+        {"item gone", "D014",
+         [this] { exec("UPDATE tbInvent SET LocationID = 'GONE' WHERE ItemID = '100106' AND LocationID = '21'"); },
+         "Line 2 (100106): the item is no longer found at this location. Nothing was saved.", platform::kProgramTitle,
+         BoxIcon::Exclamation},
+        {"negative quantity", "D014", [this] { cells.setTextMatrix(3, 4, "-4"); },
+         "Line 3 (100101): the quantity must be above zero. Nothing was saved.", platform::kProgramTitle,
+         BoxIcon::Exclamation},
+        {"no lines", "D014", [this] { entry.clearLines(); }, "There is nothing to save.", platform::kProgramTitle,
+         BoxIcon::Exclamation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mdlMain::IsHasValidation = false;
+        entry.clearLines();
+        enterThree();
+        if (c.arrange)
+            c.arrange();
+        const QString slip = counter();
+        const QString quantity = cells.TextMatrix(2, 4);
+        prompts->shown.clear();
+        EXPECT_EQ(entry.save(c.doctor, ""), Saved::Refused);
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_EQ(prompts->last().text, c.text);
+        EXPECT_EQ(prompts->last().title, c.title);
+        EXPECT_EQ(prompts->last().icon, c.icon);
+        EXPECT_TRUE(card().isEmpty());
+        EXPECT_EQ(counter(), slip);
+        EXPECT_FALSE(entry.EntrySaved);
+        EXPECT_TRUE(entry.patient());
+        EXPECT_EQ(cells.TextMatrix(2, 4), quantity);
+        EXPECT_EQ(cleared, 0);
+        exec("UPDATE tbInvent SET LocationID = '21' WHERE LocationID = 'GONE'");
+    }
+}
+
+TEST_F(PostingSave, AFailureInTheMiddleLeavesNothingPostedAndTheCounterUnmoved)
+{
+    enterThree();
+    const QString slip = counter();
+    const double tapes = onHand("100103");
+    // The stock-card rows are written; the print rows after them fail.
+    refuseWrites(conn(), "tbPharmaChargePrint", "INSERT", "The print table is full.");
+    EXPECT_EQ(entry.save("D014", ""), Saved::Failed);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->last().text.contains("The print table is full.")) << prompts->last().text.toStdString();
+    EXPECT_TRUE(prompts->last().text.contains("Nothing was saved"));
+    EXPECT_TRUE(card().isEmpty());
+    EXPECT_EQ(counter(), slip);
+    EXPECT_DOUBLE_EQ(onHand("100103"), tapes);
+    EXPECT_FALSE(entry.EntrySaved);
+    EXPECT_TRUE(entry.patient());
+    EXPECT_EQ(cells.TextMatrix(1, 1), "100103");
+    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(programEnds, 0);
+}
+
+// The slip as the report window received it: its parameters and rendered text.
+struct Previewed {
+    int shown = 0;
+    QHash<QString, QString> parameters;
+    QString text;
+};
+
+void previewInto(Previewed& seen)
+{
+    platform::setModalHandler("frmView", [&seen](QDialog& d) {
+        auto& view = static_cast<frmView&>(d);
+        ++seen.shown;
+        const std::shared_ptr<reportengine::Report> report = view.shownReport() ? view.shownReport() : view.pubReport();
+        if (!report)
+            return 0;
+        for (const reportengine::ParameterField& f : report->parameterFields())
+            seen.parameters.insert(f.name(), f.currentValue().toString());
+        for (const reportengine::Page& page : report->render().pages)
+            seen.text += page.plainText();
+        return 1;
+    });
+}
+
+TEST_F(PostingSave, PrintSavesThenPutsOutTheSlipOfWhatWasSaved)
+{
+    CashInfo().setHospitalName("St. Jude's Hospital");
+    CashInfo().setHospitalAddress("Annex Bldg.");
+    // Preview (switch 97): the report window, nothing printed directly.
+    exec("UPDATE tbInvSwitch SET KeyValue = 1 WHERE IDKey = '97'");
+    Previewed seen;
+    previewInto(seen);
+    enterThree();
+    const QString slip = counter();
+    EXPECT_TRUE(entry.print("D014", "")) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_TRUE(reportengine::printJobs().isEmpty());
+    const QHash<QString, QString> expected{
+        {"NAME", "DELA PAZ, ROBERTO GARCIA"}, {"ADMNUM", "26001201"}, {"HOSPNUM", "000451"},
+        {"ROOM", "301 - WARD, 4 BEDS"}, {"ENCODER", "DELA CRUZ, JUAN"}, {"ISSUEDBY", ""},
+        {"TRANSTYPE", "MP"}, {"INPUTUSERID", "WS01"}, {"REFNUM", slip},
+        {"TRANSDATE", ""}, {"DOCTOR", ""}, {"STATION", ""},
+        {"HOSPITALNAME", "St. Jude's Hospital"}, {"HOSPITALADDRESS", "Annex Bldg."},
+        {"@IDNUM", "26001201"}, {"@VARUSERID", "WS01"}, {"@REFNUMBER", slip},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(seen.parameters.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_TRUE(entry.SlipPrinted);
+    EXPECT_FALSE(entry.PrintInProgress);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(card().recordCount(), 3);
+
+    // Direct print: HORVI prints the workstation's number of copies, everyone else one.
+    exec("UPDATE tbInvSwitch SET KeyValue = 0 WHERE IDKey = '97'");
+    const struct Copies {
+        const char* client;
+        std::optional<QString> stored;
+        int jobs;
+    } copies[] = {{"HORVI", std::nullopt, 1}, {"HORVI", "0", 0}, {"HORVI", "1", 1}, {"HORVI", "3", 3}, {"DEMO", "3", 1}};
+    for (const Copies& c : copies) {
+        SCOPED_TRACE(std::string(c.client) + " " + c.stored.value_or("(none)").toStdString());
+        mdlMain::ClientName = c.client;
+        if (c.stored) // none stored: the first case
+            platform::SaveSetting("Dalvo Module", "Settings", "ChargeSlipCopies", *c.stored);
+        reportengine::clearPrintJobs();
+        entry.clearLines();
+        accept("26001203");
+        ASSERT_TRUE(line(1, "100112", "1"));
+        EXPECT_EQ(entry.print("D014", ""), true);
+        EXPECT_EQ(reportengine::printJobs().size(), c.jobs);
+    }
+    EXPECT_EQ(seen.shown, 1);
+}
+
+TEST_F(PostingSave, PrintAfterARefusedSavePrintsNothingAndClearsNothing)
+{
+    exec("UPDATE tbInvSwitch SET KeyValue = 1 WHERE IDKey = '97'");
+    Previewed seen;
+    previewInto(seen);
+    enterThree();
+    cells.setTextMatrix(2, 6, "0");
+    EXPECT_FALSE(entry.print("D014", ""));
+    EXPECT_EQ(prompts->texts(),
+              QStringList{"Please check the quantity or amount of the entered items. Some entries have zero value!"});
+    EXPECT_EQ(seen.shown, 0);
+    EXPECT_TRUE(reportengine::printJobs().isEmpty());
+    EXPECT_FALSE(entry.PrintInProgress);
+    EXPECT_FALSE(entry.SlipPrinted);
+    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(cells.TextMatrix(1, 1), "100103");
+    EXPECT_TRUE(card().isEmpty());
+
+    // Without a doctor Print stops at once.
+    prompts->shown.clear();
+    EXPECT_FALSE(entry.print("", ""));
+    EXPECT_EQ(prompts->texts(), QStringList{"pls add requesting doctor.."});
+}
+
+// The whole road on the window: find, gates, three lines, Save; then a second posting printed.
+TEST_F(PostingSave, TheRoadFromFindToPrintedSlip)
+{
+    frmEntry w;
+    auto& g = *w.grid->flexMSEntry;
+    const auto post = [&](const QString& admission, const QList<std::tuple<QString, QString>>& lines) {
+        w.txtFind->setText(admission);
+        w.cmdFind_Click();
+        ASSERT_TRUE(g.isEnabled()) << prompts->texts().join(" | ").toStdString();
+        int row = 1;
+        for (const auto& [code, quantity] : lines)
+            ASSERT_TRUE(enterLine(w.entry(), g, row++, code, quantity));
+        w.cmdSave->setEnabled(true);
+        w.cmdPrintSave->setEnabled(true);
+    };
+
+    // A used number stands where the counter is.
+    const QString shown = counter();
+    exec("INSERT INTO tbInvStockCard (RefNum, ItemID, IdNum, SummaryCode) VALUES (?, '100112', 'OTHER', 'CS')", {shown});
+    post("26001201", {{"100103", "2"}, {"100106", "9"}, {"100101", "4"}});
+    EXPECT_EQ(w.lblPatInfo[5]->text().trimmed(), shown);
+    w.cmdSave->click();
+    const QString used = QString::number(shown.toLongLong() + 1);
+    const db::Recordset rows = card();
+    ASSERT_EQ(rows.recordCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(rows.at(r, "RefNum").toString(), used);
+    EXPECT_EQ(counter(), QString::number(used.toLongLong() + 1));
+    EXPECT_EQ(w.txtFind->text(), "");
+    EXPECT_EQ(g.TextMatrix(1, 1), "");
+    EXPECT_FALSE(g.isEnabled());
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_EQ(programEnds, 0);
+
+    // The next patient's slip, previewed.
+    exec("UPDATE tbInvSwitch SET KeyValue = 1 WHERE IDKey = '97'");
+    Previewed seen;
+    previewInto(seen);
+    post("26001203", {{"100103", "2"}, {"100106", "9"}, {"100112", "1"}});
+    w.cmdPrintSave->click();
+    ASSERT_EQ(seen.shown, 1);
+    const QStringList text = seen.text.split('\n');
+    for (const char* expected : {"100103  ADHESIVE TAPE 1 INCH X 10 YDS  2  168.00",
+                                 "100106  DISPOSABLE SYRINGE 3 ML WITH NEEDLE G23  9  97.20",
+                                 "100112  ALCOHOL 70% ISOPROPYL, 500 ML  1  138.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains("TOTAL  403.20")) << seen.text.toStdString();
+    EXPECT_EQ(card("26001203").recordCount(), 3);
+    EXPECT_EQ(w.txtFind->text(), "");
+    EXPECT_EQ(programEnds, 0);
+}
+
+} // namespace
