@@ -298,42 +298,119 @@ TEST_F(InPatientPosting, AFoundSubstitutePassesTheItemChecks)
 
 TEST_F(InPatientPosting, PriceRules)
 {
-    // 100103 ADHESIVE TAPE: average cost 35.00, in-patient price 70.00 at "21".
+    // 100103 ADHESIVE TAPE: average cost 35.00, in-patient price 70.00 at "21" and "136"; the plan
+    // prices below differ by location so that a look-up at the wrong one shows.
+    exec("UPDATE tbInvent SET HMOMarkupInPrice = 0, VASellingPrice = 0, KorvataPrice = 0");
+    for (const auto& [location, hmo, va, korvata] : {std::tuple{"21", 61.5, 52.25, 40.5}, {"136", 99.0, 98.0, 45.0}})
+        exec("UPDATE tbInvent SET HMOMarkupInPrice = ?, VASellingPrice = ?, KorvataPrice = ? "
+             "WHERE ItemID = '100103' AND LocationID = ?",
+             {hmo, va, korvata, location});
+    // An HMO company; the VA account is one as well.
+    exec("INSERT INTO Build_File.tbCoCompany (AccountNum, Class) VALUES ('HMO1', 'P'), ('VA', 'P')");
     const struct Case {
         const char* what;
-        const char* client;
-        const char* admission; // 26001203 is in a room classed with a 20% mark-up
-        bool socialize;
-        double fixedCharge;
-        bool switch89;
+        const char* client = "DEMO";
+        const char* admission = "26001201"; // 26001203 is in a room classed with a 20% mark-up
+        const char* account = "PERSONAL";
+        bool socialize = true;
+        double fixedCharge = 0;
+        bool switch89 = false;
+        bool hmoSwitch = false;
+        bool vaSwitch = false;
+        bool hmoPriced = true;      // the item has an HMO price at "21"
+        bool korvataClient = false; // IsKorvata
+        bool korvataPatient = false;
+        const char* location = "21"; // the desk's
+        bool substitute = false;     // placed in place of an item without stock
         QString price;
-        QString amountFor2; // with the quantity 2 already on the row
+        QString amountFor2;
     } cases[] = {
-        {"location price", "DEMO", "26001201", true, 0, false, "70.00", "140.00"},
-        {"room mark-up", "DEMO", "26001203", true, 0, false, "84.00", "168.00"},
-        {"room mark-up on average cost (KEB)", "KEB", "26001203", true, 0, false, "42.00", "84.00"},
-        {"mark-up wins over a fixed charge", "DEMO", "26001203", true, 12.5, false, "84.00", "168.00"},
-        {"mark-up off", "DEMO", "26001203", false, 0, false, "70.00", "140.00"},
-        {"fixed charge", "DEMO", "26001201", true, 12.5, false, "12.5", "25.00"},
-        {"switch 89: the item's own price", "DEMO", "26001201", true, 0, true, "70", "140.00"},
-        {"VONT ward 3B: no surcharge", "VONT", "26001202", true, 0, false, "70.00", "140.00"},
+        {.what = "location price", .price = "70.00", .amountFor2 = "140.00"},
+        {.what = "room mark-up", .admission = "26001203", .price = "84.00", .amountFor2 = "168.00"},
+        {.what = "room mark-up on average cost (KEB)", .client = "KEB", .admission = "26001203", .price = "42.00",
+         .amountFor2 = "84.00"},
+        {.what = "mark-up wins over a fixed charge", .admission = "26001203", .fixedCharge = 12.5, .price = "84.00",
+         .amountFor2 = "168.00"},
+        {.what = "mark-up off", .admission = "26001203", .socialize = false, .price = "70.00", .amountFor2 = "140.00"},
+        {.what = "fixed charge", .fixedCharge = 12.5, .price = "12.5", .amountFor2 = "25.00"},
+        {.what = "switch 89: the item's own price", .switch89 = true, .price = "70", .amountFor2 = "140.00"},
+        {.what = "VONT ward 3B: no surcharge", .client = "VONT", .admission = "26001202", .price = "70.00",
+         .amountFor2 = "140.00"},
+
+        {.what = "HMO", .account = "HMO1", .hmoSwitch = true, .price = "61.50", .amountFor2 = "123.00"},
+        {.what = "HMO switch off: location price", .account = "HMO1", .price = "70.00", .amountFor2 = "140.00"},
+        {.what = "HMO wins over a fixed charge", .account = "HMO1", .fixedCharge = 12.5, .hmoSwitch = true,
+         .price = "61.50", .amountFor2 = "123.00"},
+        {.what = "HMO item without an HMO price at 21", .account = "HMO1", .hmoSwitch = true, .hmoPriced = false,
+         .price = "0.00", .amountFor2 = "0.00"},
+        {.what = "HMO priced at 21 from another desk", .account = "HMO1", .hmoSwitch = true, .location = "136",
+         .price = "61.50", .amountFor2 = "123.00"},
+        {.what = "VA", .account = "VA", .vaSwitch = true, .price = "52.25", .amountFor2 = "104.50"},
+        {.what = "HMO and VA: VA wins", .account = "VA", .hmoSwitch = true, .vaSwitch = true, .price = "52.25",
+         .amountFor2 = "104.50"},
+        {.what = "VA switch off: HMO", .account = "VA", .hmoSwitch = true, .price = "61.50", .amountFor2 = "123.00"},
+        {.what = "VA priced at 21 from another desk", .account = "VA", .vaSwitch = true, .location = "136",
+         .price = "52.25", .amountFor2 = "104.50"},
+        {.what = "mark-up wins over HMO and VA", .admission = "26001203", .account = "VA", .hmoSwitch = true,
+         .vaSwitch = true, .price = "84.00", .amountFor2 = "168.00"},
+        {.what = "substitute: VA after the mark-up", .admission = "26001203", .account = "VA", .hmoSwitch = true,
+         .vaSwitch = true, .substitute = true, .price = "52.25", .amountFor2 = "104.50"},
+
+        {.what = "foundation patient: over switch 89 and a fixed charge", .fixedCharge = 12.5, .switch89 = true,
+         .korvataClient = true, .korvataPatient = true, .price = "40.5", .amountFor2 = "81.00"},
+        {.what = "foundation patient: over HMO", .account = "HMO1", .hmoSwitch = true, .korvataClient = true,
+         .korvataPatient = true, .price = "40.5", .amountFor2 = "81.00"},
+        {.what = "foundation price at the desk's location", .korvataClient = true, .korvataPatient = true,
+         .location = "136", .price = "45", .amountFor2 = "90.00"},
+        {.what = "foundation client, other patient, switch 89", .fixedCharge = 12.5, .switch89 = true,
+         .korvataClient = true, .price = "70", .amountFor2 = "140.00"},
+        {.what = "foundation client, other patient: location price, no fixed charge", .fixedCharge = 12.5,
+         .korvataClient = true, .price = "70.00", .amountFor2 = "140.00"},
+        {.what = "foundation patient, not a foundation client", .korvataPatient = true, .price = "70.00",
+         .amountFor2 = "140.00"},
+        {.what = "substitute: fixed charge after the foundation price", .fixedCharge = 12.5, .korvataClient = true,
+         .korvataPatient = true, .substitute = true, .price = "12.5", .amountFor2 = "25.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mdlMain::ClientName = c.client;
         mdlMain::isSocializePricing = c.socialize;
+        mdlMain::HMOMarkupPriceSwitch = c.hmoSwitch;
+        mdlMain::VAPriceSwitch = c.vaSwitch;
+        mdlMain::IsKorvata = c.korvataClient;
+        mdlMain::RuzoderoduLocationID = c.location;
         exec("UPDATE tbInvSwitch SET KeyValue = ? WHERE IDKey = '89'", {c.switch89 ? 1 : 0});
         exec("UPDATE tbInvent SET FixedCharge = ? WHERE ItemID = '100103'", {c.fixedCharge});
+        exec(c.hmoPriced ? "UPDATE tbInvent SET HMOMarkupInPrice = 61.5 WHERE ItemID = '100103' AND LocationID = '21'"
+                         : "UPDATE tbInvent SET HMOMarkupInPrice = NULL WHERE ItemID = '100103' AND LocationID = '21'");
+        exec("UPDATE PATIENT_DATA.tbPatient SET AccountNum = ? WHERE IDNum = ?", {c.account, c.admission});
+        exec("UPDATE PATIENT_DATA.tbMaster SET Korvata = ?", {c.korvataPatient ? 1 : 0});
         entry.clearLines();
         accept(c.admission);
+        prompts->shown.clear();
+
+        // Entered with the quantity 2 already on the row: priced and its amount placed at once.
+        // A substitute replaces an item without stock at the quantity commit.
         cells.setRow(1);
         cells.setTextMatrix(1, 4, "2");
-        ASSERT_TRUE(mdlMain::DrugComponent->Drug.SearchDrug("100103", QString("21")));
-        EXPECT_TRUE(entry.DisplayItem(1, "100103"));
+        QString code = c.substitute ? "100114" : "100103";
+        ASSERT_TRUE(entry.commitCode(1, code));
+        cells.setTextMatrix(1, 1, code);
+        if (!c.substitute) {
+            EXPECT_EQ(cells.TextMatrix(1, 8), c.price);
+            EXPECT_EQ(cells.TextMatrix(1, 6), c.amountFor2);
+        }
+        // The quantity commit charges the quantity at the price the row shows.
+        cells.setTextMatrix(1, 6, QString());
+        overStockAnswers("2");
+        pickerChooses("Marquel::frmListDrugs", "100103");
+        EXPECT_TRUE(entry.commitQuantity(1, "2"));
+        EXPECT_EQ(cells.TextMatrix(1, 1), "100103");
         EXPECT_EQ(cells.TextMatrix(1, 2), "ADHESIVE TAPE 1 INCH X 10 YDS");
-        EXPECT_EQ(cells.TextMatrix(1, 5), "60");
+        EXPECT_EQ(cells.TextMatrix(1, 5), QString(c.location) == "21" ? "60" : "15");
         EXPECT_EQ(cells.TextMatrix(1, 8), c.price);
         EXPECT_EQ(cells.TextMatrix(1, 6), c.amountFor2);
+        EXPECT_EQ(prompts->texts(), QStringList());
     }
 }
 
