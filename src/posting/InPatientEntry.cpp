@@ -402,8 +402,9 @@ bool InPatientEntry::commitQuantity(int row, const QString& text)
 void InPatientEntry::clearHeader()
 {
     for (QString* field : {&header.admission, &header.hospitalNumber, &header.station, &header.name, &header.doctorCode,
-                           &header.doctorName, &header.room, &header.chargeSlip})
+                           &header.doctorName, &header.room, &header.chargeSlip, &header.roomClass, &header.markUp})
         field->clear();
+    header.roomClassShown = false;
 }
 
 // Neither Save nor Print goes on without the requesting doctor.

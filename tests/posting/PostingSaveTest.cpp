@@ -429,6 +429,10 @@ TEST_F(PostingSave, TheRoadFromFindToPrintedSlip)
     EXPECT_TRUE(seen.text.contains("TOTAL  403.20")) << seen.text.toStdString();
     EXPECT_EQ(card("26001203").recordCount(), 3);
     EXPECT_EQ(w.txtFind->text(), "");
+    // The room class and mark-up of the patient printed for go with the rest of the header.
+    EXPECT_TRUE(w.lblRoomClass->isHidden());
+    EXPECT_TRUE(w.lblMarkUp->isHidden());
+    EXPECT_EQ(w.lblMarkUp->text(), "");
     EXPECT_EQ(programEnds, 0);
 }
 
