@@ -229,6 +229,8 @@ void Connection::setCommandTimeout(int seconds)
 Recordset Connection::run(const QString& sql, const QVariantList& positional,
                           const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
 {
+    if (m_statementWatcher)
+        m_statementWatcher(sql, positional);
     if (m_server)
         return runPg(sql, positional, named, wantRows, affected);
     QSqlQuery q(m_db);
