@@ -199,12 +199,22 @@ int main(int argc, char** argv)
         Figures refresh{};
         for (const List& l : lists) {
             int shown = 0;
+            QList<std::pair<QString, QVariantList>> own;
+            c->watchStatements([&](const QString& s, const QVariantList& v) { own.append({s, v}); });
             const Figures f = measure(runs, [&] { shown = db::openProcedure(*c, l.procedure, l.args).recordCount(); });
+            c->watchStatements({});
+            own = own.mid(0, own.size() / (runs + 1));
+            const Figures o = measure(runs, [&] {
+                for (const auto& [sql, values] : own)
+                    c->query(sql, values);
+            });
             int cheapestRows = 0;
             const Figures b = measure(runs, [&] { cheapestRows = c->query(l.cheapest, l.cheapestValues).recordCount(); });
             if (cheapestRows != shown)
                 std::printf("   (%s: the baseline returned %d rows, the list %d)\n", qPrintable(l.label), cheapestRows, shown);
             line(l.label, size, shown, f, b.median);
+            std::printf("%-30s %9s %6s %s %12s\n", "  its own statements", "", "", qPrintable(figures(o)),
+                        qPrintable(QString::asprintf("%.2fx", o.median / b.median)));
             if (!l.label.contains("one station")) {
                 refresh.min += f.min;
                 refresh.median += f.median;

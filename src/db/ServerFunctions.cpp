@@ -1,4 +1,5 @@
 #include "db/ServerFunctions.h"
+#include <algorithm>
 #include <QSysInfo>
 #include <QVariant>
 #include <optional>
@@ -13,6 +14,29 @@ int g_generation = 0;
 // Text compares as the hospital's server compares it: case-insensitive, trailing blanks ignored.
 int compareCi(void*, int la, const void* a, int lb, const void* b)
 {
+    // Every index step on a text column comes here: plain ASCII text, by far the most, is
+    // compared in place, in the order the folded comparison below gives it.
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    bool ascii = true;
+    for (int i = 0; i < la && ascii; ++i)
+        ascii = pa[i] < 0x80;
+    for (int i = 0; i < lb && ascii; ++i)
+        ascii = pb[i] < 0x80;
+    if (ascii) {
+        while (la > 0 && pa[la - 1] == ' ')
+            --la;
+        while (lb > 0 && pb[lb - 1] == ' ')
+            --lb;
+        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
+        for (int i = 0; i < std::min(la, lb); ++i) {
+            const int ca = lower(pa[i]);
+            const int cb = lower(pb[i]);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return la == lb ? 0 : la < lb ? -1 : 1;
+    }
     QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
     QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
     while (sa.endsWith(' '))
