@@ -1,6 +1,7 @@
-// The lists the main window polls every few seconds, and the date-range reports, must read
-// only the rows they show: their plans may not walk a whole history or patient table. The
-// plans come from the engine's own explainer for the very statements the procedures run.
+// The lists the main window polls every few seconds, the date-range reports and the slip
+// look-up of every save must read only the rows they need: their plans may not walk a whole
+// history or patient table. The plans come from the engine's own explainer for the very
+// statements the procedures run.
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include <QJsonArray>
@@ -38,6 +39,8 @@ const PolledList kPolled[] = {
     {"sp_Pharma_LoadPostReturns", {"CC", "_7.2.1"}},
     // A date-range report reads the stock card by date.
     {"sp_Dalvo_RptIncomeRange", {"12/01/2026", "12/13/2026", "", ""}},
+    // Every save looks its slip number up on the stock card.
+    {"sp_Pharma_Validate_Chargeslip", {"C1C"}},
 };
 
 // The names a statement reads a big table under: its alias, else the table's own name.
