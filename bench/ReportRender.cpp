@@ -1,10 +1,14 @@
-// Renders a grouped report of many lines and prints the cost per line, to show that the cost
-// of rendering grows in step with the number of lines.
-//   QT_QPA_PLATFORM=offscreen ./build/bench/bench_report_render
+// Renders a grouped report of many lines and prints, per size, the cost of the query alone,
+// of rendering to the viewer's first page and of writing the PDF, with ratios to the query, and
+// the memory the rendering holds against the memory of the rows alone.
+//   QT_QPA_PLATFORM=offscreen ./build-rel/bench/bench_report_render [--lines 10000,100000]
 #include "db/Connection.h"
 #include "reportengine/Report.h"
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -39,39 +43,73 @@ const char* kReport = R"({
 
 } // namespace
 
+namespace {
+// The process's resident memory now, in MiB (Linux).
+double residentMiB()
+{
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QList<int> sizes{10000, 100000};
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == "--lines") {
+            sizes.clear();
+            for (const QString& s : args[i + 1].split(','))
+                sizes << s.toInt();
+        }
+    const int most = *std::max_element(sizes.begin(), sizes.end());
     auto conn = db::Connection::openMemory();
     conn->execute("CREATE TABLE tbBenchLine (LineNo INTEGER, Ward TEXT COLLATE CI, ItemID TEXT COLLATE CI, "
                   "Description TEXT COLLATE CI, Quantity NUMERIC, Amount NUMERIC)");
-    const int most = 10000;
-    {
-        db::Transaction t(*conn);
-        for (int i = 1; i <= most; ++i)
-            conn->execute("INSERT INTO tbBenchLine VALUES (?, ?, ?, ?, ?, ?)",
-                          {i, QString("WARD %1").arg(i % 12), QString("IT%1").arg(i, 5, 10, QChar('0')),
-                           QString("SUPPLY ITEM NUMBER %1 OF THE CENTRAL SUPPLY ROOM").arg(i), i % 7 + 1, i * 1.25});
-        t.commit();
-    }
+    conn->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                  "INSERT INTO tbBenchLine SELECT i, 'WARD ' || (i % 12), 'IT' || substr('00000' || i, -5), "
+                  "'SUPPLY ITEM NUMBER ' || (i % 2000) || ' OF THE CENTRAL SUPPLY ROOM', i % 7 + 1, i * 1.25 FROM n",
+                  {most});
     reportengine::setConnectionResolver([&](const reportengine::LogOnInfo&) { return conn.get(); });
+    QTemporaryDir dir;
 
-    std::printf("%8s %8s %10s %12s\n", "lines", "pages", "ms", "us/line");
-    double first = 0, last = 0;
-    for (int lines : {1250, 2500, 5000, 10000}) {
-        auto report = reportengine::Report::fromJson(kReport, "Bench.rpt");
-        report->setParameterValue("@LIMIT", lines);
+    std::printf("%8s %7s %10s %12s %8s %10s %8s %10s %12s %7s\n", "lines", "pages", "query ms", "1st page ms", "ratio",
+                "PDF ms", "ratio", "rows MiB", "pages MiB", "ratio");
+    for (const int lines : sizes) {
         QElapsedTimer timer;
         timer.start();
-        const int pages = report->render().pageCount();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        const double perLine = ms * 1000 / lines;
-        std::printf("%8d %8d %10.1f %12.2f\n", lines, pages, ms, perLine);
-        if (first == 0)
-            first = perLine;
-        last = perLine;
+        double rowsMiB = 0;
+        {
+            const db::Recordset rows = conn->query(
+                "SELECT Ward, ItemID, Description, Quantity, Amount FROM tbBenchLine WHERE LineNo <= ?", {lines});
+            // The rows' own memory: each value and the characters of its text.
+            double bytes = 0;
+            for (int r = 0; r < rows.recordCount(); ++r)
+                for (int c = 0; c < rows.fieldCount(); ++c)
+                    bytes += sizeof(QVariant) + (rows.at(r, c).typeId() == QMetaType::QString ? 24 + 2 * rows.at(r, c).toString().size() : 0);
+            rowsMiB = bytes / (1024 * 1024);
+        }
+        const double queryMs = timer.nsecsElapsed() / 1e6;
+        auto report = reportengine::Report::fromJson(kReport, "Bench.rpt");
+        report->setParameterValue("@LIMIT", lines);
+        const double before = residentMiB();
+        timer.restart();
+        const reportengine::Rendering& r = report->render();
+        r.pageImage(0, 96);
+        const double firstMs = timer.nsecsElapsed() / 1e6;
+        const double pagesMiB = residentMiB() - before;
+        timer.restart();
+        report->exportTo(reportengine::ExportFormat::Pdf, dir.filePath("bench.pdf"));
+        const double pdfMs = timer.nsecsElapsed() / 1e6 + firstMs;
+        std::printf("%8d %7d %10.1f %12.1f %7.2fx %10.1f %7.2fx %10.1f %12.1f %6.2fx\n", lines, r.pageCount(), queryMs,
+                    firstMs, firstMs / queryMs, pdfMs, pdfMs / queryMs, rowsMiB, pagesMiB,
+                    rowsMiB > 0 ? pagesMiB / rowsMiB : 0.0);
+        std::fflush(stdout);
     }
-    std::printf("cost per line at 10,000 lines is %.2f times the cost at 1,250 (1 means linear)\n", last / first);
     return 0;
 }

@@ -2,7 +2,8 @@
 // that, for the given time, saves one stock-card line after another under a number taken in
 // the save's transaction (the per-user counter, every desk signed in as the same user, so
 // all of them meet on the same counter). Prints the figures: numbers taken, numbers taken
-// twice, numbers left out, errors.
+// twice, numbers left out, errors; then the same desks, for the same time, each committing one
+// UPDATE of a counter row per transaction, and the ratio of the two rates.
 //   bench_slip_numbers --server <host>[:<port>]/<database> [--seconds 30] [--desks 4]
 //   bench_slip_numbers --folder <data folder>              [--seconds 30] [--desks 4]
 #include "db/Connection.h"
@@ -24,6 +25,7 @@ struct Options {
     int seconds = 30;
     int desks = 4;
     int worker = -1;
+    bool baseline = false; // a worker that commits one UPDATE at a time
 };
 
 std::unique_ptr<db::Connection> open(const Options& o)
@@ -41,7 +43,18 @@ int work(const Options& o)
     mdlMain::CurrentUserID = kUser;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < o.seconds * 1000LL) {
+    while (o.baseline && clock.elapsed() < o.seconds * 1000LL) {
+        try {
+            db::Transaction t(*c);
+            c->execute("UPDATE tbChargeSlipTerminal SET ChargeSlip = ChargeSlip + 1 WHERE UserID = ?", {kUser + "B"});
+            t.commit();
+            std::printf("U\n");
+        } catch (const platform::AppError& e) {
+            std::printf("E %s\n", qPrintable(QString(e.description()).replace('\n', ' ')));
+        }
+        std::fflush(stdout);
+    }
+    while (!o.baseline && clock.elapsed() < o.seconds * 1000LL) {
         try {
             db::Transaction t(*c);
             const QString number = mdlMain::TakeChargeSlipNumber(QString(), *c);
@@ -76,6 +89,8 @@ int main(int argc, char** argv)
             o.desks = v.toInt();
         else if (k == "--worker")
             o.worker = v.toInt();
+        else if (k == "--baseline")
+            o.baseline = v == "1";
     }
     if (o.server.isEmpty() == o.folder.isEmpty() || o.seconds <= 0 || o.desks <= 0) {
         std::fprintf(stderr, "usage: bench_slip_numbers (--server <host>[:<port>]/<database> | --folder <dir>) "
@@ -145,6 +160,26 @@ int main(int argc, char** argv)
         std::printf("errors:            %lld\n", qlonglong(errors.size()));
         for (const QString& e : errors.mid(0, 5))
             std::printf("  %s\n", qPrintable(e));
+        // The baseline: the same desks committing one UPDATE at a time.
+        c->execute("DELETE FROM tbChargeSlipTerminal WHERE UserID = ?", {kUser + "B"});
+        c->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES (?, 1)", {kUser + "B"});
+        QList<QProcess*> updaters;
+        for (int i = 0; i < o.desks; ++i) {
+            auto* p = new QProcess(&app);
+            QStringList a = args.mid(1);
+            a << "--worker" << QString::number(i) << "--baseline" << "1";
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(), a);
+            updaters << p;
+        }
+        int commits = 0;
+        for (QProcess* p : updaters) {
+            p->waitForFinished(-1);
+            for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
+                commits += line == "U" ? 1 : 0;
+        }
+        std::printf("one-UPDATE commits: %d, %.1f per second\n", commits, double(commits) / o.seconds);
+        std::printf("numbers / commits:  %.2fx\n", commits > 0 ? double(numbers.size()) / commits : 0.0);
         const bool good = twice == 0 && missing == 0 && errors.isEmpty() && rows == numbers.size();
         std::printf("%s\n", good ? "OK" : "FAILED");
         return good ? 0 : 1;

@@ -158,8 +158,10 @@ db::Recordset DrugItem::ListPostedDalvo(const QString& patient, int kind) const
         "LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = S.UserID "
         "WHERE S.IdNum = ? ORDER BY S.TransDate, S.StockCardID",
         {patient});
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rs.setValue("Trans. Date", db::fromDbDateTime(rs.value("Trans. Date")).toString("MM/dd/yyyy HH:mm"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const db::DbDateTime at = db::readDbDateTime(rs.value("Trans. Date"));
+        rs.setValue("Trans. Date", at.isValid() ? at.date.toString(u"MM/dd/yyyy") + ' ' + at.time.toString(u"HH:mm") : QString());
+    }
     rs.moveFirst();
     return rs;
 }

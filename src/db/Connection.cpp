@@ -155,6 +155,9 @@ void Connection::open(const QString& source, bool memory)
         if (scalar("PRAGMA " + schema + ".journal_mode=DELETE").toString().compare("delete", Qt::CaseInsensitive) != 0)
             throw sqlError(name + ".db is in use elsewhere and cannot leave its write-ahead log.");
         execute("PRAGMA " + schema + ".synchronous=FULL");
+        // Years of history: the index pages the lists and reports walk stay in memory (up to
+        // 16 MiB a file, taken only as used) instead of being read again at every step.
+        execute("PRAGMA " + schema + ".cache_size=-16384");
     }
     execute("PRAGMA foreign_keys=OFF");
 }
@@ -229,6 +232,8 @@ void Connection::setCommandTimeout(int seconds)
 Recordset Connection::run(const QString& sql, const QVariantList& positional,
                           const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
 {
+    if (m_statementWatcher)
+        m_statementWatcher(sql, positional);
     if (m_server)
         return runPg(sql, positional, named, wantRows, affected);
     QSqlQuery q(m_db);

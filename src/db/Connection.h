@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -75,6 +76,13 @@ public:
     bool columnExists(const QString& table, const QString& column, const QString& database = QStringLiteral("main"));
     bool tableExists(const QString& table, const QString& database = QStringLiteral("main"));
 
+    // Called with every statement and its positional values before it runs (the plan test
+    // reads the work lists' statements this way); an empty function stops watching.
+    void watchStatements(std::function<void(const QString& sql, const QVariantList& values)> watcher)
+    {
+        m_statementWatcher = std::move(watcher);
+    }
+
     QSqlDatabase& qt() { return m_db; }
     sqlite3* handle() const;
 
@@ -99,6 +107,7 @@ private:
     std::optional<ServerSettings> m_server;
     QString m_ownedDatabase;
     int m_pushedGeneration = -1;
+    std::function<void(const QString&, const QVariantList&)> m_statementWatcher;
     void openPg(const ServerSettings& server);
     void pushSessionSettings();
     void migratePg();

@@ -10,7 +10,8 @@ namespace db::dialect {
 
 // A migration file's DDL for PostgreSQL: CI text columns become citext, INTEGER PRIMARY KEY
 // an identity column, REAL double precision, "CREATE INDEX DB.ix ON t" names the schema on
-// the table.
+// the table; an index column "Col COLLATE CI" becomes dalvo.blank_key(Col), the key that = on
+// the server compares, so lookups by = can use it.
 QString toPostgresDdl(const QString& sqliteDdl);
 
 // A statement's text for PostgreSQL (cached): COLLATE CI/NOCASE dropped (citext already

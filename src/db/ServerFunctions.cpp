@@ -1,4 +1,5 @@
 #include "db/ServerFunctions.h"
+#include <algorithm>
 #include <QSysInfo>
 #include <QVariant>
 #include <optional>
@@ -13,6 +14,29 @@ int g_generation = 0;
 // Text compares as the hospital's server compares it: case-insensitive, trailing blanks ignored.
 int compareCi(void*, int la, const void* a, int lb, const void* b)
 {
+    // Every index step on a text column comes here: plain ASCII text, by far the most, is
+    // compared in place, in the order the folded comparison below gives it.
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    bool ascii = true;
+    for (int i = 0; i < la && ascii; ++i)
+        ascii = pa[i] < 0x80;
+    for (int i = 0; i < lb && ascii; ++i)
+        ascii = pb[i] < 0x80;
+    if (ascii) {
+        while (la > 0 && pa[la - 1] == ' ')
+            --la;
+        while (lb > 0 && pb[lb - 1] == ' ')
+            --lb;
+        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
+        for (int i = 0; i < std::min(la, lb); ++i) {
+            const int ca = lower(pa[i]);
+            const int cb = lower(pb[i]);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return la == lb ? 0 : la < lb ? -1 : 1;
+    }
     QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
     QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
     while (sa.endsWith(' '))
@@ -147,19 +171,62 @@ int serverSettingsGeneration() { return g_generation; }
 QString toDbDateTime(const QDateTime& dt) { return dt.toString("yyyy-MM-dd HH:mm:ss"); }
 QString toDbDate(const QDate& d) { return d.toString("yyyy-MM-dd"); }
 
-QDateTime fromDbDateTime(const QVariant& v)
+DbDateTime readDbDateTime(const QVariant& v)
 {
     if (v.isNull())
         return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    const QString s = v.toString().trimmed();
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        QDateTime dt = QDateTime::fromString(s, f);
-        if (dt.isValid())
-            return dt;
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return {dt.date(), dt.time()};
     }
-    return {};
+    const QString s = v.toString().trimmed();
+    const auto number = [&s](qsizetype at, int width, int& out) {
+        if (at + width > s.size())
+            return false;
+        out = 0;
+        for (qsizetype i = at; i < at + width; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int year, month, day;
+    if (!number(0, 4, year) || s.size() < 10 || s[4] != '-' || !number(5, 2, month) || s[7] != '-' || !number(8, 2, day))
+        return {};
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    if (s.size() == 10)
+        return {date, QTime(0, 0)};
+    int hour, minute, second = 0, ms = 0;
+    if ((s[10] != ' ' && s[10] != 'T') || !number(11, 2, hour) || s.size() < 16 || s[13] != ':' || !number(14, 2, minute))
+        return {};
+    if (s.size() > 16) {
+        if (s[16] != ':' || !number(17, 2, second))
+            return {};
+        if (s.size() > 19) {
+            // A fraction of one to three digits: ".5" is half a second.
+            const qsizetype digits = s.size() - 20;
+            if (s[19] != '.' || digits < 1 || digits > 3 || !number(20, int(digits), ms))
+                return {};
+            for (qsizetype i = digits; i < 3; ++i)
+                ms *= 10;
+        }
+    }
+    const QTime time(hour, minute, second, ms);
+    if (!time.isValid())
+        return {};
+    return {date, time};
+}
+
+QDateTime fromDbDateTime(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime && !v.isNull())
+        return v.toDateTime();
+    const DbDateTime parts = readDbDateTime(v);
+    return parts.isValid() ? QDateTime(parts.date, parts.time) : QDateTime();
 }
 
 QString hostId()

@@ -17,6 +17,16 @@ QString toDbDateTime(const QDateTime& dt);
 QString toDbDate(const QDate& d);
 QDateTime fromDbDateTime(const QVariant& v);
 
+// A stored date's day and time of day read straight from its text ("yyyy-MM-dd", optionally
+// " HH:mm[:ss[.zzz]]" or "T..."), without the local-time conversion a QDateTime costs per
+// value: what a list showing thousands of dates uses. Both invalid when the text is no date.
+struct DbDateTime {
+    QDate date;
+    QTime time;
+    bool isValid() const { return date.isValid(); }
+};
+DbDateTime readDbDateTime(const QVariant& v);
+
 // Goes up whenever the clock or the host id is fixed or freed, so a server connection knows
 // to pass them on to its session.
 int serverSettingsGeneration();

@@ -244,3 +244,26 @@ TEST(Procedures, CalledByUpperCasedNameOrPosition)
     EXPECT_EQ(db::procedureParameters("test_echo").size(), 3);
     EXPECT_THROW(db::openProcedure(*c, "no_such_proc", {}), platform::AppError);
 }
+
+TEST(Connection, EmbeddedCollationOrdersPlainAndAccentedTextAlike)
+{
+    auto c = db::Connection::openMemory();
+    if (c->isServer())
+        GTEST_SKIP() << "the server's citext orders text itself";
+    // Plain ASCII text takes a quicker path than accented text: both must keep one order,
+    // or an index built by one would not be found by the other.
+    const QStringList texts{"abc", "ABD", "ab", "ab  ", "a_c", "A_C", "aZ", "a[", "Zz", "zZ ", "é", "É1", "e", "", " a"};
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            QString ta = a, tb = b;
+            while (ta.endsWith(' '))
+                ta.chop(1);
+            while (tb.endsWith(' '))
+                tb.chop(1);
+            const int expected = ta.compare(tb, Qt::CaseInsensitive);
+            const int got = c->scalar("SELECT CASE WHEN ? < ? COLLATE CI THEN -1 WHEN ? = ? COLLATE CI THEN 0 ELSE 1 END",
+                                      {a, b, a, b})
+                                .toInt();
+            EXPECT_EQ(got, expected < 0 ? -1 : expected > 0 ? 1 : 0) << a.toStdString() << " / " << b.toStdString();
+        }
+}

@@ -19,8 +19,8 @@ QString startOfToday() { return toDbDateTime(QDateTime(serverNow().date(), QTime
 
 QString shownDate(const QVariant& v)
 {
-    const QDateTime dt = fromDbDateTime(v);
-    return dt.isValid() ? dt.toString("MM/dd/yyyy hh:mm AP") : QString();
+    const DbDateTime dt = readDbDateTime(v);
+    return dt.isValid() ? dt.date.toString(u"MM/dd/yyyy") + ' ' + dt.time.toString(u"hh:mm AP") : QString();
 }
 
 QString shownAmount(const QVariant& v) { return QLocale(QLocale::English).toString(v.toDouble(), 'f', 2); }
@@ -98,12 +98,14 @@ Recordset paidAssessments(Connection& c, bool current, const std::optional<QStri
         "COALESCE(NULLIF(" + employeeName("pc") + ", ','), k.CashierID, '') AS Cashier, "
         "COALESCE(NULLIF(" + employeeName("pa") + ", ','), a.UserID, '') AS AssessedBy "
         "FROM BILLING.tbCashCommunication k "
+        // Only the assessments of the receipts listed are grouped, not every assessment ever made.
         "JOIN (SELECT RefNum, MIN(Name) AS Name, MIN(UserID) AS UserID, MIN(TransDate) AS TransDate "
-        "      FROM BILLING.tbCashAssessment GROUP BY RefNum) a ON a.RefNum = k.AssessNum "
+        "      FROM BILLING.tbCashAssessment WHERE RefNum IN (SELECT AssessNum FROM BILLING.tbCashCommunication "
+        "      WHERE TransDate " + QString(current ? ">=" : "<") + " ?) GROUP BY RefNum) a ON a.RefNum = k.AssessNum "
         "LEFT JOIN PASSWORD.tbpasswordmain pc ON pc.EmployeeId = k.CashierID "
         "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID "
         "WHERE k.TransDate " + QString(current ? ">=" : "<") + " ?";
-    QVariantList values{startOfToday()};
+    QVariantList values{startOfToday(), startOfToday()};
     if (search) {
         sql += " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' "
                "OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')";
@@ -135,8 +137,8 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
         "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID WHERE ";
     QVariantList values;
     if (revoked) {
-        sql += "a.RecordStatus = ?";
-        values << QStringLiteral("R");
+        // Written out, not bound: the revoked lines' partial index is chosen by this very term.
+        sql += "a.RecordStatus = 'R'";
     } else {
         sql += "(a.RecordStatus IS NULL OR a.RecordStatus = '') "
                "AND NOT EXISTS (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum)";
