@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
+#include "lists/frmListPosted.h"
 #include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
@@ -65,6 +66,16 @@ void registerDeskWindows(RegisteredWindows& w)
         frmEntry window(mdlMain::MainWindow);
         platform::showModal(window);
     });
+    // The posted lists and the slip verification, each opened afresh.
+    const auto list = [](const lists::ListKind& kind) {
+        return [&kind](const WindowOpening& o) {
+            frmListPosted window(kind, mdlMain::MainWindow);
+            window.Show(o.property("IDNum").toString());
+        };
+    };
+    w.add("frmListPosted", list(lists::inPatientList()));
+    w.add("frmListPostedOP", list(lists::outPatientList()));
+    w.add("frmListChargeSlip", list(lists::slipVerification()));
     w.add("frmReportDateRange", reportDialog<frmReportDateRange>);
     w.add("frmVerification", reportDialog<frmVerification>);
     w.add("frmReportsRange", [](const WindowOpening& o) {

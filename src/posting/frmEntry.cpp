@@ -1,6 +1,7 @@
 #include "posting/frmEntry.h"
 #include <QApplication>
 #include "app/Globals.h"
+#include "lists/frmListPosted.h"
 #include "components/ScriptShell.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -216,9 +217,7 @@ frmEntry::frmEntry(QWidget* parent)
             txtFind->setCursorPosition(at);
         }
     });
-    // The posted list comes with the posted-lists window.
-    cmdPosted->setEnabled(false);
-    cmdPosted->setToolTip("Not available yet");
+    connect(cmdPosted, &QPushButton::clicked, this, guarded("cmdPosted_Click", &frmEntry::cmdPosted_Click));
     for (QWidget* w : {static_cast<QWidget*>(txtFind), static_cast<QWidget*>(txtDocCode),
                        static_cast<QWidget*>(txtTargetLocationID)})
         w->installEventFilter(this);
@@ -233,6 +232,12 @@ frmEntry::frmEntry(QWidget* parent)
 }
 
 frmEntry::~frmEntry() = default;
+
+void frmEntry::cmdPosted_Click()
+{
+    frmListPosted list(lists::inPatientList(), this);
+    list.Show(txtFind->text().trimmed());
+}
 
 void frmEntry::Form_Load()
 {

@@ -48,6 +48,7 @@ public:
     bool LocationSearchRequested = false;
 
     void cmdFind_Click();
+    void cmdPosted_Click();
     void cmdDocCode_Click();
     void cmdSearchLocation_Click();
     void cmdClose_Click();

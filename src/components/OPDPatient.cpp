@@ -1,0 +1,29 @@
+#include "components/OPDPatient.h"
+#include "db/Connection.h"
+
+namespace Yarrick {
+
+bool OPDPatient::Search(const QString& visitNumber)
+{
+    OPDNumber = HospitalNumber = PatientName = Doctor = DoctorCode = AccountNumber = QString();
+    const db::Recordset rs = connection().query(
+        "SELECT o.IDNum, o.HospNum, o.AccountNum, o.DoctorID, m.LastName, m.FirstName, m.MiddleName, "
+        "d.LastName AS DoctorLast, d.FirstName AS DoctorFirst "
+        "FROM PATIENT_DATA.tbOutPatient o "
+        "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = o.HospNum "
+        "LEFT JOIN Build_File.tbCoDoctor d ON d.DoctorID = o.DoctorID "
+        "WHERE o.IDNum = ?",
+        {visitNumber.trimmed()});
+    if (rs.isEmpty())
+        return false;
+    OPDNumber = rs.text("IDNum");
+    HospitalNumber = rs.text("HospNum");
+    PatientName = (rs.text("LastName") + ", " + rs.text("FirstName") + " " + rs.text("MiddleName")).trimmed();
+    DoctorCode = rs.text("DoctorID");
+    if (!rs.isNull("DoctorLast"))
+        Doctor = (rs.text("DoctorLast") + ", " + rs.text("DoctorFirst")).trimmed();
+    AccountNumber = rs.text("AccountNum");
+    return true;
+}
+
+} // namespace Yarrick

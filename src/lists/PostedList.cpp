@@ -1,0 +1,230 @@
+#include "lists/PostedList.h"
+#include "components/OPDPatient.h"
+#include "components/Patient.h"
+#include "components/clsDrug.h"
+#include "components/patientlist.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "shared/StockCard.h"
+#include "shared/mdlMain.h"
+#include <cmath>
+
+namespace lists {
+namespace {
+constexpr int kColumns = 8;
+constexpr int kNumber = 1;
+constexpr int kWord = 5;
+// The list's designed width in twips; each column is a share of it.
+constexpr int kListWidth = 10515;
+
+QStringList headersOf(const QString& formatString)
+{
+    QStringList headers;
+    for (const QString& h : formatString.split('|'))
+        headers << (h.startsWith('<') ? h.mid(1) : h).trimmed();
+    while (headers.size() < kColumns)
+        headers << QString();
+    return headers;
+}
+} // namespace
+
+const ListKind& inPatientList()
+{
+    static const ListKind kind{true, "List Posted Items ( IN-PATIENT )", "&Admission No.",
+                               "<Trans. Date |<Ref. # |<Issued by |<Drug Name |<Drug Code |<Transaction |<Quantity |<Encoder",
+                               200, "Print Charge Slip/Credit Memo", 5, true, false};
+    return kind;
+}
+
+const ListKind& slipVerification()
+{
+    static const ListKind kind{true, "Dalvo Vuzerevoze", "&Patient No.", inPatientList().formatString, 200,
+                               "Print Charge Slip/Credit Memo", 5, false, true};
+    return kind;
+}
+
+const ListKind& outPatientList()
+{
+    static const ListKind kind{false, "List of Posted Items ( OUT-PATIENT )", "&OPD No.",
+                               "<Trans. Date |<Ref. # |<Encoder |<Drug Name |<Drug Code |<Transaction |<Quantity", 0,
+                               "Print Posted Medicines", 3, false, false};
+    return kind;
+}
+
+bool isAdmissionId(const QString& id)
+{
+    bool ok = false;
+    id.trimmed().toDouble(&ok);
+    return ok;
+}
+
+Document documentOf(const QString& word)
+{
+    const QString w = word.trimmed();
+    if (w == "Issued")
+        return Document::ChargeSlip;
+    if (w == "Returned")
+        return Document::CreditMemo;
+    if (w == "Adjusted")
+        return Document::AdjustmentSlip;
+    return Document::None;
+}
+
+PostedList::PostedList(platform::FlexGrid& grid, const ListKind& kind)
+    : m_grid(grid)
+    , m_kind(&kind)
+    , patientInPatient(kind.inPatient)
+{
+}
+
+void PostedList::ClearGridList()
+{
+    m_grid.clearData();
+    m_grid.setCols(kColumns);
+    m_grid.setRows(2);
+    const QStringList headers = headersOf(m_kind->formatString);
+    for (int c = 0; c < kColumns; ++c) {
+        m_grid.setTextMatrix(0, c, headers[c]);
+        m_grid.setTextMatrix(1, c, QString());
+    }
+    const int w = int(std::lround(kListWidth / 11.0));
+    const int widths[kColumns] = {w + m_kind->firstColumnExtra, w + 100, 3 * w - 100, 3 * w - 100,
+                                  w,                            w + 100, w,           3 * w - 100};
+    for (int c = 0; c < kColumns; ++c)
+        m_grid.setColWidth(c, widths[c]);
+}
+
+void PostedList::ClearAll()
+{
+    box.clear();
+    for (QString& f : fields)
+        f.clear();
+    ClearGridList();
+}
+
+PostedList::Found PostedList::find(const QString& boxText, bool searchPrevious)
+{
+    QString text = boxText;
+    if (m_kind->inPatient) {
+        // Only MOVREL's clerks may look among earlier admissions; the picker's own filter
+        // keeps the admissions still in the hospital.
+        Q_UNUSED(searchPrevious);
+        if (!isAdmissionId(text))
+            text = mdlMain::AdmissionListComponent->ShowList(text);
+    } else if (!mdlMain::OutPatientComponent->Search(text)) {
+        // No visit picker in the desk yet: the text stays and is searched once more.
+    }
+    box = text;
+    if (text.trimmed().isEmpty())
+        return Found::Nothing;
+    return show(text, m_kind->inPatient);
+}
+
+PostedList::Found PostedList::show(const QString& id, bool inPatient)
+{
+    const QString trimmed = id.trimmed();
+    if (trimmed.isEmpty())
+        return Found::Nothing;
+    const bool found = inPatient ? mdlMain::PatientComponent->LoadInfo(trimmed)
+                                 : mdlMain::OutPatientComponent->Search(trimmed);
+    if (!found) {
+        mdlMain::InfoBox("Patient number not found!");
+        if (focusPatientBox)
+            focusPatientBox();
+        return Found::NotFound;
+    }
+    ClearAll();
+    patientInPatient = inPatient;
+    fillHeader(inPatient);
+    listLines(box.trimmed());
+    return Found::Listed;
+}
+
+void PostedList::fillHeader(bool inPatient)
+{
+    if (inPatient) {
+        const Tobrin::Patient& p = *mdlMain::PatientComponent;
+        box = " " + p.AdmissionNumber;
+        fields[0] = " " + p.HospitalNumber;
+        fields[1] = " " + p.PatientName;
+        fields[2] = " " + p.Doctor;
+        fields[3] = " " + p.StationID + " - " + p.Station;
+        fields[4] = " " + p.RoomNumber + " - " + p.Room;
+    } else {
+        const Yarrick::OPDPatient& p = *mdlMain::OutPatientComponent;
+        box = " " + p.OPDNumber;
+        fields[0] = " " + p.HospitalNumber;
+        fields[1] = " " + p.PatientName;
+        fields[2] = " " + p.Doctor;
+    }
+}
+
+void PostedList::listLines(const QString& id)
+{
+    m_rows = mdlMain::DrugComponent->Drug.ListPostedDalvo(id, 2);
+    if (m_rows.recordCount() < 1) {
+        ClearGridList();
+    } else {
+        // A filled list takes its headers from the row set, as a bound list does.
+        m_grid.setRows(m_rows.recordCount() + 1);
+        for (int c = 0; c < kColumns && c < m_rows.fieldCount(); ++c)
+            m_grid.setTextMatrix(0, c, m_rows.fields().at(c));
+        for (int r = 0; r < m_rows.recordCount(); ++r)
+            for (int c = 0; c < kColumns && c < m_rows.fieldCount(); ++c)
+                m_grid.setTextMatrix(r + 1, c, m_rows.at(r, c).toString());
+    }
+    m_grid.setRow(1);
+    m_grid.setCol(0);
+}
+
+PostedList::Reprint PostedList::reprintOfCurrentRow() const
+{
+    const int row = m_grid.Row();
+    Reprint r;
+    if (row < 1)
+        return r;
+    r.document = documentOf(m_grid.TextMatrix(row, kWord));
+    r.idNum = box.trimmed();
+    r.number = m_grid.TextMatrix(row, kNumber).trimmed();
+    return r;
+}
+
+void PostedList::reprint()
+{
+    const Reprint r = reprintOfCurrentRow();
+    switch (r.document) {
+    case Document::ChargeSlip:
+        if (chargeRecords)
+            chargeRecords(r.idNum, r.number, patientInPatient);
+        break;
+    case Document::CreditMemo:
+    case Document::AdjustmentSlip:
+        if (creditMemo)
+            creditMemo(r.idNum, r.number, r.document == Document::CreditMemo ? 1 : 2, patientInPatient);
+        break;
+    case Document::None:
+        break;
+    }
+}
+
+bool PostedList::verifySlip(const QString& slipNumber)
+{
+    const QString slip = slipNumber.trimmed();
+    const std::optional<QString> owner = stockcard::SlipPatient(slip);
+    if (!owner)
+        return false;
+    if (show(*owner, isAdmissionId(*owner)) == Found::Listed)
+        m_grid.setRow(rowOfSlip(slip));
+    return true;
+}
+
+int PostedList::rowOfSlip(const QString& slipNumber) const
+{
+    const QString slip = slipNumber.trimmed();
+    for (int r = 1; r < m_grid.Rows(); ++r)
+        if (m_grid.TextMatrix(r, kNumber).trimmed() == slip)
+            return r;
+    return m_grid.Rows() - 1;
+}
+
+} // namespace lists

@@ -1,0 +1,264 @@
+#include "DemoHospital.h"
+#include "components/OPDPatient.h"
+#include "components/Patient.h"
+#include "components/PickList.h"
+#include "components/clsDrug.h"
+#include "components/patientlist.h"
+#include "lists/PostedList.h"
+#include "lists/frmListPosted.h"
+#include "platform/FlexGrid.h"
+#include "platform/ModalDisplay.h"
+#include "printing/frmView.h"
+#include "support/DeskFixture.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using components::omitted;
+using lists::Document;
+using lists::PostedList;
+using Found = PostedList::Found;
+
+namespace {
+
+template <class C>
+std::shared_ptr<C> connected()
+{
+    auto c = std::make_shared<C>();
+    QString cs = mdlMain::SessionUser->ConnectionStr();
+    c->InitConnection(cs);
+    return c;
+}
+
+// The demo hospital's postings: three slips and a credit memo of admission 26001201, two
+// slips of visit 454B, a cash sale (C000115C); here also an adjustment slip A1 of 26001201.
+class PostedListTest : public testsupport::DeskFixture {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        demohospital::fill(conn(), {});
+        prompts->allowUnscriptedOk();
+        mdlMain::PatientComponent = connected<Tobrin::Patient>();
+        mdlMain::OutPatientComponent = connected<Yarrick::OPDPatient>();
+        mdlMain::DrugComponent = connected<Selvak::clsDrug>();
+        mdlMain::AdmissionListComponent = connected<Ostley::patientlist>();
+        mdlMain::ClientName = "DEMO";
+        mdlMain::DrugComponent->Drug.AppendStockCard(
+            "000451", "26001201", "100101", "12/13/2026 11:00:00", "C000108C", 1, 0, 5, "1001", omitted, omitted, "21",
+            omitted, "301", 1, "CS", "CS", omitted, omitted, "", omitted, omitted, omitted, 3, "A1");
+    }
+    // The list's rows as "number word" texts.
+    QStringList rows() const
+    {
+        QStringList r;
+        for (int i = 1; i < grid.Rows(); ++i)
+            r << grid.TextMatrix(i, 1) + " " + grid.TextMatrix(i, 5);
+        return r;
+    }
+    QStringList headers() const
+    {
+        QStringList h;
+        for (int c = 0; c < grid.Cols(); ++c)
+            h << grid.TextMatrix(0, c);
+        return h;
+    }
+    platform::FlexGrid grid;
+};
+
+TEST_F(PostedListTest, EachKindListsItsPatientUnderItsHeader)
+{
+    const struct {
+        const lists::ListKind& kind;
+        QString typed;
+        QString box;
+        QStringList fields;
+        QStringList rows;
+    } cases[] = {
+        {lists::inPatientList(), "  26001201 ", " 26001201",
+         {" 000451", " DELA PAZ, ROBERTO GARCIA", " OCAMPO, RAFAEL", " 2A - WARD 2A - MEDICAL", " 301 - WARD, 4 BEDS"},
+         {"C000106C Issued", "C000106C Issued", "C000106C Issued", "C000108C Issued", "C000108C Issued",
+          "C000108C Issued", "CM000013 Returned", "C000110C Issued", "A1 Adjusted"}},
+        {lists::outPatientList(), "454b", " 454B",
+         {" 000454", " NAVARRO, ELENA BAUTISTA", " BERNARDO, LUIS", "", ""},
+         {"C000114C Issued", "C000112C Issued", "C000112C Issued"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.title.toStdString());
+        PostedList list(grid, c.kind);
+        ASSERT_EQ(list.find(c.typed), Found::Listed);
+        EXPECT_EQ(list.box, c.box);
+        EXPECT_EQ(QStringList(std::begin(list.fields), std::end(list.fields)).join('|').toStdString(), c.fields.join('|').toStdString());
+        EXPECT_EQ(rows().join('|').toStdString(), c.rows.join('|').toStdString());
+        EXPECT_EQ(grid.Row(), 1);
+        EXPECT_TRUE(prompts->shown.isEmpty());
+    }
+}
+
+TEST_F(PostedListTest, AnEmptyListKeepsItsKindsHeadersAndWidths)
+{
+    const struct {
+        const lists::ListKind& kind;
+        QStringList headers;
+        int firstWidth;
+    } cases[] = {
+        {lists::inPatientList(),
+         {"Trans. Date", "Ref. #", "Issued by", "Drug Name", "Drug Code", "Transaction", "Quantity", "Encoder"},
+         956 + 200},
+        {lists::outPatientList(),
+         {"Trans. Date", "Ref. #", "Encoder", "Drug Name", "Drug Code", "Transaction", "Quantity", ""},
+         956},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.title.toStdString());
+        PostedList list(grid, c.kind);
+        list.ClearGridList();
+        EXPECT_EQ(headers().join('|').toStdString(), c.headers.join('|').toStdString());
+        EXPECT_EQ(grid.Rows(), 2);
+        EXPECT_EQ(rows(), QStringList{" "});
+        QList<int> widths;
+        for (int col = 0; col < 8; ++col)
+            widths << grid.ColWidth(col);
+        EXPECT_NEAR(widths[0], c.firstWidth, 15);
+        const QList<int> rest{1056, 2768, 2768, 956, 1056, 956, 2768};
+        for (int col = 1; col < 8; ++col)
+            EXPECT_NEAR(widths[col], rest[col - 1], 15) << col;
+    }
+    // A patient with nothing posted shows the empty list.
+    PostedList list(grid, lists::inPatientList());
+    exec("DELETE FROM tbInvStockCard WHERE IdNum = '26001202'");
+    ASSERT_EQ(list.find("26001202"), Found::Listed);
+    EXPECT_EQ(rows(), QStringList{" "});
+    list.reprint(); // nothing to print again
+}
+
+TEST_F(PostedListTest, AnUnknownPatientLeavesTheListOnScreen)
+{
+    PostedList list(grid, lists::inPatientList());
+    ASSERT_EQ(list.find("26001201"), Found::Listed);
+    const QStringList before = rows();
+    bool focused = false;
+    list.focusPatientBox = [&] { focused = true; };
+    EXPECT_EQ(list.find("99999999"), Found::NotFound);
+    EXPECT_EQ(prompts->texts(), QStringList{"Patient number not found!"});
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(list.fields[0], " 000451");
+    EXPECT_EQ(rows(), before);
+
+    // A text that is no number goes to the admission picker; a cancelled picker stops quietly.
+    QString searched;
+    platform::setModalHandler("Ostley::frmPatientList", [&](QDialog& d) {
+        searched = static_cast<components::PickList&>(d).txtSearch->text();
+        return 0;
+    });
+    EXPECT_EQ(list.find("DELA"), Found::Nothing);
+    EXPECT_EQ(searched, "DELA");
+    EXPECT_EQ(list.box, "");
+}
+
+TEST_F(PostedListTest, ReprintFollowsTheWordOfTheCurrentLine)
+{
+    PostedList list(grid, lists::inPatientList());
+    QStringList printed;
+    list.chargeRecords = [&](const QString& id, const QString& slip, bool in) {
+        printed << QString("charge %1 %2 %3").arg(id, slip).arg(in);
+    };
+    list.creditMemo = [&](const QString& id, const QString& memo, int type, bool in) {
+        printed << QString("memo %1 %2 %3 %4").arg(id, memo).arg(type).arg(in);
+    };
+    ASSERT_EQ(list.find("26001201"), Found::Listed);
+    const struct {
+        QString number;
+        QString word;
+        QString printed;
+    } cases[] = {
+        {" C000106C ", "Issued", "charge 26001201 C000106C 1"},
+        {"CM000013", " Returned ", "memo 26001201 CM000013 1 1"},
+        {"A1", "Adjusted", "memo 26001201 A1 2 1"},
+        {"A1", "adjusted", ""},
+        {"X", "Corrected", ""},
+    };
+    for (const auto& c : cases) {
+        grid.setTextMatrix(1, 1, c.number);
+        grid.setTextMatrix(1, 5, c.word);
+        grid.setRow(1);
+        printed.clear();
+        list.reprint();
+        EXPECT_EQ(printed.join(""), c.printed) << c.word.toStdString();
+    }
+}
+
+TEST_F(PostedListTest, SlipVerificationFindsTheOwnerAndItsFirstLine)
+{
+    const struct {
+        QString slip;
+        bool found;
+        QString box;
+        int fieldsShown;
+        int row;
+    } cases[] = {
+        {" C000108C", true, " 26001201", 5, 4},
+        {"C000112C", true, " 454B", 3, 2},
+        {"C000115C", false, "", 0, 0},  // a cash sale
+        {"NOSUCH", false, "", 0, 0},
+        {"CM000013", false, "", 0, 0},  // a memo number is no slip
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slip.toStdString());
+        PostedList list(grid, lists::slipVerification());
+        prompts->shown.clear();
+        EXPECT_EQ(list.verifySlip(c.slip), c.found);
+        if (!c.found) {
+            ASSERT_EQ(prompts->shown.size(), 1);
+            EXPECT_EQ(prompts->last().text, "Slip # not found!");
+            EXPECT_EQ(prompts->last().title, "MESSAGE");
+            continue;
+        }
+        EXPECT_EQ(list.box, c.box);
+        int shown = 0;
+        for (const QString& f : list.fields)
+            shown += f.isEmpty() ? 0 : 1;
+        EXPECT_EQ(shown, c.fieldsShown);
+        EXPECT_EQ(grid.Row(), c.row);
+        EXPECT_EQ(list.patientInPatient, c.fieldsShown == 5);
+    }
+    PostedList list(grid, lists::slipVerification());
+    ASSERT_EQ(list.findTyped("454b"), Found::Listed);
+    EXPECT_EQ(list.rowOfSlip("C000999C"), grid.Rows() - 1);
+}
+
+TEST_F(PostedListTest, TheWindowOpenedWithAPatient)
+{
+    const struct {
+        QVariant switch31;
+        bool nurseShown;
+    } cases[] = {{1, true}, {0, false}, {QVariant(), false}};
+    for (const auto& c : cases) {
+        exec("DELETE FROM tbPharmaSwitch WHERE IDKey = '31'");
+        if (c.switch31.isValid())
+            exec("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('31', ?)", {c.switch31});
+        frmListPosted window(lists::inPatientList());
+        short report = 0;
+        QString reportId;
+        platform::setModalHandler("frmView", [&](QDialog&) {
+            report = frmView::defaultInstance().WhatReport;
+            reportId = frmView::defaultInstance().IDnumber;
+            return 0;
+        });
+        platform::setModalHandler("frmListPosted", [&](QDialog&) {
+            EXPECT_FALSE(window.txtFind->isEnabled());
+            EXPECT_EQ(window.txtFind->text(), " 26001201");
+            EXPECT_EQ(window.flexMSHList->TextMatrix(1, 1), "C000106C");
+            EXPECT_EQ(window.cmdPrintNurse->isVisibleTo(&window), c.nurseShown);
+            window.cdmPrintPosted_Click();
+            EXPECT_EQ(report, 20);
+            EXPECT_EQ(reportId, "26001201");
+            window.cmdPrintNurse_Click();
+            EXPECT_EQ(report, 49);
+            return 0;
+        });
+        window.Show("26001201");
+    }
+}
+
+} // namespace
