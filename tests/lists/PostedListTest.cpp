@@ -21,14 +21,7 @@ using Found = PostedList::Found;
 
 namespace {
 
-template <class C>
-std::shared_ptr<C> connected()
-{
-    auto c = std::make_shared<C>();
-    QString cs = mdlMain::SessionUser->ConnectionStr();
-    c->InitConnection(cs);
-    return c;
-}
+using testsupport::connected;
 
 // The demo hospital's postings: three slips and a credit memo of admission 26001201, two
 // slips of visit 454B, a cash sale (C000115C); here also an adjustment slip A1 of 26001201.

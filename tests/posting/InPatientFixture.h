@@ -21,14 +21,7 @@ namespace posting_test {
 using Find = posting::InPatientEntry::Find;
 using posting::InPatientEntry;
 
-template <class C>
-std::shared_ptr<C> connected()
-{
-    auto c = std::make_shared<C>();
-    QString cs = mdlMain::SessionUser->ConnectionStr();
-    c->InitConnection(cs);
-    return c;
-}
+using testsupport::connected;
 
 class InPatientPosting : public testsupport::DeskFixture {
 protected:

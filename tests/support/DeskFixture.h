@@ -32,4 +32,15 @@ protected:
 // Runs body with a second connection to the same databases.
 std::unique_ptr<db::Connection> secondConnection(db::Connection& first);
 
+// A hospital-system component connected with the signed-in session's connection string, as
+// start-up connects them.
+template <class C>
+std::shared_ptr<C> connected()
+{
+    auto c = std::make_shared<C>();
+    QString cs = mdlMain::SessionUser->ConnectionStr();
+    c->InitConnection(cs);
+    return c;
+}
+
 } // namespace testsupport
