@@ -199,6 +199,8 @@ QString toPostgresDdl(const QString& sqliteDdl)
             }
         }
         if (table.hasMatch() && column.hasMatch()) {
+            // A trigger's argument can only be a literal; it is the identity column's name, a
+            // plain word from the compiled-in schema, which the function quotes with %I.
             const QString t = table.captured(2);
             out << "\nCREATE TRIGGER " + t.section('.', -1) + "_identity AFTER INSERT ON " + t +
                        " FOR EACH STATEMENT EXECUTE FUNCTION public.dalvo_sync_identity('" + column.captured(1).toLower() + "')";

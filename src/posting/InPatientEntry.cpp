@@ -1,4 +1,5 @@
 #include "posting/InPatientEntry.h"
+#include "posting/QuantityText.h"
 #include "components/Doctor.h"
 #include "components/Patient.h"
 #include "components/clsDoctorList.h"
@@ -357,14 +358,8 @@ bool InPatientEntry::substitute(int row)
 
 bool InPatientEntry::commitQuantity(int row, const QString& text)
 {
-    if (text.trimmed().isEmpty()) {
-        mdlMain::InfoBox("Invalid Quantity.");
+    if (!posting::quantityTextAccepted(text))
         return false;
-    }
-    if (mdlMain::HasFraction(text)) {
-        mdlMain::InfoBox("Invalid quantity because of the decimal.");
-        return false;
-    }
     const double quantity = numbers::numberAtStart(text);
     // Only this commit's answer counts: an answer from an earlier line decides nothing here.
     QString overStock;

@@ -1,4 +1,5 @@
 #include "EntryTrialWindow.h"
+#include "posting/QuantityText.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
@@ -120,14 +121,8 @@ bool EntryTrialWindow::lookUpItem(int row, QString& code)
 
 bool EntryTrialWindow::commitQuantity(int row, const QString& text)
 {
-    if (text.trimmed().isEmpty()) {
-        mdlMain::InfoBox("Invalid Quantity.");
+    if (!posting::quantityTextAccepted(text))
         return false;
-    }
-    if (mdlMain::HasFraction(text)) {
-        mdlMain::InfoBox("Invalid quantity because of the decimal.");
-        return false;
-    }
     auto* g = grid->flexMSEntry;
     const auto& t = grid->table();
     const double price = numbers::numberAtStart(g->TextMatrix(row, t.unitPriceColumn));

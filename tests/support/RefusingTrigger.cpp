@@ -3,7 +3,8 @@
 
 void refuseWrites(db::Connection& c, const QString& table, const QString& event, const QString& message)
 {
-    // Only fixed test texts are joined here; the message goes into the trigger's body.
+    // A trigger's body cannot take bound values (SQLite's RAISE takes a literal only): the
+    // message is a fixed text of the test, its quotes doubled.
     QString quoted = message;
     quoted.replace('\'', "''");
     const int dot = table.indexOf('.');
