@@ -1,4 +1,5 @@
 #include "lists/frmListPosted.h"
+#include "platform/PlacedControls.h"
 #include "app/Globals.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -21,24 +22,6 @@ namespace {
 QRect twips(int left, int top, int width, int height)
 {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& at, const QString& tip = {})
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(at);
-    b->setToolTip(tip);
-    return b;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, const QRect& at, QWidget* buddy = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(at);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
 }
 
 void upperCaseTyping(QLineEdit* box)
@@ -70,7 +53,7 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
         txtChargeSlip->setMaxLength(20);
         txtChargeSlip->setStyleSheet("background-color: #FFFFC0");
         txtChargeSlip->setGeometry(twips(6600, 150, 2000, 360));
-        caption(this, "&SLIP #", twips(5700, 150, 900, 360), txtChargeSlip);
+        platform::placedCaption(this, "&SLIP #", twips(5700, 150, 900, 360), txtChargeSlip);
         top = 660;
     }
     auto* frame = new QGroupBox("Patient Information", this);
@@ -78,8 +61,8 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
     txtFind = new QLineEdit(frame);
     txtFind->setObjectName("txtFind");
     txtFind->setGeometry(twips(1380, 300, 1620, 330));
-    caption(frame, kind.boxLabel, twips(120, 300, 1260, 330), txtFind);
-    cmdFind = button(frame, "cmdFind", "...", twips(3030, 300, 375, 330));
+    platform::placedCaption(frame, kind.boxLabel, twips(120, 300, 1260, 330), txtFind);
+    cmdFind = platform::placedButton(frame, "cmdFind", "...", twips(3030, 300, 375, 330));
     cmdFind->setVisible(!kind.slipBox);
     const char* labels[5] = {"Hospital No.", "Name", "Doctor", "Station", "Room No."};
     const QRect at[5] = {twips(4680, 300, 1800, 330), twips(1380, 690, 5100, 330), twips(1380, 1080, 5100, 330),
@@ -92,7 +75,7 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
         lblPatInfo[i]->setFrameShape(QFrame::Panel);
         lblPatInfo[i]->setFrameShadow(QFrame::Sunken);
         lblPatInfo[i]->setGeometry(at[i]);
-        auto* l = caption(frame, labels[i], labelAt[i]);
+        auto* l = platform::placedCaption(frame, labels[i], labelAt[i]);
         lblPatInfo[i]->setVisible(i < kind.headerFields);
         l->setVisible(i < kind.headerFields);
     }
@@ -108,11 +91,11 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
         chkAllPatients = new QCheckBox("Search Previous Patient", this);
         chkAllPatients->setObjectName("chkAllPatients");
         chkAllPatients->setGeometry(twips(120, top, 2600, 390));
-        cmdPrintNurse = button(this, "cmdPrintNurse", "&Print Nurse", twips(4100, top, 1500, 390));
-        cdmPrintPosted = button(this, "cdmPrintPosted", "&Print List", twips(5700, top, 1500, 390), "Print Posted Drugs");
+        cmdPrintNurse = platform::placedButton(this, "cmdPrintNurse", "&Print Nurse", twips(4100, top, 1500, 390));
+        cdmPrintPosted = platform::placedButton(this, "cdmPrintPosted", "&Print List", twips(5700, top, 1500, 390), "Print Posted Drugs");
     }
-    cmdPrint = button(this, "cmdPrint", "&Reprint", twips(7300, top, 1500, 390), kind.reprintTip);
-    cmdClose = button(this, "cmdClose", "E&xit", twips(8900, top, 1500, 390), "Close this Window");
+    cmdPrint = platform::placedButton(this, "cmdPrint", "&Reprint", twips(7300, top, 1500, 390), kind.reprintTip);
+    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twips(8900, top, 1500, 390), "Close this Window");
     setFixedSize(twipsToPixels(11000), twipsToPixels(top + 510));
 
     m_list = std::make_unique<lists::PostedList>(*flexMSHList, kind);

@@ -1,4 +1,5 @@
 #include "posting/frmEntry.h"
+#include "platform/PlacedControls.h"
 #include <QApplication>
 #include "app/Globals.h"
 #include "lists/frmListPosted.h"
@@ -25,24 +26,6 @@ constexpr const char* kOwner = "frmEntry";
 QRect twips(int left, int top, int width, int height)
 {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& at)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(at);
-    return b;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, const QRect& at, QWidget* buddy = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(at);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
 }
 
 QLabel* field(QWidget* parent, const QString& name, const QRect& at)
@@ -89,7 +72,7 @@ frmEntry::frmEntry(QWidget* parent)
     lblExecPackage->setGeometry(twips(1440, 90, 5000, 330));
     lblExecPackage->setFont(QFont("Segoe UI", 12, QFont::Bold));
     lblExecPackage->hide();
-    cmdPosted = button(this, "cmdPosted", "&List of Posted Medicines", twips(7695, 60, 2700, 390));
+    cmdPosted = platform::placedButton(this, "cmdPosted", "&List of Posted Medicines", twips(7695, 60, 2700, 390));
 
     fraPatInfo = new QGroupBox("Patient Information", this);
     fraPatInfo->setObjectName("fraPatInfo");
@@ -97,28 +80,28 @@ frmEntry::frmEntry(QWidget* parent)
     txtFind = new QLineEdit(fraPatInfo);
     txtFind->setObjectName("txtFind");
     txtFind->setGeometry(twips(1380, 300, 1620, 330));
-    caption(fraPatInfo, "&Admission No.", twips(120, 300, 1260, 330), txtFind);
-    cmdFind = button(fraPatInfo, "cmdFind", "...", twips(3030, 300, 375, 330));
-    caption(fraPatInfo, "Hospital No.", twips(3600, 300, 1080, 330));
+    platform::placedCaption(fraPatInfo, "&Admission No.", twips(120, 300, 1260, 330), txtFind);
+    cmdFind = platform::placedButton(fraPatInfo, "cmdFind", "...", twips(3030, 300, 375, 330));
+    platform::placedCaption(fraPatInfo, "Hospital No.", twips(3600, 300, 1080, 330));
     for (int i = 0; i < 7; ++i)
         lblPatInfo[i] = nullptr;
     lblPatInfo[0] = field(fraPatInfo, "lblPatInfo(0)", twips(4680, 300, 1500, 330));
-    caption(fraPatInfo, "Charge Slip", twips(6480, 300, 1200, 330));
+    platform::placedCaption(fraPatInfo, "Charge Slip", twips(6480, 300, 1200, 330));
     lblPatInfo[5] = field(fraPatInfo, "lblPatInfo(5)", twips(7680, 300, 2430, 330));
-    caption(fraPatInfo, "Name", twips(120, 690, 1260, 330));
+    platform::placedCaption(fraPatInfo, "Name", twips(120, 690, 1260, 330));
     lblPatInfo[2] = field(fraPatInfo, "lblPatInfo(2)", twips(1380, 690, 4800, 330));
-    caption(fraPatInfo, "Total Charges", twips(6480, 690, 1200, 330));
+    platform::placedCaption(fraPatInfo, "Total Charges", twips(6480, 690, 1200, 330));
     lblPatInfo[6] = field(fraPatInfo, "lblPatInfo(6)", twips(7680, 690, 2430, 330));
     lblPatInfo[6]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtDocCode = new QLineEdit(fraPatInfo);
     txtDocCode->setObjectName("txtDocCode");
     txtDocCode->setGeometry(twips(1380, 1080, 1020, 330));
-    caption(fraPatInfo, "Doctor", twips(120, 1080, 1260, 330), txtDocCode);
-    cmdDocCode = button(fraPatInfo, "cmdDocCode", "...", twips(2430, 1080, 375, 330));
+    platform::placedCaption(fraPatInfo, "Doctor", twips(120, 1080, 1260, 330), txtDocCode);
+    cmdDocCode = platform::placedButton(fraPatInfo, "cmdDocCode", "...", twips(2430, 1080, 375, 330));
     lblPatInfo[3] = field(fraPatInfo, "lblPatInfo(3)", twips(2850, 1080, 3330, 330));
-    caption(fraPatInfo, "Station", twips(6480, 1080, 1200, 330));
+    platform::placedCaption(fraPatInfo, "Station", twips(6480, 1080, 1200, 330));
     lblPatInfo[1] = field(fraPatInfo, "lblPatInfo(1)", twips(7680, 1080, 2430, 330));
-    caption(fraPatInfo, "Room No.", twips(6480, 1470, 1200, 330));
+    platform::placedCaption(fraPatInfo, "Room No.", twips(6480, 1470, 1200, 330));
     lblPatInfo[4] = field(fraPatInfo, "lblPatInfo(4)", twips(7680, 1470, 2430, 330));
     const auto banner = [this](const char* name, const QRect& at) {
         auto* l = new QLabel(this);
@@ -141,8 +124,8 @@ frmEntry::frmEntry(QWidget* parent)
     txtTargetLocationID = new QLineEdit(fralocation);
     txtTargetLocationID->setObjectName("txtTargetLocationID");
     txtTargetLocationID->setGeometry(twips(1380, 210, 1020, 300));
-    caption(fralocation, "Location", twips(120, 210, 1260, 300), txtTargetLocationID);
-    cmdSearchLocation = button(fralocation, "cmdSearchLocation", "...", twips(2430, 210, 375, 300));
+    platform::placedCaption(fralocation, "Location", twips(120, 210, 1260, 300), txtTargetLocationID);
+    cmdSearchLocation = platform::placedButton(fralocation, "cmdSearchLocation", "...", twips(2430, 210, 375, 300));
     lblLocation = field(fralocation, "lblLocation", twips(2850, 210, 7260, 300));
 
     Frame1 = new QGroupBox("&List of Requests", this);
@@ -151,15 +134,15 @@ frmEntry::frmEntry(QWidget* parent)
     grid = new EntryGrid(Frame1, kOwner);
     grid->flexMSEntry->setGeometry(twips(60, 270, 10155, 3195));
 
-    cmdClearRow = button(this, "cmdClearRow", "&Clear Row", twips(120, 6645, 1215, 390));
+    cmdClearRow = platform::placedButton(this, "cmdClearRow", "&Clear Row", twips(120, 6645, 1215, 390));
     lblKorvata = new QLabel("KORVATA  PATIENT", this);
     lblKorvata->setObjectName("lblKorvata");
     lblKorvata->setGeometry(twips(1500, 6645, 4900, 390));
     lblKorvata->setFont(QFont("Segoe UI", 14, QFont::Bold));
     lblKorvata->hide();
-    cmdPrintSave = button(this, "cmdPrintSave", "&Print", twips(6630, 6645, 1215, 390));
-    cmdSave = button(this, "cmdSave", "&Save", twips(7905, 6645, 1215, 390));
-    cmdClose = button(this, "cmdClose", "E&xit", twips(9180, 6645, 1215, 390));
+    cmdPrintSave = platform::placedButton(this, "cmdPrintSave", "&Print", twips(6630, 6645, 1215, 390));
+    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twips(7905, 6645, 1215, 390));
+    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twips(9180, 6645, 1215, 390));
 
     timerB = new QTimer(this);
     timerB->setInterval(250);
