@@ -27,7 +27,7 @@ void Assistants::Load()
     Agent1 = platform::loadAssistant("merlin");
     agtPeedy = platform::loadAssistant("peedy");
     connect(agtPeedy.get(), &platform::Assistant::doubleClicked, this, &Assistants::agtPeedy_DblClick);
-    // Merlin's double-click opens the discharge notices, which the desk does not have yet.
+    connect(Agent1.get(), &platform::Assistant::doubleClicked, this, &Assistants::merlinDoubleClicked);
 }
 
 namespace {

@@ -39,6 +39,10 @@ public:
     void StopMerlin();
     void stop();
 
+signals:
+    // A double-click on Merlin: the discharge notices are wanted.
+    void merlinDoubleClicked();
+
 private:
     void peedyCheck();
     Desk m_desk;

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "lists/frmListPosted.h"
+#include "mainwindow/frmRequestVurm.h"
 #include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
@@ -105,6 +106,11 @@ void registerDeskWindows(RegisteredWindows& w)
         frmView& view = frmView::defaultInstance();
         view.WhatReport = short(o.property("WhatReport").toInt());
         view.Show();
+    });
+    // The package requests, opened afresh for the day at every showing.
+    w.add("frmRequestVurm", [](const WindowOpening&) {
+        frmRequestVurm window(mdlMain::MainWindow);
+        window.Show();
     });
     w.add("frmChargeSlip", [](const WindowOpening&) {
         frmChargeSlip copies;

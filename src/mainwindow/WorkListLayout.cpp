@@ -93,21 +93,20 @@ QList<int> returnsListWidths(int gridWidthTwips)
 NodeCommands nodeClickCommands(const QString& key, const QString& parentKey)
 {
     NodeCommands c;
+    // The toolbar's revoke acts on an unpaid list only.
+    c.revoke = parentKey == "_3.2";
     if (key == "_0")
         return c;
     if (parentKey == "_3") {
         c.listMode = 2;
     } else if (parentKey == "_3.1") {
         c.process = true;
-        c.revoke = false;
         c.listMode = 2;
     } else if (parentKey == "_3.2") {
         c.process = false;
-        c.revoke = true;
         c.listMode = 3;
     } else if (parentKey == "_3.3") {
         c.process = false;
-        c.revoke = false;
         c.listMode = 3;
     }
     // The patient lists (and the stations under "By Station") may be processed; the cash

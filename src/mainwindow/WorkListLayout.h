@@ -29,13 +29,14 @@ ListHeader dragHeader(int listMode, bool merova, int gridWidthTwips);
 // Widths of the station-returns list: nine columns, the last three hidden (0).
 QList<int> returnsListWidths(int gridWidthTwips);
 
-// What a click on a tree node does to the commands and the list mode. Process and revoke
-// stay as they are when not set; the process menu item is always switched off first.
+// What a click on a tree node does to the commands and the list mode. Process stays as it
+// is when not set (the process menu item is always switched off first); the toolbar's revoke
+// is on under the unpaid lists only.
 struct NodeCommands {
     bool pending = false;
     bool autoDispense = false;
     std::optional<bool> process;
-    std::optional<bool> revoke;
+    bool revoke = false;
     int listMode = 1;
 };
 NodeCommands nodeClickCommands(const QString& key, const QString& parentKey);

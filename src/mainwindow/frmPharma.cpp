@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "db/Procedures.h"
 #include "mainwindow/Assistants.h"
+#include "mainwindow/NoticeTimers.h"
 #include "mainwindow/PendingAlerts.h"
 #include "mainwindow/ReturnsAlert.h"
 #include "mainwindow/StockAlert.h"
@@ -94,7 +95,7 @@ frmPharma::frmPharma(QWidget* parent)
     buildWindow();
 }
 
-frmPharma::~frmPharma() = default;
+frmPharma::~frmPharma() { notices::setMainTimers({}); }
 
 void frmPharma::registerAsMainWindow()
 {
@@ -246,22 +247,11 @@ void frmPharma::buildWorkArea()
     pctBlinks->resize(twipsToPixels(3435), twipsToPixels(375));
     tbrPharma->installEventFilter(this);
 
-    auto toolbarPanel = [this](const QString& name, QLabel* label, QAction*& placed) {
-        auto* panel = new QFrame(tbrPharma);
-        panel->setObjectName(name);
-        auto* l = new QHBoxLayout(panel);
-        l->setContentsMargins(2, 0, 2, 0);
-        l->addWidget(label);
-        markNotAvailableYet(label);
-        placed = tbrPharma->addWidget(panel);
-        placed->setVisible(false);
-        return panel;
-    };
     // The pending-request strip follows the buttons.
     pendingAlerts = new PendingAlerts(tbrPharma, [this](const QString& m) { reportAlertFailure(m); }, this);
     tbrPharma->addWidget(pendingAlerts->strip);
     Picture3 = pendingAlerts->Picture3;
-    picVurm = toolbarPanel("picVurm", alertLabel(nullptr, "lblVurm", "PACKAGE REQUEST", 1875), m_packagePanel);
+    buildPackagePanel();
     cmdCommunication = new QToolButton(tbrPharma);
     cmdCommunication->setObjectName("cmdCommunication");
     cmdCommunication->setIcon(pharmaimages::returnsImage());
@@ -271,6 +261,39 @@ void frmPharma::buildWorkArea()
     connect(cmdCommunication, &QToolButton::clicked, this, &frmPharma::cmdCommunication_Click);
     m_returnsButton = tbrPharma->addWidget(cmdCommunication);
     m_returnsButton->setVisible(false);
+}
+
+void frmPharma::buildPackagePanel()
+{
+    picVurm = new QFrame(tbrPharma);
+    picVurm->setObjectName("picVurm");
+    picVurm->setFixedSize(twipsToPixels(2085), twipsToPixels(360));
+    auto* stack = new QHBoxLayout(picVurm);
+    stack->setContentsMargins(twipsToPixels(30), twipsToPixels(15), twipsToPixels(30), twipsToPixels(15));
+    const auto packageLabel = [this](const char* name, const QColor& back) {
+        auto* l = new QLabel("PACKAGE REQUEST", picVurm);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignCenter);
+        l->setAutoFillBackground(true);
+        l->setStyleSheet(QString("QLabel { background: %1; color: rgb(255, 255, 128); }").arg(back.name()));
+        l->setFixedSize(twipsToPixels(2025), twipsToPixels(330));
+        return l;
+    };
+    // Both labels share one place: the quiet one shows while no request waits.
+    Label2 = packageLabel("Label2", QColor(0, 0, 128));
+    lblVurm = packageLabel("lblVurm", QColor(64, 0, 0));
+    lblVurm->setCursor(Qt::PointingHandCursor);
+    lblVurm->installEventFilter(this);
+    lblVurm->hide();
+    stack->addWidget(Label2);
+    stack->addWidget(lblVurm);
+    m_packagePanel = tbrPharma->addWidget(picVurm);
+    m_packagePanel->setVisible(false);
+
+    tmrDetectVurm = new QTimer(this);
+    tmrDetectVurm->setObjectName("tmrDetectVurm");
+    tmrDetectVurm->setInterval(10000);
+    connect(tmrDetectVurm, &QTimer::timeout, this, &frmPharma::tmrDetectVurm_Timer);
 }
 
 void frmPharma::buildAlerts()
@@ -298,6 +321,21 @@ void frmPharma::buildAlerts()
     desk.openInPatients = [this] { mnuInpatient_Click(); };
     desk.openOutPatients = [this] { mnuOutPatient_Click(); };
     assistants = new Assistants(desk, report, this);
+    connect(assistants, &Assistants::merlinDoubleClicked, this, &frmPharma::OpenDischargeNotices);
+    tmrNotice = new QTimer(this);
+    tmrNotice->setObjectName("tmrNotice");
+    tmrNotice->setInterval(60000);
+    connect(tmrNotice, &QTimer::timeout, this, &frmPharma::tmrNotice_Timer);
+    m_noticePoll = std::make_unique<AlertPoll>("the discharge notices", report);
+    m_packagePoll = std::make_unique<AlertPoll>("the package requests", report);
+    const auto setTimer = [](QTimer* t, bool on) {
+        if (on)
+            t->start();
+        else
+            t->stop();
+    };
+    notices::setMainTimers({[this, setTimer](bool on) { setTimer(tmrNotice, on); },
+                            [this, setTimer](bool on) { setTimer(assistants->tmrMerlin, on); }});
 }
 
 void frmPharma::reportAlertFailure(const QString& message)
@@ -424,6 +462,7 @@ void frmPharma::Load()
         line = 132;
         if (mdlMain::IsDalvoPackageRequest)
             m_packagePanel->setVisible(true);
+        tmrDetectVurm->start();
         line = 134;
         if (client != "GASKOLM") {
             for (const char* name : {"mnuConsumption", "mnuTotalDailyOutPut", "mnuSummReturns", "mnuPackageRequest"})
@@ -443,6 +482,7 @@ void frmPharma::Load()
         // The watches, the pulse colour and the announcements run from here on.
         pendingAlerts->start();
         assistants->tmrPeedyNotice->start();
+        tmrNotice->start();
 
         // The window at rest: maximised.
         if (QScreen* s = screen())
@@ -531,7 +571,7 @@ void frmPharma::Form_Activate()
         }
         sbrUser->setText(" " + mdlMain::CurrentUserName);
         line = 105;
-        // The discharge-notice check joins here once the desk has the notices.
+        tmrNotice_Timer();
         assistants->tmrPeedyNotice_Timer();
         line = 106;
         try {
@@ -630,6 +670,9 @@ bool frmPharma::eventFilter(QObject* watched, QEvent* e)
     } else if (watched == tbrPharma && e->type() == QEvent::Resize) {
         positionToolbarPanels();
 
+    } else if (watched == lblVurm && e->type() == QEvent::MouseButtonRelease) {
+        lblVurm_Click();
+        return true;
     } else if ((watched == lblCriticalStocks || watched == lblExpiringstocks) && e->type() == QEvent::MouseButtonRelease) {
         const bool critical = watched == lblCriticalStocks;
         platform::handlerGuard("frmPharma", critical ? "lblCriticalStocks_Click" : "lblExpiringstocks_Click",
@@ -738,6 +781,8 @@ void frmPharma::Form_Unload()
     criticalStocks->checkTimer->stop();
     expiringStocks->checkTimer->stop();
     assistants->stop();
+    tmrNotice->stop();
+    tmrDetectVurm->stop();
     mdlMain::SessionUser.reset();
     m_listRows = db::Recordset();
     mdlMain::PatientComponent.reset();

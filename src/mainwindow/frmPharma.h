@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Assistants;
@@ -22,6 +23,9 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QTimer;
+class AlertPoll;
+namespace mainwindow { struct WindowOpening; }
 namespace platform { class FlexGrid; }
 
 // The desk's one main window: the category tree of work queues, the work list, the menus and
@@ -120,6 +124,8 @@ public:
     QLabel* lblExpiringstocks = nullptr;
     QFrame* Picture3 = nullptr;
     QFrame* picVurm = nullptr;
+    QLabel* Label2 = nullptr;  // the quiet package label
+    QLabel* lblVurm = nullptr; // the alerting one: a click opens the package requests
     QToolButton* cmdCommunication = nullptr;
     QLabel* pctGCS = nullptr;
     QLabel* pctORCS = nullptr;
@@ -134,6 +140,11 @@ public:
     PendingAlerts* pendingAlerts = nullptr;
     ReturnsAlert* returnsAlert = nullptr;
     Assistants* assistants = nullptr;
+    QTimer* tmrNotice = nullptr;     // every 60 seconds: the discharge-notice check
+    QTimer* tmrDetectVurm = nullptr; // every 10 seconds: the package-request detector
+
+    // True when a package request of the department waits for the day (MM/dd/yyyy).
+    bool CheckVurm_Request(const QString& date);
 
 public slots:
     void Form_Activate();
@@ -167,6 +178,17 @@ public slots:
     void flexMSHList_LeaveCell(int row, int col);
     void flexMSHList_MouseDown(Qt::MouseButton button, int x, int y);
     void treCategory_KeyDown(int keyCode);
+
+    // The cash lists: reprint, the two revokes and the processing of a paid assessment.
+    void mnuProcess_Click();
+    void mnuRevoke_Click();
+    void Revoke_Assessment(const QString& id);
+    void mnuProcessAssessment_Click();
+    // The package-request detector, the discharge-notice check and Merlin's double-click.
+    void tmrDetectVurm_Timer();
+    void lblVurm_Click();
+    void tmrNotice_Timer();
+    void OpenDischargeNotices();
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -211,11 +233,20 @@ private:
     // An alert's check failed (once until it works again); an empty message: it works again.
     void reportAlertFailure(const QString& message);
     void buildAlerts();
+    void buildPackagePanel();
+    void RevokeAssessment(const QString& refNum);
+    // Opens a window of another work area through the factory; false (and said in the status
+    // bar) while that window is not in the desk.
+    bool openThroughFactory(const mainwindow::WindowOpening& opening);
+    // The current row of the work list when it shows something; nullopt otherwise.
+    std::optional<int> currentListRow() const;
 
     QHash<QString, QAction*> m_items;
     std::array<QAction*, 19> m_buttons{};
     QAction* m_packagePanel = nullptr;
     QAction* m_returnsButton = nullptr;
+    std::unique_ptr<AlertPoll> m_noticePoll;
+    std::unique_ptr<AlertPoll> m_packagePoll;
     QList<QTreeWidgetItem*> m_nodes;
     QHash<QString, QTreeWidgetItem*> m_nodeByKey;
     db::Recordset m_listRows; // the patient or assessment list the grid shows

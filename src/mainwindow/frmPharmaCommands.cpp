@@ -171,6 +171,13 @@ void frmPharma::tbrPharma_ButtonClick(int button)
     case 14:
         runCommand("mnuAssessment");
         break;
+    case 15:
+        mnuProcessAssessment_Click();
+        break;
+    case 16:
+        if (flexMSHList->Row() >= 1 && flexMSHList->Row() < flexMSHList->Rows())
+            Revoke_Assessment(flexMSHList->TextMatrix(flexMSHList->Row(), 0).trimmed());
+        break;
     case 18:
         mnuLogOff_Click();
         break;

@@ -136,8 +136,7 @@ void frmPharma::treCategory_NodeClick(QTreeWidgetItem* node)
         setCommand("mnuAutoDispense", 2, c.autoDispense && m_canAutoDispense);
         if (c.process)
             setCommand("mnuProcessAssessment", 15, *c.process && m_canProcessAssessment);
-        if (c.revoke)
-            setCommand(Button(16), *c.revoke && m_canRevoke);
+        setCommand(Button(16), c.revoke && m_canRevoke);
         mdlMain::ListMode = c.listMode;
         line = 104;
         ClickTreeView();

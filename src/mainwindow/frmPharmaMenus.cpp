@@ -146,7 +146,10 @@ void frmPharma::buildMenus()
     oxygen->menuAction()->setVisible(false);
     setCommand(oxygen->menuAction(), false);
     addCommand(post, "mnuAssessment", "&Assessment Entry");
-    QAction* process = addItem(post, "mnuProcessAssessment", "&Process Assessed Items", A::NotYet);
+    QAction* process = addItem(post, "mnuProcessAssessment", "&Process Assessed Items", A::Works,
+                               &frmPharma::mnuProcessAssessment_Click);
+    if (!mainwindow::windowFactory().exists("frmProcessCashEntry"))
+        markNotAvailableYet(process);
     process->setVisible(false);
     setCommand(process, false);
     QMenu* company = addMenu(post, "mnuCompany", "Company Supplies");
@@ -249,8 +252,8 @@ void frmPharma::buildMenus()
     mnuPopUp->menuAction()->setObjectName("mnuPopUp");
     m_items.insert("mnuPopUp", mnuPopUp->menuAction());
     addItem(mnuPopUp, "mnuSearch", "&Search", A::Works, &frmPharma::mnuSearch_Click);
-    addItem(mnuPopUp, "mnuProcess", "&Reprint", A::NotYet);
-    addItem(mnuPopUp, "mnuRevoke", "&Revoke", A::NotYet);
+    addItem(mnuPopUp, "mnuProcess", "&Reprint", A::Works, &frmPharma::mnuProcess_Click);
+    addItem(mnuPopUp, "mnuRevoke", "&Revoke", A::Works, &frmPharma::mnuRevoke_Click);
     mnuCheckPending = new QMenu("CheckPending", this);
     mnuCheckPending->menuAction()->setObjectName("mnuCheckPending");
     m_items.insert("mnuCheckPending", mnuCheckPending->menuAction());
@@ -327,8 +330,8 @@ void frmPharma::buildToolbar()
                 available = !notAvailableYet(menuItem("mnuPending"));
             } else if (i == 14) {
                 available = !notAvailableYet(menuItem("mnuAssessment"));
-            } else if (i == 15 || i == 16) {
-                available = false; // the cash commands of the work queue come later
+            } else if (i == 15) {
+                available = !notAvailableYet(menuItem("mnuProcessAssessment"));
             }
             if (i != 2 && i != 5 && i != 9)
                 connect(a, &QAction::triggered, this, [this, i] { tbrPharma_ButtonClick(i); });

@@ -3,11 +3,18 @@
 #include "db/Procedures.h"
 #include "mainwindow/AlertPoll.h"
 #include "mainwindow/Assistants.h"
+#include "mainwindow/frmClearPatient.h"
+#include "mainwindow/frmDischargeNotice.h"
 #include "mainwindow/PendingAlerts.h"
 #include "mainwindow/ReturnsAlert.h"
 #include "platform/AppError.h"
 #include "platform/Assistant.h"
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -391,9 +398,10 @@ TEST_F(Alerts, PendingReturnIDNumIsTheLongestWaitingReturn)
 
 TEST_F(Alerts, PeedyAnnouncesWhileRequestsWaitAndHidesAfterwards)
 {
+    exec("DELETE FROM PATIENT_DATA.tbDischargeNotice"); // Merlin stays quiet here
     open(); // the activation runs the Peedy check once
     Assistants& a = *window->assistants;
-    EXPECT_EQ(requests, kPeedyAnnounces);
+    EXPECT_EQ(requests, (QStringList{"merlin: Hide"} + kPeedyAnnounces));
     EXPECT_TRUE(a.tmrPeedy->isActive());
     EXPECT_TRUE(a.tmrPeedyNotice->isActive());
     EXPECT_EQ(a.tmrPeedyNotice->interval(), 10000);
@@ -482,6 +490,157 @@ TEST_F(Alerts, ANewRequestFromAnotherConnectionIsSeenAtTheNextTick)
     requests.clear();
     tick(window->assistants->tmrPeedyNotice);
     EXPECT_EQ(requests, kPeedyAnnounces);
+}
+
+
+const QStringList kMerlinAnnounces{"merlin: Show", "merlin: Play announce", "merlin: Speak You have a discharge notice!",
+                                   "merlin: Speak Double Click on the wizard.", "merlin: Play idle1_1"};
+
+QStringList of(const QString& character, const QStringList& log)
+{
+    QStringList mine;
+    for (const QString& r : log)
+        if (r.startsWith(character + ":"))
+            mine << r;
+    return mine;
+}
+
+TEST_F(Alerts, MerlinAnnouncesWhileNoticesWaitFromTheMinuteCheckAndEachActivation)
+{
+    open(); // the demo's two notices wait
+    QTimer* notice = window->tmrNotice;
+    QTimer* merlin = window->assistants->tmrMerlin;
+    EXPECT_EQ(of("merlin", requests), kMerlinAnnounces);
+    EXPECT_TRUE(merlin->isActive());
+    EXPECT_TRUE(notice->isActive());
+    EXPECT_EQ(notice->interval(), 60000);
+    requests.clear();
+    tick(merlin);
+    EXPECT_EQ(of("merlin", requests), kMerlinAnnounces);
+
+    const struct {
+        const char* cleared; // admissions cleared before the check, beside the ones before
+        bool announces;
+    } steps[] = {{"26001204", true}, {"26001201", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.cleared);
+        exec("INSERT INTO PATIENT_DATA.tbDischargeClearance (IDNum, DepartmentID, UserID, ClearDate) "
+             "VALUES (?, 'CS', '1001', '2026-12-13 09:00:00')",
+             {step.cleared});
+        requests.clear();
+        tick(notice);
+        EXPECT_EQ(of("merlin", requests), step.announces ? kMerlinAnnounces : QStringList{"merlin: Hide"});
+        EXPECT_EQ(merlin->isActive(), step.announces);
+        EXPECT_TRUE(notice->isActive());
+    }
+    // Another department's clearance leaves the notice waiting for the supply room.
+    exec("UPDATE PATIENT_DATA.tbDischargeClearance SET DepartmentID = 'RX' WHERE IDNum = '26001201'");
+    requests.clear();
+    window->Form_Activate();
+    EXPECT_EQ(of("merlin", requests), kMerlinAnnounces);
+}
+
+TEST_F(Alerts, DoubleClickOnMerlinOpensTheNoticesAndTheClearance)
+{
+    open();
+    QTimer* notice = window->tmrNotice;
+    QTimer* merlin = window->assistants->tmrMerlin;
+    QStringList seen;
+    const auto choose = [](frmDischargeNotice& d, const QString& idNum) {
+        for (int i = 0; i < d.lvwRequest->topLevelItemCount(); ++i)
+            if (d.lvwRequest->topLevelItem(i)->text(2) == idNum) {
+                d.lvwRequest->setCurrentItem(d.lvwRequest->topLevelItem(i));
+                d.lvwRequest->topLevelItem(i)->setSelected(true);
+            }
+    };
+    // The patient with requests waiting is refused; the one without goes on to the clearance.
+    platform::setModalHandler("frmDischargeNotice", [&](QDialog& d) {
+        auto& list = static_cast<frmDischargeNotice&>(d);
+        seen << QString("list timers %1 %2").arg(notice->isActive()).arg(merlin->isActive());
+        list.cmdSelect_Click(); // nothing chosen: nothing happens
+        choose(list, "26001201");
+        list.cmdSelect_Click();
+        seen << QString("refused %1 %2").arg(list.IDNum()).arg(list.Valid());
+        choose(list, "26001204");
+        list.cmdSelect_Click();
+        return list.result();
+    });
+    platform::setModalHandler("frmClearPatient", [&](QDialog& d) {
+        auto& form = static_cast<frmClearPatient&>(d);
+        seen << QString("form %1 %2 %3").arg(form.txtAdmNo->text(), form.txtClearDate->text()).arg(notice->isActive());
+        form.txtClearRemarks->setPlainText("Kin's copy of the bill given");
+        form.cmdSave->click();
+        return form.result();
+    });
+    prompts->allowUnscriptedOk();
+    characters["merlin"]->doubleClick();
+    EXPECT_EQ(seen, (QStringList{"list timers 0 0", "refused 26001201 0", "form 26001204 For clearing 0"}));
+    EXPECT_EQ(prompts->texts(), (QStringList{"Sorry, but you cannot clear patient with pending requests.\n"
+                                             "Please process the request/s first.",
+                                             "Patient has been cleared for discharge."}));
+    EXPECT_EQ(prompts->shown.at(0).title, "With Pending");
+    EXPECT_EQ(prompts->shown.at(1).title, "Dalvo Vuzerevoze");
+    db::Recordset rs = conn().query("SELECT UserID, ClearRemarks FROM PATIENT_DATA.tbDischargeClearance WHERE IDNum = '26001204' "
+                                    "AND DepartmentID = 'CS'");
+    EXPECT_EQ(rs.text("UserID"), "0001");
+    EXPECT_EQ(rs.text("ClearRemarks"), "Kin`s copy of the bill given");
+    // One notice still waits: the check after the windows keeps Merlin announcing.
+    EXPECT_TRUE(notice->isActive());
+    EXPECT_TRUE(merlin->isActive());
+
+    // Closing the list chooses nobody: no clearance form.
+    seen.clear();
+    platform::setModalHandler("frmDischargeNotice", [&](QDialog& d) {
+        auto& list = static_cast<frmDischargeNotice&>(d);
+        choose(list, "26001201");
+        list.cmdSelect_Click();
+        list.cmdClose->click();
+        seen << QString("closed '%1' %2").arg(list.IDNum()).arg(list.Valid());
+        return list.result();
+    });
+    characters["merlin"]->doubleClick();
+    EXPECT_EQ(seen, QStringList{"closed '' 0"});
+}
+
+TEST_F(Alerts, PackageDetectorShowsTheAlertingLabelWhileARequestOfTheDayWaits)
+{
+    int opened = 0;
+    platform::setModalHandler("frmRequestVurm", [&](QDialog&) { ++opened; return 0; });
+    const auto onToolbar = [this] {
+        for (QAction* a : window->tbrPharma->actions())
+            if (window->tbrPharma->widgetForAction(a) == window->picVurm)
+                return a->isVisible();
+        return false;
+    };
+    mdlMain::IsDalvoPackageRequest = false;
+    open();
+    ASSERT_TRUE(window->tmrDetectVurm->isActive());
+    EXPECT_EQ(window->tmrDetectVurm->interval(), 10000);
+    tick(window->tmrDetectVurm);
+    EXPECT_FALSE(onToolbar());
+    window.reset();
+
+    mdlMain::IsDalvoPackageRequest = true;
+    open();
+    EXPECT_TRUE(onToolbar());
+    EXPECT_TRUE(shown(window->Label2)); // quiet until the first tick
+    tick(window->tmrDetectVurm);
+    EXPECT_TRUE(shown(window->lblVurm));
+    EXPECT_FALSE(shown(window->Label2));
+    QTest::mouseClick(window->lblVurm, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+
+    // Processed, or filed another day: the quiet label, whose click opens nothing.
+    for (const char* change : {"UPDATE tbDalvoPackageRequest SET RecordStatus = 'P'",
+                               "UPDATE tbDalvoPackageRequest SET RecordStatus = NULL, RequestDate = '2026-12-12 08:20:00'"}) {
+        SCOPED_TRACE(change);
+        exec(change);
+        tick(window->tmrDetectVurm);
+        EXPECT_FALSE(shown(window->lblVurm));
+        EXPECT_TRUE(shown(window->Label2));
+        window->lblVurm_Click();
+        EXPECT_EQ(opened, 1);
+    }
 }
 
 } // namespace

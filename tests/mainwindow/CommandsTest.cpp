@@ -2,12 +2,17 @@
 #include "DemoHospital.h"
 #include "MainWindowFixture.h"
 #include "components/clsListDrugs.h"
+#include "mainwindow/CashReprint.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/WindowFactory.h"
 #include "platform/ModalDisplay.h"
 #include "printing/frmReportOX.h"
 #include "printing/frmReportsRange.h"
 #include "printing/frmView.h"
+#include "reportengine/Report.h"
+#include "shared/clsCashInfo.h"
+#include "support/ProgramFolder.h"
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -594,6 +599,234 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     for (const char* listed : {"mnuSV", "mnuListInPatient", "mnuListOutPatient"})
         EXPECT_TRUE(window->menuItem(listed)->isEnabled()) << listed;
     EXPECT_TRUE(window->Button(10)->isEnabled()); // the posted lists
+}
+
+
+// The assessment slip as the reprint finds it: the parameters it is filled with and a field
+// the reprint does not fill, which keeps the file's value.
+const QByteArray kAssessSlip = R"({
+  "title": "Assessment Slip",
+  "paper": {"size": "HalfLetter", "orientation": "landscape", "margins": {"left": 360, "top": 360, "right": 360, "bottom": 360}},
+  "parameters": [
+    {"name": " name ", "type": "string"}, {"name": "ADMNUM", "type": "string"}, {"name": "hospnum", "type": "string"},
+    {"name": "ROOM", "type": "string"}, {"name": "ENCODER", "type": "string"}, {"name": "ISSUEDBY", "type": "string"},
+    {"name": "TRANSTYPE", "type": "string"}, {"name": "INPUTUSERID", "type": "string"}, {"name": "REFNUM", "type": "string"},
+    {"name": "HOSPITALNAME", "type": "string"}, {"name": "HOSPITALADDRESS", "type": "string"},
+    {"name": "COPYTEXT", "type": "string", "default": "Customer's copy"}
+  ],
+  "tables": [{"name": "lines", "location": "INVENTORY.dbo.tbPharmaChargePrint"}],
+  "sections": [{"kind": "details", "height": 250, "objects": [
+    {"type": "field", "field": "Description", "x": 0, "y": 0, "w": 6000, "h": 240}]}]
+})";
+
+class CashQueue : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        reportengine::setPrintToFolder(printed.path());
+        reportengine::clearPrintJobs();
+        prompts->allowUnscriptedOk();
+        openDemo();
+    }
+    void TearDown() override
+    {
+        reportengine::setPrintToFolder({});
+        CommandsTest::TearDown();
+    }
+    // The print rows of one assessment: user, description, quantity, amount, item.
+    QStringList printRows(const QString& refNum)
+    {
+        QStringList rows;
+        db::Recordset rs = conn().query("SELECT UserID, Description, Quantity, Amount, ItemID, UnitPrice FROM tbPharmaChargePrint "
+                                        "WHERE IDNum = 'CASH' AND RefNum = ? ORDER BY PrintID",
+                                        {refNum});
+        for (; !rs.eof(); rs.moveNext())
+            rows << QString("%1|%2|%3|%4|%5|%6")
+                        .arg(rs.text("UserID"), rs.text("Description"))
+                        .arg(rs.number("Quantity"))
+                        .arg(rs.number("Amount"))
+                        .arg(rs.text("ItemID"))
+                        .arg(rs.number("UnitPrice"));
+        return rows;
+    }
+    void choose(const QString& key, int column, const QString& text)
+    {
+        click(key);
+        const int row = rowOf(column, text);
+        ASSERT_GE(row, 1) << text.toStdString();
+        makeCurrent(row);
+    }
+    QString revoked(const QString& refNum)
+    {
+        db::Recordset rs = conn().query("SELECT RecordStatus, remarks, RevokedBy, DateRevoked FROM BILLING.tbCashAssessment "
+                                        "WHERE RefNum = ? ORDER BY ItemID LIMIT 1",
+                                        {refNum});
+        return rs.text("RecordStatus") + "|" + rs.text("remarks") + "|" + rs.text("RevokedBy") + "|" +
+               (rs.isNull("DateRevoked") ? "" : "dated");
+    }
+
+    QTemporaryDir printed;
+    testsupport::ProgramFolder folder;
+};
+
+TEST_F(CashQueue, ReprintRewritesTheDocumentsRowsAndPrintsTheSlipOnce)
+{
+    folder.write("Reports/AssessSlip.rpt", kAssessSlip);
+    // Another clerk's line on the same assessment, stale rows of the document from two clerks,
+    // and another document's row that must stay.
+    exec("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, UserID, TransDate) "
+         "SELECT RefNum, Name, '100101', RevenueID, 3, 15, '9001', TransDate FROM BILLING.tbCashAssessment "
+         "WHERE RefNum = 'CS000099' AND ItemID = '100106'");
+    for (const char* user : {"1001", "2001"})
+        exec("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IDNum, ItemID, Description, Quantity, Amount) "
+             "VALUES (?, 'CS000099', 'CASH', '100106', 'stale', 1, 1)",
+             {user});
+    exec("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IDNum, ItemID, Description, Quantity, Amount) "
+         "VALUES ('1001', 'CS000101', 'CASH', '100101', 'other slip', 1, 1)");
+
+    choose("_3.2.1", 0, "CS000099");
+    window->mnuProcess_Click();
+    const QStringList rows = printRows("CS000099");
+    ASSERT_EQ(rows.size(), 3) << rows.join("\n").toStdString();
+    EXPECT_TRUE(rows.at(0).startsWith("9001|GAUZE PAD")) << rows.at(0).toStdString(); // each line under its own user
+    EXPECT_TRUE(rows.at(1).startsWith("1001|DISPOSABLE SYRINGE")) << rows.at(1).toStdString();
+    EXPECT_TRUE(rows.at(1).endsWith("|10|90|100106|0")) << rows.at(1).toStdString();
+    EXPECT_EQ(printRows("CS000101").size(), 1);
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_EQ(reportengine::printJobs().at(0).reportFile, "AssessSlip.rpt");
+    EXPECT_EQ(reportengine::printJobs().at(0).copies, 1);
+    EXPECT_FALSE(reportengine::printJobs().at(0).withDialog);
+
+    // The paid list finds the assessment by its heading, not its place.
+    choose("_3.1.1", 1, "0048213");
+    window->mnuProcess_Click();
+    EXPECT_EQ(printRows("CS000098").size(), 2);
+    EXPECT_EQ(reportengine::printJobs().size(), 2);
+
+    // Without an assessment number the buyer's name is the key; without either nothing happens.
+    choose("_3.2.1", 0, "CS000101");
+    window->flexMSHList->setTextMatrix(window->flexMSHList->Row(), 0, "");
+    window->mnuProcess_Click();
+    EXPECT_EQ(printRows("").size(), 1);
+    window->flexMSHList->setTextMatrix(window->flexMSHList->Row(), 1, "  ");
+    window->mnuProcess_Click();
+    EXPECT_EQ(reportengine::printJobs().size(), 3);
+    // A key that finds no line touches no row and still prints the slip.
+    window->flexMSHList->setTextMatrix(window->flexMSHList->Row(), 0, "CS999999");
+    window->mnuProcess_Click();
+    EXPECT_TRUE(printRows("CS999999").isEmpty());
+    EXPECT_EQ(reportengine::printJobs().size(), 4);
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(CashQueue, TheSlipsParametersByNameAndAMissingFileIsTold)
+{
+    mdlMain::CurrentUserName = "SANTOS, MARIA";
+    CashInfo().setHospitalName("Riverside General Hospital");
+    CashInfo().setHospitalAddress("14 Harbour Road");
+    auto report = reportengine::Report::fromJson(kAssessSlip, "AssessSlip.rpt");
+    cashqueue::FillAssessSlip(*report, "  REYES, JUAN ", "1001", "CS000099");
+    QStringList filled;
+    for (auto& f : report->parameterFields())
+        filled << f.name().trimmed().toUpper() + "=" + f.currentValue().toString();
+    EXPECT_EQ(filled, (QStringList{"NAME=REYES, JUAN", "ADMNUM=CASH", "HOSPNUM=", "ROOM=", "ENCODER=SANTOS, MARIA", "ISSUEDBY=",
+                                   "TRANSTYPE=", "INPUTUSERID=1001", "REFNUM=CS000099",
+                                   "HOSPITALNAME=Riverside General Hospital", "HOSPITALADDRESS=14 Harbour Road",
+                                   "COPYTEXT=Customer's copy"}));
+
+    // No report file: the error is shown and the desk goes on; the rows were written first.
+    choose("_3.2.1", 0, "CS000099");
+    window->mnuProcess_Click();
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->last().text.startsWith("File not found: ")) << prompts->last().text.toStdString();
+    EXPECT_TRUE(prompts->last().text.contains("in prjDalvoRuzoderodu.frmPharma.ReprintPrintAssessSlip "));
+    EXPECT_EQ(prompts->last().title, "Application Error");
+    EXPECT_EQ(printRows("CS000099").size(), 2);
+    EXPECT_TRUE(reportengine::printJobs().isEmpty());
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(CashQueue, RevokeFromTheMenuAndFromTheToolbarRecordTheReason)
+{
+    const struct {
+        const char* how;
+        std::optional<platform::BoxAnswer> answer; // none: no question
+        std::optional<QString> reason;
+        const char* after;
+    } cases[] = {
+        {"menu", platform::BoxAnswer::No, {}, "|||"},
+        {"menu", platform::BoxAnswer::Yes, std::nullopt, "|||"}, // the reason box cancelled
+        {"toolbar", platform::BoxAnswer::No, {}, "|||"},
+        {"menu", platform::BoxAnswer::Yes, QString("Buyer's cash short"), "R|Buyer's cash short|0001|dated"},
+        {"toolbar", platform::BoxAnswer::Yes, QString("Changed his mind"), "R|Changed his mind|0001|dated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        exec("UPDATE BILLING.tbCashAssessment SET RecordStatus = NULL, remarks = NULL, RevokedBy = NULL, DateRevoked = NULL "
+             "WHERE RefNum = 'CS000099'");
+        choose("_3.2.1", 0, "CS000099");
+        ASSERT_TRUE(buttonOn(16));
+        prompts->shown.clear();
+        prompts->answer(*c.answer);
+        if (*c.answer == platform::BoxAnswer::Yes)
+            prompts->answerInput(c.reason);
+        window->flexMSHList->setTextMatrix(window->flexMSHList->Row(), 2, "edited");
+        if (QString(c.how) == "menu")
+            window->menuItem("mnuRevoke")->trigger();
+        else
+            window->Button(16)->trigger();
+        EXPECT_EQ(revoked("CS000099"), c.after);
+        ASSERT_FALSE(prompts->shown.isEmpty());
+        EXPECT_EQ(prompts->shown.first().text, "Are you sure to revoke this request?");
+        EXPECT_EQ(prompts->shown.first().title, "Message");
+        EXPECT_EQ(prompts->shown.first().icon, platform::BoxIcon::Question);
+        if (c.reason)
+            EXPECT_EQ(prompts->last().text, "Request has been revoked.");
+        EXPECT_FALSE(column(2).contains("edited")); // reloaded
+        EXPECT_EQ(column(0).contains("CS000099"), !c.reason.has_value());
+        EXPECT_FALSE(prompts->unansweredLeft());
+    }
+
+    // The toolbar's revoke acts on an unpaid list only: elsewhere it asks nothing.
+    choose("_1.1", 1, "26001201");
+    EXPECT_FALSE(buttonOn(16));
+    prompts->shown.clear();
+    window->Revoke_Assessment("26001201");
+    window->tbrPharma_ButtonClick(16);
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_TRUE(openedNow().isEmpty());
+}
+
+TEST_F(CashQueue, RevokeOfAPaidAssessmentOpensTheCreditAdviseAndProcessHasItsGate)
+{
+    choose("_3.1.1", 1, "0048213");
+    window->flexMSHList->setTextMatrix(window->flexMSHList->Row(), 3, "edited");
+    window->mnuRevoke_Click();
+    EXPECT_EQ(openedNow(), QStringList{"frmReturnCash(txtORNumber=0048213)"});
+    EXPECT_EQ(revoked("CS000098"), "|||");
+    EXPECT_FALSE(column(3).contains("edited"));
+
+    // Process: a receipt already issued is refused; another opens its processing.
+    prompts->shown.clear();
+    choose("_3.1.2", 1, "0048207");
+    ASSERT_EQ(window->flexMSHList->TextMatrix(window->flexMSHList->Row(), 0), "*");
+    window->tbrPharma_ButtonClick(15);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->last().text, "Transaction already processed...");
+    EXPECT_EQ(prompts->last().title, "Message!");
+    EXPECT_TRUE(openedNow().isEmpty());
+    choose("_3.1.1", 1, "0048213");
+    window->mnuProcessAssessment_Click();
+    EXPECT_EQ(openedNow(), QStringList{"frmProcessCashEntry(ORNumber=0048213, AssessNum=CS000098, CashName=GARCIA, PEDRO)"});
+    // Not under an unpaid list, and not without the right.
+    choose("_3.2.1", 0, "CS000099");
+    window->mnuProcessAssessment_Click();
+    exec("UPDATE tbDalvoUserSettings SET CanProcessAssessment = 0 WHERE EmployeeID = '1001'");
+    window->Form_Activate();
+    choose("_3.1.1", 1, "0048213");
+    window->mnuProcessAssessment_Click();
+    EXPECT_TRUE(openedNow().isEmpty());
 }
 
 } // namespace

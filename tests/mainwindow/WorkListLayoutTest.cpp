@@ -52,24 +52,27 @@ TEST(WorkListLayout, NodeClickSwitchesCommandsAndListMode)
         const char* key;
         const char* parent;
         bool pending, autoDispense;
-        std::optional<bool> process, revoke;
+        std::optional<bool> process;
+        bool revoke;
         int mode;
     } cases[] = {
-        {"_0", "", false, false, {}, {}, 1},
-        {"_1.1", "_1", true, false, {}, {}, 1},
-        {"_1.2", "_1", true, false, {}, {}, 1},
-        {"_2.1", "_2", true, false, {}, {}, 1},
-        {"_5.1", "_5", true, false, {}, {}, 1},
-        {"@3D", "_1.2", true, false, {}, {}, 1},
-        {"_3.1", "_3", false, true, {}, {}, 2},
-        {"_3.3", "_3", false, true, {}, {}, 2},
+        {"_0", "", false, false, {}, false, 1},
+        {"_1.1", "_1", true, false, {}, false, 1},
+        {"_1.2", "_1", true, false, {}, false, 1},
+        {"_2.1", "_2", true, false, {}, false, 1},
+        {"_5.1", "_5", true, false, {}, false, 1},
+        {"@3D", "_1.2", true, false, {}, false, 1},
+        {"_3.1", "_3", false, true, {}, false, 2},
+        {"_3.2", "_3", false, true, {}, false, 2},
+        {"_3.3", "_3", false, true, {}, false, 2},
         {"_3.1.2", "_3.1", false, true, true, false, 2},
         {"_3.2.1", "_3.2", false, true, false, true, 3},
+        {"_3.2.2", "_3.2", false, true, false, true, 3},
         {"_3.3.1", "_3.3", false, true, false, false, 3},
-        {"_1", "_0", false, false, {}, {}, 1},
-        {"_3", "_0", false, false, {}, {}, 1},
-        {"_7", "_0", false, false, {}, {}, 1},
-        {"_7.2.1", "_7.2", false, false, {}, {}, 1},
+        {"_1", "_0", false, false, {}, false, 1},
+        {"_3", "_0", false, false, {}, false, 1},
+        {"_7", "_0", false, false, {}, false, 1},
+        {"_7.2.1", "_7.2", false, false, {}, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -182,7 +182,9 @@ TEST_F(FrmPharmaTest, PendingAndProcessingNeedTheNodeAndTheRight)
     }
     click("_3.2.1");
     EXPECT_TRUE(buttonOn(16));
-    click("_1.1"); // a patient list leaves the revoke button as it was
+    click("_1.1"); // the toolbar's revoke acts on an unpaid list only
+    EXPECT_FALSE(buttonOn(16));
+    click("_3.2.2");
     EXPECT_TRUE(buttonOn(16));
     click("_3.3.1");
     EXPECT_FALSE(buttonOn(16));

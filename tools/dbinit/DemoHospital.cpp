@@ -385,6 +385,44 @@ void stockCardHistory(db::Connection& c)
                "WALK-IN: LIM, TERESA", "WS01", "1001"});
 }
 
+// The wards' discharge notices for two admissions (one still has requests waiting, so the
+// desk cannot clear it yet) and a package request filed this morning by the request system.
+void noticesAndPackages(db::Connection& c)
+{
+    const QDate today = db::serverNow().date();
+    const auto at = [&](int daysAgo, int hour, int minute) {
+        return db::toDbDateTime(QDateTime(today.addDays(-daysAgo), QTime(hour, minute)));
+    };
+    c.execute("INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus, "
+              "Address, SeniorCitizen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"000456", "FERNANDEZ", "ISABEL", "CRUZ", "F", "1969-08-17", "MARRIED", "EASTPORT", 0});
+    c.execute("INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AdmDate, RoomID, AccountNum, DoctorID, LateCharges) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?)",
+              {"26001204", "000456", at(4, 16, 20), "208", "PERSONAL", "D022", 0});
+    const struct {
+        const char* idNum;
+        int hour, minute;
+        const char* nurse;
+        const char* remarks;
+    } notices[] = {
+        {"26001201", 7, 5, "N201 - REYES, CARMEN", "May go home after the noon dose"},
+        {"26001204", 8, 10, "N208 - BAUTISTA, LORNA", "Wound dressing done; for home care"},
+    };
+    for (const auto& n : notices)
+        c.execute("INSERT INTO PATIENT_DATA.tbDischargeNotice (IDNum, NoticeDate, OrderedDate, DischargeNurse, Remarks) "
+                  "VALUES (?, ?, ?, ?, ?)",
+                  {n.idNum, at(0, n.hour, n.minute), at(0, n.hour - 1, n.minute), n.nurse, n.remarks});
+
+    c.execute("UPDATE tbHospitalInfo SET IsDalvoPackageRequest = 1");
+    c.execute("INSERT INTO tbDalvoPackageRequest (ChargeSlip, RevenueID, IDNum, HospNum, PackageName, LocationID, RequestDate, "
+              "RequestedBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {"PK000001", "CS", "26001202", "000452", "MINOR SURGERY SET", "21", at(0, 8, 20), "N305"});
+    for (const auto& [item, quantity] : {std::pair{"100101", 4}, {"100106", 2}, {"100108", 1}})
+        c.execute("INSERT INTO tbDalvoPackageRequestDetail (ChargeSlip, ItemID, Quantity, Amount) "
+                  "SELECT ?, ItemID, ?, ? * SellingPriceIn FROM tbInvent WHERE ItemID = ? AND LocationID = ?",
+                  {"PK000001", quantity, quantity, item, "21"});
+}
+
 // The day's three shifts: their start hours and the texts the shift dialog shows.
 void shifts(db::Connection& c)
 {
@@ -407,6 +445,7 @@ void fill(db::Connection& conn, const QString& folder)
     shifts(conn);
     classifications(conn);
     stockCardHistory(conn);
+    noticesAndPackages(conn);
     t.commit();
 }
 

@@ -1,0 +1,147 @@
+// Package requests of the outside request system: the day's check, the header and detail
+// lists of the package window, the processing and the reports over them. Dates come as the
+// desk hands them over ("12/13/2026"); a plain date stands for its whole day.
+#include "db/DateText.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include "platform/AppError.h"
+
+namespace db {
+namespace {
+
+const QString kPatientName = QStringLiteral("TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || "
+                                            "COALESCE(m.MiddleName, ''))");
+
+// A request with its patient (an admission or an out-patient visit) and company.
+const QString kRequests =
+    "FROM tbDalvoPackageRequest h "
+    "LEFT JOIN PATIENT_DATA.tbPatient p ON p.IDNum = h.IDNum "
+    "LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.IDNum = h.IDNum "
+    "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = h.HospNum "
+    "LEFT JOIN Build_File.tbCoCompany co ON co.AccountNum = COALESCE(p.AccountNum, o.AccountNum) ";
+
+const QString kWaiting = QStringLiteral("(%1.RecordStatus IS NULL OR %1.RecordStatus = '')");
+
+bool pendingsOnly(const ProcCall& c) { return c.text("@Pendings").trimmed() != "0"; }
+
+const ProcParam kRevenue{"@RevenueID", QMetaType::QString, 5};
+const ProcParam kDate{"@TransDate", QMetaType::QString, 30};
+const ProcParam kPendings{"@Pendings", QMetaType::QString, 1};
+const ProcParam kSlip{"@ChargeSlip", QMetaType::QString, 20};
+
+} // namespace
+
+void registerProcs_PackageRequests(ProcedureRegistry& r)
+{
+    // A row when a request of the department filed on the day still waits.
+    r.add("Pharma_CheckVurmRequest", {kRevenue, kDate}, [](ProcCall& c) {
+        const QString day = c.text("@TransDate");
+        return c.conn.query("SELECT h.ChargeSlip FROM tbDalvoPackageRequest h WHERE h.RevenueID = ? AND "
+                            "h.RequestDate BETWEEN ? AND ? AND " + kWaiting.arg("h") + " LIMIT 1",
+                            {c.text("@RevenueID"), rangeStart(day), rangeEnd(day)});
+    });
+
+    // The department's requests of the day (@Pendings "1": only those still waiting), in the
+    // five columns of the package window's list, the charge slip last.
+    r.add("Pharma_GetVurmRequest_Header", {kRevenue, kDate, kPendings}, [](ProcCall& c) {
+        const QString day = c.text("@TransDate");
+        QString sql = "SELECT h.HospNum AS HospNum, h.IDNum AS IDNum, " + kPatientName +
+                      " AS PatientName, COALESCE(co.Company, p.AccountNum, o.AccountNum, '') AS Company, h.ChargeSlip " +
+                      kRequests + "WHERE h.RevenueID = ? AND h.RequestDate BETWEEN ? AND ? ";
+        if (pendingsOnly(c))
+            sql += "AND " + kWaiting.arg("h") + " ";
+        return c.conn.query(sql + "ORDER BY h.RequestDate, h.ChargeSlip",
+                            {c.text("@RevenueID"), rangeStart(day), rangeEnd(day)});
+    });
+
+    // The lines of one request (@Pendings "1": only those still waiting), in the six
+    // columns of the window's detail grid.
+    r.add("Pharma_GetVurmRequest_Details", {kSlip, kPendings, kRevenue}, [](ProcCall& c) {
+        QString sql = "SELECT l.ChargeSlip, l.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) "
+                      "AS ItemName, l.Quantity, l.Amount, CASE WHEN " + kWaiting.arg("l") +
+                      " THEN 'Pending' ELSE 'Processed' END AS Status "
+                      "FROM tbDalvoPackageRequestDetail l JOIN tbDalvoPackageRequest h ON h.ChargeSlip = l.ChargeSlip "
+                      "LEFT JOIN tbInvMaster i ON i.ItemID = l.ItemID WHERE l.ChargeSlip = ? AND h.RevenueID = ? ";
+        if (pendingsOnly(c))
+            sql += "AND " + kWaiting.arg("l") + " ";
+        return c.conn.query(sql + "ORDER BY l.DetailID", {c.text("@ChargeSlip").trimmed(), c.text("@RevenueID")});
+    });
+
+    // Issues a waiting request under its charge slip: one stock-card line per waiting line
+    // from the request's location at the server's time, the stock taken off, the lines and
+    // the request marked processed by the employee. All or nothing; a request that is not
+    // found or no longer waits is refused.
+    r.add("Pharma_GetVurmRequest_Process", {kSlip, {"@EmployeeCode", QMetaType::QString, 10}, kRevenue}, [](ProcCall& c) {
+        const QString slip = c.text("@ChargeSlip").trimmed();
+        const QString employee = c.text("@EmployeeCode").trimmed();
+        Transaction t(c.conn);
+        Recordset h = c.conn.query("SELECT h.ChargeSlip, h.IDNum, h.HospNum, h.LocationID, h.RecordStatus, "
+                                   "p.IDNum AS Admission, p.RoomID, p.DoctorID, o.DoctorID AS VisitDoctor "
+                                   "FROM tbDalvoPackageRequest h "
+                                   "LEFT JOIN PATIENT_DATA.tbPatient p ON p.IDNum = h.IDNum "
+                                   "LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.IDNum = h.IDNum "
+                                   "WHERE h.ChargeSlip = ? AND h.RevenueID = ?",
+                                   {slip, c.text("@RevenueID")});
+        if (h.isEmpty())
+            throw platform::AppError(50000, "Pharma_GetVurmRequest_Process", "Package request " + slip + " was not found.");
+        if (!h.text("RecordStatus").trimmed().isEmpty())
+            throw platform::AppError(50000, "Pharma_GetVurmRequest_Process",
+                                     "Package request " + slip + " has already been processed.");
+        const bool admitted = !h.isNull("Admission");
+        const QString now = toDbDateTime(serverNow());
+        const int hour = serverNow().time().hour();
+        const int shift = hour >= 6 && hour < 14 ? 1 : hour >= 14 && hour < 22 ? 2 : 3;
+        const QVariant doctor = admitted ? h.value("DoctorID") : h.value("VisitDoctor");
+        Recordset lines = c.conn.query("SELECT DetailID, ItemID, Quantity, Amount FROM tbDalvoPackageRequestDetail "
+                                       "WHERE ChargeSlip = ? AND " + kWaiting.arg("tbDalvoPackageRequestDetail") +
+                                           " ORDER BY DetailID",
+                                       {slip});
+        for (; !lines.eof(); lines.moveNext()) {
+            c.conn.execute("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, EntryDate, RefNum, UserID, Quantity, "
+                           "Amount, DoctorID, LocationID, RoomID, Shift, PatientType, HostID, SummaryCode, TransType) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'CS', 'CS')",
+                           {h.text("HospNum"), h.text("IDNum"), lines.text("ItemID"), now, now, slip, employee,
+                            lines.number("Quantity"), lines.number("Amount"), doctor, h.text("LocationID"),
+                            h.value("RoomID"), shift, admitted ? "I" : "O", hostId()});
+            c.conn.execute("UPDATE tbInvent SET OnHand = COALESCE(OnHand, 0) - ? WHERE ItemID = ? AND LocationID = ?",
+                           {lines.number("Quantity"), lines.text("ItemID"), h.text("LocationID")});
+            c.conn.execute("UPDATE tbDalvoPackageRequestDetail SET RecordStatus = 'P' WHERE DetailID = ?",
+                           {lines.value("DetailID")});
+        }
+        c.conn.execute("UPDATE tbDalvoPackageRequest SET RecordStatus = 'P', ProcessedBy = ?, ProcessedDate = ? "
+                       "WHERE ChargeSlip = ?",
+                       {employee, now, slip});
+        t.commit();
+        return Recordset();
+    });
+
+    // Report: the charge slip of one request, line by line, with its patient.
+    r.add("sp_Dalvo_RptPackageChargeslip", {{"@CHARGESLIP", QMetaType::QString, 20}, {"@REVENUEID", QMetaType::QString, 5}},
+          [](ProcCall& c) {
+              return c.conn.query(
+                  "SELECT h.ChargeSlip, h.IDNum, h.HospNum, " + kPatientName +
+                      " AS PatientName, COALESCE(p.RoomID, '') AS RoomID, COALESCE(h.PackageName, '') AS PackageName, "
+                      "h.RequestDate, h.ProcessedDate, h.ProcessedBy, l.ItemID, "
+                      "TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, l.Quantity, l.Amount " +
+                      kRequests +
+                      "JOIN tbDalvoPackageRequestDetail l ON l.ChargeSlip = h.ChargeSlip "
+                      "LEFT JOIN tbInvMaster i ON i.ItemID = l.ItemID "
+                      "WHERE h.ChargeSlip = ? AND h.RevenueID = ? ORDER BY l.DetailID",
+                  {c.text("@CHARGESLIP").trimmed(), c.text("@REVENUEID")});
+          });
+
+    // Report: the department's requests between two dates with their totals and state.
+    r.add("sp_Dalvo_RptPackageRequests",
+          {{"@REVENUEID", QMetaType::QString, 5}, {"@STARTDATE", QMetaType::QString, 30}, {"@ENDDATE", QMetaType::QString, 30}},
+          [](ProcCall& c) {
+              return c.conn.query(
+                  "SELECT h.RequestDate, h.ChargeSlip, h.IDNum, " + kPatientName +
+                      " AS PatientName, COALESCE(h.PackageName, '') AS PackageName, "
+                      "(SELECT COALESCE(SUM(l.Amount), 0) FROM tbDalvoPackageRequestDetail l WHERE l.ChargeSlip = h.ChargeSlip) "
+                      "AS Amount, CASE WHEN " + kWaiting.arg("h") + " THEN 'Pending' ELSE 'Processed' END AS Status " +
+                      kRequests + "WHERE h.RevenueID = ? AND h.RequestDate BETWEEN ? AND ? ORDER BY h.RequestDate, h.ChargeSlip",
+                  {c.text("@REVENUEID"), rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))});
+          });
+}
+
+} // namespace db

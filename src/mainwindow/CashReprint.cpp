@@ -1,0 +1,80 @@
+#include "mainwindow/CashReprint.h"
+#include "app/Globals.h"
+#include "db/Procedures.h"
+#include "platform/AppError.h"
+#include "printing/PrintTables.h"
+#include "printing/ReportFiles.h"
+#include "reportengine/Report.h"
+#include "shared/clsCashInfo.h"
+#include "shared/mdlMain.h"
+
+namespace cashqueue {
+
+QString RewriteAssessmentPrintRows(const QString& refNum, const QString& buyerName)
+{
+    const QString key = refNum.isEmpty() ? buyerName : refNum;
+    auto& c = mdlMain::conn();
+    const db::Recordset lines = db::openProcedure(c, "Pharma_GetCashReprint", {key});
+    if (lines.isEmpty())
+        return {};
+    const QString printUser = lines.at(0, "UserID").toString();
+    db::Transaction t(c);
+    // The slip's rows are keyed by "CASH" and the number alone, so a reprint by one clerk
+    // replaces those another clerk wrote instead of adding to them.
+    c.execute("DELETE FROM tbPharmaChargePrint WHERE IDNum = ? AND RefNum = ?", {QStringLiteral("CASH"), refNum});
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        const auto text = [&](const char* field) { return lines.at(r, field).isNull() ? QString() : lines.at(r, field).toString(); };
+        mdlMain::AppendCharge(text("UserID"), refNum, text("Description"), text("Quantity"), lines.at(r, "Amount").toDouble(),
+                              "CASH", text("ItemID"), 0, 0, QString(), QString(), QString(), QString(), 0, false, 0,
+                              QString(), QString(), 0, 0, 0, 0);
+    }
+    t.commit();
+    return printUser;
+}
+
+QList<QPair<QString, QVariant>> AssessSlipParameters(const QString& buyerName, const QString& printUser,
+                                                     const QString& refNum)
+{
+    return {{"NAME", buyerName.trimmed()},
+            {"ADMNUM", QStringLiteral("CASH")},
+            {"HOSPNUM", QString()},
+            {"ROOM", QString()},
+            {"ENCODER", mdlMain::CurrentUserName},
+            {"ISSUEDBY", QString()},
+            {"TRANSTYPE", QString()},
+            {"INPUTUSERID", printUser},
+            {"REFNUM", refNum},
+            {"HOSPITALNAME", CashInfo().HospitalName()},
+            {"HOSPITALADDRESS", CashInfo().HospitalAddress()}};
+}
+
+void FillAssessSlip(reportengine::Report& report, const QString& buyerName, const QString& printUser,
+                    const QString& refNum)
+{
+    const auto values = AssessSlipParameters(buyerName, printUser, refNum);
+    for (reportengine::ParameterField& field : report.parameterFields()) {
+        const QString name = field.name().trimmed().toUpper();
+        for (const auto& [parameter, value] : values)
+            if (parameter == name)
+                field.setCurrentValue(value);
+    }
+}
+
+void ReprintPrintAssessSlip(const QString& buyerName, const QString& printUser, const QString& refNum)
+{
+    platform::sharedRoutine("frmPharma", "ReprintPrintAssessSlip", [&](platform::Line& line) {
+        line = 100;
+        const QString path = mdlMain::GetReportPath("AssessSlip.rpt");
+        mdlMain::CheckReportFile(path);
+        line = 102;
+        const std::shared_ptr<reportengine::Report> report = reportengine::Report::open(path);
+        line = 104;
+        FillAssessSlip(*report, buyerName, printUser, refNum);
+        line = 106;
+        mdlMain::repointReportTables(*report, "Inventory");
+        line = 108;
+        report->printOut(false, 1);
+    });
+}
+
+} // namespace cashqueue

@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/AppError.h"
+#include "platform/Prompter.h"
+
+// Runs a handler whose failure the clerk can recover from (a report file missing, a list that
+// will not load, a statement the server refuses): the error is shown in the "Application
+// Error" box with where it happened, and the desk goes on. Returns false when it failed.
+template <class F>
+bool shownFailure(const char* owner, const char* routine, F&& body)
+{
+    platform::Line line;
+    try {
+        body(line);
+        return true;
+    } catch (...) {
+        platform::msgBox(platform::currentError().description() + "\n" + platform::errorLocation(owner, routine, line),
+                         platform::BoxIcon::Exclamation, platform::BoxButtons::Ok, QStringLiteral("Application Error"));
+        return false;
+    }
+}
