@@ -197,9 +197,9 @@ TEST_F(NoticeWindows, ReportsOverNoticesClearancesAndPackages)
         short number;
         QStringList shows;
     } cases[] = {
-        {4, {"PATIENTS WITH DISCHARGE ORDER", "DELA PAZ, ROBERTO GARCIA", "FERNANDEZ, ISABEL CRUZ", "Patients:  2"}},
+        {4, {"PATIENTS WITH DISCHARGE ORDER", "DELA PAZ, ROBERTO GARCIA", "FERNANDEZ, ISABEL CRUZ", "Patients:  3"}},
         {18, {"Riverside General Hospital", "Not Cleared", "Cleared", "Patients:  2"}},
-        {19, {"FERNANDEZ, ISABEL CRUZ", "Bill settled", "SANTOS, MARIA", "Patients:  1"}},
+        {19, {"FERNANDEZ, ISABEL CRUZ", "Bill settled", "SANTOS, MARIA", "Patients:  2"}},
         {32, {"MINOR SURGERY SET", "IV CANNULA", "VILLANUEVA, CORAZON MENDOZA", "86.00"}},
         {37, {"PK000001", "Processed", "86.00", "Requests:  1"}},
     };

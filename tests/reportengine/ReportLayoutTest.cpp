@@ -187,6 +187,9 @@ protected:
             {"@REFNUM", "CS000099"},
             {"@ITEMID", "100101"},
             {"@REVENUEID", ""},
+            {"@DATETODAY", day},
+            {"@DEPARTMENTID", "CS"},
+            {"@CHARGESLIP", "PK000001"},
             {"REFNUM", "CM000011"},
             {"ADMNUM", "26001195"},
         };

@@ -386,7 +386,8 @@ void stockCardHistory(db::Connection& c)
 }
 
 // The wards' discharge notices for two admissions (one still has requests waiting, so the
-// desk cannot clear it yet) and a package request filed this morning by the request system.
+// desk cannot clear it yet) and the one the desk cleared this morning before the patient went
+// home, and a package request filed this morning by the request system.
 void noticesAndPackages(db::Connection& c)
 {
     const QDate today = db::serverNow().date();
@@ -412,6 +413,12 @@ void noticesAndPackages(db::Connection& c)
         c.execute("INSERT INTO PATIENT_DATA.tbDischargeNotice (IDNum, NoticeDate, OrderedDate, DischargeNurse, Remarks) "
                   "VALUES (?, ?, ?, ?, ?)",
                   {n.idNum, at(0, n.hour, n.minute), at(0, n.hour - 1, n.minute), n.nurse, n.remarks});
+    c.execute("INSERT INTO PATIENT_DATA.tbDischargeNotice (IDNum, NoticeDate, OrderedDate, DischargeNurse, Remarks) "
+              "VALUES (?, ?, ?, ?, ?)",
+              {"26001198", at(0, 6, 40), at(0, 6, 0), "N310 - DIAZ, ROSA", "Home medicines explained"});
+    c.execute("INSERT INTO PATIENT_DATA.tbDischargeClearance (IDNum, DepartmentID, UserID, ClearDate, ClearRemarks) "
+              "VALUES (?, ?, ?, ?, ?)",
+              {"26001198", "CS", "1001", at(0, 8, 0), "No supplies outstanding"});
 
     c.execute("UPDATE tbHospitalInfo SET IsDalvoPackageRequest = 1");
     c.execute("INSERT INTO tbDalvoPackageRequest (ChargeSlip, RevenueID, IDNum, HospNum, PackageName, LocationID, RequestDate, "

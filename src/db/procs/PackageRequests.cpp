@@ -115,7 +115,8 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
         return Recordset();
     });
 
-    // Report: the charge slip of one request, line by line, with its patient.
+    // Report: the charge slip of one request, line by line, with its patient. A blank
+    // @REVENUEID stands for every department, in this report and the next.
     r.add("sp_Dalvo_RptPackageChargeslip", {{"@CHARGESLIP", QMetaType::QString, 20}, {"@REVENUEID", QMetaType::QString, 5}},
           [](ProcCall& c) {
               return c.conn.query(
@@ -126,8 +127,8 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
                       kRequests +
                       "JOIN tbDalvoPackageRequestDetail l ON l.ChargeSlip = h.ChargeSlip "
                       "LEFT JOIN tbInvMaster i ON i.ItemID = l.ItemID "
-                      "WHERE h.ChargeSlip = ? AND h.RevenueID = ? ORDER BY l.DetailID",
-                  {c.text("@CHARGESLIP").trimmed(), c.text("@REVENUEID")});
+                      "WHERE h.ChargeSlip = ? AND (? = '' OR h.RevenueID = ?) ORDER BY l.DetailID",
+                  {c.text("@CHARGESLIP").trimmed(), c.text("@REVENUEID").trimmed(), c.text("@REVENUEID")});
           });
 
     // Report: the department's requests between two dates with their totals and state.
@@ -139,8 +140,10 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
                       " AS PatientName, COALESCE(h.PackageName, '') AS PackageName, "
                       "(SELECT COALESCE(SUM(l.Amount), 0) FROM tbDalvoPackageRequestDetail l WHERE l.ChargeSlip = h.ChargeSlip) "
                       "AS Amount, CASE WHEN " + kWaiting.arg("h") + " THEN 'Pending' ELSE 'Processed' END AS Status " +
-                      kRequests + "WHERE h.RevenueID = ? AND h.RequestDate BETWEEN ? AND ? ORDER BY h.RequestDate, h.ChargeSlip",
-                  {c.text("@REVENUEID"), rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))});
+                      kRequests +
+                      "WHERE (? = '' OR h.RevenueID = ?) AND h.RequestDate BETWEEN ? AND ? ORDER BY h.RequestDate, h.ChargeSlip",
+                  {c.text("@REVENUEID").trimmed(), c.text("@REVENUEID"), rangeStart(c.text("@STARTDATE")),
+                   rangeEnd(c.text("@ENDDATE"))});
           });
 }
 
