@@ -65,29 +65,29 @@ frmClearPatient::frmClearPatient(QWidget* parent)
     picTitle->setGeometry(twipsRect(0, 0, 9045, 600));
 
     QGroupBox* name = frame(this, "Patient's Name", twipsRect(120, 660, 4320, 1380));
-    txtSname = box(name, "txtSname", "Last Name ", 270, 1200, 1380, 2790, 30);
+    txtSname = box(name, "txtSname", "Last Name ", 270, 1380, 1560, 2610, 30);
     txtSname->setReadOnly(false);
-    txtFname = box(name, "txtFname", "First Name  ", 630, 1200, 1380, 2790, 30);
-    txtMname = box(name, "txtMname", "Middle Name ", 990, 1200, 1380, 2790, 30);
+    txtFname = box(name, "txtFname", "First Name  ", 630, 1380, 1560, 2610, 30);
+    txtMname = box(name, "txtMname", "Middle Name ", 990, 1380, 1560, 2610, 30);
 
     QGroupBox* hospital = frame(this, "Hospital Information", twipsRect(4560, 660, 4365, 2100));
-    txtHospNo = box(hospital, "txtHospNo", "Hospital No.", 270, 1350, 1530, 2700, 15);
-    txtAdmNo = box(hospital, "txtAdmNo", "Admission No.", 630, 1350, 1530, 2700, 20);
-    txtAdmDate = box(hospital, "txtAdmDate", "Admission Date", 990, 1350, 1530, 2700, 10);
-    txtRoomNo = box(hospital, "txtRoomNo", "Room No.", 1350, 1350, 1530, 2700, 0);
-    txtDoctor = box(hospital, "txtDoctor", "Attending Doctor", 1710, 1350, 1530, 2700, 0);
+    txtHospNo = box(hospital, "txtHospNo", "Hospital No.", 270, 1500, 1680, 2550, 15);
+    txtAdmNo = box(hospital, "txtAdmNo", "Admission No.", 630, 1500, 1680, 2550, 20);
+    txtAdmDate = box(hospital, "txtAdmDate", "Admission Date", 990, 1500, 1680, 2550, 10);
+    txtRoomNo = box(hospital, "txtRoomNo", "Room No.", 1350, 1500, 1680, 2550, 0);
+    txtDoctor = box(hospital, "txtDoctor", "Attending Doctor", 1710, 1500, 1680, 2550, 0);
 
     QGroupBox* notice = frame(this, "Notice Information", twipsRect(120, 2100, 4320, 2580));
-    txtNoticeDate = box(notice, "txtNoticeDate", "Notice Date/Time ", 270, 1260, 1440, 2730, 30);
-    txtOrderDate = box(notice, "txtOrderDate", "Order Date/Time ", 630, 1260, 1440, 2730, 30);
-    txtDischargeNurse = box(notice, "txtDischargeNurse", "Discharge Nurse", 990, 1260, 1440, 2730, 30);
-    txtRemarks = memo(notice, "txtRemarks", "Remarks", twipsRect(1440, 1350, 2730, 1110), 120, 1350);
+    txtNoticeDate = box(notice, "txtNoticeDate", "Notice Date/Time ", 270, 1560, 1740, 2430, 30);
+    txtOrderDate = box(notice, "txtOrderDate", "Order Date/Time ", 630, 1560, 1740, 2430, 30);
+    txtDischargeNurse = box(notice, "txtDischargeNurse", "Discharge Nurse", 990, 1560, 1740, 2430, 30);
+    txtRemarks = memo(notice, "txtRemarks", "Remarks", twipsRect(1740, 1350, 2430, 1110), 120, 1350);
     txtRemarks->setReadOnly(true);
 
     QGroupBox* clearing = frame(this, "Clearing Information", twipsRect(4560, 2820, 4365, 1860));
-    txtClearedBy = box(clearing, "txtClearedBy", "Cleared by:", 270, 1260, 1440, 2790, 30);
-    txtClearDate = box(clearing, "txtClearDate", "Cleared Date:", 630, 1260, 1440, 2790, 30);
-    txtClearRemarks = memo(clearing, "txtClearRemarks", "Remarks", twipsRect(1440, 990, 2790, 750), 120, 990);
+    txtClearedBy = box(clearing, "txtClearedBy", "Cleared by:", 270, 1380, 1560, 2670, 30);
+    txtClearDate = box(clearing, "txtClearDate", "Cleared Date:", 630, 1380, 1560, 2670, 30);
+    txtClearRemarks = memo(clearing, "txtClearRemarks", "Remarks", twipsRect(1560, 990, 2670, 750), 120, 990);
 
     cmdSave = platform::placedButton(this, "cmdSave", "&Save", twipsRect(6480, 4800, 1155, 420));
     cmdIgnore = platform::placedButton(this, "cmdIgnore", "&Ignore", twipsRect(7770, 4800, 1155, 420));
@@ -151,6 +151,9 @@ void frmClearPatient::Form_Load()
                 cmdIgnore->setText("&Close");
             }
         }
+        // Each box shows the start of its text.
+        for (QLineEdit* b : findChildren<QLineEdit*>())
+            b->setCursorPosition(0);
         line = 108;
         notices::switchMerlinTimer(false);
         notices::switchNoticeTimer(false);

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 using platform::twipsRect;
 
@@ -39,11 +40,21 @@ void fillGrid(platform::FlexGrid& grid, const db::Recordset& rows, const QString
     for (int r = 0; r < rows.recordCount(); ++r)
         for (int c = 0; c < rows.fieldCount(); ++c)
             grid.setTextMatrix(r + 1, first + c, rows.at(r, c).isNull() ? QString() : rows.at(r, c).toString());
+    // The blanks give each column its share; a font wider than the design's would push the
+    // last columns out of sight, so the shares are fitted into the grid when they overflow it.
     const QFontMetrics metrics(grid.font());
+    QList<int> widths;
+    int total = 0;
+    for (const QString& heading : f.headings) {
+        widths << metrics.horizontalAdvance(heading) + 8;
+        total += widths.last();
+    }
+    const int room = grid.width() - 2 * grid.frameWidth() - grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int c = 0; c < f.headings.size(); ++c) {
         grid.setTextMatrix(0, c, f.headings[c]);
         grid.setColAlignment(c, f.alignments[c]);
-        grid.setColWidth(c, platform::pixelsToTwips(metrics.horizontalAdvance(f.headings[c]) + 8));
+        const int pixels = total > room ? widths[c] * room / total : widths[c];
+        grid.setColWidth(c, platform::pixelsToTwips(pixels));
     }
     if (rows.recordCount() > 0)
         grid.setCurrentCell(1, first);

@@ -20,6 +20,10 @@ const QString kOpenNotices =
     "WHERE n.NoticeID = (SELECT MAX(x.NoticeID) FROM PATIENT_DATA.tbDischargeNotice x WHERE x.IDNum = n.IDNum) "
     "AND (p.DcrDate IS NULL OR p.DcrDate = '') ";
 
+// Longest waiting first; a notice without a time first of all, on both engines.
+const QString kByNoticeTime =
+    QStringLiteral("CASE WHEN n.NoticeDate IS NULL THEN 0 ELSE 1 END, n.NoticeDate, n.NoticeID");
+
 const ProcParam kDepartment{"@DepartmentID", QMetaType::QString, 5};
 
 QString doctorName()
@@ -40,7 +44,7 @@ void registerProcs_DischargeNotices(ProcedureRegistry& r)
     // The notices, the longest waiting first, cleared or not (ClearDate null while not).
     r.add("Pharma_LoadDischargeNotice", {kDepartment}, [](ProcCall& c) {
         return c.conn.query("SELECT " + kPatientName + " AS PatientName, p.RoomID, n.IDNum, n.DischargeNurse, "
-                                "n.NoticeDate, k.ClearDate " + kOpenNotices + "ORDER BY n.NoticeDate, n.NoticeID",
+                                "n.NoticeDate, k.ClearDate " + kOpenNotices + "ORDER BY " + kByNoticeTime,
                             {c.text("@DepartmentID")});
     });
 
@@ -109,7 +113,7 @@ void registerProcs_DischargeNotices(ProcedureRegistry& r)
         return c.conn.query(
             "SELECT n.IDNum, p.HospNum, " + kPatientName + " AS PatientName, p.RoomID, n.NoticeDate, n.OrderedDate, "
                 "n.DischargeNurse, CASE WHEN k.ClearDate IS NULL THEN 'Not Cleared' ELSE 'Cleared' END AS Status, "
-                "k.ClearDate " + kOpenNotices + "ORDER BY n.NoticeDate, n.NoticeID",
+                "k.ClearDate " + kOpenNotices + "ORDER BY " + kByNoticeTime,
             {c.text("@DEPARTMENTID")});
     });
 
