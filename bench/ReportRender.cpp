@@ -3,6 +3,7 @@
 // the memory the rendering holds against the memory of the rows alone.
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench/bench_report_render [--lines 10000,100000]
 #include "db/Connection.h"
+#include "platform/MemoryReuse.h"
 #include "reportengine/Report.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,6 +59,7 @@ double residentMiB()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::keepFreedMemoryForReuse(); // as the desk does
     QGuiApplication app(argc, argv);
     QList<int> sizes{10000, 100000};
     const QStringList args = app.arguments();

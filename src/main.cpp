@@ -3,11 +3,13 @@
 #include "app/Globals.h"
 #include "mainwindow/frmPharma.h"
 #include "platform/AppError.h"
+#include "platform/MemoryReuse.h"
 #include "platform/Prompter.h"
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module");
     QApplication::setApplicationVersion(DALVO_VERSION);

@@ -3,48 +3,93 @@
 #include "reportengine/ValueFormat.h"
 #include <QFontMetricsF>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <numeric>
+#include <tuple>
 
 namespace reportengine {
 namespace {
 
-// Font metrics per font, in twips (the fonts are sized in twips).
+// Measures texts in an object's font (the fonts are sized in twips). Each object keeps what it
+// has measured, so a text repeated down the report is laid out once.
 class Measurer {
 public:
-    const QFontMetricsF& metrics(const FontSpec& f)
+    // The longest start of the text that fits the object's width (objects that cannot grow are
+    // cut), with its width; a text of more than one line is cut but not measured (-1).
+    std::pair<QString, double> fit(const ReportObject& o, const QString& text)
     {
-        const QString key = f.family + '|' + QString::number(f.size) + '|' + QString::number(f.bold) +
-                            QString::number(f.italic) + QString::number(f.underline);
-        auto it = m_cache.find(key);
-        if (it == m_cache.end())
-            it = m_cache.insert(key, QFontMetricsF(twipFont(f)));
-        return it.value();
-    }
-
-    // The longest start of the text that fits the width (objects that cannot grow are cut).
-    QString fit(const QString& text, double width, const FontSpec& f)
-    {
-        const QFontMetricsF& fm = metrics(f);
-        if (fm.horizontalAdvance(text) <= width)
-            return text;
-        qsizetype lo = 0, hi = text.size();
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (fm.horizontalAdvance(text.left(mid)) <= width)
-                lo = mid;
-            else
-                hi = mid - 1;
+        Cache& c = cache(o);
+        if (auto it = c.fitted.constFind(text); it != c.fitted.cend())
+            return it.value();
+        const QFontMetricsF& fm = *c.metrics;
+        const double width = o.rect.width();
+        QString out = text;
+        double advance = fm.horizontalAdvance(text);
+        if (advance > width) {
+            qsizetype lo = 0, hi = text.size();
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi + 1) / 2;
+                if (fm.horizontalAdvance(text.left(mid)) <= width)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            out = text.left(lo);
+            advance = fm.horizontalAdvance(out);
         }
-        return text.left(lo);
+        if (out.contains('\n') || out.contains('\r'))
+            advance = -1;
+        const std::pair<QString, double> fitted(out, advance);
+        keep(c.fitted, text, fitted);
+        return fitted;
     }
 
-    double wrappedHeight(const QString& text, double width, const FontSpec& f)
+    double wrappedHeight(const ReportObject& o, const QString& text)
     {
-        return metrics(f).boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, text).height();
+        Cache& c = cache(o);
+        if (auto it = c.heights.constFind(text); it != c.heights.cend())
+            return it.value();
+        const double h = c.metrics->boundingRect(QRectF(0, 0, o.rect.width(), 1e7), Qt::TextWordWrap, text).height();
+        keep(c.heights, text, h);
+        return h;
     }
 
 private:
-    QHash<QString, QFontMetricsF> m_cache;
+    struct Cache {
+        const QFontMetricsF* metrics = nullptr;
+        QHash<QString, std::pair<QString, double>> fitted;
+        QHash<QString, double> heights;
+    };
+
+    // A column of distinct values (codes, receipt numbers) would make the caches as long as the
+    // report: past a few thousand texts they start again.
+    template <typename T>
+    static void keep(QHash<QString, T>& h, const QString& text, const T& v)
+    {
+        if (h.size() >= 4096)
+            h.clear();
+        h.insert(text, v);
+    }
+
+    Cache& cache(const ReportObject& o)
+    {
+        auto it = m_objects.find(&o);
+        if (it != m_objects.end())
+            return it.value();
+        const FontSpec& f = o.font;
+        const QString key = f.family + '|' + QString::number(f.size) + '|' + QString::number(f.bold) +
+                            QString::number(f.italic) + QString::number(f.underline);
+        auto m = m_metrics.find(key);
+        if (m == m_metrics.end())
+            m = m_metrics.insert(key, std::make_shared<QFontMetricsF>(twipFont(f)));
+        Cache c;
+        c.metrics = m.value().get();
+        return m_objects.insert(&o, c).value();
+    }
+
+    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    QHash<const ReportObject*, Cache> m_objects;
 };
 
 // Where a column's value comes from: the records (row follows the current record) or the
@@ -55,44 +100,85 @@ struct ColumnRef {
     bool fixedRow = false;
 };
 
-int compareValues(const QVariant& a, const QVariant& b)
-{
-    const bool an = a.isNull(), bn = b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : an ? -1 : 1;
-    const bool numA = a.typeId() == QMetaType::Double || a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Int;
-    const bool numB = b.typeId() == QMetaType::Double || b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Int;
-    if (numA && numB) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
+// A value as the report sorts and groups it: nulls first, numbers by number, anything else
+// by its trimmed text without regard to case. Worked out once per row, not per comparison.
+struct SortKey {
+    bool null = true;
+    bool number = false;
+    double d = 0;
+    QString folded;
+
+    static SortKey of(const QVariant& v)
+    {
+        SortKey k;
+        k.null = v.isNull();
+        if (k.null)
+            return k;
+        const int t = v.typeId();
+        k.number = t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+        if (k.number)
+            k.d = v.toDouble();
+        k.folded = v.toString().trimmed().toCaseFolded();
+        return k;
     }
-    return QString::compare(a.toString().trimmed(), b.toString().trimmed(), Qt::CaseInsensitive);
-}
+
+    int compare(const SortKey& b) const
+    {
+        if (null || b.null)
+            return null == b.null ? 0 : null ? -1 : 1;
+        if (number && b.number)
+            return d < b.d ? -1 : d > b.d ? 1 : 0;
+        const int c = QString::compare(folded, b.folded, Qt::CaseSensitive);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+};
 
 struct Placed {
     QList<PageItem> items;
     double height = 0;
 };
 
-class Layouter {
+// Where one section stands: which section, for which position in the sorted records, and how
+// far down its page.
+struct Placement {
+    int section = 0;
+    int pos = 0;
+    double y = 0;
+};
+
+class Layouter : public PageSource {
 public:
     explicit Layouter(const LayoutInput& in)
-        : m_in(in)
-        , m_def(*in.def)
+        : m_def(*in.def)
+        , m_recordsTable(in.recordsTable)
+        , m_parameters(in.parameters)
+        , m_reportTitle(in.reportTitle)
+        , m_reportComments(in.reportComments)
+        , m_printedAt(in.printedAt)
     {
-        m_out.paper = m_def.paper;
-        m_count = in.records ? in.records->recordCount() : 1;
+        if (in.records)
+            m_records = *in.records;
+        m_hasRecords = in.records != nullptr;
+        for (auto it = in.lookups.begin(); it != in.lookups.end(); ++it)
+            m_lookups.insert(it.key(), *it.value());
+        m_count = m_hasRecords ? m_records.recordCount() : 1;
         m_order.resize(m_count);
         std::iota(m_order.begin(), m_order.end(), 0);
         sortRecords();
         buildGroupRanges();
-        for (const Section& s : m_def.sections)
+        for (const Section& s : m_def.sections) {
             if (s.kind == SectionKind::PageFooter && !s.suppress)
                 m_footerHeight += s.height;
+            m_grows.push_back(std::any_of(s.objects.begin(), s.objects.end(), [](const ReportObject& o) {
+                return o.canGrow && o.kind != ReportObject::Kind::Line;
+            }));
+        }
         m_bodyBottom = m_def.paper.height() - m_def.margins.bottom() - m_footerHeight;
+        checkFields();
     }
 
-    Rendering run()
+    // Works out where every section falls, page by page, and the group tree.
+    Rendering plan(const std::shared_ptr<Layouter>& self)
     {
         startPage(true, 0);
         const int levels = int(m_def.groups.size());
@@ -116,16 +202,32 @@ public:
             emitSections(SectionKind::GroupFooter, last, L);
         emitSections(SectionKind::ReportFooter, last, -1);
         finishPage(last);
-        const QString total = QString::number(m_out.pages.size());
-        for (const auto& [page, index, nOfM] : m_totalPageItems) {
-            PageItem& it = m_out.pages[page].items[index];
-            it.text = nOfM ? "Page " + QString::number(page + 1) + " of " + total : total;
-            it.value = nOfM ? QVariant(it.text) : QVariant(m_out.pages.size());
+        m_pageStart.push_back(int(m_placed.size()));
+        Rendering out;
+        out.paper = m_def.paper;
+        out.groupTree = std::move(m_groupTree);
+        out.pages = PageList(self, pageCount());
+        return out;
+    }
+
+    Page build(int page) const override
+    {
+        Page pg;
+        const double left = m_def.margins.left();
+        for (int i = m_pageStart[page]; i < m_pageStart[page + 1]; ++i) {
+            const Placement& at = m_placed[size_t(i)];
+            Placed p = buildSection(m_def.sections[at.section], at.pos, page);
+            for (PageItem& it : p.items) {
+                it.rect.translate(left, at.y);
+                pg.items << std::move(it);
+            }
         }
-        return std::move(m_out);
+        return pg;
     }
 
 private:
+    int pageCount() const { return int(m_pageStart.size()) - 1; }
+
     void sortRecords()
     {
         QList<std::pair<ColumnRef, bool>> keys;
@@ -135,13 +237,19 @@ private:
                 throw engineError("The report groups or sorts by " + g.field + ", which is not a field of its first table.");
             keys << std::make_pair(ref, g.descending);
         }
-        if (keys.isEmpty() || !m_in.records)
+        if (keys.isEmpty() || !m_hasRecords)
             return;
+        m_keys.resize(keys.size());
+        for (int k = 0; k < keys.size(); ++k) {
+            m_keys[k].reserve(m_count);
+            for (int row = 0; row < m_count; ++row)
+                m_keys[k].push_back(keys[k].first.col < 0 ? SortKey() : SortKey::of(m_records.at(row, keys[k].first.col)));
+        }
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-            for (const auto& [ref, desc] : keys) {
-                const int c = compareValues(m_in.records->at(a, ref.col), m_in.records->at(b, ref.col));
+            for (int k = 0; k < keys.size(); ++k) {
+                const int c = m_keys[k][a].compare(m_keys[k][b]);
                 if (c != 0)
-                    return desc ? c > 0 : c < 0;
+                    return keys[k].second ? c > 0 : c < 0;
             }
             return false;
         });
@@ -151,12 +259,12 @@ private:
     {
         m_rangeOf.resize(m_def.groups.size());
         for (int L = 0; L < m_def.groups.size(); ++L) {
-            const ColumnRef ref = column(m_def.groups[L].field);
             std::vector<int>& r = m_rangeOf[L];
             r.resize(m_count);
+            const bool keyed = L < int(m_keys.size());
             for (int pos = 0; pos < m_count; ++pos) {
                 bool same = pos > 0 && (L == 0 || m_rangeOf[L - 1][pos] == m_rangeOf[L - 1][pos - 1]) &&
-                            compareValues(value(ref, pos), value(ref, pos - 1)) == 0;
+                            (!keyed || m_keys[L][m_order[pos]].compare(m_keys[L][m_order[pos - 1]]) == 0);
                 if (same) {
                     r[pos] = r[pos - 1];
                 } else {
@@ -166,24 +274,40 @@ private:
                 m_ranges[r[pos]].second = pos + 1;
             }
         }
+        m_keys.clear(); // the keys served the sort and the groups; the pages do not need them
+        m_keys.shrink_to_fit();
     }
 
-    ColumnRef column(const QString& name)
+    // Every field the report shows must be there before any page is made, as it was when the
+    // whole report was laid out at once.
+    void checkFields()
+    {
+        for (const Section& s : m_def.sections) {
+            if (s.suppress)
+                continue;
+            for (const ReportObject& o : s.objects)
+                if (o.kind == ReportObject::Kind::Summary ||
+                    (o.kind == ReportObject::Kind::Field && o.source == ReportObject::Source::Column))
+                    column(o.name);
+        }
+    }
+
+    ColumnRef column(const QString& name) const
     {
         auto it = m_columns.find(name.toUpper());
         if (it != m_columns.end())
             return it.value();
         ColumnRef ref;
-        QString table = m_in.recordsTable, field = name;
+        QString table = m_recordsTable, field = name;
         const int dot = int(name.indexOf('.'));
         if (dot > 0) {
             table = name.left(dot).toUpper();
             field = name.mid(dot + 1);
         }
-        if (table == m_in.recordsTable && m_in.records) {
-            ref.rs = m_in.records;
-        } else if (m_in.lookups.contains(table)) {
-            ref.rs = m_in.lookups.value(table);
+        if (table == m_recordsTable && m_hasRecords) {
+            ref.rs = &m_records;
+        } else if (m_lookups.contains(table)) {
+            ref.rs = &m_lookups.find(table).value();
             ref.fixedRow = true;
         } else {
             throw engineError("The report uses the field " + name + ", but it has no table " +
@@ -210,13 +334,16 @@ private:
     {
         if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) && pos >= 0)
             return m_ranges[m_rangeOf[s.group][pos]];
-        return {0, m_in.records ? m_count : 0};
+        return {0, m_hasRecords ? m_count : 0};
     }
 
-    QVariant summary(const ReportObject& o, const Section& s, int pos)
+    QVariant summary(const ReportObject& o, const Section& s, int pos) const
     {
-        const ColumnRef ref = column(o.name);
         const auto [from, to] = rangeFor(s, pos);
+        const auto key = std::make_tuple(&o, from, to);
+        if (auto it = m_summaries.find(key); it != m_summaries.end())
+            return it->second;
+        const ColumnRef ref = column(o.name);
         double sum = 0;
         int count = 0;
         for (int p = from; p < to; ++p) {
@@ -226,10 +353,14 @@ private:
             sum += toNumber(v);
             ++count;
         }
-        return o.function == ReportObject::Function::Sum ? QVariant(sum) : QVariant(count);
+        const QVariant out = o.function == ReportObject::Function::Sum ? QVariant(sum) : QVariant(count);
+        if (m_summaries.size() >= 4096)
+            m_summaries.clear();
+        m_summaries.emplace(key, out);
+        return out;
     }
 
-    QString groupName(const Section& s, int pos)
+    QString groupName(const Section& s, int pos) const
     {
         const int level = (s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter)
                               ? s.group
@@ -239,33 +370,72 @@ private:
         return formatValue(value(column(m_def.groups[level].field), pos), QString());
     }
 
-    QVariant special(const ReportObject& o, const Section& s, int pos, int itemIndex)
+    // A special field's value on the given page; the page count is known only once the plan is
+    // made (while planning, the total reads 0).
+    QVariant special(const ReportObject& o, const Section& s, int pos, int page) const
     {
         const QString& n = o.name;
         if (n == "PageNumber")
-            return int(m_out.pages.size());
-        if (n == "TotalPages" || n == "PageNofM") {
-            m_pendingTotals.push_back({itemIndex, n == "PageNofM"});
-            return {};
-        }
+            return page + 1;
+        if (n == "TotalPages")
+            return m_planned ? pageCount() : 0;
+        if (n == "PageNofM")
+            return "Page " + QString::number(page + 1) + " of " + QString::number(m_planned ? pageCount() : 0);
         if (n == "PrintDate")
-            return QLocale::c().toString(m_in.printedAt.date(), o.format.isEmpty() ? "MM/dd/yyyy" : o.format);
+            return QLocale::c().toString(m_printedAt.date(), o.format.isEmpty() ? "MM/dd/yyyy" : o.format);
         if (n == "PrintTime")
-            return QLocale::c().toString(m_in.printedAt.time(), o.format.isEmpty() ? "hh:mm AP" : o.format);
+            return QLocale::c().toString(m_printedAt.time(), o.format.isEmpty() ? "hh:mm AP" : o.format);
         if (n == "RecordNumber")
             return pos + 1;
         if (n == "ReportTitle")
-            return m_in.reportTitle;
+            return m_reportTitle;
         if (n == "ReportComments")
-            return m_in.reportComments;
+            return m_reportComments;
         return groupName(s, pos);
     }
 
-    Placed build(const Section& s, int pos)
+    // An object's value and its text as shown (before cutting to its width).
+    std::pair<QVariant, QString> shown(const ReportObject& o, const Section& s, int pos, int page) const
+    {
+        switch (o.kind) {
+        case ReportObject::Kind::Text:
+            return {o.text, o.text};
+        case ReportObject::Kind::Summary: {
+            const QVariant v = summary(o, s, pos);
+            return {v, formatValue(v, o.format)};
+        }
+        default:
+            break;
+        }
+        if (o.source == ReportObject::Source::Special) {
+            const QVariant v = special(o, s, pos, page);
+            return {v, v.toString()};
+        }
+        const QVariant v = o.source == ReportObject::Source::Parameter ? m_parameters.value(o.name.trimmed().toUpper())
+                                                                       : value(column(o.name), pos);
+        return {v, formatValue(v, o.format)};
+    }
+
+    // A section's height at a position: its own, or taller where a growing object wraps.
+    double sectionHeight(int index, int pos, int page) const
+    {
+        const Section& s = m_def.sections[index];
+        double h = s.height;
+        if (!m_grows[size_t(index)])
+            return h;
+        for (const ReportObject& o : s.objects) {
+            if (!o.canGrow || o.kind == ReportObject::Kind::Line)
+                continue;
+            const double grown = std::max<double>(o.rect.height(), m_measure.wrappedHeight(o, shown(o, s, pos, page).second));
+            h = std::max(h, o.rect.top() + grown);
+        }
+        return h;
+    }
+
+    Placed buildSection(const Section& s, int pos, int page) const
     {
         Placed out;
         out.height = s.height;
-        m_pendingTotals.clear();
         for (const ReportObject& o : s.objects) {
             PageItem it;
             it.band = s.kind;
@@ -280,75 +450,51 @@ private:
                 out.items << it;
                 continue;
             }
-            switch (o.kind) {
-            case ReportObject::Kind::Text:
-                it.value = o.text;
-                it.text = o.text;
-                break;
-            case ReportObject::Kind::Summary:
-                it.value = summary(o, s, pos);
-                it.text = formatValue(it.value, o.format);
-                break;
-            default:
-                if (o.source == ReportObject::Source::Parameter)
-                    it.value = m_in.parameters.value(o.name.trimmed().toUpper());
-                else if (o.source == ReportObject::Source::Special)
-                    it.value = special(o, s, pos, int(out.items.size()));
-                else
-                    it.value = value(column(o.name), pos);
-                it.text = o.source == ReportObject::Source::Special ? it.value.toString() : formatValue(it.value, o.format);
-                break;
-            }
+            std::tie(it.value, it.text) = shown(o, s, pos, page);
             if (o.canGrow) {
                 it.wrap = true;
-                it.rect.setHeight(std::max<double>(o.rect.height(), m_measure.wrappedHeight(it.text, o.rect.width(), o.font)));
+                it.rect.setHeight(std::max<double>(o.rect.height(), m_measure.wrappedHeight(o, it.text)));
                 out.height = std::max(out.height, it.rect.bottom());
             } else {
-                it.text = m_measure.fit(it.text, o.rect.width(), o.font);
+                std::tie(it.text, it.advance) = m_measure.fit(o, it.text);
             }
-            out.items << it;
+            out.items << std::move(it);
         }
         return out;
     }
 
-    // Puts a built section on the current page at the current height.
-    void place(Placed&& p, const Section& s)
+    // Notes a section at the current height of the current page.
+    void place(int index, int pos, double height)
     {
-        const double left = m_def.margins.left();
-        const int page = int(m_out.pages.size()) - 1;
-        Page& pg = m_out.pages.last();
-        const int base = int(pg.items.size());
-        for (PageItem& it : p.items) {
-            it.rect.translate(left, m_y);
-            pg.items << it;
-        }
-        for (const auto& [index, nOfM] : m_pendingTotals)
-            m_totalPageItems.push_back({page, base + index, nOfM});
-        m_pendingTotals.clear();
+        const Section& s = m_def.sections[index];
+        m_placed.push_back({index, pos, m_y});
         if (s.kind != SectionKind::PageHeader && s.kind != SectionKind::PageFooter) {
             for (const QList<int>& path : m_pendingNodes) {
                 GroupNode& n = node(path);
-                n.page = page;
+                n.page = currentPage();
                 n.y = m_y;
             }
             m_pendingNodes.clear();
         }
-        m_y += p.height;
+        m_y += height;
     }
+
+    int currentPage() const { return int(m_pageStart.size()) - 1; }
 
     void emitSections(SectionKind kind, int pos, int level)
     {
-        for (const Section& s : m_def.sections) {
+        for (int i = 0; i < m_def.sections.size(); ++i) {
+            const Section& s = m_def.sections[i];
             if (s.kind != kind || s.suppress || (level >= 0 && s.group != level))
                 continue;
-            Placed p = build(s, pos);
-            const bool breakBefore = s.newPageBefore || m_y + p.height > m_bodyBottom;
+            double h = sectionHeight(i, pos, currentPage());
+            const bool breakBefore = s.newPageBefore || m_y + h > m_bodyBottom;
             if (breakBefore && m_pageHasBody) {
                 finishPage(m_lastPos);
                 startPage(false, pos);
-                p = build(s, pos); // page counts were built for the previous page
+                h = sectionHeight(i, pos, currentPage()); // page numbers may change what it shows
             }
-            place(std::move(p), s);
+            place(i, pos, h);
             m_pageHasBody = true;
             m_lastPos = pos;
         }
@@ -356,30 +502,41 @@ private:
 
     void startPage(bool first, int pos)
     {
-        m_out.pages.append(Page());
+        m_pageStart.push_back(int(m_placed.size()));
         m_y = m_def.margins.top();
         m_pageHasBody = false;
-        if (first)
-            for (const Section& s : m_def.sections)
-                if (s.kind == SectionKind::ReportHeader && !s.suppress)
-                    place(build(s, m_count > 0 ? 0 : -1), s);
-        for (const Section& s : m_def.sections)
-            if (s.kind == SectionKind::PageHeader && !s.suppress)
-                place(build(s, m_count > 0 ? pos : -1), s);
+        for (int i = 0; first && i < m_def.sections.size(); ++i) {
+            const Section& s = m_def.sections[i];
+            if (s.kind == SectionKind::ReportHeader && !s.suppress) {
+                const int at = m_count > 0 ? 0 : -1;
+                place(i, at, sectionHeight(i, at, currentPage()));
+            }
+        }
+        for (int i = 0; i < m_def.sections.size(); ++i) {
+            const Section& s = m_def.sections[i];
+            if (s.kind == SectionKind::PageHeader && !s.suppress) {
+                const int at = m_count > 0 ? pos : -1;
+                place(i, at, sectionHeight(i, at, currentPage()));
+            }
+        }
     }
 
     void finishPage(int pos)
     {
         m_y = m_def.paper.height() - m_def.margins.bottom() - m_footerHeight;
-        for (const Section& s : m_def.sections)
-            if (s.kind == SectionKind::PageFooter && !s.suppress)
-                place(build(s, m_count > 0 ? pos : -1), s);
+        for (int i = 0; i < m_def.sections.size(); ++i) {
+            const Section& s = m_def.sections[i];
+            if (s.kind == SectionKind::PageFooter && !s.suppress) {
+                const int at = m_count > 0 ? pos : -1;
+                place(i, at, sectionHeight(i, at, currentPage()));
+            }
+        }
     }
 
     void openGroupNode(int level, int pos)
     {
         QList<int> path;
-        QList<GroupNode>* list = &m_out.groupTree;
+        QList<GroupNode>* list = &m_groupTree;
         for (int L = 0; L < level; ++L) {
             path << int(list->size()) - 1;
             list = &(*list)[list->size() - 1].children;
@@ -393,33 +550,58 @@ private:
 
     GroupNode& node(const QList<int>& path)
     {
-        GroupNode* n = &m_out.groupTree[path[0]];
+        GroupNode* n = &m_groupTree[path[0]];
         for (int i = 1; i < path.size(); ++i)
             n = &n->children[path[i]];
         return *n;
     }
 
-    const LayoutInput& m_in;
-    const ReportDefinition& m_def;
-    Rendering m_out;
-    Measurer m_measure;
+    // What the pages are made from, kept by the rendering for as long as it lives.
+    const ReportDefinition m_def;
+    db::Recordset m_records;
+    bool m_hasRecords = false;
+    const QString m_recordsTable;
+    QHash<QString, db::Recordset> m_lookups;
+    const QHash<QString, QVariant> m_parameters;
+    const QString m_reportTitle;
+    const QString m_reportComments;
+    const QDateTime m_printedAt;
+
     int m_count = 0;
     std::vector<int> m_order;
+    std::vector<std::vector<SortKey>> m_keys;       // per sort key: each record's key (while sorting)
     std::vector<std::vector<int>> m_rangeOf;        // per level: range index of each position
     std::vector<std::pair<int, int>> m_ranges;      // [first, end) positions
-    QHash<QString, ColumnRef> m_columns;
-    double m_y = 0;
+    std::vector<bool> m_grows;                      // per section: has an object that can grow
     double m_bodyBottom = 0;
     int m_footerHeight = 0;
+
+    // The plan.
+    std::vector<Placement> m_placed;
+    std::vector<int> m_pageStart;                   // per page: its first placement; one past the last at the end
+    QList<GroupNode> m_groupTree;
+    QList<QList<int>> m_pendingNodes;
+    double m_y = 0;
     bool m_pageHasBody = false;
     int m_lastPos = -1;
-    std::vector<std::tuple<int, bool>> m_pendingTotals;          // items of the section being built
-    std::vector<std::tuple<int, int, bool>> m_totalPageItems;    // page, item, "Page N of M"
-    QList<QList<int>> m_pendingNodes;
+
+public:
+    bool m_planned = false;
+
+private:
+    mutable QHash<QString, ColumnRef> m_columns;
+    mutable Measurer m_measure;
+    mutable std::map<std::tuple<const ReportObject*, int, int>, QVariant> m_summaries;
 };
 
 } // namespace
 
-Rendering layoutReport(const LayoutInput& in) { return Layouter(in).run(); }
+Rendering layoutReport(const LayoutInput& in)
+{
+    auto layouter = std::make_shared<Layouter>(in);
+    Rendering out = layouter->plan(layouter);
+    layouter->m_planned = true;
+    return out;
+}
 
 } // namespace reportengine

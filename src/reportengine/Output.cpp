@@ -40,7 +40,7 @@ void drawPages(QPagedPaintDevice& device, QPainter& p, const Rendering& r, int c
             if (!first)
                 device.newPage();
             first = false;
-            r.paintPage(p, i, target);
+            r.paintPage(p, r.pages.build(i), target);
         }
 }
 
@@ -81,7 +81,7 @@ void writeExcel(Report& report, const Rendering& r, const QString& path, bool ta
     std::set<int> lefts;
     double rightmost = 0;
     for (int pg = 0; pg < r.pageCount(); ++pg)
-        for (const PageItem& it : r.pages[pg].items)
+        for (const PageItem& it : r.pages.build(pg).items)
             if (it.kind == PageItem::Kind::Text && exported(it, pg, tabular)) {
                 lefts.insert(int(std::lround(it.rect.left())));
                 rightmost = std::max(rightmost, it.rect.right());
@@ -119,8 +119,9 @@ void writeExcel(Report& report, const Rendering& r, const QString& path, bool ta
     };
 
     lxw_row_t row = 0;
-    for (int pg = 0; pg < r.pageCount(); ++pg)
-        for (const auto& items : r.pages[pg].rows()) {
+    for (int pg = 0; pg < r.pageCount(); ++pg) {
+        const Page page = r.pages.build(pg);
+        for (const auto& items : page.rows()) {
             QMap<int, QList<const PageItem*>> cells;
             for (const PageItem* it : items)
                 if (exported(*it, pg, tabular))
@@ -140,6 +141,7 @@ void writeExcel(Report& report, const Rendering& r, const QString& path, bool ta
             }
             ++row;
         }
+    }
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR)
         throw engineError("The report cannot be exported to " + path + ": " + QString::fromUtf8(lxw_strerror(err)));
@@ -172,7 +174,8 @@ void writeRtf(Report& report, const Rendering& r, const QString& path)
     for (int pg = 0; pg < r.pageCount(); ++pg) {
         if (pg > 0)
             rtf += "\\page\n";
-        for (const auto& items : r.pages[pg].rows()) {
+        const Page page = r.pages.build(pg);
+        for (const auto& items : page.rows()) {
             // Each row is a paragraph with a tab stop where each item stands.
             QString stops, body;
             for (const PageItem* it : items) {

@@ -1,8 +1,10 @@
 #include "reportengine/Rendering.h"
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace reportengine {
 
@@ -49,23 +51,75 @@ QString Page::plainText() const
     return lines.join('\n');
 }
 
+PageList::PageList(std::shared_ptr<const PageSource> source, int count)
+    : m_source(std::move(source))
+    , m_count(count)
+    , m_kept(size_t(std::max(0, count)))
+{
+}
+
+const Page& PageList::operator[](int page) const
+{
+    Q_ASSERT(page >= 0 && page < m_count);
+    std::shared_ptr<const Page>& kept = m_kept[size_t(page)];
+    if (!kept)
+        kept = std::make_shared<const Page>(m_source->build(page));
+    return *kept;
+}
+
+Page PageList::build(int page) const
+{
+    Q_ASSERT(page >= 0 && page < m_count);
+    if (const auto& kept = m_kept[size_t(page)])
+        return *kept;
+    return m_source->build(page);
+}
+
 void Rendering::paintPage(QPainter& p, int page, const QRectF& target) const
 {
     if (page < 0 || page >= pages.size())
         return;
+    paintPage(p, pages[page], target);
+}
+
+void Rendering::paintPage(QPainter& p, const Page& page, const QRectF& target) const
+{
     p.save();
     p.translate(target.topLeft());
     p.scale(target.width() / paper.width(), target.height() / paper.height());
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    for (const PageItem& it : pages[page].items) {
+    // Consecutive items mostly share a font: the painter (and a PDF's font table) is told of a
+    // font only when it changes.
+    const FontSpec* current = nullptr;
+    std::optional<QFontMetricsF> fm;
+    bool pen = false;
+    for (const PageItem& it : page.items) {
         if (it.kind == PageItem::Kind::Line) {
             p.setPen(QPen(Qt::black, std::max(1, it.lineWidth)));
+            pen = false;
             p.drawLine(QLineF(it.rect.topLeft(), it.rect.bottomRight()));
             continue;
         }
-        p.setPen(Qt::black);
-        p.setFont(twipFont(it.font));
+        if (!pen) {
+            p.setPen(Qt::black);
+            pen = true;
+        }
+        if (!current || !(*current == it.font)) {
+            const QFont f = twipFont(it.font);
+            p.setFont(f);
+            fm.emplace(f);
+            current = &it.font;
+        }
+        const double width = it.advance;
+        if (!it.wrap && width >= 0 && width <= it.rect.width() && fm->height() <= it.rect.height()) {
+            // One line that fits its box: placed directly, as the boxed layout would place it.
+            const double x = it.align == Align::Right    ? it.rect.right() - width
+                             : it.align == Align::Center ? it.rect.left() + (it.rect.width() - width) / 2
+                                                         : it.rect.left();
+            p.drawText(QPointF(x, it.rect.top() + fm->ascent()), it.text);
+            continue;
+        }
         int flags = Qt::AlignTop;
         flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
         if (it.wrap)

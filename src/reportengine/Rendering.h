@@ -6,6 +6,8 @@
 #include <QLineF>
 #include <QList>
 #include <QRectF>
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -21,6 +23,7 @@ struct PageItem {
     FontSpec font;
     Align align = Align::Left;
     bool wrap = false;
+    double advance = -1; // one line's width in its font, as laid out; -1 when not measured
     int lineWidth = 0;
     SectionKind band = SectionKind::Details;
     ReportObject::Kind object = ReportObject::Kind::Text; // what the file placed: a fixed text, a field, a summary, a line
@@ -43,14 +46,65 @@ struct GroupNode {
     QList<GroupNode> children;
 };
 
+// Builds a report's pages one at a time from its laid-out plan.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual Page build(int page) const = 0;
+};
+
+// The pages of a rendering. Only where each section falls is worked out up front; a page's
+// items are made when the page is asked for, so a long report costs its first page, not all of
+// them. Pages read by index are kept (the viewer goes back and forth); outputs that walk every
+// page take build() and let each page go once it is drawn or written.
+class PageList {
+public:
+    PageList() = default;
+    PageList(std::shared_ptr<const PageSource> source, int count);
+    int size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    const Page& operator[](int page) const;
+    const Page& at(int page) const { return (*this)[page]; }
+    const Page& first() const { return (*this)[0]; }
+    const Page& last() const { return (*this)[m_count - 1]; }
+    // The page made anew and not kept.
+    Page build(int page) const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Page;
+        using difference_type = int;
+        using pointer = const Page*;
+        using reference = const Page&;
+        const_iterator(const PageList* list, int i) : m_list(list), m_i(i) {}
+        const Page& operator*() const { return (*m_list)[m_i]; }
+        const Page* operator->() const { return &(*m_list)[m_i]; }
+        const_iterator& operator++() { ++m_i; return *this; }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
+    private:
+        const PageList* m_list;
+        int m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_count}; }
+
+private:
+    std::shared_ptr<const PageSource> m_source;
+    int m_count = 0;
+    mutable std::vector<std::shared_ptr<const Page>> m_kept;
+};
+
 struct Rendering {
     QSize paper;
-    QList<Page> pages;
+    PageList pages;
     QList<GroupNode> groupTree;
 
-    int pageCount() const { return int(pages.size()); }
+    int pageCount() const { return pages.size(); }
     // Draws one page scaled into target (device coordinates of the painter).
     void paintPage(QPainter& painter, int page, const QRectF& target) const;
+    void paintPage(QPainter& painter, const Page& page, const QRectF& target) const;
     // One page as a picture at the given resolution, on white.
     QImage pageImage(int page, int dpi = 96) const;
 };
