@@ -1,11 +1,12 @@
 #include "components/OPDPatient.h"
 #include "db/Connection.h"
+#include "db/Procedures.h"
 
 namespace Yarrick {
 
 bool OPDPatient::Search(const QString& visitNumber)
 {
-    OPDNumber = HospitalNumber = PatientName = Doctor = DoctorCode = AccountNumber = QString();
+    OPDNumber = HospitalNumber = PatientName = Sex = Age = Doctor = DoctorCode = AccountNumber = QString();
     const db::Recordset rs = connection().query(
         "SELECT o.IDNum, o.HospNum, o.AccountNum, o.DoctorID, m.LastName, m.FirstName, m.MiddleName, "
         "d.LastName AS DoctorLast, d.FirstName AS DoctorFirst "
@@ -23,6 +24,12 @@ bool OPDPatient::Search(const QString& visitNumber)
     if (!rs.isNull("DoctorLast"))
         Doctor = (rs.text("DoctorLast") + ", " + rs.text("DoctorFirst")).trimmed();
     AccountNumber = rs.text("AccountNum");
+    // Sex and age as the master record gives them.
+    const db::Recordset master = db::openProcedure(connection(), "Pharma_MasterPatientInfo", {HospitalNumber});
+    if (!master.isEmpty()) {
+        Sex = master.text("Sex");
+        Age = master.text("Age");
+    }
     return true;
 }
 

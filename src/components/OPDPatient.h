@@ -10,6 +10,8 @@ public:
     QString OPDNumber;
     QString HospitalNumber;
     QString PatientName;
+    QString Sex;
+    QString Age;
     QString Doctor;
     QString DoctorCode;
     QString AccountNumber;

@@ -5,6 +5,7 @@
 #include "lists/frmListPosted.h"
 #include "mainwindow/frmRequestVurm.h"
 #include "posting/frmEntry.h"
+#include "posting/frmEntryOP.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
 #include "printing/frmReportFilter.h"
@@ -65,6 +66,10 @@ void registerDeskWindows(RegisteredWindows& w)
     // Loaded afresh at every showing, so each starts without a patient.
     w.add("frmEntry", [](const WindowOpening&) {
         frmEntry window(mdlMain::MainWindow);
+        platform::showModal(window);
+    });
+    w.add("frmEntryOP", [](const WindowOpening&) {
+        frmEntryOP window(mdlMain::MainWindow);
         platform::showModal(window);
     });
     // The posted lists and the slip verification, each opened afresh.

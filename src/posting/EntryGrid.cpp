@@ -374,7 +374,9 @@ QString EntryGrid::TotalCharges() const
 
 void EntryGrid::refreshTotal()
 {
-    if (m_total)
+    if (m_totals)
+        m_totals(false);
+    else if (m_total)
         m_total->setText(" " + TotalCharges());
 }
 
@@ -751,7 +753,10 @@ void EntryGrid::cmdClearRow_Click()
         m_clearRow->setEnabled(false);
     hideEditor();
     txtEntry->clear();
-    refreshTotal();
+    if (m_totals)
+        m_totals(true);
+    else
+        refreshTotal();
     if (flexMSEntry->isEnabled())
         flexMSEntry->setFocus(Qt::OtherFocusReason);
 }

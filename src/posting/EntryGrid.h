@@ -116,6 +116,8 @@ public:
     void setLookup(Commit lookup) { m_lookup = std::move(lookup); }
     void setButtons(QAbstractButton* save, QAbstractButton* printSave, QAbstractButton* clearRow);
     void setTotalLabel(QLabel* label) { m_total = label; }
+    // Where a window writes its own totals after a line's amount changed; Clear Row says so.
+    void setTotals(std::function<void(bool afterClearRow)> totals) { m_totals = std::move(totals); }
     // Where a window keeps the editor off an open cell of some lines (a cancelled line, say).
     void setEditorAllowed(std::function<bool(int row, int col)> allowed) { m_editorAllowed = std::move(allowed); }
 
@@ -127,7 +129,7 @@ public:
     QString TotalCharges() const;
     // Empties every line, the editor and the total; disables Save and Print.
     void ClearAll();
-    // Sets the total label to a blank followed by the total.
+    // Sets the total label to a blank followed by the total (or the window writes its totals).
     void refreshTotal();
     void hideEditor();
     // Opens the grid for entry once the window has its patient: line 1 at the first column,
@@ -179,6 +181,7 @@ private:
     QAbstractButton* m_printSave = nullptr;
     QAbstractButton* m_clearRow = nullptr;
     QLabel* m_total = nullptr;
+    std::function<void(bool)> m_totals;
 
     // Where the editor stands while it is shown.
     int m_editRow = -1;

@@ -54,10 +54,13 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
     if (!result.refusal.isEmpty())
         return result;
 
-    const QString patient = plan.patientId.trimmed();
     db::Transaction t(c);
+    if (plan.prepare)
+        plan.prepare(c);
+    const QString patient = plan.patientId.trimmed();
     // Taken inside the transaction: the number is used only if the lines under it commit.
-    const QString slip = mdlMain::TakeChargeSlipNumber(patient, c);
+    const QString slip =
+        mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
     for (const PostingLine& line : plan.lines) {
         plan.postLine(line, slip);
         if (!plan.verifier.isEmpty())

@@ -21,8 +21,10 @@ struct PostingLine {
 };
 
 struct PostingPlan {
-    // The patient id the slip counter may be kept for and the print rows are keyed by.
+    // The patient id the lines are posted under and the print rows are keyed by.
     QString patientId;
+    // The id the slip counter is kept for (switch 22); the patient id when empty.
+    QString counterKey;
     // The workstation the slip report reads its rows for (its "@VARUSERID").
     QString printUser;
     // The approval given for this save (or this patient's override); empty: nothing stamped.
@@ -31,6 +33,9 @@ struct PostingPlan {
     // Loads the line's item at the window's location (and may price the line); false when it
     // is no longer found there.
     std::function<bool(PostingLine&)> findItem;
+    // Runs first inside the save's transaction, before the number is taken (a visit registered
+    // for the lines, say); it may set patientId.
+    std::function<void(db::Connection&)> prepare;
     // Writes the line's stock-card row under the slip number (the window's AppendStockCard).
     std::function<void(const PostingLine&, const QString& slipNumber)> postLine;
 };

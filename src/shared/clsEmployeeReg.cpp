@@ -42,12 +42,21 @@ clsEmployeeReg& EmployeeReg()
 bool clsEmployeeReg::SaveData(const QString& hospitalNumber, const QString& accountNumber, const QString& /*planCode*/)
 {
     const BusyPointer busy;
-    const QString registered = mdlMain::ServerNow().toString("MM/dd/yyyy HH:mm:ss");
     db::Connection& c = mdlMain::conn();
     // The number is taken inside the registration's transaction, so a failed registration
-    // gives its number back. A visit id already in use (registered elsewhere) is passed over,
-    // or every later registration would fail on it.
+    // gives its number back.
     db::Transaction t(c);
+    const QString visitId = RegisterVisit(c, hospitalNumber, accountNumber);
+    t.commit();
+    m_opdId = visitId;
+    return true;
+}
+
+QString clsEmployeeReg::RegisterVisit(db::Connection& c, const QString& hospitalNumber, const QString& accountNumber)
+{
+    const QString registered = mdlMain::ServerNow().toString("MM/dd/yyyy HH:mm:ss");
+    // A visit id already in use (registered elsewhere) is passed over, or every later
+    // registration would fail on it.
     QString visitId;
     do {
         GetNewOPDID();
@@ -58,9 +67,7 @@ bool clsEmployeeReg::SaveData(const QString& hospitalNumber, const QString& acco
                       QVariantList{hospitalNumber.trimmed(), visitId, accountNumber, null, null, null, null, null, null,
                                    null, null, QStringLiteral("C"), null, null, null, null, 0,
                                    mdlMain::SessionUser->employeecode(), registered});
-    t.commit();
-    m_opdId = visitId;
-    return true;
+    return visitId;
 }
 
 bool clsEmployeeReg::GetNewOPDID()

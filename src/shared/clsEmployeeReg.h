@@ -4,11 +4,16 @@
 #include <QString>
 #include <QVariant>
 
+namespace db { class Connection; }
+
 class clsEmployeeReg {
 public:
     // Registers a new visit for the hospital number under the account; the plan code is
     // accepted and not used. Throws on failure, with nothing registered.
     bool SaveData(const QString& hospitalNumber, const QString& accountNumber, const QString& planCode);
+    // Registers a new visit for the hospital number under the account inside the caller's
+    // transaction on that connection and returns its id; the last registration is not changed.
+    QString RegisterVisit(db::Connection& c, const QString& hospitalNumber, const QString& accountNumber);
     // Takes the next visit number and keeps it.
     bool GetNewOPDID();
     // The text form of the visit number: plain decimal digits for a number.

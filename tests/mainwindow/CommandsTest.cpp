@@ -580,11 +580,11 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, the in-patient posting and the posted lists
+    // The desk's own factory: the report dialogs, both manual postings and the posted lists
     // are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
+    for (const char* waiting : {"mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
                                 "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
@@ -593,6 +593,15 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
+    // Manual Posting › Out-Patient opens the out-patient posting window.
+    QStringList opened;
+    platform::setModalHandler("frmEntryOP", [&opened](QDialog& d) {
+        opened << d.windowTitle();
+        return 0;
+    });
+    ASSERT_TRUE(window->menuItem("mnuManualOutPatient")->isEnabled());
+    window->menuItem("mnuManualOutPatient")->trigger();
+    EXPECT_EQ(opened, QStringList{"Manual Posting ( OUT-PATIENT )"});
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());

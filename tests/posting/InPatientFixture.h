@@ -23,23 +23,39 @@ using posting::InPatientEntry;
 
 using testsupport::connected;
 
-class InPatientPosting : public testsupport::DeskFixture {
+// Commits a code and then a quantity on the row of a posting's cells, as the grid's editor
+// commits them.
+inline bool commitLine(posting::ManualPostingEntry& entry, platform::FlexGrid& cells, int row, QString code,
+                       const QString& quantity)
+{
+    cells.setRow(row);
+    if (!entry.commitCode(row, code))
+        return false;
+    cells.setTextMatrix(row, 1, code);
+    if (quantity.isEmpty())
+        return true;
+    const bool ok = entry.commitQuantity(row, quantity);
+    if (ok)
+        cells.setTextMatrix(row, 4, quantity);
+    return ok;
+}
+
+// A desk over the demo hospital with the item and doctor components connected, and a posting's
+// logic over the cells of a manual posting grid.
+class ManualPosting : public testsupport::DeskFixture {
 protected:
-    void SetUp() override
+    void setUpPosting(posting::ManualPostingEntry& entry)
     {
         DeskFixture::SetUp();
         demohospital::fill(conn(), {});
         prompts->allowUnscriptedOk();
-        mdlMain::PatientComponent = connected<Tobrin::Patient>();
         mdlMain::DrugComponent = connected<Selvak::clsDrug>();
         mdlMain::ItemListComponent = connected<Marquel::clsListDrugs>();
-        mdlMain::AdmissionListComponent = connected<Ostley::patientlist>();
         mdlMain::DoctorComponent = connected<Castrel::Doctor>();
         mdlMain::DoctorListComponent = connected<Nimbrow::clsDoctorList>();
         mdlMain::ClientName = "DEMO";
         mdlMain::RuzoderoduLocationID = "21";
         mdlMain::StockLocationID = "21";
-        mdlMain::isSocializePricing = true;
         cells.setRows(31);
         cells.setCols(9);
         cells.setFixedCols(1);
@@ -55,6 +71,19 @@ protected:
                 for (int c = 1; c < cells.Cols(); ++c)
                     cells.setTextMatrix(r, c, QString());
         };
+    }
+
+    platform::FlexGrid cells;
+};
+
+class InPatientPosting : public ManualPosting {
+protected:
+    void SetUp() override
+    {
+        setUpPosting(entry);
+        mdlMain::PatientComponent = connected<Tobrin::Patient>();
+        mdlMain::AdmissionListComponent = connected<Ostley::patientlist>();
+        mdlMain::isSocializePricing = true;
         entry.start();
     }
 
@@ -92,21 +121,12 @@ protected:
     // Commits a code and then a quantity on the row.
     bool line(int row, QString code, const QString& quantity) { return enterLine(entry, cells, row, code, quantity); }
     // The same on any posting's cells, as the grid's editor commits them.
-    static bool enterLine(InPatientEntry& entry, platform::FlexGrid& cells, int row, QString code, const QString& quantity)
+    static bool enterLine(posting::ManualPostingEntry& entry, platform::FlexGrid& cells, int row, QString code,
+                          const QString& quantity)
     {
-        cells.setRow(row);
-        if (!entry.commitCode(row, code))
-            return false;
-        cells.setTextMatrix(row, 1, code);
-        if (quantity.isEmpty())
-            return true;
-        const bool ok = entry.commitQuantity(row, quantity);
-        if (ok)
-            cells.setTextMatrix(row, 4, quantity);
-        return ok;
+        return commitLine(entry, cells, row, std::move(code), quantity);
     }
 
-    platform::FlexGrid cells;
     InPatientEntry entry{cells};
 };
 

@@ -2,6 +2,7 @@
 // one charge slip in one transaction, the verifier stamp, the refusals, and the slip printed
 // from what was saved.
 #include "InPatientFixture.h"
+#include "PostingChecks.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 #include "posting/frmEntry.h"
@@ -24,6 +25,10 @@ using posting::InPatientEntry;
 using Saved = InPatientEntry::Saved;
 
 namespace {
+using posting_test::Previewed;
+using posting_test::previewInto;
+using posting_test::CardValue;
+using posting_test::expectCardValues;
 
 class PostingSave : public posting_test::InPatientPosting {
 protected:
@@ -31,17 +36,7 @@ protected:
     {
         InPatientPosting::SetUp();
         defaultInstance<frmShift>().setShift(2);
-        entry.clearAll = [this] {
-            ++cleared;
-            entry.clearLines();
-        };
-        reportengine::setPrintToFolder(printed.path());
-        reportengine::clearPrintJobs();
-    }
-    void TearDown() override
-    {
-        reportengine::setPrintToFolder({});
-        InPatientPosting::TearDown();
+        side.start(entry);
     }
 
     // 26001201 (no mark-up) with three lines: 2 × 70.00, 9 × 9.00 and 4 × 5.00.
@@ -77,9 +72,7 @@ protected:
         });
     }
 
-    int cleared = 0;
-    QTemporaryDir printed;
-    testsupport::ProgramFolder program{true}; // the desk's own report files
+    posting_test::SaveSide side;
 };
 
 TEST_F(PostingSave, ThreeLinesArePostedWithTheirValuesUnderOneSlip)
@@ -92,7 +85,7 @@ TEST_F(PostingSave, ThreeLinesArePostedWithTheirValuesUnderOneSlip)
     const db::Recordset rows = card();
     ASSERT_EQ(rows.recordCount(), 3);
     // The values the line hands to the stock card, by position (1 to 28).
-    const std::vector<std::tuple<int, const char*, QVariant>> first{
+    const std::vector<CardValue> first{
         {1, "HospNum", "000451"},         {2, "IdNum", "26001201"},        {3, "ItemID", "100103"},
         {4, "EntryDate", db::toDbDateTime(clock)}, {5, "RefNum", slip},   {6, "Quantity", 2.0},
         {7, "IssuedQuantity", 0.0},       {8, "Amount", 140.0},            {9, "UserID", "0001"},
@@ -104,16 +97,7 @@ TEST_F(PostingSave, ThreeLinesArePostedWithTheirValuesUnderOneSlip)
         {25, "RequestedItemID", QVariant()}, {26, "ChargeFlag", QVariant()}, {27, "CashName", QVariant()},
         {28, "HostID", "WS01"},
     };
-    for (const auto& [position, column, expected] : first) {
-        SCOPED_TRACE(std::to_string(position) + " " + column);
-        const QVariant v = rows.at(0, column);
-        if (expected.isNull())
-            EXPECT_TRUE(v.isNull() || v.toString().isEmpty()) << v.toString().toStdString();
-        else if (expected.typeId() == QMetaType::Double || expected.typeId() == QMetaType::Int)
-            EXPECT_DOUBLE_EQ(v.toDouble(), expected.toDouble());
-        else
-            EXPECT_EQ(v.toString(), expected.toString());
-    }
+    expectCardValues(rows, 0, first);
     for (const auto& [row, item, quantity, amount] : {std::tuple{1, "100106", 9.0, 81.0}, {2, "100101", 4.0, 20.0}}) {
         EXPECT_EQ(rows.at(row, "ItemID").toString(), item);
         EXPECT_EQ(rows.at(row, "RefNum").toString(), slip);
@@ -124,7 +108,7 @@ TEST_F(PostingSave, ThreeLinesArePostedWithTheirValuesUnderOneSlip)
     // Moved once however many lines, and the number used is shown.
     EXPECT_EQ(counter().toLongLong(), slip.toLongLong() + 1);
     EXPECT_TRUE(entry.EntrySaved);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(side.cleared, 1);
     EXPECT_FALSE(entry.patient()); // the same lines cannot be posted twice
     EXPECT_TRUE(prompts->shown.isEmpty());
 
@@ -257,7 +241,7 @@ TEST_F(PostingSave, RefusalsPostNothingAndKeepTheEntry)
         EXPECT_FALSE(entry.EntrySaved);
         EXPECT_TRUE(entry.patient());
         EXPECT_EQ(cells.TextMatrix(2, 4), quantity);
-        EXPECT_EQ(cleared, 0);
+        EXPECT_EQ(side.cleared, 0);
         exec("UPDATE tbInvent SET LocationID = '21' WHERE LocationID = 'GONE'");
     }
 }
@@ -279,31 +263,8 @@ TEST_F(PostingSave, AFailureInTheMiddleLeavesNothingPostedAndTheCounterUnmoved)
     EXPECT_FALSE(entry.EntrySaved);
     EXPECT_TRUE(entry.patient());
     EXPECT_EQ(cells.TextMatrix(1, 1), "100103");
-    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(side.cleared, 0);
     EXPECT_EQ(programEnds, 0);
-}
-
-// The slip as the report window received it: its parameters and rendered text.
-struct Previewed {
-    int shown = 0;
-    QHash<QString, QString> parameters;
-    QString text;
-};
-
-void previewInto(Previewed& seen)
-{
-    platform::setModalHandler("frmView", [&seen](QDialog& d) {
-        auto& view = static_cast<frmView&>(d);
-        ++seen.shown;
-        const std::shared_ptr<reportengine::Report> report = view.shownReport() ? view.shownReport() : view.pubReport();
-        if (!report)
-            return 0;
-        for (const reportengine::ParameterField& f : report->parameterFields())
-            seen.parameters.insert(f.name(), f.currentValue().toString());
-        for (const reportengine::Page& page : report->render().pages)
-            seen.text += page.plainText();
-        return 1;
-    });
 }
 
 TEST_F(PostingSave, PrintSavesThenPutsOutTheSlipOfWhatWasSaved)
@@ -331,7 +292,7 @@ TEST_F(PostingSave, PrintSavesThenPutsOutTheSlipOfWhatWasSaved)
         EXPECT_EQ(seen.parameters.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_TRUE(entry.SlipPrinted);
     EXPECT_FALSE(entry.PrintInProgress);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(side.cleared, 1);
     EXPECT_EQ(card().recordCount(), 3);
 
     // Direct print: HORVI prints the workstation's number of copies, everyone else one.
@@ -370,7 +331,7 @@ TEST_F(PostingSave, PrintAfterARefusedSavePrintsNothingAndClearsNothing)
     EXPECT_TRUE(reportengine::printJobs().isEmpty());
     EXPECT_FALSE(entry.PrintInProgress);
     EXPECT_FALSE(entry.SlipPrinted);
-    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(side.cleared, 0);
     EXPECT_EQ(cells.TextMatrix(1, 1), "100103");
     EXPECT_TRUE(card().isEmpty());
 

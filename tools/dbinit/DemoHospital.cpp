@@ -196,6 +196,12 @@ void patients(db::Connection& c)
         c.execute("INSERT INTO PATIENT_DATA.tbOutPatient (IDNum, HospNum, AdmDate, AccountNum, DoctorID, LateCharges, ERNum) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?)",
                   {v.idNum, v.hospNum, db::toDbDateTime(QDateTime(today, QTime(9, 0))), "PERSONAL", v.doctor, 0, 0});
+
+    // Company accounts patients are charged to; class "S" is the hospital's own employees.
+    for (const auto& [account, company, cls] :
+         {std::tuple{"C100", "EASTPORT SHIPPING LINES", "C"}, {"C200", "MERIDIAN HEALTH PLAN", "H"},
+          {"E001", "HOSPITAL EMPLOYEES", "S"}})
+        c.execute("INSERT INTO Build_File.tbCoCompany (AccountNum, Company, Class) VALUES (?, ?, ?)", {account, company, cls});
 }
 
 // The clerk's rights at the desk, the nursing stations, the requests and returns they filed

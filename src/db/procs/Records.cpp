@@ -95,6 +95,20 @@ void registerProcs_Records(ProcedureRegistry& r)
         return Recordset({"PatientName", "HospNum", "Sex", "Age", "MasterAccountCode", "MasterAccountName"}, rows);
     });
 
+    // The patients registered under a company account whose hospital number, last name or first
+    // name begins with the text: hospital number, last, first and middle name, account number.
+    // The registration checks that the account is an employee's advances account.
+    r.add("Pharma_CompanySearchEmp", {kSearch}, [](ProcCall& c) {
+        const QString text = beginsWith(c.text("@SearchText").trimmed());
+        return c.conn.query("SELECT m.HospNum, COALESCE(m.LastName, '') AS LastName, COALESCE(m.FirstName, '') AS FirstName, "
+                            "COALESCE(m.MiddleName, '') AS MiddleName, m.AccountNum FROM PATIENT_DATA.tbMaster m "
+                            "JOIN Build_File.tbCoCompany co ON co.AccountNum = m.AccountNum "
+                            "WHERE UPPER(m.HospNum) LIKE ? ESCAPE '\\' OR UPPER(m.LastName) LIKE ? ESCAPE '\\' "
+                            "OR UPPER(m.FirstName) LIKE ? ESCAPE '\\' "
+                            "ORDER BY m.LastName, m.FirstName, m.HospNum",
+                            {text, text, text});
+    });
+
     // Gives the next out-patient visit number in @IdNum, six digits with leading zeros.
     r.add("sp_aopd_GetNewOPDID", {{"@IdNum", QMetaType::QString, 10, true}}, [](ProcCall& c) {
         Transaction t(c.conn);

@@ -1,0 +1,300 @@
+#include "posting/ManualPostingWindow.h"
+#include "app/Globals.h"
+#include "components/ScriptShell.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/KeyPreview.h"
+#include "platform/PlacedControls.h"
+#include "platform/Twips.h"
+#include "posting/ManualPostingEntry.h"
+#include "shared/clsTargetLocation.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using platform::twipsToPixels;
+
+namespace {
+// The hourglass for the length of a save, back to normal on every way out.
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+QRect ManualPostingWindow::twips(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QLabel* ManualPostingWindow::valueLabel(QWidget* parent, const QString& name, const QRect& at, Qt::Alignment align)
+{
+    auto* l = new QLabel(" ", parent);
+    l->setObjectName(name);
+    l->setGeometry(at);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit* ManualPostingWindow::placedBox(QWidget* parent, const char* name, const QRect& at)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(at);
+    return box;
+}
+
+void ManualPostingWindow::onEnter(QLineEdit* box, const char* routine, std::function<void()> action)
+{
+    m_enter.insert(box, {routine, std::move(action)});
+    box->installEventFilter(this);
+}
+
+ManualPostingWindow::ManualPostingWindow(const char* owner, const QString& caption, const Placement& placement,
+                                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_owner(owner)
+    , m_placement(placement)
+{
+    setObjectName(owner);
+    setWindowTitle(caption);
+    setFont(QFont("Segoe UI", 9));
+
+    txtDocCode = nullptr;
+    cmdDocCode = nullptr;
+    fralocation = new QGroupBox("Target Location", this);
+    fralocation->setObjectName("fralocation");
+    fralocation->setGeometry(twips(120, placement.locationTop, 10275, 570));
+    txtTargetLocationID = placedBox(fralocation, "txtTargetLocationID", twips(1380, 210, 1020, 300));
+    platform::placedCaption(fralocation, "Location", twips(120, 210, 1260, 300), txtTargetLocationID);
+    cmdSearchLocation = platform::placedButton(fralocation, "cmdSearchLocation", "...", twips(2430, 210, 375, 300));
+    lblLocation = valueLabel(fralocation, "lblLocation", twips(2850, 210, 7260, 300));
+
+    Frame1 = new QGroupBox("&List of Requests", this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setGeometry(twips(120, placement.gridTop, 10275, placement.gridHeight));
+    grid = new EntryGrid(Frame1, owner);
+    grid->flexMSEntry->setGeometry(twips(60, 270, 10155, placement.gridHeight - 360));
+
+    const int top = placement.buttonsTop;
+    cmdClearRow = platform::placedButton(this, "cmdClearRow", "&Clear Row", twips(120, top, 1215, 390), "Cancel Request");
+    lblKorvata = new QLabel("KORVATA  PATIENT", this);
+    lblKorvata->setObjectName("lblKorvata");
+    lblKorvata->setGeometry(twips(1500, top, 4900, 390));
+    lblKorvata->setAlignment(Qt::AlignCenter);
+    lblKorvata->setFont(QFont("Segoe UI", 14, QFont::Bold));
+    lblKorvata->hide();
+    cmdPrintSave = platform::placedButton(this, "cmdPrintSave", "&Print", twips(6630, top, 1215, 390), "Print/Save Entry");
+    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twips(7905, top, 1215, 390), "Save Entry");
+    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twips(9180, top, 1215, 390), "Close this Window");
+}
+
+void ManualPostingWindow::placeDoctor(QWidget* frame, const QRect& box, const QRect& button, QLabel* name)
+{
+    txtDocCode = placedBox(frame, "txtDocCode", box);
+    cmdDocCode = platform::placedButton(frame, "cmdDocCode", "...", button);
+    m_doctorName = name;
+}
+
+void ManualPostingWindow::upperCaseTyping(QLineEdit* box)
+{
+    connect(box, &QLineEdit::textEdited, this, [box](const QString& text) {
+        if (text != text.toUpper()) {
+            const int at = box->cursorPosition();
+            box->setText(text.toUpper());
+            box->setCursorPosition(at);
+        }
+    });
+}
+
+void ManualPostingWindow::finishTabOrder(QWidget* lastHeaderControl)
+{
+    QWidget* previous = lastHeaderControl;
+    for (QWidget* w : {static_cast<QWidget*>(txtTargetLocationID), static_cast<QWidget*>(cmdSearchLocation),
+                       static_cast<QWidget*>(grid->flexMSEntry), static_cast<QWidget*>(grid->txtEntry),
+                       static_cast<QWidget*>(grid->cmdEntry), static_cast<QWidget*>(cmdClearRow),
+                       static_cast<QWidget*>(cmdPrintSave), static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdClose)}) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void ManualPostingWindow::connectEntry(posting::ManualPostingEntry& entry, posting::EntryTable table)
+{
+    m_posting = &entry;
+    entry.hasLines = [this] {
+        for (int r = 1; r < grid->flexMSEntry->Rows(); ++r)
+            if (!grid->BlankRow(r))
+                return true;
+        return false;
+    };
+    entry.clearLines = [this] { grid->ClearAll(); };
+    entry.focusPatientBox = [this] { patientBox()->setFocus(); };
+    entry.focusDoctorBox = [this] { txtDocCode->setFocus(); };
+    entry.clearAll = [this] { ClearAll(); };
+
+    grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);
+    table.amount = [&entry](const platform::FlexGrid&, int, double quantity, double price) {
+        return entry.lineAmount(quantity, price);
+    };
+    grid->setTable(table);
+    grid->setCommit([this, &entry](int row, int col, QString& text) {
+        bool accepted = false;
+        const auto& t = grid->table();
+        if (col == t.quantityColumn)
+            handler("txtEntry_DblClick", [&] { accepted = entry.commitQuantity(row, text); });
+        else if (col == t.codeColumn)
+            handler("cmdEntry_Click", [&] { accepted = entry.commitCode(row, text); });
+        return accepted;
+    });
+
+    const auto guarded = [this](const char* routine, void (ManualPostingWindow::*slot)()) {
+        return [this, routine, slot] { handler(routine, [&] { (this->*slot)(); }); };
+    };
+    connect(cmdDocCode, &QPushButton::clicked, this, guarded("cmdDocCode_Click", &ManualPostingWindow::cmdDocCode_Click));
+    connect(cmdSearchLocation, &QPushButton::clicked, this,
+            guarded("cmdSearchLocation_Click", &ManualPostingWindow::cmdSearchLocation_Click));
+    connect(cmdClose, &QPushButton::clicked, this, guarded("cmdClose_Click", &ManualPostingWindow::cmdClose_Click));
+    connect(cmdSave, &QPushButton::clicked, this, guarded("cmdSave_Click", &ManualPostingWindow::cmdSave_Click));
+    connect(cmdPrintSave, &QPushButton::clicked, this,
+            guarded("cmdPrintSave_Click", &ManualPostingWindow::cmdPrintSave_Click));
+    onEnter(txtDocCode, "txtDocCode_KeyPress", [this] { cmdDocCode_Click(); });
+    onEnter(txtTargetLocationID, "txtTargetLocationID_KeyPress", [] {
+        if (mdlMain::Shell)
+            mdlMain::Shell->SendKeys("{tab}");
+    });
+    new platform::KeyPreview(this, [this](QKeyEvent& e) {
+        if (e.key() != Qt::Key_Escape)
+            return false;
+        handler("Form_KeyDown", [&] { cmdClose_Click(); });
+        return true;
+    });
+}
+
+void ManualPostingWindow::loadLower()
+{
+    int buttonsTop = m_placement.buttonsTop;
+    if (mdlMain::ClientName != "JEM_old") {
+        fralocation->hide();
+        Frame1->move(Frame1->x(), twipsToPixels(m_placement.gridTopWithoutLocation));
+        buttonsTop = m_placement.buttonsTopWithoutLocation;
+        for (QWidget* w : {static_cast<QWidget*>(cmdClearRow), static_cast<QWidget*>(cmdPrintSave),
+                           static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdClose), static_cast<QWidget*>(lblKorvata)})
+            w->move(w->x(), twipsToPixels(buttonsTop));
+    }
+    setFixedSize(twipsToPixels(10515), twipsToPixels(buttonsTop + 390 + 120));
+    grid->flexMSEntry->setEnabled(false);
+    cmdPrintSave->setEnabled(false);
+    cmdSave->setEnabled(false);
+    cmdClearRow->setEnabled(false);
+}
+
+void ManualPostingWindow::cmdDocCode_Click()
+{
+    using Choice = posting::ManualPostingEntry::DoctorChoice;
+    if (m_posting->chooseDoctor(txtDocCode->text()) == Choice::Chosen) {
+        txtDocCode->setText(m_posting->slipHeader().doctorCode);
+        m_doctorName->setText(m_posting->slipHeader().doctorName);
+        if (grid->flexMSEntry->isEnabled())
+            grid->flexMSEntry->setFocus();
+    } else if (txtDocCode->isEnabled()) {
+        txtDocCode->setFocus();
+    }
+}
+
+void ManualPostingWindow::cmdSearchLocation_Click()
+{
+    LocationSearchRequested = true;
+    if (txtTargetLocationID->isVisible() && txtTargetLocationID->isEnabled())
+        txtTargetLocationID->setFocus();
+    if (mdlMain::Shell)
+        mdlMain::Shell->SendKeys("{tab}");
+}
+
+bool ManualPostingWindow::validateTargetLocation()
+{
+    bool found = true;
+    if (txtTargetLocationID->text().trimmed().isEmpty() && !LocationSearchRequested) {
+        lblLocation->setText(QString());
+    } else {
+        clsTargetLocation location;
+        found = location.SearchLocation(LocationSearchRequested ? QString() : txtTargetLocationID->text());
+        if (found) {
+            txtTargetLocationID->setText(QString::number(location.LocationID()));
+            lblLocation->setText(location.Location());
+        }
+    }
+    LocationSearchRequested = false;
+    return found;
+}
+
+void ManualPostingWindow::cmdClose_Click() { close(); }
+
+void ManualPostingWindow::cmdSave_Click()
+{
+    const BusyPointer busy;
+    // A posted entry clears the window through ClearAll; one saved before posts nothing again.
+    if (m_posting->save(txtDocCode->text(), txtTargetLocationID->text()) == posting::ManualPostingEntry::Saved::Skipped)
+        cmdSave->setEnabled(false);
+}
+
+void ManualPostingWindow::cmdPrintSave_Click()
+{
+    const BusyPointer busy;
+    m_posting->print(txtDocCode->text(), txtTargetLocationID->text());
+}
+
+void ManualPostingWindow::ClearAll()
+{
+    showHeader();
+    txtTargetLocationID->clear();
+    lblLocation->clear();
+    grid->ClearAll();
+    grid->flexMSEntry->setEnabled(false);
+    if (patientBox()->isEnabled())
+        patientBox()->setFocus();
+}
+
+void ManualPostingWindow::holdUnlessLocationValid(QObject* box, const char* routine)
+{
+    // Qt has no validation on leaving a box: a location that is not found takes the focus
+    // back once the move has finished.
+    auto* widget = static_cast<QWidget*>(box);
+    bool held = false;
+    handler(routine, [&] { held = !validateTargetLocation(); });
+    if (held)
+        QTimer::singleShot(0, widget, [widget] { widget->setFocus(); });
+}
+
+bool ManualPostingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto enter = m_enter.constFind(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && enter != m_enter.cend()) {
+            handler(enter->routine, [&] { enter->action(); });
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == txtTargetLocationID) {
+        holdUnlessLocationValid(watched, "txtTargetLocationID_Validate");
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ManualPostingWindow::closeEvent(QCloseEvent* e)
+{
+    bool mayClose = true;
+    handler("Form_QueryUnload", [&] { mayClose = grid->confirmClose(); });
+    if (!mayClose) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}

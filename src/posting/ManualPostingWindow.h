@@ -1,0 +1,106 @@
+#pragma once
+#include "platform/AppError.h"
+#include "posting/EntryGrid.h"
+#include <QDialog>
+#include <QHash>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace posting { class ManualPostingEntry; }
+
+// What the manual posting windows show alike below their own patient header: the target
+// location (JEM_old only), the entry grid, Clear Row, the foundation banner and Print, Save and
+// Exit; the doctor box with its look-up, Esc and the closing question. Each window builds its
+// header and hands over its logic.
+class ManualPostingWindow : public QDialog {
+    Q_OBJECT
+public:
+    QLineEdit* txtDocCode;
+    QPushButton* cmdDocCode;
+    QGroupBox* fralocation;
+    QLineEdit* txtTargetLocationID;
+    QPushButton* cmdSearchLocation;
+    QLabel* lblLocation;
+    QGroupBox* Frame1;
+    EntryGrid* grid;
+    QPushButton* cmdClearRow;
+    QLabel* lblKorvata;
+    QPushButton* cmdPrintSave;
+    QPushButton* cmdSave;
+    QPushButton* cmdClose;
+
+    // Set by the location search button: the next validation lists every location.
+    bool LocationSearchRequested = false;
+
+    void cmdDocCode_Click();
+    void cmdSearchLocation_Click();
+    void cmdClose_Click();
+    void cmdSave_Click();
+    void cmdPrintSave_Click();
+    // Validates the target location box; false holds the focus in the box being left.
+    bool validateTargetLocation();
+
+protected:
+    // Where the designed window puts its lower part (twips): the location frame, the grid's
+    // frame and height, the buttons; and where they go for the clients without the frame.
+    struct Placement {
+        int locationTop;
+        int gridTop;
+        int gridHeight;
+        int buttonsTop;
+        int gridTopWithoutLocation;
+        int buttonsTopWithoutLocation;
+    };
+    ManualPostingWindow(const char* owner, const QString& caption, const Placement& placement, QWidget* parent);
+
+    // A rectangle given in twips, in pixels.
+    static QRect twips(int left, int top, int width, int height);
+    // A sunken value label, showing one blank as the header's labels start.
+    static QLabel* valueLabel(QWidget* parent, const QString& name, const QRect& at,
+                              Qt::Alignment align = Qt::AlignLeft);
+    // A text box at the designed place.
+    static QLineEdit* placedBox(QWidget* parent, const char* name, const QRect& at);
+    // Enter in the box runs the handler under its name instead of typing.
+    void onEnter(QLineEdit* box, const char* routine, std::function<void()> action);
+    // The doctor's box and button, made in the window's header; its name label.
+    void placeDoctor(QWidget* frame, const QRect& box, const QRect& button, QLabel* name);
+    // Letters typed in the box are upper case.
+    void upperCaseTyping(QLineEdit* box);
+    // The focus order: the header's controls (made after the lower part), then the lower part.
+    void finishTabOrder(QWidget* lastHeaderControl);
+    // Wires the logic, the grid's table and commits, the buttons and Esc; runs the load.
+    void connectEntry(posting::ManualPostingEntry& entry, posting::EntryTable table);
+    // The load's part below the header: the layout per client, the grid and buttons closed.
+    void loadLower();
+    // Empties the header, the boxes and the grid after a save; the grid waits for a new patient.
+    void ClearAll();
+
+    virtual void showHeader() = 0;
+    virtual QWidget* patientBox() const = 0;
+
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs a handler of the window under its name, as every handler reports its failure.
+    template <class F>
+    void handler(const char* routine, F&& body)
+    {
+        platform::handlerGuard(m_owner, routine, [&](platform::Line&) { body(); });
+    }
+    // The box being left holds the focus when its location is not found.
+    void holdUnlessLocationValid(QObject* box, const char* routine);
+
+    const char* m_owner;
+
+private:
+    Placement m_placement;
+    struct EnterAction {
+        const char* routine;
+        std::function<void()> action;
+    };
+    QHash<QObject*, EnterAction> m_enter;
+    posting::ManualPostingEntry* m_posting = nullptr;
+    QLabel* m_doctorName = nullptr;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// The out-patient manual posting's own logic, apart from its window: the visit chosen (an
+// existing visit, or a new one for a patient known by the master record) with its gates, the
+// account charged, the out-patient price rules, and what a posted line carries. The commits,
+// the save and the print are the manual postings' shared ones; tests drive it without the
+// window.
+#include "posting/ManualPostingEntry.h"
+#include <QString>
+#include <optional>
+
+namespace posting {
+
+// The header's texts exactly as the window shows them (values behind one leading blank).
+struct OutPatientHeader : SlipHeader {
+    QString visit; // the visit box: the OPD number, "NEW" for a visit still to be registered
+    QString name;
+    QString hospitalNumber;
+    QString sex;
+    QString age;
+    QString accountCode; // the account box
+    QString accountName; // the company's name or "PERSONAL"
+    bool korvata = false;
+};
+
+// The visit that passed the gates: what lines are priced and posted for.
+struct ChosenVisit {
+    QString visitId; // "NEW" until the save registers the visit
+    QString hospitalNumber;
+    bool newVisit = false;
+};
+
+class OutPatientEntry : public ManualPostingEntry {
+public:
+    explicit OutPatientEntry(platform::FlexGrid& cells);
+
+    OutPatientHeader header;
+    const std::optional<ChosenVisit>& visit() const { return m_visit; }
+    // The header holds a master-patient record without a registered visit.
+    bool NewVisit() const { return m_visit && m_visit->newVisit; }
+
+    enum class VisitChoice {
+        Nothing,     // no number given (picker cancelled): the window stays as it was
+        Kept,        // the clerk kept the lines of the visit on screen
+        NotFound,    // neither a visit nor a master record: the visit is forgotten
+        LateCharges, // the visit is closed for late charges: refused
+        Employee,    // an employee's account: refused, posted on the employee's form
+        Existing,
+        New,
+    };
+    // Chooses the visit in the visit box (the previous-visit picker when the component does
+    // not find it), with its gates, the header, the slip forecast and the account look-up.
+    VisitChoice chooseVisit(const QString& boxText);
+
+    enum class AccountChoice { Personal, Chosen, Cancelled, NotFound };
+    // The account charged, from the account box's text: "PERSONAL" when it is the patient's
+    // hospital number, else a company through the company picker when the code names none.
+    AccountChoice chooseAccount(const QString& boxText);
+
+    // The gross, discount and net labels from the grid's total and the discount box (a
+    // percentage): after a line's amount changed, the net as "#######.00" with no blank; after
+    // Clear Row each behind a blank with at least three digits before the point.
+    struct NetTotals {
+        QString gross, discount, net;
+    };
+    static NetTotals netTotals(const QString& totalCharges, const QString& discountBox, bool afterClearRow);
+
+    // The unit price after a quantity commit: the fixed charge, HMO and VA prices again.
+    void updatePriceOnCommit(int row) override;
+
+protected:
+    bool hasPatient() const override { return m_visit.has_value(); }
+    QString patientKey() const override { return m_visit ? m_visit->visitId : QString(); }
+    QString unitPrice(const QString& code, bool replacement) override;
+    bool doctorCheckForSave(const QString& doctorBox) override;
+    QString verifierFor(const std::optional<QString>& approval) const override { return approval.value_or(QString()); }
+    void completePlan(postingsave::PostingPlan& plan, const QString& doctor, const QString& target) override;
+    SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const override;
+    QString reportFile() const override { return QStringLiteral("OPDChargeSlip.rpt"); }
+    void forgetPatient() override { m_visit.reset(); }
+    void clearHeader() override;
+
+private:
+    void clearPatient();
+    std::optional<ChosenVisit> m_visit;
+};
+
+} // namespace posting

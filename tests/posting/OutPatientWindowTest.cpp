@@ -1,0 +1,192 @@
+// The out-patient posting window: its layout per client, the grid's table, the header's keys,
+// the editor's moves, the spinner and Clear Row with its totals, and Esc with the question.
+#include "Driving.h"
+#include "OutPatientFixture.h"
+#include "platform/UpDown.h"
+#include "posting/frmEntryOP.h"
+#include "platform/Twips.h"
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using platform::BoxAnswer;
+using platform::twipsToPixels;
+
+namespace {
+using posting_test::OutPatientPosting;
+
+constexpr int kCode = 1, kQuantity = 4;
+
+class OutPatientWindow : public OutPatientPosting {
+protected:
+    void open()
+    {
+        w = std::make_unique<frmEntryOP>();
+        ASSERT_TRUE(drive::showActive(*w));
+        grid = w->grid;
+        flex = grid->flexMSEntry;
+    }
+    void chooseVisit(const QString& box)
+    {
+        w->txtHospNum->setFocus();
+        w->txtHospNum->setText(box);
+        drive::key(Qt::Key_Return);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        OutPatientPosting::TearDown();
+    }
+    std::unique_ptr<frmEntryOP> w;
+    EntryGrid* grid = nullptr;
+    platform::FlexGrid* flex = nullptr;
+};
+
+TEST_F(OutPatientWindow, LoadsWithItsLayoutPerClient)
+{
+    for (const char* client : {"DEMO", "JEM_old"}) {
+        SCOPED_TRACE(client);
+        mdlMain::ClientName = client;
+        open();
+        const bool jem = QString(client) == "JEM_old";
+        EXPECT_EQ(w->windowTitle(), "Manual Posting ( OUT-PATIENT )");
+        EXPECT_EQ(w->fralocation->isVisible(), jem);
+        EXPECT_EQ(w->Frame1->y(), twipsToPixels(jem ? 3780 : 3150));
+        for (QPushButton* b : {w->cmdClearRow, w->cmdPrintSave, w->cmdSave, w->cmdClose}) {
+            EXPECT_EQ(b->y(), twipsToPixels(jem ? 7335 : 6750));
+            EXPECT_FALSE(b == w->cmdClose ? false : b->isEnabled());
+        }
+        EXPECT_EQ(w->cmdClearRow->text(), "&Clear Row");
+        EXPECT_EQ(w->cmdPosted->text(), "&List of Posted Items");
+        EXPECT_FALSE(flex->isEnabled());
+        EXPECT_FALSE(w->txtDiscount->isVisible());
+        EXPECT_FALSE(w->lblGross->isVisible());
+        EXPECT_TRUE(w->lblNet->isVisible());
+        EXPECT_EQ(w->PatientID(), "");
+        const QStringList headers = {"#", "Code", "Product Description", "Dosage Frq.", "Quantity", "Stock",
+                                     "Amount", "Remarks", ""};
+        for (int c = 0; c < 9; ++c)
+            EXPECT_EQ(flex->TextMatrix(0, c), headers[c]);
+        EXPECT_EQ(flex->TextMatrix(30, 0), " 30");
+        for (int c : {0, 2, 3, 5, 6, 7})
+            EXPECT_TRUE(grid->ExcemptCol(c)) << c;
+        for (int c : {1, 4, 8})
+            EXPECT_FALSE(grid->ExcemptCol(c)) << c;
+        w.reset();
+    }
+}
+
+TEST_F(OutPatientWindow, HeaderKeysChooseTheVisitAndTheAccount)
+{
+    open();
+    // Letters typed in the visit box are upper case; Enter chooses the visit.
+    w->txtHospNum->setFocus();
+    drive::type("455b");
+    EXPECT_EQ(w->txtHospNum->text(), "455B");
+    drive::key(Qt::Key_Return);
+    EXPECT_TRUE(flex->isEnabled());
+    EXPECT_EQ(w->lblPatInfo[0]->text(), " MERCADO, JOSE RAMOS");
+    EXPECT_EQ(w->lblAccount->text(), "PERSONAL");
+    EXPECT_EQ(drive::focus(), w->txtAcctNum);
+    // Enter in the account box looks it up and hands the focus to the grid.
+    w->txtAcctNum->selectAll();
+    drive::type("c100");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(w->lblAccount->text(), " EASTPORT SHIPPING LINES");
+    EXPECT_TRUE(drive::focus() == flex || drive::focus() == grid->txtEntry);
+
+    // A refused visit empties the patient and closes the grid.
+    exec("UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = '2026-12-12', LateCharges = 0 WHERE IDNum = '454B'");
+    chooseVisit("454B");
+    EXPECT_EQ(prompts->last().title, "MESSAGE");
+    EXPECT_EQ(w->txtHospNum->text(), "");
+    EXPECT_EQ(w->lblPatInfo[0]->text(), "");
+    EXPECT_FALSE(flex->isEnabled());
+    EXPECT_EQ(drive::focus(), w->txtHospNum);
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(OutPatientWindow, EditorMovesSpinnerAndClearRow)
+{
+    open();
+    chooseVisit("454B");
+    ASSERT_TRUE(flex->isEnabled());
+    flex->setFocus();
+    struct Move {
+        int row, col;
+        Qt::Key key;
+        int toRow, toCol;
+    };
+    const Move moves[] = {
+        {1, kCode, Qt::Key_End, 1, kQuantity},   {1, kQuantity, Qt::Key_End, 2, kCode},
+        {30, kCode, Qt::Key_End, 30, kQuantity}, {30, kQuantity, Qt::Key_End, 30, kCode},
+        {5, kQuantity, Qt::Key_Home, 5, kCode},  {5, kCode, Qt::Key_Home, 5, kCode},
+        {5, kCode, Qt::Key_Up, 4, kCode},        {5, kQuantity, Qt::Key_Down, 6, kQuantity},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << "line " << m.row << " column " << m.col << " key " << m.key);
+        flex->setCurrentCell(m.row, m.col);
+        if (drive::focus() != grid->txtEntry)
+            grid->flexMSEntry_Click();
+        ASSERT_EQ(drive::focus(), grid->txtEntry);
+        drive::key(m.key);
+        EXPECT_EQ(flex->Row(), m.toRow);
+        EXPECT_EQ(flex->Col(), m.toCol);
+        EXPECT_EQ(drive::focus(), grid->txtEntry);
+    }
+
+    // The spinner works on the editor's text: a half goes to the even number, Down never
+    // below 0.
+    flex->setCurrentCell(3, kQuantity);
+    ASSERT_TRUE(grid->UpDown->isVisible());
+    const struct {
+        QString text;
+        bool up;
+        QString after;
+    } spins[] = {{"2.5", true, "3"}, {"3.5", true, "5"}, {"", true, "1"}, {"2.5", false, "1.5"}, {"0", false, "0"},
+                 {"0.4", false, "0.4"}};
+    for (const auto& s : spins) {
+        SCOPED_TRACE(s.text.toStdString());
+        grid->txtEntry->setText(s.text);
+        QTest::mouseClick(s.up ? grid->UpDown->upButton() : grid->UpDown->downButton(), Qt::LeftButton);
+        EXPECT_EQ(grid->txtEntry->text(), s.after);
+    }
+    // Letters are dropped in the quantity editor.
+    grid->txtEntry->clear();
+    grid->txtEntry->setFocus();
+    drive::type("1a2");
+    EXPECT_EQ(grid->txtEntry->text(), "12");
+
+    // Clear Row: the line emptied in place and the totals with at least three digits.
+    const auto fill = [&](int row, const QString& code, const QString& amount) {
+        flex->setTextMatrix(row, 1, code);
+        flex->setTextMatrix(row, 2, "ITEM " + code);
+        flex->setTextMatrix(row, 4, "1");
+        flex->setTextMatrix(row, 6, amount);
+    };
+    fill(1, "100101", "12.50");
+    fill(2, "100103", "63.00");
+    flex->setCurrentCell(2, kCode);
+    ASSERT_TRUE(w->cmdClearRow->isEnabled());
+    prompts->answer(BoxAnswer::Yes);
+    QTest::mouseClick(w->cmdClearRow, Qt::LeftButton);
+    EXPECT_EQ(prompts->last().text, "Are you sure to delete the request?");
+    EXPECT_EQ(flex->TextMatrix(2, 1), "");
+    EXPECT_EQ(flex->TextMatrix(2, 0), " 2");
+    EXPECT_EQ(w->lblNet->text(), " 012.50");
+    EXPECT_EQ(w->lblGross->text(), " 012.50");
+    EXPECT_EQ(w->lblDiscount->text(), " 000.00");
+    EXPECT_FALSE(w->cmdClearRow->isEnabled());
+
+    // Esc with a line that can be saved asks; No keeps the window.
+    flex->setCurrentCell(1, kCode);
+    prompts->answer(BoxAnswer::No);
+    drive::key(Qt::Key_Escape);
+    EXPECT_EQ(prompts->last().text, "You have unsaved entry.  Do you wish to exit?");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(programEnds, 0);
+}
+
+} // namespace
