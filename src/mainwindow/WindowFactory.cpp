@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "lists/frmListPosted.h"
+#include "oxygen/frmListPostedOxygen.h"
 #include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
@@ -106,6 +107,16 @@ void registerDeskWindows(RegisteredWindows& w)
         view.WhatReport = short(o.property("WhatReport").toInt());
         view.Show();
     });
+    // Until the oxygen entry windows come, their commands open the oxygen profile of their
+    // kind for a free search.
+    const auto oxygenProfile = [](bool inPatient) {
+        return [inPatient](const WindowOpening&) {
+            frmListPostedOxygen window(inPatient, mdlMain::MainWindow);
+            window.Show(QString());
+        };
+    };
+    w.add("frmOxygenIP", oxygenProfile(true));
+    w.add("frmOxygenOP", oxygenProfile(false));
     w.add("frmChargeSlip", [](const WindowOpening&) {
         frmChargeSlip copies;
         platform::showModal(copies);

@@ -30,12 +30,8 @@ QRect twips(int left, int top, int width, int height)
 
 QLabel* field(QWidget* parent, const QString& name, const QRect& at)
 {
-    auto* l = new QLabel(" ", parent);
-    l->setObjectName(name);
-    l->setGeometry(at);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel* l = platform::placedValue(parent, name, at);
+    l->setText(" ");
     return l;
 }
 
