@@ -3,7 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "lists/frmListPosted.h"
-#include "oxygen/frmListPostedOxygen.h"
+#include "oxygen/frmOxygenEntry.h"
 #include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
@@ -107,16 +107,15 @@ void registerDeskWindows(RegisteredWindows& w)
         view.WhatReport = short(o.property("WhatReport").toInt());
         view.Show();
     });
-    // Until the oxygen entry windows come, their commands open the oxygen profile of their
-    // kind for a free search.
-    const auto oxygenProfile = [](bool inPatient) {
+    // The oxygen entries, each loaded afresh.
+    const auto oxygenEntry = [](bool inPatient) {
         return [inPatient](const WindowOpening&) {
-            frmListPostedOxygen window(inPatient, mdlMain::MainWindow);
-            window.Show(QString());
+            frmOxygenEntry window(inPatient, mdlMain::MainWindow);
+            platform::showModal(window);
         };
     };
-    w.add("frmOxygenIP", oxygenProfile(true));
-    w.add("frmOxygenOP", oxygenProfile(false));
+    w.add("frmOxygenIP", oxygenEntry(true));
+    w.add("frmOxygenOP", oxygenEntry(false));
     w.add("frmChargeSlip", [](const WindowOpening&) {
         frmChargeSlip copies;
         platform::showModal(copies);

@@ -48,7 +48,6 @@ constexpr int kRemarks = 7;
 constexpr int kUnitPrice = 8;
 
 const QString kMessage = QStringLiteral("MESSAGE");
-const QString kNotBilled = QStringLiteral("01/01/1900");
 
 bool isNumber(const QString& text)
 {
@@ -118,16 +117,12 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
                BoxIcon::Information, BoxButtons::Ok, kMessage);
         return Find::Refused;
     }
-    if (!record.Billed.isEmpty() && record.Billed != kNotBilled) {
-        const std::optional<QString> approver = frmDeletePassword::askApproval(false);
-        if (!approver) {
-            msgBox("Patient bill is closed.  You are not allowed to enter charges.", BoxIcon::Information, BoxButtons::Ok,
-                   kMessage);
-            clearHeader();
-            return Find::Refused;
-        }
-        accepted.overrideApprover = *approver;
+    const std::optional<QString> approver = ApproveBilledCharge(record.Billed);
+    if (!approver) {
+        clearHeader();
+        return Find::Refused;
     }
+    accepted.overrideApprover = *approver;
     if (!OkeyCharge(id)) {
         const QString who = record.PatientName + " ( with Admission # " + record.AdmissionNumber + " ) ";
         if (!HasUnrestrictedColumn) {

@@ -1,22 +1,13 @@
 // The oxygen profile: its find rule, the listed records, the cancel by a reversing record, the
 // reprints and the window over them.
-#include "DemoHospital.h"
-#include "components/OPDListPrevious.h"
-#include "components/OPDPatient.h"
-#include "components/Patient.h"
 #include "components/PickList.h"
-#include "components/clsOxygen.h"
-#include "components/patientlist.h"
-#include "mainwindow/WindowFactory.h"
+#include "OxygenFixture.h"
 #include "oxygen/OxygenProfile.h"
 #include "oxygen/frmListPostedOxygen.h"
 #include "platform/FlexGrid.h"
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
-#include "shared/DefaultInstance.h"
 #include "shared/clsCashInfo.h"
-#include "shared/frmShift.h"
-#include "support/DeskFixture.h"
 #include "support/ProgramFolder.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -24,26 +15,10 @@
 
 namespace {
 
-using testsupport::connected;
 using Found = oxygen::OxygenProfile::Found;
 
-class OxygenProfileTest : public testsupport::DeskFixture {
+class OxygenProfileTest : public OxygenFixture {
 protected:
-    void SetUp() override
-    {
-        DeskFixture::SetUp();
-        demohospital::fill(conn(), {});
-        mdlMain::PatientComponent = connected<Tobrin::Patient>();
-        mdlMain::OutPatientComponent = connected<Yarrick::OPDPatient>();
-        mdlMain::AdmissionListComponent = connected<Ostley::patientlist>();
-        mdlMain::PreviousVisitListComponent = connected<Drummage::OPDListPrevious>();
-        mdlMain::OxygenComponent = connected<Haskerel::clsOxygen>();
-        platform::setModalHandler("frmView", [this](QDialog&) {
-            const frmView& v = frmView::defaultInstance();
-            reports << QString("%1 %2").arg(v.WhatReport).arg(v.WhatReport == 8 ? v.IDnumber : v.Chargeslip);
-            return 0;
-        });
-    }
     // The listed rows as "slip status quantity amount".
     QStringList rows() const
     {
@@ -52,21 +27,7 @@ protected:
             r << QStringList{grid.TextMatrix(i, 1), grid.TextMatrix(i, 5), grid.TextMatrix(i, 6), grid.TextMatrix(i, 7)}.join(' ');
         return r;
     }
-    QString stored(const QString& refNum, const QString& status)
-    {
-        const db::Recordset rs = conn().query(
-            "SELECT IdNum, RefNum, ItemID, InitialReading, LastReading, Consumed, Quantity, Amount, TankNum, Spare, UserID, "
-            "Shift, Room, ChargeCode FROM tbDalvoOxygen WHERE RefNum = ? AND Status = ?",
-            {refNum, status});
-        QStringList values;
-        for (int i = 0; !rs.isEmpty() && i < rs.fieldCount(); ++i)
-            values << rs.value(i).toString();
-        return values.join('|');
-    }
     platform::FlexGrid grid;
-    // The session's employee code in place of %U.
-    static QString withUser(QString values) { return values.replace("%U", mdlMain::SessionUser->employeecode()); }
-    QStringList reports;
 };
 
 TEST(OxygenFindRule, TheTextLessItsLastCharacterDecides)
@@ -271,19 +232,6 @@ TEST_F(OxygenProfileTest, TheWindowOpensLockedOnItsPatient)
     });
     empty.Show("26009999");
     EXPECT_EQ(prompts->last().text, "Patient number not found!");
-}
-
-TEST_F(OxygenProfileTest, TheOxygenCommandsOpenTheProfileOfTheirKind)
-{
-    QStringList titles;
-    platform::setModalHandler("frmListPostedOxygen", [&](QDialog& d) {
-        titles << d.windowTitle();
-        EXPECT_TRUE(static_cast<frmListPostedOxygen&>(d).txtFind->isEnabled());
-        return 0;
-    });
-    for (const char* w : {"frmOxygenIP", "frmOxygenOP"})
-        mainwindow::windowFactory().open({w, {}, mainwindow::Display::Modal});
-    EXPECT_EQ(titles, (QStringList{"Oxygen Profile ( IN-PATIENT )", "Oxygen Profile ( OUT-PATIENT )"}));
 }
 
 TEST_F(OxygenProfileTest, TheOxygenReportsShowTheRecords)
