@@ -12,6 +12,7 @@
 #include "shared/Numbers.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include <algorithm>
 #include <cmath>
 
 namespace oxygen {
@@ -67,7 +68,8 @@ void OxygenProfile::ClearGridList()
     m_grid.setColAlignment(5, Qt::AlignLeft | Qt::AlignTop);
     m_grid.setColAlignment(6, Qt::AlignLeft | Qt::AlignTop);
     m_grid.setColAlignment(7, Qt::AlignLeft | Qt::AlignVCenter);
-    const int widths[10] = {int(std::lround(kListWidth / 11.0)), 1000, 1900, 2100, 800, 1800, 1800, 800, 950, 950};
+    // The date and the amount get room for what they show (a date with its time, thousands).
+    const int widths[10] = {std::max(1500, int(std::lround(kListWidth / 11.0))), 1000, 1900, 2100, 800, 1000, 1000, 1200, 950, 950};
     for (int c = 0; c < 10; ++c)
         m_grid.setColWidth(c, widths[c]);
 }

@@ -47,9 +47,9 @@ frmOxygenEntry::frmOxygenEntry(bool inPatient, QWidget* parent)
     lblPatInfo[3] = panel(fraPatInfo, "lblPatInfo(3)", twipsRect(1440, 1080, 4810, 330));
     if (inPatient) {
         platform::placedCaption(fraPatInfo, "Station", twipsRect(120, 1470, 1300, 330));
-        lblPatInfo[1] = panel(fraPatInfo, "lblPatInfo(1)", twipsRect(1440, 1470, 1900, 330));
+        lblPatInfo[1] = panel(fraPatInfo, "lblPatInfo(1)", twipsRect(1440, 1470, 4810, 330));
         platform::placedCaption(fraPatInfo, "Room No.", twipsRect(120, 1860, 1300, 330));
-        lblPatInfo[4] = panel(fraPatInfo, "lblPatInfo(4)", twipsRect(1440, 1860, 1900, 330));
+        lblPatInfo[4] = panel(fraPatInfo, "lblPatInfo(4)", twipsRect(1440, 1860, 2280, 330));
     } else {
         platform::placedCaption(fraPatInfo, "Company", twipsRect(120, 1470, 1300, 330));
         lblPatInfo[1] = panel(fraPatInfo, "lblPatInfo(1)", twipsRect(1440, 1470, 4810, 330));
@@ -57,8 +57,8 @@ frmOxygenEntry::frmOxygenEntry(bool inPatient, QWidget* parent)
         lblPatInfo[4] = panel(fraPatInfo, "lblPatInfo(4)", twipsRect(1440, 1860, 1900, 330));
         lblPatInfo[4]->setVisible(false);
     }
-    platform::placedCaption(fraPatInfo, "Charge Slip", twipsRect(3480, inPatient ? 1470 : 1860, 1100, 330));
-    lblPatInfo[5] = panel(fraPatInfo, "lblPatInfo(5)", twipsRect(4600, inPatient ? 1470 : 1860, 1650, 330));
+    platform::placedCaption(fraPatInfo, "Charge Slip", twipsRect(3780, 1860, 1060, 330));
+    lblPatInfo[5] = panel(fraPatInfo, "lblPatInfo(5)", twipsRect(4840, 1860, 1410, 330));
 
     Frame1 = new QGroupBox("&Entry Details", this);
     Frame1->setObjectName("Frame1");
@@ -213,9 +213,10 @@ void frmOxygenEntry::cmdFind_Click()
 
 void frmOxygenEntry::cmdCode_Click()
 {
-    if (m_entry.readings.lookUpCode(txtCode->text()))
+    const bool found = m_entry.readings.lookUpCode(txtCode->text());
+    refresh(); // opens the reading boxes first, so the tank box can take the focus
+    if (found)
         txtOxygen[Tank]->setFocus();
-    refresh();
 }
 
 void frmOxygenEntry::txtOxygen_Enter(int index)
