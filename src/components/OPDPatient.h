@@ -15,5 +15,7 @@ public:
     QString Doctor;
     QString DoctorCode;
     QString AccountNumber;
+    // The company name of the visit's account.
+    QString AccountName;
 };
 } // namespace Yarrick

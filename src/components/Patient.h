@@ -24,6 +24,8 @@ public:
     QString Room;
     // The billing date as month/day/year; "01/01/1900" when the admission is not billed.
     QString Billed;
+    // The admission is charged in cash only (its charge flag is 0).
+    bool CashBasis = false;
 
     // Patients with pending requests of the department: option 2 every station, 1 the one
     // station; order 1 first in, first out, 2 by name; inOut "I" admissions, "O" visits.

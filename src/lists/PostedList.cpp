@@ -165,13 +165,7 @@ void PostedList::listLines(const QString& id)
     if (m_rows.recordCount() < 1) {
         ClearGridList();
     } else {
-        // A filled list takes its headers from the row set, as a bound list does.
-        m_grid.setRows(m_rows.recordCount() + 1);
-        for (int c = 0; c < kColumns && c < m_rows.fieldCount(); ++c)
-            m_grid.setTextMatrix(0, c, m_rows.fields().at(c));
-        for (int r = 0; r < m_rows.recordCount(); ++r)
-            for (int c = 0; c < kColumns && c < m_rows.fieldCount(); ++c)
-                m_grid.setTextMatrix(r + 1, c, m_rows.at(r, c).toString());
+        mdlMain::ShowRecordset(m_grid, m_rows, kColumns);
     }
     m_grid.setRow(1);
     m_grid.setCol(0);

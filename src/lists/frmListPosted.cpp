@@ -24,16 +24,6 @@ QRect twips(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-void upperCaseTyping(QLineEdit* box)
-{
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        if (text != text.toUpper()) {
-            const int at = box->cursorPosition();
-            box->setText(text.toUpper());
-            box->setCursorPosition(at);
-        }
-    });
-}
 } // namespace
 
 frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
@@ -70,11 +60,7 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
     const QRect labelAt[5] = {twips(3600, 300, 1080, 330), twips(120, 690, 1260, 330), twips(120, 1080, 1260, 330),
                               twips(6720, 690, 1080, 330), twips(6720, 1080, 1080, 330)};
     for (int i = 0; i < 5; ++i) {
-        lblPatInfo[i] = new QLabel(frame);
-        lblPatInfo[i]->setObjectName(QString("lblPatInfo(%1)").arg(i));
-        lblPatInfo[i]->setFrameShape(QFrame::Panel);
-        lblPatInfo[i]->setFrameShadow(QFrame::Sunken);
-        lblPatInfo[i]->setGeometry(at[i]);
+        lblPatInfo[i] = platform::placedValue(frame, QString("lblPatInfo(%1)").arg(i), at[i]);
         auto* l = platform::placedCaption(frame, labels[i], labelAt[i]);
         lblPatInfo[i]->setVisible(i < kind.headerFields);
         l->setVisible(i < kind.headerFields);
@@ -123,7 +109,7 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
         if (!cmdFind->isEnabled())
             cmdFind->setEnabled(true);
     });
-    upperCaseTyping(txtFind);
+    platform::upperCaseTyping(txtFind);
     // The current line is highlighted; the line left goes back to the list's colours.
     connect(flexMSHList, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
         if (prevRow >= 1 && prevCol >= 0)

@@ -4,6 +4,7 @@
 #include "platform/ModalDisplay.h"
 #include "lists/frmListPosted.h"
 #include "mainwindow/frmRequestVurm.h"
+#include "oxygen/frmOxygenEntry.h"
 #include "posting/frmEntry.h"
 #include "posting/frmEntryOP.h"
 #include "printing/frmChargeSlip.h"
@@ -117,6 +118,15 @@ void registerDeskWindows(RegisteredWindows& w)
         frmRequestVurm window(mdlMain::MainWindow);
         window.Show();
     });
+    // The oxygen entries, each loaded afresh.
+    const auto oxygenEntry = [](bool inPatient) {
+        return [inPatient](const WindowOpening&) {
+            frmOxygenEntry window(inPatient, mdlMain::MainWindow);
+            platform::showModal(window);
+        };
+    };
+    w.add("frmOxygenIP", oxygenEntry(true));
+    w.add("frmOxygenOP", oxygenEntry(false));
     w.add("frmChargeSlip", [](const WindowOpening&) {
         frmChargeSlip copies;
         platform::showModal(copies);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace platform {
@@ -23,6 +24,30 @@ inline QLabel* placedCaption(QWidget* parent, const QString& text, const QRect& 
     if (buddy)
         l->setBuddy(buddy);
     return l;
+}
+
+// A read-only value on a sunken panel, as the windows show a patient's or an item's facts.
+inline QLabel* placedValue(QWidget* parent, const QString& name, const QRect& at)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(at);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+// A box that upper-cases what is typed into it, keeping the cursor where it was.
+inline void upperCaseTyping(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        if (text != text.toUpper()) {
+            const int at = box->cursorPosition();
+            box->setText(text.toUpper());
+            box->setCursorPosition(at);
+        }
+    });
 }
 
 } // namespace platform

@@ -38,7 +38,6 @@ using platform::BoxButtons;
 using platform::BoxIcon;
 using platform::msgBox;
 
-const QString kNotBilled = QStringLiteral("01/01/1900");
 
 } // namespace
 
@@ -91,16 +90,12 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
                BoxIcon::Information, BoxButtons::Ok, kMessage);
         return Find::Refused;
     }
-    if (!record.Billed.isEmpty() && record.Billed != kNotBilled) {
-        const std::optional<QString> approver = frmDeletePassword::askApproval(false);
-        if (!approver) {
-            msgBox("Patient bill is closed.  You are not allowed to enter charges.", BoxIcon::Information, BoxButtons::Ok,
-                   kMessage);
-            clearHeader();
-            return Find::Refused;
-        }
-        accepted.overrideApprover = *approver;
+    const std::optional<QString> approver = ApproveBilledCharge(record.Billed);
+    if (!approver) {
+        clearHeader();
+        return Find::Refused;
     }
+    accepted.overrideApprover = *approver;
     if (!OkeyCharge(id)) {
         const QString who = record.PatientName + " ( with Admission # " + record.AdmissionNumber + " ) ";
         if (!HasUnrestrictedColumn) {

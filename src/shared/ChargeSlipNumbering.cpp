@@ -82,6 +82,11 @@ NumberCounter ChargeSlipCounter(const QString& patientId, db::Connection& c)
 {
     if (isPerUserClient())
         return {[&c] { return GetNextChargeSlipNo(c); }, [&c] { IncrementChargeSlipNo(c); }};
+    return DrugChargeSlipCounter(patientId, c);
+}
+
+NumberCounter DrugChargeSlipCounter(const QString& patientId, db::Connection& c)
+{
     if (!DrugComponent)
         throw platform::AppError(91, platform::kProjectName, "Object variable or With block variable not set");
     // Switch 22 is read at every turn.

@@ -44,6 +44,10 @@ QString TakeFreeNumber(db::Connection& c, const NumberCounter& counter,
 // JEM_old, otherwise the drug component's (kept per patient id while desk switch 22 is on).
 NumberCounter ChargeSlipCounter(const QString& patientId, db::Connection& c = conn());
 
+// The drug component's charge-slip counter on the given connection (kept per patient id while
+// desk switch 22 is on, read at every turn).
+NumberCounter DrugChargeSlipCounter(const QString& patientId, db::Connection& c = conn());
+
 // The charge-slip number for a save: TakeFreeNumber over ChargeSlipCounter, skipping numbers
 // that ChargeSlipExists reports as taken.
 QString TakeChargeSlipNumber(const QString& patientId, db::Connection& c = conn());

@@ -3,7 +3,9 @@
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
+#include "shared/frmDeletePassword.h"
 #include "shared/mdlMain.h"
+#include "platform/Prompter.h"
 
 namespace mdlMain {
 
@@ -77,6 +79,17 @@ QString GetExecutivePackage(const QString& admissionId)
 {
     db::Recordset rs = db::openProcedure(conn(), "sp_Build_GetExecutivePackage", {admissionId});
     return rs.isEmpty() ? QString() : rs.text("Package");
+}
+
+std::optional<QString> ApproveBilledCharge(const QString& billed)
+{
+    if (billed.isEmpty() || billed == QLatin1String("01/01/1900"))
+        return QString();
+    const std::optional<QString> approver = frmDeletePassword::askApproval(false);
+    if (!approver)
+        platform::msgBox("Patient bill is closed.  You are not allowed to enter charges.", platform::BoxIcon::Information,
+                         platform::BoxButtons::Ok, "MESSAGE");
+    return approver;
 }
 
 } // namespace mdlMain

@@ -1,6 +1,7 @@
 #pragma once
 // The questions a form asks before it lets a clerk charge supplies to an admission or a visit.
 #include <QString>
+#include <optional>
 
 namespace mdlMain {
 
@@ -20,5 +21,10 @@ bool IsCompanyClassS(const QString& accountNum);
 // The visit's company account; "PERSONAL" when the visit has none on record.
 QString GetAccountCompany(const QString& visitId);
 QString GetExecutivePackage(const QString& admissionId);
+
+// A billed admission (billing date other than "01/01/1900") is charged only with a
+// supervisor's approval, asked here. Nothing when it was refused ("Patient bill is closed."
+// shown); otherwise the approver, empty when the admission is not billed.
+std::optional<QString> ApproveBilledCharge(const QString& billed);
 
 } // namespace mdlMain

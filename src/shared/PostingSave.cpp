@@ -60,13 +60,15 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
     const QString patient = plan.patientId.trimmed();
     // Taken inside the transaction: the number is used only if the lines under it commit.
     const QString slip =
-        mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
+        plan.counter ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
+                     : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
     for (const PostingLine& line : plan.lines) {
         plan.postLine(line, slip);
         if (!plan.verifier.isEmpty())
             stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
     }
-    writePrintRows(c, plan.printUser, patient, slip, plan.lines);
+    if (plan.printRows)
+        writePrintRows(c, plan.printUser, patient, slip, plan.lines);
     t.commit();
     result.saved = true;
     result.slipNumber = slip;

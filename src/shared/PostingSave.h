@@ -3,6 +3,7 @@
 // transaction that takes the charge-slip number, posts each line to the stock card, stamps the
 // verifier, writes the slip's print rows and moves the counter on. Any failure rolls it all back.
 #include "app/Globals.h"
+#include "shared/ChargeSlipNumbering.h"
 #include <QList>
 #include <QString>
 #include <functional>
@@ -38,6 +39,10 @@ struct PostingPlan {
     std::function<void(db::Connection&)> prepare;
     // Writes the line's stock-card row under the slip number (the window's AppendStockCard).
     std::function<void(const PostingLine&, const QString& slipNumber)> postLine;
+    // The counter the number comes from; unset: the posting's charge-slip counter.
+    std::function<mdlMain::NumberCounter(db::Connection&)> counter;
+    // Whether the slip's report reads print rows (the oxygen slip reads its record instead).
+    bool printRows = true;
 };
 
 struct SaveResult {

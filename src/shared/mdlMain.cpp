@@ -7,6 +7,7 @@
 #include "shared/Numbers.h"
 #include <QApplication>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 using platform::BoxButtons;
@@ -79,6 +80,17 @@ void HighlightGridRow(platform::FlexGrid& grid, bool flag)
     const QPalette pal = QApplication::palette();
     grid.setCellBackColor(flag ? platform::FlexGrid::fromBgr(0x8080FF) : pal.color(QPalette::Base));
     grid.setCellForeColor(pal.color(QPalette::Text));
+}
+
+void ShowRecordset(platform::FlexGrid& grid, const db::Recordset& rows, int columns)
+{
+    const int shown = std::min(columns, rows.fieldCount());
+    grid.setRows(rows.recordCount() + 1);
+    for (int c = 0; c < shown; ++c)
+        grid.setTextMatrix(0, c, rows.fields().at(c));
+    for (int r = 0; r < rows.recordCount(); ++r)
+        for (int c = 0; c < shown; ++c)
+            grid.setTextMatrix(r + 1, c, rows.at(r, c).toString());
 }
 
 double SumGridColumn(const platform::FlexGrid& grid, int column, int firstRow)

@@ -20,6 +20,9 @@ QDateTime ServerNow();
 
 bool IsGridColumnWhole(const platform::FlexGrid& grid, short column);
 void HighlightGridRow(platform::FlexGrid& grid, bool flag);
+// Shows a recordset in a list the way a bound list does: the field names as headers, one row
+// a record, up to the given number of columns.
+void ShowRecordset(platform::FlexGrid& grid, const db::Recordset& rows, int columns);
 double SumGridColumn(const platform::FlexGrid& grid, int column, int firstRow);
 bool IsDuplicateInGridColumn(const platform::FlexGrid& grid, int column, const QString& text, int firstRow);
 

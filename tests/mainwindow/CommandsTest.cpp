@@ -580,8 +580,8 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, both manual postings and the posted lists
-    // are there, the other work windows not yet.
+    // The desk's own factory: the report dialogs, both manual postings, the oxygen choices and
+    // the posted lists are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
     for (const char* waiting : {"mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
@@ -589,8 +589,10 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
-    for (int button : {1, 7, 8, 12, 14})
+    for (int button : {1, 7, 8, 14})
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
+    EXPECT_TRUE(window->Button(12)->isEnabled()); // oxygen: its in-patient and out-patient choices
+    EXPECT_FALSE(window->menuItem("mnuOXCash")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
     // Manual Posting › Out-Patient opens the out-patient posting window.

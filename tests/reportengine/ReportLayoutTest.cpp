@@ -170,8 +170,16 @@ protected:
     // What each parameter field receives: the demo hospital's own numbers for the fields
     // that choose the lines, the file's default where it gives one, and otherwise a value of
     // the field's type, texts as long as any box can hold.
-    QVariant valueFor(const ParameterField& f) const
+    QVariant valueFor(const ParameterField& f, const QString& file) const
     {
+        // The oxygen slips and the tank tag read oxygen records: the demo's own slips, tank and item.
+        const QHash<QString, QHash<QString, QVariant>> oxygen{
+            {"Chargeslip_OX.rpt", {{"@REFNUM", "C000098C"}}},
+            {"Chargeslip_OXCancelled.rpt", {{"@REFNUM", "C000097C"}}},
+            {"TankTagForm.rpt", {{"@TANKNUM", "T-105"}, {"@ITEMID", "900101"}}},
+        };
+        if (oxygen.value(file).contains(f.name().trimmed().toUpper()))
+            return oxygen.value(file).value(f.name().trimmed().toUpper());
         const QString day = clock.date().toString("MM/dd/yyyy");
         const QHash<QString, QVariant> demo{
             {"@STARTDATE", clock.date().addDays(-10).toString("MM/dd/yyyy")},
@@ -219,7 +227,7 @@ TEST_F(ReportLayoutTest, EveryReportFileIsReadableOverTheDemoHospital)
         try {
             auto report = Report::open(reports.filePath(file));
             for (ParameterField& f : report->parameterFields())
-                f.setCurrentValue(valueFor(f));
+                f.setCurrentValue(valueFor(f, file));
             const Rendering& out = report->render();
             faults << definitionFaults(report->definition()) << pageFaults(report->definition(), out);
             bool hasLines = false;

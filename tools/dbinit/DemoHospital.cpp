@@ -2,6 +2,7 @@
 #include "components/modEncryption.h"
 #include "db/Connection.h"
 #include "db/ServerFunctions.h"
+#include <cmath>
 #include <tuple>
 
 namespace demohospital {
@@ -436,6 +437,39 @@ void noticesAndPackages(db::Connection& c)
                   {"PK000001", quantity, quantity, item, "21"});
 }
 
+// Two oxygen items and three earlier oxygen charges, one of them cancelled, under slip numbers
+// below the counter.
+void oxygen(db::Connection& c)
+{
+    for (const auto& [code, description, rate] :
+         {std::tuple{"900101", "OXYGEN, LARGE TANK (PER PSI)", 8.0}, {"900102", "OXYGEN, PORTABLE TANK (PER LITER)", 0.5}})
+        c.execute("INSERT INTO tbDalvoOxygenItem (Code, Description, RateA) VALUES (?, ?, ?)", {code, description, rate});
+    const QDate today = db::serverNow().date();
+    const struct {
+        const char* idNum;
+        const char* refNum;
+        int daysAgo;
+        const char* initial;
+        const char* last;
+        double quantity;
+        const char* tank;
+        const char* room;
+        const char* status;
+    } charges[] = {
+        {"26001195", "C000097C", 8, "900", "700", 200, "T-088", "208 - WARD, 4 BEDS", "Cancelled"},
+        {"26001195", "C000097C", 8, "900", "700", -200, "T-088", "208", "Adjusted"},
+        {"26001201", "C000098C", 2, "2000", "1750", 250, "T-105", "301 - WARD, 4 BEDS", "Posted"},
+        {"454B", "C000099C", 1, "1750", "1600", 150, "T-105", "PERSONAL", "Posted"},
+    };
+    for (const auto& x : charges)
+        c.execute("INSERT INTO tbDalvoOxygen (IdNum, RefNum, ItemID, InitialReading, LastReading, Consumed, Quantity, Amount, "
+                  "TankNum, Spare, UserID, Shift, Room, ChargeCode, TransDate, Status) "
+                  "VALUES (?, ?, '900101', ?, ?, ?, ?, ?, ?, '', '1001', 1, ?, 'OX', ?, ?)",
+                  {x.idNum, x.refNum, x.initial, x.last, QString::number(std::abs(x.quantity)), x.quantity, x.quantity * 8.0,
+                   x.tank, x.room, db::toDbDateTime(QDateTime(today.addDays(-x.daysAgo), QTime(10, x.quantity < 0 ? 30 : 0))),
+                   x.status});
+}
+
 // The day's three shifts: their start hours and the texts the shift dialog shows.
 void shifts(db::Connection& c)
 {
@@ -459,6 +493,7 @@ void fill(db::Connection& conn, const QString& folder)
     classifications(conn);
     stockCardHistory(conn);
     noticesAndPackages(conn);
+    oxygen(conn);
     t.commit();
 }
 

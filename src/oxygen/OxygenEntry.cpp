@@ -1,0 +1,197 @@
+#include "oxygen/OxygenEntry.h"
+#include "components/OPDListPrevious.h"
+#include "components/OPDPatient.h"
+#include "components/Patient.h"
+#include "components/Session.h"
+#include "components/clsOxygen.h"
+#include "components/patientlist.h"
+#include "oxygen/frmListPostedOxygen.h"
+#include "platform/Prompter.h"
+#include "printing/frmView.h"
+#include "shared/ChargeSlipNumbering.h"
+#include "shared/DefaultInstance.h"
+#include "shared/Numbers.h"
+#include "shared/PatientGates.h"
+#include "shared/PostingSave.h"
+#include "shared/frmShift.h"
+#include "shared/mdlMain.h"
+
+namespace oxygen {
+namespace {
+const QString kMessage = QStringLiteral("MESSAGE");
+using platform::BoxButtons;
+using platform::BoxIcon;
+
+QString withoutLeadingBlanks(QString text)
+{
+    while (text.startsWith(' '))
+        text.remove(0, 1);
+    return text;
+}
+} // namespace
+
+OxygenEntry::OxygenEntry(bool inPatient)
+    : m_inPatient(inPatient)
+{
+}
+
+OxygenEntry::Find OxygenEntry::refuse(Find outcome)
+{
+    clearAll();
+    return outcome;
+}
+
+OxygenEntry::Find OxygenEntry::find(const QString& boxText)
+{
+    QString text = boxText;
+    if (!numbers::isRegionalNumber(text.trimmed()))
+        text = m_inPatient ? mdlMain::AdmissionListComponent->ShowList(text.trimmed())
+                           : mdlMain::PreviousVisitListComponent->ShowList(text.trimmed());
+    const QString id = text.trimmed();
+    m_patient.reset();
+    if (id.isEmpty()) {
+        if (!m_inPatient)
+            mdlMain::InfoBox("Patient number not found!");
+        return refuse(m_inPatient ? Find::Nothing : Find::NotFound);
+    }
+
+    Accepted accepted;
+    if (m_inPatient) {
+        Tobrin::Patient& p = *mdlMain::PatientComponent;
+        if (!p.LoadInfo(id)) {
+            mdlMain::InfoBox("Patient number not found!");
+            return refuse(Find::NotFound);
+        }
+        if (mdlMain::IsBillingDateToday(p.AdmissionNumber)) {
+            platform::msgBox("Patient's bill has been closed today.  Please verify with Billing section.", BoxIcon::Information,
+                             BoxButtons::Ok, kMessage);
+            return refuse(Find::Refused);
+        }
+        if (!mdlMain::HasLateChargesIPD(id)) {
+            platform::msgBox("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!",
+                             BoxIcon::Information, BoxButtons::Ok, kMessage);
+            return refuse(Find::Refused);
+        }
+        if (!mdlMain::ApproveBilledCharge(p.Billed))
+            return refuse(Find::Refused);
+        if (!mdlMain::OkeyCharge(id)) {
+            platform::msgBox(p.PatientName + " ( with Admission # " + p.AdmissionNumber + " ) " +
+                                 "is for cash basis only. Please verify with the billing section. Do you wish to proceed?",
+                             BoxIcon::Critical, BoxButtons::Ok, "WARNING");
+            return refuse(Find::Refused);
+        }
+        if (p.CashBasis) {
+            mdlMain::InfoBox("Patient is for cash basis only. Please refer to credit and collection staff.");
+            profileEnabled = false;
+            return refuse(Find::Refused);
+        }
+        clearAll();
+        box = " " + p.AdmissionNumber;
+        label[0] = " " + p.HospitalNumber;
+        label[1] = " " + p.StationID + " - " + p.Station;
+        label[2] = " " + p.PatientName;
+        label[3] = " " + p.Doctor;
+        label[4] = " " + p.RoomNumber + " - " + p.Room;
+        accepted = {p.AdmissionNumber, label[4].trimmed()};
+    } else {
+        Yarrick::OPDPatient& v = *mdlMain::OutPatientComponent;
+        if (!v.Search(id)) {
+            profileEnabled = false;
+            return refuse(Find::NotFound);
+        }
+        if (!mdlMain::HasLateChargesOPD(id) && !mdlMain::IsOPDAdmittedToday(id)) {
+            platform::msgBox("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!",
+                             BoxIcon::Information, BoxButtons::Ok, kMessage);
+            return refuse(Find::Refused);
+        }
+        clearAll();
+        box = " " + v.OPDNumber;
+        label[0] = " " + v.HospitalNumber;
+        label[1] = " " + v.AccountName;
+        label[2] = " " + v.PatientName;
+        label[3] = " " + v.Doctor;
+        label[4] = " " + v.AccountNumber;
+        accepted = {v.OPDNumber, v.AccountNumber.trimmed()};
+    }
+    // A forecast: the save takes the first number still free.
+    label[5] = mdlMain::DrugChargeSlipCounter(accepted.id).current();
+    m_patient = accepted;
+    detailsEnabled = true;
+    profileEnabled = true;
+    return Find::Accepted;
+}
+
+bool OxygenEntry::save(bool print)
+{
+    if (!m_patient || !readings.enabled)
+        return false;
+    if (!readings.amountPayable()) {
+        platform::msgBox("Please provide the amount to be paid.", BoxIcon::Critical, BoxButtons::Ok, kMessage);
+        return false;
+    }
+    Haskerel::OxygenRecord r;
+    r.IdNum = m_patient->id;
+    r.ItemID = readings.code.trimmed();
+    r.InitialReading = readings.box[Initial];
+    r.LastReading = readings.box[Last];
+    r.Consumed = readings.box[Consumed];
+    r.Quantity = numbers::numberAtStart(readings.box[Quantity]);
+    r.Amount = numbers::numberAtStart(readings.box[Amount]);
+    r.TankNum = readings.box[Tank];
+    r.UserID = mdlMain::SessionUser->employeecode();
+    r.Shift = short(defaultInstance<frmShift>().Shift());
+    r.Room = m_patient->room;
+    r.ChargeCode = "OX";
+
+    postingsave::PostingPlan plan;
+    plan.patientId = r.IdNum;
+    plan.lines = {postingsave::PostingLine{1, r.ItemID, readings.description.trimmed(), r.Quantity, r.Amount}};
+    plan.counter = [&](db::Connection& c) { return mdlMain::DrugChargeSlipCounter(r.IdNum, c); };
+    plan.printRows = false;
+    plan.postLine = [&](const postingsave::PostingLine&, const QString& slip) {
+        r.RefNum = slip;
+        mdlMain::OxygenComponent->AddOxygenRecord(r);
+    };
+    const postingsave::SaveResult result = postingsave::postUnderChargeSlip(plan);
+    if (!result.saved) {
+        platform::msgBox(result.refusal, BoxIcon::Critical, BoxButtons::Ok, kMessage);
+        return false;
+    }
+    if (print) {
+        frmView& view = frmView::defaultInstance();
+        view.WhatReport = 7;
+        view.Chargeslip = result.slipNumber;
+        view.Show();
+    }
+    clearAll();
+    label[5] = result.slipNumber;
+    return true;
+}
+
+void OxygenEntry::tankTag() const
+{
+    frmView& view = frmView::defaultInstance();
+    view.WhatReport = 25;
+    view.TankNum = withoutLeadingBlanks(readings.box[Tank]);
+    view.ItemID = withoutLeadingBlanks(readings.code);
+    view.Show();
+}
+
+void OxygenEntry::openProfile() const
+{
+    frmListPostedOxygen list(m_inPatient, mdlMain::MainWindow);
+    list.Show(box.trimmed());
+}
+
+void OxygenEntry::clearAll()
+{
+    m_patient.reset();
+    box.clear();
+    for (QString& l : label)
+        l.clear();
+    readings.clear();
+    readings.description.clear();
+    detailsEnabled = false;
+}
+
+} // namespace oxygen

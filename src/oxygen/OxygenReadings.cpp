@@ -1,0 +1,126 @@
+#include "oxygen/OxygenReadings.h"
+#include "app/Globals.h"
+#include "components/clsOxygen.h"
+#include "components/clsOxygenList.h"
+#include "oxygen/TankInfo.h"
+#include "platform/Prompter.h"
+#include "shared/Numbers.h"
+#include "shared/mdlMain.h"
+
+namespace oxygen {
+namespace {
+const QString kMessage = QStringLiteral("MESSAGE");
+
+double valueOf(const QString& text) { return numbers::numberAtStart(text); }
+} // namespace
+
+double amountOf(double quantity, double rate, bool psi)
+{
+    return psi && quantity >= 100 ? quantity / 100 * rate : quantity * rate;
+}
+
+QString amountText(double amount) { return numbers::format(amount, "########0.00"); }
+
+bool keepsKey(const QString& text, int cursor, QChar key)
+{
+    if (text.trimmed().size() >= kBoxLength)
+        return true;
+    if (key == QChar('\b'))
+        return true;
+    const int point = int(text.indexOf('.'));
+    if (key == QChar('.'))
+        return point < 0;
+    if (!key.isDigit() || key.unicode() > '9')
+        return false;
+    const int afterPoint = point < 0 ? -1 : int(text.size()) - point - 1;
+    return !(point >= 0 && afterPoint >= 2 && cursor >= int(text.trimmed().size()) - afterPoint);
+}
+
+QString spinUp(const QString& text)
+{
+    const double v = valueOf(text);
+    return v == 0 ? QStringLiteral("1") : numbers::plain(v + 1);
+}
+
+QString spinDown(const QString& text)
+{
+    const double v = valueOf(text);
+    return v > 0 ? numbers::plain(v - 1) : text;
+}
+
+bool OxygenReadings::lookUpCode(const QString& typed)
+{
+    QString text = typed;
+    if (!numbers::isRegionalNumber(text.trimmed()))
+        text = mdlMain::OxygenListComponent->ShowList(text.trimmed());
+    Haskerel::clsOxygen& item = *mdlMain::OxygenComponent;
+    if (!item.Search(text.trimmed())) {
+        code = text;
+        mdlMain::InfoBox("Oxygen Code not found!");
+        for (QString& b : box)
+            b.clear();
+        enabled = false;
+        return false;
+    }
+    code = " " + item.Code;
+    description = " " + item.Description;
+    box[Amount] = amountText(item.RateA);
+    enabled = true;
+    return true;
+}
+
+int OxygenReadings::enter(int index, bool saveEnabled)
+{
+    switch (index) {
+    case Quantity:
+        computeAmount();
+        return Amount;
+    case Last:
+        box[Consumed] = numbers::plain(valueOf(box[Initial]) - valueOf(box[Last]));
+        box[Quantity] = box[Consumed];
+        computeAmount();
+        return Consumed;
+    case Amount:
+        return saveEnabled ? kSave : Tank;
+    case Tank: {
+        if (box[Tank].isEmpty()) {
+            platform::msgBox("Please Enter the Oxygen Tank's Number.", platform::BoxIcon::Critical, platform::BoxButtons::Ok,
+                             kMessage);
+            return Tank;
+        }
+        const std::optional<double> last = LastTankReading(box[Tank], code);
+        if (!last)
+            return Initial;
+        if (*last > 0) {
+            box[Initial] = numbers::plain(*last);
+            return Last;
+        }
+        platform::msgBox("The Last Reading in the entered tank number is already " + numbers::plain(*last) + ".",
+                         platform::BoxIcon::Information, platform::BoxButtons::Ok, kMessage);
+        return Tank;
+    }
+    default:
+        return index + 1;
+    }
+}
+
+void OxygenReadings::computeAmount()
+{
+    // The rate is read afresh from the item last found.
+    box[Amount] = amountText(amountOf(valueOf(box[Quantity]), mdlMain::OxygenComponent->RateA, psi && psiShown));
+}
+
+void OxygenReadings::tidyAmount() { box[Amount] = amountText(valueOf(box[Amount])); }
+
+bool OxygenReadings::amountPayable() const { return valueOf(box[Amount]) > 0; }
+
+void OxygenReadings::clear()
+{
+    code.clear();
+    psi = false;
+    for (QString& b : box)
+        b.clear();
+    enabled = false;
+}
+
+} // namespace oxygen

@@ -1,0 +1,53 @@
+#pragma once
+// The entry details every oxygen window shares: the oxygen item and its rate, the tank and its
+// readings, the consumption, quantity and amount, the key filter and the spinners. The windows
+// show these texts; tests drive them without a screen.
+#include <QString>
+
+namespace oxygen {
+
+// The reading boxes, by their index in the windows.
+enum Box { Initial = 0, Last = 1, Consumed = 2, Quantity = 3, Amount = 4, Tank = 5, BoxCount = 6 };
+constexpr int kBoxLength = 12;
+
+// The amount of a quantity at a rate: PSI oxygen of 100 and more is charged per hundred.
+double amountOf(double quantity, double rate, bool psi);
+// An amount as the windows show it: two decimals, no thousands separator.
+QString amountText(double amount);
+// Whether a key typed into the quantity or amount box is kept: digits, one decimal point, at
+// most two decimals after it, Backspace; any key once the box is full (its own limit then
+// applies). `cursor` is the caret's position.
+bool keepsKey(const QString& text, int cursor, QChar key);
+// The spinners: up from nothing or 0 gives 1; down never goes below 0.
+QString spinUp(const QString& text);
+QString spinDown(const QString& text);
+
+class OxygenReadings {
+public:
+    QString code;        // the code box, behind one blank once accepted
+    QString description; // behind one blank
+    QString box[BoxCount];
+    bool psi = false;       // "PSI Oxygen" ticked
+    bool psiShown = false;  // the box is offered (client JEM_old)
+    bool enabled = false;   // the reading boxes take input once a code is accepted
+
+    // The code box's look-up (the oxygen picker first when the code is no number). Found: the
+    // item's code, description and rate (the amount of one); false when none was found.
+    bool lookUpCode(const QString& typed);
+
+    // Where the focus goes after Enter in a box, and what the box computed on the way.
+    static constexpr int kSave = -1;
+    int enter(int index, bool saveEnabled);
+
+    // The amount from the quantity by the rule, into the amount box.
+    void computeAmount();
+    // The amount box rewritten as its number, when it loses the focus.
+    void tidyAmount();
+    // Save and Print are offered only for an amount above zero.
+    bool amountPayable() const;
+
+    // Empties the code, readings and PSI tick and closes the boxes; the description stays.
+    void clear();
+};
+
+} // namespace oxygen

@@ -1,0 +1,241 @@
+#include "oxygen/frmOxygenEntry.h"
+#include "app/Globals.h"
+#include "mainwindow/WaitPointer.h"
+#include "platform/AppError.h"
+#include "platform/KeyPreview.h"
+#include "platform/PlacedControls.h"
+#include "platform/Twips.h"
+#include "platform/UpDown.h"
+#include "shared/clsCashInfo.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+
+using platform::twipsRect;
+using namespace oxygen;
+
+namespace {
+QLabel* panel(QWidget* parent, const QString& name, const QRect& at)
+{
+    QLabel* l = platform::placedValue(parent, name, at);
+    l->setStyleSheet("background-color: white");
+    return l;
+}
+} // namespace
+
+frmOxygenEntry::frmOxygenEntry(bool inPatient, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_entry(inPatient)
+{
+    const char* owner = inPatient ? "frmOxygenIP" : "frmOxygenOP";
+    setObjectName(owner);
+    setWindowTitle(inPatient ? "Oxygen Entry ( IN-PATIENT )" : "Oxygen Entry ( OUT-PATIENT )");
+    setFont(QFont("Segoe UI", 9));
+
+    auto* fraPatInfo = new QGroupBox("Patient Information", this);
+    fraPatInfo->setGeometry(twipsRect(120, 60, 6375, 2320));
+    txtFind = new QLineEdit(fraPatInfo);
+    txtFind->setObjectName("txtFind");
+    txtFind->setGeometry(twipsRect(1440, 300, 1500, 330));
+    platform::placedCaption(fraPatInfo, inPatient ? "&Admission No." : "&OPD #", twipsRect(120, 300, 1300, 330), txtFind);
+    cmdFind = platform::placedButton(fraPatInfo, "cmdFind", "...", twipsRect(2960, 300, 375, 330));
+    platform::placedCaption(fraPatInfo, "Hospital No.", twipsRect(3480, 300, 1100, 330));
+    lblPatInfo[0] = panel(fraPatInfo, "lblPatInfo(0)", twipsRect(4600, 300, 1650, 330));
+    platform::placedCaption(fraPatInfo, "Name", twipsRect(120, 690, 1300, 330));
+    lblPatInfo[2] = panel(fraPatInfo, "lblPatInfo(2)", twipsRect(1440, 690, 4810, 330));
+    platform::placedCaption(fraPatInfo, "Doctor", twipsRect(120, 1080, 1300, 330));
+    lblPatInfo[3] = panel(fraPatInfo, "lblPatInfo(3)", twipsRect(1440, 1080, 4810, 330));
+    if (inPatient) {
+        platform::placedCaption(fraPatInfo, "Station", twipsRect(120, 1470, 1300, 330));
+        lblPatInfo[1] = panel(fraPatInfo, "lblPatInfo(1)", twipsRect(1440, 1470, 4810, 330));
+        platform::placedCaption(fraPatInfo, "Room No.", twipsRect(120, 1860, 1300, 330));
+        lblPatInfo[4] = panel(fraPatInfo, "lblPatInfo(4)", twipsRect(1440, 1860, 2280, 330));
+    } else {
+        platform::placedCaption(fraPatInfo, "Company", twipsRect(120, 1470, 1300, 330));
+        lblPatInfo[1] = panel(fraPatInfo, "lblPatInfo(1)", twipsRect(1440, 1470, 4810, 330));
+        // The account number rides along unseen: the record keeps it as the room.
+        lblPatInfo[4] = panel(fraPatInfo, "lblPatInfo(4)", twipsRect(1440, 1860, 1900, 330));
+        lblPatInfo[4]->setVisible(false);
+    }
+    platform::placedCaption(fraPatInfo, "Charge Slip", twipsRect(3780, 1860, 1060, 330));
+    lblPatInfo[5] = panel(fraPatInfo, "lblPatInfo(5)", twipsRect(4840, 1860, 1410, 330));
+
+    Frame1 = new QGroupBox("&Entry Details", this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setGeometry(twipsRect(120, 2440, 6375, 2280));
+    txtCode = new QLineEdit(Frame1);
+    txtCode->setObjectName("txtCode");
+    txtCode->setGeometry(twipsRect(1440, 300, 1100, 330));
+    platform::placedCaption(Frame1, "&Code", twipsRect(120, 300, 1300, 330), txtCode);
+    cmdCode = platform::placedButton(Frame1, "cmdCode", "...", twipsRect(2560, 300, 375, 330));
+    platform::placedCaption(Frame1, "Description", twipsRect(120, 690, 1300, 330));
+    lblPatInfo[6] = panel(Frame1, "lblPatInfo(6)", twipsRect(1440, 690, 4810, 330));
+    const struct {
+        const char* caption;
+        int left, top;
+    } boxes[BoxCount] = {{"&Initial Reading", 120, 1080}, {"&Last Reading", 3240, 1080}, {"&Consumed", 120, 1470},
+                         {"&Quantity", 3240, 1470},       {"&Amount", 120, 1860},        {"&Tank #", 3240, 300}};
+    for (int i = 0; i < BoxCount; ++i) {
+        txtOxygen[i] = new QLineEdit(Frame1);
+        txtOxygen[i]->setObjectName(QString("txtOxygen(%1)").arg(i));
+        txtOxygen[i]->setMaxLength(kBoxLength);
+        txtOxygen[i]->setGeometry(twipsRect(boxes[i].left + 1320, boxes[i].top, 1350, 330));
+        platform::placedCaption(Frame1, boxes[i].caption, twipsRect(boxes[i].left, boxes[i].top, 1300, 330), txtOxygen[i]);
+        udOxygen[i] = new platform::UpDown(Frame1);
+        udOxygen[i]->setObjectName(QString("udOxygen(%1)").arg(i));
+        udOxygen[i]->setGeometry(twipsRect(boxes[i].left + 2670, boxes[i].top, 255, 330));
+        // The in-patient window steps only the quantity and the amount.
+        udOxygen[i]->setVisible(!inPatient || i == Quantity || i == Amount);
+    }
+    chkPSI = new QCheckBox("PSI Oxygen", Frame1);
+    chkPSI->setObjectName("chkPSI");
+    chkPSI->setStyleSheet("color: red");
+    chkPSI->setGeometry(twipsRect(3240, 1860, 1800, 330));
+
+    const int top = 4800;
+    cmdPosted = platform::placedButton(this, "cmdPosted", "&Oxygen Profile", twipsRect(120, top, 1400, 400));
+    cmdTankForm = platform::placedButton(this, "cmdTankForm", "&Tank Tag Form", twipsRect(1580, top, 1400, 400));
+    cmdPrintSave = platform::placedButton(this, "cmdPrintSave", "&Print", twipsRect(3040, top, 1100, 400));
+    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twipsRect(4200, top, 1100, 400));
+    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(5360, top, 1100, 400));
+    setFixedSize(twipsRect(0, 0, 6615, 5340).size());
+
+    const auto guarded = [this, owner](const char* routine, std::function<void()> body) {
+        return [owner, routine, body] { platform::handlerGuard(owner, routine, [&](platform::Line&) { body(); }); };
+    };
+    connect(cmdFind, &QPushButton::clicked, this, guarded("cmdFind_Click", [this] { cmdFind_Click(); }));
+    connect(txtFind, &QLineEdit::returnPressed, this, guarded("txtFind_KeyPress", [this] { cmdFind_Click(); }));
+    connect(txtFind, &QLineEdit::textChanged, this, [this] { cmdFind->setEnabled(true); });
+    platform::upperCaseTyping(txtFind);
+    connect(cmdCode, &QPushButton::clicked, this, guarded("cmdCode_Click", [this] { cmdCode_Click(); }));
+    connect(txtCode, &QLineEdit::returnPressed, this, guarded("txtCode_KeyPress", [this] { cmdCode_Click(); }));
+    // A code changed after its look-up must be looked up again before anything is charged.
+    connect(txtCode, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_entry.readings.code = text;
+        m_entry.readings.enabled = false;
+        refresh();
+    });
+    for (int i = 0; i < BoxCount; ++i) {
+        connect(txtOxygen[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            m_entry.readings.box[i] = text;
+            refresh();
+        });
+        connect(txtOxygen[i], &QLineEdit::returnPressed, this,
+                guarded("txtOxygen_KeyPress", [this, i] { txtOxygen_Enter(i); }));
+        connect(udOxygen[i], &platform::UpDown::UpClick, this, guarded("udOxygen_UpClick", [this, i] {
+                    m_entry.readings.box[i] = spinUp(m_entry.readings.box[i]);
+                    refresh();
+                }));
+        connect(udOxygen[i], &platform::UpDown::DownClick, this, guarded("udOxygen_DownClick", [this, i] {
+                    m_entry.readings.box[i] = spinDown(m_entry.readings.box[i]);
+                    refresh();
+                }));
+    }
+    txtOxygen[Amount]->installEventFilter(this);
+    connect(chkPSI, &QCheckBox::clicked, this, guarded("chkPSI_Click", [this] {
+                m_entry.readings.psi = chkPSI->isChecked();
+                m_entry.readings.computeAmount();
+                refresh();
+            }));
+    connect(cmdSave, &QPushButton::clicked, this, guarded("cmdSave_Click", [this] { cmdSave_Click(); }));
+    connect(cmdPrintSave, &QPushButton::clicked, this, guarded("cmdPrintSave_Click", [this] { cmdPrintSave_Click(); }));
+    connect(cmdTankForm, &QPushButton::clicked, this, guarded("cmdTankForm_Click", [this] { m_entry.tankTag(); }));
+    connect(cmdPosted, &QPushButton::clicked, this, guarded("cmdPosted_Click", [this] { m_entry.openProfile(); }));
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    // The quantity and amount boxes take digits and one point with two decimals.
+    new platform::KeyPreview(this, [this](QKeyEvent& e) {
+        QWidget* at = focusWidget();
+        if (at != txtOxygen[Quantity] && at != txtOxygen[Amount])
+            return false;
+        auto* box = static_cast<QLineEdit*>(at);
+        const QString typed = e.key() == Qt::Key_Backspace ? QString("\b") : e.text();
+        if (typed.size() != 1 || e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter)
+            return false;
+        return !keepsKey(box->text(), box->cursorPosition(), typed.at(0));
+    });
+
+    platform::handlerGuard(owner, "Form_Load", [&](platform::Line&) { Form_Load(); });
+}
+
+void frmOxygenEntry::Form_Load()
+{
+    cmdTankForm->setVisible(mdlMain::ClientName != "WIRN");
+    m_entry.readings.psiShown = CashInfo().ClientName() == "JEM_old";
+    m_entry.profileEnabled = false;
+    m_entry.clearAll();
+    refresh();
+}
+
+bool frmOxygenEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtOxygen[Amount] && event->type() == QEvent::FocusOut) {
+        m_entry.readings.tidyAmount();
+        refresh();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOxygenEntry::refresh()
+{
+    const OxygenReadings& r = m_entry.readings;
+    {
+        const QSignalBlocker quiet(txtFind);
+        txtFind->setText(m_entry.box);
+    }
+    for (int i = 0; i < 6; ++i)
+        lblPatInfo[i]->setText(m_entry.label[i]);
+    lblPatInfo[6]->setText(r.description);
+    if (txtCode->text() != r.code)
+        txtCode->setText(r.code);
+    for (int i = 0; i < BoxCount; ++i) {
+        if (txtOxygen[i]->text() != r.box[i])
+            txtOxygen[i]->setText(r.box[i]);
+        txtOxygen[i]->setEnabled(r.enabled);
+        udOxygen[i]->setEnabled(r.enabled);
+    }
+    chkPSI->setVisible(r.psiShown);
+    chkPSI->setChecked(r.psi);
+    Frame1->setEnabled(m_entry.detailsEnabled);
+    cmdPosted->setEnabled(m_entry.profileEnabled);
+    cmdSave->setEnabled(m_entry.saveEnabled());
+    cmdPrintSave->setEnabled(m_entry.saveEnabled());
+}
+
+void frmOxygenEntry::cmdFind_Click()
+{
+    const OxygenEntry::Find found = m_entry.find(txtFind->text());
+    refresh();
+    if (found == OxygenEntry::Find::Accepted) {
+        cmdFind->setEnabled(false);
+        txtCode->setFocus();
+    }
+}
+
+void frmOxygenEntry::cmdCode_Click()
+{
+    const bool found = m_entry.readings.lookUpCode(txtCode->text());
+    refresh(); // opens the reading boxes first, so the tank box can take the focus
+    if (found)
+        txtOxygen[Tank]->setFocus();
+}
+
+void frmOxygenEntry::txtOxygen_Enter(int index)
+{
+    const int next = m_entry.readings.enter(index, m_entry.saveEnabled());
+    refresh();
+    if (next == OxygenReadings::kSave)
+        cmdSave->setFocus();
+    else
+        txtOxygen[next]->setFocus();
+}
+
+void frmOxygenEntry::save(bool print)
+{
+    WaitPointer wait;
+    m_entry.save(print);
+    refresh();
+}
+
+void frmOxygenEntry::cmdSave_Click() { save(false); }
+
+void frmOxygenEntry::cmdPrintSave_Click() { save(true); }

@@ -1,0 +1,51 @@
+#pragma once
+#include "oxygen/OxygenEntry.h"
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace platform { class UpDown; }
+
+// "Oxygen Entry ( IN-PATIENT )" and "Oxygen Entry ( OUT-PATIENT )": one window over
+// OxygenEntry, its kind saying which.
+class frmOxygenEntry : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOxygenEntry(bool inPatient, QWidget* parent = nullptr);
+
+    oxygen::OxygenEntry& entry() { return m_entry; }
+
+    QLineEdit* txtFind;
+    QPushButton* cmdFind;
+    QLabel* lblPatInfo[7];
+    QGroupBox* Frame1;
+    QLineEdit* txtCode;
+    QPushButton* cmdCode;
+    QLineEdit* txtOxygen[oxygen::BoxCount];
+    platform::UpDown* udOxygen[oxygen::BoxCount];
+    QCheckBox* chkPSI;
+    QPushButton* cmdPosted;
+    QPushButton* cmdTankForm;
+    QPushButton* cmdPrintSave;
+    QPushButton* cmdSave;
+    QPushButton* cmdClose;
+
+    void cmdFind_Click();
+    void cmdCode_Click();
+    void txtOxygen_Enter(int index);
+    void cmdSave_Click();
+    void cmdPrintSave_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    // Shows the entry's texts and states.
+    void refresh();
+    void save(bool print);
+    oxygen::OxygenEntry m_entry;
+};

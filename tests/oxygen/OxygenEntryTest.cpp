@@ -1,0 +1,356 @@
+// The in-patient and out-patient oxygen charge: the amount rule, key filter and spinners, the
+// gates of each kind, the readings, the save's numbering and record, and the window.
+#include "OxygenFixture.h"
+#include "mainwindow/WindowFactory.h"
+#include "oxygen/OxygenEntry.h"
+#include "oxygen/frmListPostedOxygen.h"
+#include "oxygen/frmOxygenEntry.h"
+#include "platform/UpDown.h"
+#include "shared/frmDeletePassword.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace oxygen;
+using Find = OxygenEntry::Find;
+
+TEST(OxygenAmount, TheRuleAndItsFormat)
+{
+    const struct {
+        double quantity;
+        bool psi;
+        QString amount;
+    } cases[] = {{250, true, "20.00"}, {99, true, "792.00"}, {100, true, "8.00"}, {250, false, "2000.00"},
+                 {200, false, "1600.00"}, {-200, false, "-1600.00"}, {0.125, false, "1.00"}, {150000, false, "1200000.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(amountText(amountOf(c.quantity, 8, c.psi)), c.amount) << c.quantity << " " << c.psi;
+}
+
+TEST(OxygenKeys, QuantityAndAmountTakeDigitsAndTwoDecimals)
+{
+    // Typing each text key by key at the end of the box.
+    const auto typed = [](const QString& keys) {
+        QString box;
+        for (QChar k : keys)
+            if (keepsKey(box, int(box.size()), k) && box.size() < kBoxLength)
+                box += k;
+        return box;
+    };
+    const struct {
+        QString keys;
+        QString kept;
+    } cases[] = {{"12.345", "12.34"}, {"1.2.3", "1.23"}, {"1234567890123", "123456789012"}, {"7a-b,8", "78"},
+                 {".50", ".50"},      {"0012", "0012"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(typed(c.keys), c.kept) << c.keys.toStdString();
+    EXPECT_TRUE(keepsKey("12.34", 1, '9'));  // a digit before the point
+    EXPECT_FALSE(keepsKey("12.34", 4, '9')); // after it, two decimals already
+    EXPECT_TRUE(keepsKey("12.34", 5, '\b'));
+}
+
+TEST(OxygenSpinner, UpFromNothingIsOneAndDownStopsAtZero)
+{
+    const struct {
+        QString text, up, down;
+    } cases[] = {{"", "1", ""}, {"0", "1", "0"}, {"3", "4", "2"}, {"2.5", "3.5", "1.5"}, {"0.5", "1.5", "-0.5"}, {"-2", "-1", "-2"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(spinUp(c.text), c.up) << c.text.toStdString();
+        EXPECT_EQ(spinDown(c.text), c.down) << c.text.toStdString();
+    }
+}
+
+class OxygenEntryTest : public OxygenFixture {
+protected:
+    // An accepted patient with 900101 on tank T-105, from its last reading (1600 in the demo)
+    // 200 down.
+    void fillReadings(OxygenEntry& e, int initial = 1600)
+    {
+        ASSERT_TRUE(e.readings.lookUpCode("900101"));
+        EXPECT_EQ(e.readings.box[Amount], "8.00");
+        e.readings.box[Tank] = "T-105";
+        EXPECT_EQ(e.readings.enter(Tank, false), Last);
+        EXPECT_EQ(e.readings.box[Initial], QString::number(initial));
+        e.readings.box[Last] = QString::number(initial - 200);
+        EXPECT_EQ(e.readings.enter(Last, false), Consumed);
+    }
+};
+
+TEST_F(OxygenEntryTest, InPatientGatesInTheirOrder)
+{
+    exec("INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, RoomID, DoctorID) VALUES ('26001301', '000452', '305', 'D022')");
+    const struct {
+        const char* why;
+        QString set; // what makes 26001301 meet the gate
+        std::optional<bool> approve;
+        QString message;
+        Find outcome;
+    } cases[] = {
+        {"not found", "UPDATE PATIENT_DATA.tbPatient SET IDNum = '26001399' WHERE IDNum = '26001301'", {},
+         "Patient number not found!", Find::NotFound},
+        {"bill closed today", "UPDATE PATIENT_DATA.tbPatient SET BillingDate = '2026-12-13 08:00:00'", {},
+         "Patient's bill has been closed today.  Please verify with Billing section.", Find::Refused},
+        {"discharged, no late charges", "UPDATE PATIENT_DATA.tbPatient SET DcrDate = '2026-12-12 10:00:00', LateCharges = 0",
+         {}, "The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!", Find::Refused},
+        {"billed, override refused", "UPDATE PATIENT_DATA.tbPatient SET BillingDate = '2026-12-10 08:00:00'", false,
+         "Patient bill is closed.  You are not allowed to enter charges.", Find::Refused},
+        {"billed, override given", "UPDATE PATIENT_DATA.tbPatient SET BillingDate = '2026-12-10 08:00:00'", true, "",
+         Find::Accepted},
+        {"cash basis", "UPDATE PATIENT_DATA.tbPatient SET OKDalvo = 0", {},
+         "VILLANUEVA, CORAZON MENDOZA ( with Admission # 26001301 ) is for cash basis only. Please verify with the billing "
+         "section. Do you wish to proceed?",
+         Find::Refused},
+        {"open admission", "", {}, "", Find::Accepted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        exec("DELETE FROM PATIENT_DATA.tbPatient WHERE IDNum IN ('26001301', '26001399')");
+        exec("INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, RoomID, DoctorID) VALUES ('26001301', '000452', '305', "
+             "'D022')");
+        if (!c.set.isEmpty())
+            exec(c.set + (c.set.contains("WHERE") ? "" : " WHERE IDNum = '26001301'"));
+        if (c.approve)
+            platform::setModalHandler("frmDeletePassword", [&](QDialog& d) {
+                auto& dlg = static_cast<frmDeletePassword&>(d);
+                if (!*c.approve)
+                    return 0;
+                dlg.txtUserID->setText("9001");
+                dlg.txtPassword->setText("SUPER9");
+                dlg.cmdEnter->click();
+                return dlg.result();
+            });
+        prompts->shown.clear();
+        prompts->allowUnscriptedOk();
+        OxygenEntry e(true);
+        // A patient accepted before must not survive a refusal.
+        ASSERT_EQ(e.find("26001202"), Find::Accepted);
+        EXPECT_EQ(e.find("26001301"), c.outcome);
+        EXPECT_EQ(e.hasPatient(), c.outcome == Find::Accepted);
+        EXPECT_EQ(e.detailsEnabled, c.outcome == Find::Accepted);
+        EXPECT_EQ(prompts->shown.isEmpty() ? QString() : prompts->last().text, c.message);
+        if (c.outcome == Find::Accepted) {
+            EXPECT_EQ(e.box, " 26001301");
+            EXPECT_EQ(QStringList(std::begin(e.label), std::end(e.label)),
+                      (QStringList{" 000452", " 3B - WARD 3B - SURGICAL", " VILLANUEVA, CORAZON MENDOZA", " SALAZAR, TERESA",
+                                   " 305 - WARD, 4 BEDS", "1"}));
+        } else {
+            EXPECT_EQ(e.box, "");
+        }
+    }
+}
+
+TEST_F(OxygenEntryTest, OutPatientGateTruthTable)
+{
+    const struct {
+        int lateCharges;
+        int daysAgo;
+        bool accepted;
+    } cases[] = {{1, 0, true}, {1, 3, true}, {0, 0, true}, {0, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("late %1, %2 days ago").arg(c.lateCharges).arg(c.daysAgo).toStdString());
+        exec("UPDATE PATIENT_DATA.tbOutPatient SET LateCharges = ?, AdmDate = ?, AccountNum = 'C''07' WHERE IDNum = '454B'",
+             {c.lateCharges, db::toDbDateTime(clock.addDays(-c.daysAgo))});
+        exec("INSERT INTO Build_File.tbCoCompany (AccountNum, Company) VALUES ('C''07', 'O''HARA MINING') ON CONFLICT DO NOTHING");
+        prompts->shown.clear();
+        prompts->allowUnscriptedOk();
+        OxygenEntry e(false);
+        EXPECT_EQ(e.find("454B"), c.accepted ? Find::Accepted : Find::Refused);
+        if (c.accepted) {
+            EXPECT_TRUE(prompts->shown.isEmpty());
+            EXPECT_EQ(QStringList(std::begin(e.label), std::end(e.label)),
+                      (QStringList{" 000454", " O'HARA MINING", " NAVARRO, ELENA BAUTISTA", " BERNARDO, LUIS", " C'07", "1"}));
+        } else {
+            EXPECT_EQ(prompts->last().text,
+                      "The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!");
+        }
+    }
+    // An unknown visit clears silently; a cancelled picker says so.
+    prompts->shown.clear();
+    OxygenEntry e(false);
+    EXPECT_EQ(e.find("999B"), Find::NotFound);
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    platform::setModalHandler("Drummage::frmOPDListPrevious", [](QDialog&) { return 0; });
+    EXPECT_EQ(e.find("NAV"), Find::NotFound);
+    EXPECT_EQ(prompts->last().text, "Patient number not found!");
+}
+
+TEST_F(OxygenEntryTest, TankLookUpAndReadings)
+{
+    prompts->allowUnscriptedOk();
+    OxygenEntry e(true);
+    ASSERT_EQ(e.find("26001202"), Find::Accepted);
+    EXPECT_FALSE(e.readings.lookUpCode("900177"));
+    EXPECT_EQ(prompts->last().text, "Oxygen Code not found!");
+    EXPECT_FALSE(e.readings.enabled);
+
+    fillReadings(e);
+    EXPECT_EQ(e.readings.box[Consumed], "200");
+    EXPECT_EQ(e.readings.box[Quantity], "200");
+    EXPECT_EQ(e.readings.box[Amount], "1600.00");
+    EXPECT_EQ(e.readings.enter(Amount, true), OxygenReadings::kSave);
+    EXPECT_EQ(e.readings.enter(Amount, false), Tank);
+
+    const struct {
+        QString tank;
+        int focus;
+        QString message;
+    } tanks[] = {{"", Tank, "Please Enter the Oxygen Tank's Number."},
+                 {"T-999", Initial, ""},
+                 {"T-0", Tank, "The Last Reading in the entered tank number is already 0."}};
+    exec("INSERT INTO tbDalvoOxygen (IdNum, RefNum, ItemID, LastReading, TankNum, Status, TransDate) "
+         "VALUES ('454B', 'C97C', '900101', '0', 'T-0', 'Posted', '2026-12-12 10:00:00')");
+    for (const auto& t : tanks) {
+        prompts->shown.clear();
+        e.readings.box[Initial] = "1500";
+        e.readings.box[Tank] = t.tank;
+        EXPECT_EQ(e.readings.enter(Tank, false), t.focus) << t.tank.toStdString();
+        EXPECT_EQ(prompts->shown.isEmpty() ? QString() : prompts->last().text, t.message);
+        EXPECT_EQ(e.readings.box[Initial], "1500"); // left as it was
+    }
+}
+
+TEST_F(OxygenEntryTest, SaveTakesTheFirstFreeSlipAndWritesTheRecord)
+{
+    exec("INSERT INTO tbInvDrugCounter (CounterName, IdNum, NextNumber) "
+         "SELECT CounterName, '', 5 FROM (SELECT 'ChargeSlip' AS CounterName) x");
+    ASSERT_EQ(mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(), "5");
+    exec("INSERT INTO tbInvStockCard (IdNum, ItemID, RefNum, SummaryCode) VALUES ('26001202', '100101', '5', 'CS')");
+    exec("INSERT INTO tbDalvoOxygen (IdNum, RefNum, Status) VALUES ('454B', '6', 'Posted')");
+    const struct {
+        bool inPatient;
+        QString id;
+        QString slip;
+        QString record;
+    } cases[] = {
+        {true, "26001202", "7", "26001202|7|900101|1600|1400|200|200|1600|T-105||%U|1|305 - WARD, 4 BEDS|OX"},
+        {false, "455B", "8", "455B|8|900101|1400|1200|200|200|1600|T-105||%U|1|PERSONAL|OX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        reports.clear();
+        clock = clock.addSecs(60); // the tank's readings follow one another
+        db::setServerClock(clock);
+        OxygenEntry e(c.inPatient);
+        ASSERT_EQ(e.find(c.id), Find::Accepted);
+        EXPECT_EQ(e.label[5], c.inPatient ? "5" : "8"); // a forecast
+        fillReadings(e, c.inPatient ? 1600 : 1400);
+        ASSERT_TRUE(e.saveEnabled());
+        ASSERT_TRUE(e.save(true));
+        EXPECT_EQ(stored(c.slip, "Posted").toStdString(), withUser(c.record).toStdString());
+        EXPECT_EQ(reports, QStringList{"7 " + c.slip});
+        EXPECT_EQ(e.label[5], c.slip);
+        EXPECT_FALSE(e.hasPatient());
+        EXPECT_FALSE(e.saveEnabled());
+        EXPECT_FALSE(e.save(false)); // saved once
+    }
+    EXPECT_EQ(mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(), "9");
+
+    // Switch 22: the admission's own counter.
+    db::setServerClock(clock.addSecs(60));
+    exec("UPDATE tbPharmaSwitch SET KeyValue = 1 WHERE IDKey = '22'");
+    OxygenEntry e(true);
+    ASSERT_EQ(e.find("26001202"), Find::Accepted);
+    EXPECT_EQ(e.label[5], "26001202-1");
+    fillReadings(e, 1200);
+    ASSERT_TRUE(e.save(false));
+    EXPECT_EQ(e.label[5], "26001202-1");
+    EXPECT_EQ(mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip("26001202"), "26001202-2");
+}
+
+TEST_F(OxygenEntryTest, NothingIsChargedAtOrBelowZero)
+{
+    const struct {
+        QString last;     // the last reading (initial 1600)
+        QString amount;   // retyped amount, when given
+        QString message;
+    } cases[] = {
+        {"1800", "", "Please provide the amount to be paid."},           // negative consumption and amount
+        {"1400", "0", "Please provide the amount to be paid."},
+        {"1400", "-5", "Please provide the amount to be paid."},
+        {"1600", "8.00", "Line 1 (900101): the quantity must be above zero. Nothing was saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last.toStdString() + " " + c.amount.toStdString());
+        OxygenEntry e(true);
+        ASSERT_EQ(e.find("26001202"), Find::Accepted);
+        fillReadings(e);
+        e.readings.box[Last] = c.last;
+        e.readings.enter(Last, false);
+        if (!c.amount.isEmpty())
+            e.readings.box[Amount] = c.amount;
+        prompts->shown.clear();
+        prompts->allowUnscriptedOk();
+        EXPECT_FALSE(e.save(true));
+        EXPECT_EQ(prompts->last().text, c.message);
+        EXPECT_TRUE(e.hasPatient()); // the entry stays
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen").toInt(), 4); // the demo's own
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(OxygenEntryTest, TheWindowChargesAnInPatient)
+{
+    frmOxygenEntry w(true);
+    EXPECT_EQ(w.windowTitle(), "Oxygen Entry ( IN-PATIENT )");
+    EXPECT_FALSE(w.Frame1->isEnabled());
+    EXPECT_FALSE(w.cmdPosted->isEnabled());
+    EXPECT_FALSE(w.chkPSI->isVisibleTo(&w));
+    EXPECT_FALSE(w.udOxygen[Tank]->isVisibleTo(&w));
+    w.txtFind->setText("26001202");
+    w.cmdFind_Click();
+    EXPECT_TRUE(w.Frame1->isEnabled());
+    EXPECT_TRUE(w.cmdPosted->isEnabled());
+    w.txtCode->setText("900101");
+    w.cmdCode_Click();
+    EXPECT_EQ(w.txtCode->text(), " 900101");
+    EXPECT_EQ(w.lblPatInfo[6]->text(), " OXYGEN, LARGE TANK (PER PSI)");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    QTest::keyClicks(w.txtOxygen[Tank], "T-105");
+    w.txtOxygen_Enter(Tank);
+    EXPECT_EQ(w.txtOxygen[Initial]->text(), "1600");
+    QTest::keyClicks(w.txtOxygen[Last], "1350");
+    w.txtOxygen_Enter(Last);
+    EXPECT_EQ(w.txtOxygen[Amount]->text(), "2000.00");
+    w.txtOxygen[Quantity]->setFocus();
+    w.txtOxygen[Quantity]->clear();
+    QTest::keyClicks(w.txtOxygen[Quantity], "12.345x");
+    EXPECT_EQ(w.txtOxygen[Quantity]->text(), "12.34");
+    w.txtOxygen_Enter(Quantity);
+    EXPECT_EQ(w.txtOxygen[Amount]->text(), "98.72");
+    w.grab().save(QDir::temp().filePath("oxygen-entry-ip.png"));
+    w.cmdPrintSave_Click();
+    EXPECT_EQ(reports, QStringList{"7 1"});
+    EXPECT_EQ(stored("1", "Posted").toStdString(),
+              withUser("26001202|1|900101|1600|1350|250|12.34|98.72|T-105||%U|1|305 - WARD, 4 BEDS|OX").toStdString());
+    EXPECT_EQ(w.lblPatInfo[5]->text(), "1");
+    EXPECT_FALSE(w.Frame1->isEnabled());
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_TRUE(w.cmdPosted->isEnabled());
+}
+
+TEST_F(OxygenEntryTest, TheOxygenCommandsOpenTheEntryOfTheirKindAndItsProfile)
+{
+    QStringList titles;
+    platform::setModalHandler("frmListPostedOxygen", [&](QDialog& d) {
+        titles << d.windowTitle() + " " + static_cast<frmListPostedOxygen&>(d).txtFind->text();
+        return 0;
+    });
+    platform::setModalHandler("frmOxygenEntry", [&](QDialog& d) {
+        auto& w = static_cast<frmOxygenEntry&>(d);
+        titles << w.windowTitle();
+        w.txtFind->setText(w.entry().inPatient() ? "26001201" : "454B");
+        w.cmdFind_Click();
+        w.cmdPosted->click();
+        return 0;
+    });
+    for (const char* w : {"frmOxygenIP", "frmOxygenOP"})
+        mainwindow::windowFactory().open({w, {}, mainwindow::Display::Modal});
+    EXPECT_EQ(titles, (QStringList{"Oxygen Entry ( IN-PATIENT )", "Oxygen Profile ( IN-PATIENT )  26001201",
+                                   "Oxygen Entry ( OUT-PATIENT )", "Oxygen Profile ( OUT-PATIENT )  454B"}));
+}
+
+} // namespace
