@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
+#include "cash/frmCashEntry.h"
 #include "lists/frmListPosted.h"
 #include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
@@ -64,6 +65,11 @@ void registerDeskWindows(RegisteredWindows& w)
     // Loaded afresh at every showing, so each starts without a patient.
     w.add("frmEntry", [](const WindowOpening&) {
         frmEntry window(mdlMain::MainWindow);
+        platform::showModal(window);
+    });
+    // Loaded afresh at every showing: a walk-in buyer and an empty grid.
+    w.add("frmCashEntry", [](const WindowOpening&) {
+        frmCashEntry window(mdlMain::MainWindow);
         platform::showModal(window);
     });
     // The posted lists and the slip verification, each opened afresh.
