@@ -929,6 +929,12 @@ void CashEntry::ClearAll(bool clearTotals)
         form.option = DiscountOption::None;
         optNone_Click();
     }
+    // The buyer boxes and the None option recompute the totals on the way: a cleared window
+    // shows none.
+    if (clearTotals) {
+        form.total.clear();
+        form.discount.clear();
+    }
 }
 
 void CashEntry::ClearInfo()

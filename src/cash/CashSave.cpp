@@ -23,6 +23,7 @@
 #include "shared/frmDeletePassword.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include <QRegularExpression>
 
 namespace cash {
 namespace {
@@ -34,6 +35,9 @@ const QString kZeroValue =
     QStringLiteral("Please check the quantity or amount of the assessed items. Some entries have zero value!");
 // The print rows of an assessment are keyed by this patient id, written and erased alike.
 const QString kPrintPatient = QStringLiteral("CASH");
+
+// A text value as the save passes it: an empty box is an empty text, never a null.
+QVariant textValue(const QString& v) { return v.isNull() ? QString("") : v; }
 } // namespace
 
 double CashEntry::GetRowAmount(int row) const
@@ -158,26 +162,26 @@ bool CashEntry::SaveAssessment(bool print)
                                {"@REVENUEID", "CS"},
                                {"@QUANTITY", cell(r, kQuantity)},
                                {"@AMOUNT", amount},
-                               {"@DEPARTMENTID", QString()},
+                               {"@DEPARTMENTID", QString("")},
                                {"@USERID", user},
-                               {"@IDNUM", form.idNumber.trimmed()},
-                               {"@HOSPNUM", form.hospNum.trimmed()},
-                               {"@DOCTORID", form.doctorId},
+                               {"@IDNUM", textValue(form.idNumber.trimmed())},
+                               {"@HOSPNUM", textValue(form.hospNum.trimmed())},
+                               {"@DOCTORID", textValue(form.doctorId)},
                                {"@UNITPRICE", unitPrice},
                                {"@DISCOUNT", d.discount},
-                               {"@DISCOUNTTYPE", d.type},
-                               {"@DISCOUNTNAME", d.name},
-                               {"@CHECKERID", QString()},
-                               {"@SCNUMBER", form.scNumber.trimmed()},
-                               {"@CARDNUM", QString()},
+                               {"@DISCOUNTTYPE", textValue(d.type)},
+                               {"@DISCOUNTNAME", textValue(d.name)},
+                               {"@CHECKERID", QString("")},
+                               {"@SCNUMBER", textValue(form.scNumber.trimmed())},
+                               {"@CARDNUM", QString("")},
                                {"@SHIFT", shift},
-                               {"@CARDTYPEID", QString()},
+                               {"@CARDTYPEID", QString("")},
                                {"@CARDDISCOUNT", 0.0},
                                {"@CASHPRICE", 0.0},
                                {"@MDRP", cell(r, kFixedPrice)},
                                {"@KORVATA", form.korvata},
-                               {"@GSISNUMBER", form.gsisNumber},
-                               {"@LOCATIONID", QString()},
+                               {"@GSISNUMBER", textValue(form.gsisNumber)},
+                               {"@LOCATIONID", QString("")},
                                {"@DISCOUNTRATE", int(numbers::roundHalfEven(d.rate))}};
             db::callProcedure(c, "Pharma_GlobalAssess", values);
             c.execute("UPDATE BILLING.tbCashAssessment SET DiscountType = ?, DiscountRate = ? WHERE RefNum = ? AND ItemID = ?",
@@ -228,11 +232,11 @@ void CashEntry::PrintAssessSlip()
     const bool senior = (form.typeA && discountCode(form.classText) == "CF") || form.option == DiscountOption::SeniorCitizen;
     const QHash<QString, QString> values{{"NAME", name},
                                          {"ADMNUM", "CASH"},
-                                         {"HOSPNUM", senior ? QStringLiteral("CF") : QString()},
+                                         {"HOSPNUM", senior ? QStringLiteral("CF") : QString("")},
                                          {"ROOM", room},
                                          {"ENCODER", CurrentUserName},
-                                         {"ISSUEDBY", QString()},
-                                         {"TRANSTYPE", QString()},
+                                         {"ISSUEDBY", QString("")},
+                                         {"TRANSTYPE", QString("")},
                                          {"INPUTUSERID", CurrentUserID},
                                          {"REFNUM", AssessmentNumber},
                                          {"HOSPITALNAME", HospitalCompany},
@@ -240,7 +244,7 @@ void CashEntry::PrintAssessSlip()
                                          {"DOCTOR", form.doctor.trimmed()},
                                          {"DISCOUNTNAME", slipDiscountName()},
                                          {"POSITION", CurrentUserPosition},
-                                         {"REMARKS", QString()},
+                                         {"REMARKS", QString("")},
                                          {"@REFNUM", AssessmentNumber},
                                          {"USERID", CurrentUserID}};
     std::shared_ptr<reportengine::Report> report = reportengine::Report::open(path);

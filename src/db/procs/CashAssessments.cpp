@@ -81,6 +81,14 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
                             {c.text("@ORNumber")});
     });
 
+    // The lines of one assessment slip, in the order the save wrote them.
+    r.add("Pharma_AssessSlipPrint", {{"@REFNUM", QMetaType::QString, 20}}, [](ProcCall& c) {
+        return c.conn.query("SELECT RefNum, ItemID, Description, Quantity, OrigUnitPrice, Discount, VATAmount, "
+                            "TaxableAmount, Amount, NetAmount FROM tbPharmaChargePrint "
+                            "WHERE RefNum = ? AND IDNum = 'CASH' ORDER BY PrintID",
+                            {c.text("@REFNUM")});
+    });
+
     // Erases the official-receipt slip rows one workstation wrote.
     r.add("Pharma_DeleteDalvoCashPrint", {{"@strUserID", QMetaType::QString, 10}}, [](ProcCall& c) {
         c.conn.execute("DELETE FROM tbPharmaCashPrint WHERE UserID = ?", {c.text("@strUserID")});
