@@ -942,6 +942,8 @@ void CashEntry::ClearInfo()
     form.printSaveEnabled = true;
     form.idNumber.clear();
     form.hospNum.clear();
+    // The room belongs to the patient found; a new buyer starts without one.
+    form.room.clear();
     if (form.inPatient || form.outPatient) {
         form.patName.clear();
         form.masterInfoEnabled = true;

@@ -142,10 +142,10 @@ frmCashEntry::frmCashEntry(QWidget* parent)
         p.setColor(QPalette::WindowText, Qt::red);
         lblMarkUp->setPalette(p);
     }
-    txtDoctorID = box(fraBuyer, "txtDoctorID", twips(1680, 1830, 1020, 330));
-    platform::placedCaption(fraBuyer, "Requesting Doctor", twips(120, 1830, 1560, 330), txtDoctorID);
-    cmdDocCode = platform::placedButton(fraBuyer, "cmdDocCode", "...", twips(2730, 1830, 375, 330));
-    txtDoctor = box(fraBuyer, "txtDoctor", twips(3150, 1830, 4170, 330), true);
+    txtDoctorID = box(fraBuyer, "txtDoctorID", twips(1920, 1830, 1020, 330));
+    platform::placedCaption(fraBuyer, "Requesting Doctor", twips(120, 1830, 1780, 330), txtDoctorID);
+    cmdDocCode = platform::placedButton(fraBuyer, "cmdDocCode", "...", twips(2970, 1830, 375, 330));
+    txtDoctor = box(fraBuyer, "txtDoctor", twips(3390, 1830, 3930, 330), true);
     lblSCPWDID = platform::placedCaption(fraBuyer, "SC/PWD ID", twips(7440, 1470, 1000, 300));
     lblSCPWDID->setObjectName("lblSCPWDID");
     txtSCPWDID = box(fraBuyer, "txtSCPWDID", twips(8460, 1440, 2000, 330));
@@ -348,8 +348,18 @@ void frmCashEntry::setFocusTo(CashEntry::Focus where)
             target = grid->txtEntry;
         break;
     case CashEntry::Focus::Grid:
-        grid->flexMSEntry->setCurrentCell(1, cash::kCode);
-        target = grid->flexMSEntry;
+        // Row 1, column 1, with the editor open there.
+        QMetaObject::invokeMethod(
+            grid->flexMSEntry,
+            [this] {
+                auto* g = grid->flexMSEntry;
+                if (!g->isVisible() || !g->isEnabled())
+                    return;
+                g->setCurrentCell(1, cash::kCode);
+                g->setFocus();
+                grid->flexMSEntry_Click();
+            },
+            Qt::QueuedConnection);
         break;
     }
     // The focus moves once the form shows the values that enable the target.
