@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "cash/frmCashEntry.h"
+#include "cash/frmProcessCashEntry.h"
 #include "lists/frmListPosted.h"
 #include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
@@ -71,6 +72,14 @@ void registerDeskWindows(RegisteredWindows& w)
     w.add("frmCashEntry", [](const WindowOpening&) {
         frmCashEntry window(mdlMain::MainWindow);
         platform::showModal(window);
+    });
+    // The paid receipt's issue, loaded afresh for the receipt chosen.
+    w.add("frmProcessCashEntry", [](const WindowOpening& o) {
+        frmProcessCashEntry window(mdlMain::MainWindow);
+        window.setORNumber(o.property("ORNumber").toString());
+        window.setAssessNum(o.property("AssessNum").toString());
+        window.setCashName(o.property("CashName").toString());
+        window.Show();
     });
     // The posted lists and the slip verification, each opened afresh.
     const auto list = [](const lists::ListKind& kind) {

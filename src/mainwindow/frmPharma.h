@@ -154,6 +154,7 @@ public slots:
     void mnuInpatient_Click();
     void mnuOutPatient_Click();
     void mnuPending_Click();
+    void mnuProcessAssessment_Click();
     void mnuDrugsInquiry_Click();
     void cmdCommunication_Click();
     void tbrPharma_ButtonClick(int button);

@@ -74,6 +74,38 @@ void frmPharma::runCommand(const QString& item)
     });
 }
 
+void frmPharma::mnuProcessAssessment_Click()
+{
+    platform::handlerGuard("frmPharma", "mnuProcessAssessment_Click", [&](platform::Line& line) {
+        line = 100;
+        if (!commandOn(menuItem("mnuProcessAssessment")))
+            return;
+        const int row = flexMSHList->Row();
+        if (row < 1 || row >= flexMSHList->Rows())
+            return;
+        if (flexMSHList->TextMatrix(row, 0) == "*") {
+            platform::msgBox("Transaction already processed...", platform::BoxIcon::Information, platform::BoxButtons::Ok,
+                             "Message!");
+            return;
+        }
+        line = 102;
+        const WindowOpening opening{"frmProcessCashEntry",
+                                    {{"ORNumber", flexMSHList->TextMatrix(row, 1)},
+                                     {"AssessNum", flexMSHList->TextMatrix(row, 7)},
+                                     {"CashName", flexMSHList->TextMatrix(row, 2)}}};
+        if (!windowFactory().exists(opening.window)) {
+            statusBar()->showMessage("Not available yet", 3000);
+            return;
+        }
+        {
+            WaitPointer wait;
+            windowFactory().open(opening);
+        }
+        line = 104;
+        ClickTreeView();
+    });
+}
+
 void frmPharma::mnuPending_Click()
 {
     platform::handlerGuard("frmPharma", "mnuPending_Click", [&](platform::Line& line) {

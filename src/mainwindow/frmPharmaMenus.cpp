@@ -146,7 +146,8 @@ void frmPharma::buildMenus()
     oxygen->menuAction()->setVisible(false);
     setCommand(oxygen->menuAction(), false);
     addCommand(post, "mnuAssessment", "&Assessment Entry");
-    QAction* process = addItem(post, "mnuProcessAssessment", "&Process Assessed Items", A::NotYet);
+    QAction* process =
+        addItem(post, "mnuProcessAssessment", "&Process Assessed Items", A::Works, &frmPharma::mnuProcessAssessment_Click);
     process->setVisible(false);
     setCommand(process, false);
     QMenu* company = addMenu(post, "mnuCompany", "Company Supplies");
