@@ -579,13 +579,15 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     // are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
+    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuPostInPatient", "mnuStockCard",
                                 "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
-    for (int button : {1, 7, 8, 12, 14})
+    for (int button : {1, 7, 8, 12})
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
+    EXPECT_TRUE(window->menuItem("mnuAssessment")->isEnabled());
+    EXPECT_TRUE(window->Button(14)->isEnabled()); // the assessment entry
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
