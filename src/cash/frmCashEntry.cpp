@@ -25,10 +25,7 @@ using platform::twipsToPixels;
 namespace {
 constexpr const char* kOwner = "frmCashEntry";
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
+const auto twips = &platform::twipsRect;
 
 QLineEdit* box(QWidget* parent, const char* name, const QRect& at, bool locked = false)
 {

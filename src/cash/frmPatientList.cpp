@@ -17,10 +17,7 @@ namespace {
 constexpr const char* kOwner = "frmPatientList";
 using platform::twipsToPixels;
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
+const auto twips = &platform::twipsRect;
 } // namespace
 
 frmPatientList::frmPatientList(QWidget* parent)

@@ -18,10 +18,7 @@ using platform::twipsToPixels;
 namespace {
 constexpr const char* kOwner = "frmPostedOR";
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
+const auto twips = &platform::twipsRect;
 } // namespace
 
 frmPostedOR::frmPostedOR(QWidget* parent)

@@ -18,10 +18,7 @@ using platform::twipsToPixels;
 namespace {
 constexpr const char* kOwner = "frmProcessCashEntry";
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
+const auto twips = &platform::twipsRect;
 
 QLineEdit* shownBox(QWidget* parent, const char* name, const QString& caption, const QRect& captionAt, const QRect& at)
 {
@@ -43,11 +40,11 @@ frmProcessCashEntry::frmProcessCashEntry(QWidget* parent)
     setFixedSize(twipsToPixels(10515), twipsToPixels(7500));
     auto* info = new QGroupBox("1. Customer Information", this);
     info->setGeometry(twips(120, 60, 10275, 1380));
-    txtName = shownBox(info, "txtName", "Patient/Business Name", twips(120, 270, 2000, 330), twips(2160, 270, 7980, 330));
-    txtOR = shownBox(info, "txtOR", "O.R. #", twips(120, 660, 900, 330), twips(1020, 660, 1500, 330));
-    txtAssess = shownBox(info, "txtAssess", "Assessment #", twips(2640, 660, 1200, 330), twips(3840, 660, 1500, 330));
-    txtAdm = shownBox(info, "txtAdm", "Adm #", twips(5460, 660, 700, 330), twips(6160, 660, 1500, 330));
-    txtHosp = shownBox(info, "txtHosp", "Hospital #", twips(7780, 660, 900, 330), twips(8680, 660, 1460, 330));
+    txtName = shownBox(info, "txtName", "Patient/Business Name", twips(120, 270, 2200, 330), twips(2340, 270, 7800, 330));
+    txtOR = shownBox(info, "txtOR", "O.R. #", twips(120, 660, 800, 330), twips(940, 660, 1500, 330));
+    txtAssess = shownBox(info, "txtAssess", "Assessment #", twips(2560, 660, 1340, 330), twips(3920, 660, 1400, 330));
+    txtAdm = shownBox(info, "txtAdm", "Adm #", twips(5440, 660, 700, 330), twips(6160, 660, 1400, 330));
+    txtHosp = shownBox(info, "txtHosp", "Hospital #", twips(7680, 660, 1060, 330), twips(8760, 660, 1380, 330));
     auto* drugs = new QGroupBox("&2. List of Drugs ", this);
     drugs->setGeometry(twips(120, 1500, 10275, 4500));
     flexMSEntry = new platform::FlexGrid(drugs);

@@ -119,8 +119,11 @@ TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
                               : n == "ENCODER"                 ? QVariant("SANTOS, MARIA")
                                                                : QVariant(QString()));
         }
-        slip->exportTo(reportengine::ExportFormat::Pdf, QDir(shots).filePath("cash-assessment-slip.pdf"));
+        slip->render().pageImage(0).save(QDir(shots).filePath("cash-assessment-slip.png"));
     }
+    window->resize(1200, 700);
+    window->show();
+    settle();
     click("_3.2.1");
     settle();
     QStringList assessed;
@@ -128,15 +131,15 @@ TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
         if (window->flexMSHList->TextMatrix(r, 0) == "CS000102")
             assessed << window->flexMSHList->TextMatrix(r, 1);
     EXPECT_EQ(assessed, (QStringList{"REYES, ANA", "REYES, ANA", "REYES, ANA"}));
-    window->resize(1200, 700);
-    window->show();
-    settle();
     shot(*window, "cash-unpaid-list.png");
 }
 
 TEST_F(CashRoad, ProcessOnThePaidListIssuesTheReceiptOnce)
 {
     open();
+    window->resize(1200, 700);
+    window->show();
+    settle();
     click("_3.1.1");
     const int row = rowOf(1, "0048213");
     ASSERT_GT(row, 0);
@@ -161,8 +164,6 @@ TEST_F(CashRoad, ProcessOnThePaidListIssuesTheReceiptOnce)
     const int again = rowOf(1, "0048213");
     ASSERT_GT(again, 0);
     EXPECT_EQ(window->flexMSHList->TextMatrix(again, 0), "*");
-    window->resize(1200, 700);
-    window->show();
     settle();
     shot(*window, "cash-paid-list-processed.png");
     makeCurrent(again);
