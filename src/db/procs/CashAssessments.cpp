@@ -1,12 +1,94 @@
 // Procedures of the cash assessments: writing an assessment line, the mark-up group of an
 // item, the discount list of one client, the paid lines of a receipt and the receipt slip's rows.
 #include "db/Procedures.h"
+#include "db/DateText.h"
 #include "db/ServerFunctions.h"
 
 namespace db {
+namespace {
+
+// The assessment lines with their item, their receipt (when paid) and their state.
+const QString kAssessmentLines =
+    "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
+    "COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.Amount, 0) AS Amount, COALESCE(a.Discount, 0) AS Discount, "
+    "a.TransDate, SUBSTR(a.TransDate, 1, 10) AS TransDay, a.Shift, a.UserID, a.RevenueID, a.remarks AS Remarks, "
+    "a.RevokedBy, a.DateRevoked, k.RefNum AS ORNumber, k.TransDate AS PaidDate, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
+    "CASE WHEN a.RecordStatus = 'R' THEN 'Revoked' WHEN k.RefNum IS NULL THEN 'Unpaid' "
+    "     WHEN k.RecordStatus = 'Y' THEN 'Released' ELSE 'Paid' END AS Status "
+    "FROM BILLING.tbCashAssessment a "
+    "LEFT JOIN BILLING.tbCashCommunication k ON k.AssessNum = a.RefNum "
+    "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID ";
+
+// The paid lines of the receipts paid between two moments (the cash desk's income).
+Recordset paidLines(Connection& c, const QString& from, const QString& to, const QString& tail, int shift = 0)
+{
+    QString where = "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' AND k.TransDate BETWEEN ? AND ? ";
+    QVariantList values{rangeStart(from), rangeEnd(to)};
+    if (shift > 0) {
+        where += "AND a.Shift = ? ";
+        values << QString::number(shift);
+    }
+    return c.query("SELECT * FROM (" + kAssessmentLines + where + ") x " + tail, values);
+}
+
+// One row per receipt: its number, buyer, assessment, lines and amount.
+const QString kPerReceipt = "SELECT ORNumber, PaidDay, MIN(Name) AS Name, MIN(RefNum) AS RefNum, COUNT(*) AS Items, "
+                            "SUM(Amount) AS Amount, SUM(Discount) AS Discount FROM (%1) r GROUP BY ORNumber, PaidDay "
+                            "ORDER BY PaidDay, ORNumber";
+
+const ProcParam kStart{"@STARTDATE", QMetaType::QString, 30};
+const ProcParam kEnd{"@ENDDATE", QMetaType::QString, 30};
+
+} // namespace
 
 void registerProcs_CashAssessments(ProcedureRegistry& r)
 {
+    // The cash income between two dates: every paid line, receipt by receipt.
+    r.add("sp_Dalvo_RptCashIncome", {kStart, kEnd}, [](ProcCall& c) {
+        return paidLines(c.conn, c.text("@STARTDATE"), c.text("@ENDDATE"), "ORDER BY PaidDate, ORNumber, ItemName");
+    });
+    // The same, one row per receipt.
+    r.add("sp_Dalvo_RptCashIncomeSummary", {kStart, kEnd}, [](ProcCall& c) {
+        return c.conn.query(kPerReceipt.arg("SELECT * FROM (" + kAssessmentLines +
+                                            "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' "
+                                            "AND k.TransDate BETWEEN ? AND ?) x"),
+                            {rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))});
+    });
+    // The monthly cash income: one row per receipt between two dates.
+    r.add("sp_Dalvo_RptCashIncomeRange", {{"@STRSTARTDATE", QMetaType::QString, 30}, {"@STRENDDATE", QMetaType::QString, 30}},
+          [](ProcCall& c) {
+              return c.conn.query(kPerReceipt.arg("SELECT * FROM (" + kAssessmentLines +
+                                                  "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' "
+                                                  "AND k.TransDate BETWEEN ? AND ?) x"),
+                                  {rangeStart(c.text("@STRSTARTDATE")), rangeEnd(c.text("@STRENDDATE"))});
+          });
+    // The cash income of one day and shift (0: every shift), line by line.
+    r.add("sp_Dalvo_RptCashIncomeShift", {{"@STRREPORTDATE", QMetaType::QString, 30}, {"@INTSHIFT", QMetaType::Int, 0}},
+          [](ProcCall& c) {
+              const QString day = c.text("@STRREPORTDATE");
+              return paidLines(c.conn, day, day, "ORDER BY PaidDate, ORNumber, ItemName", c.arg("@INTSHIFT").toInt());
+          });
+    // Assessments made between two dates with their state, for one revenue (blank: all).
+    r.add("sp_Dalvo_RptAssessmentsByStatus", {kStart, kEnd, {"@REVENUEID", QMetaType::QString, 5}}, [](ProcCall& c) {
+        QString where = "WHERE a.TransDate BETWEEN ? AND ? ";
+        QVariantList values{rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))};
+        if (!c.text("@REVENUEID").trimmed().isEmpty()) {
+            where += "AND a.RevenueID = ? ";
+            values << c.text("@REVENUEID").trimmed();
+        }
+        return c.conn.query("SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY Status, TransDate, RefNum", values);
+    });
+    // Assessments revoked between two dates, for one revenue (blank: all).
+    r.add("sp_Dalvo_RptRevokedAssessments", {{"@REVENUEID", QMetaType::QString, 5}, kStart, kEnd}, [](ProcCall& c) {
+        QString where = "WHERE a.RecordStatus = 'R' AND COALESCE(a.DateRevoked, a.TransDate) BETWEEN ? AND ? ";
+        QVariantList values{rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))};
+        if (!c.text("@REVENUEID").trimmed().isEmpty()) {
+            where += "AND a.RevenueID = ? ";
+            values << c.text("@REVENUEID").trimmed();
+        }
+        return c.conn.query("SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY DateRevoked, RefNum", values);
+    });
+
     // Writes one line of a cash assessment, dated now and pending (no record status) until the
     // cashier collects it. The first fifteen parameters come first, for callers that pass
     // them by position.
