@@ -19,10 +19,13 @@ const QString kAssessmentLines =
     "LEFT JOIN BILLING.tbCashCommunication k ON k.AssessNum = a.RefNum "
     "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID ";
 
+// The lines a receipt paid, revoked lines left out.
+const QString kPaid = "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' ";
+
 // The paid lines of the receipts paid between two moments (the cash desk's income).
 Recordset paidLines(Connection& c, const QString& from, const QString& to, const QString& tail, int shift = 0)
 {
-    QString where = "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' AND k.TransDate BETWEEN ? AND ? ";
+    QString where = kPaid + "AND k.TransDate BETWEEN ? AND ? ";
     QVariantList values{rangeStart(from), rangeEnd(to)};
     if (shift > 0) {
         where += "AND a.Shift = ? ";
@@ -35,6 +38,12 @@ Recordset paidLines(Connection& c, const QString& from, const QString& to, const
 const QString kPerReceipt = "SELECT ORNumber, PaidDay, MIN(Name) AS Name, MIN(RefNum) AS RefNum, COUNT(*) AS Items, "
                             "SUM(Amount) AS Amount, SUM(Discount) AS Discount FROM (%1) r GROUP BY ORNumber, PaidDay "
                             "ORDER BY PaidDay, ORNumber";
+
+Recordset receiptsBetween(Connection& c, const QString& from, const QString& to)
+{
+    return c.query(kPerReceipt.arg("SELECT * FROM (" + kAssessmentLines + kPaid + "AND k.TransDate BETWEEN ? AND ?) x"),
+                   {rangeStart(from), rangeEnd(to)});
+}
 
 const ProcParam kStart{"@STARTDATE", QMetaType::QString, 30};
 const ProcParam kEnd{"@ENDDATE", QMetaType::QString, 30};
@@ -49,19 +58,11 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
     });
     // The same, one row per receipt.
     r.add("sp_Dalvo_RptCashIncomeSummary", {kStart, kEnd}, [](ProcCall& c) {
-        return c.conn.query(kPerReceipt.arg("SELECT * FROM (" + kAssessmentLines +
-                                            "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' "
-                                            "AND k.TransDate BETWEEN ? AND ?) x"),
-                            {rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))});
+        return receiptsBetween(c.conn, c.text("@STARTDATE"), c.text("@ENDDATE"));
     });
     // The monthly cash income: one row per receipt between two dates.
     r.add("sp_Dalvo_RptCashIncomeRange", {{"@STRSTARTDATE", QMetaType::QString, 30}, {"@STRENDDATE", QMetaType::QString, 30}},
-          [](ProcCall& c) {
-              return c.conn.query(kPerReceipt.arg("SELECT * FROM (" + kAssessmentLines +
-                                                  "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' "
-                                                  "AND k.TransDate BETWEEN ? AND ?) x"),
-                                  {rangeStart(c.text("@STRSTARTDATE")), rangeEnd(c.text("@STRENDDATE"))});
-          });
+          [](ProcCall& c) { return receiptsBetween(c.conn, c.text("@STRSTARTDATE"), c.text("@STRENDDATE")); });
     // The cash income of one day and shift (0: every shift), line by line.
     r.add("sp_Dalvo_RptCashIncomeShift", {{"@STRREPORTDATE", QMetaType::QString, 30}, {"@INTSHIFT", QMetaType::Int, 0}},
           [](ProcCall& c) {
