@@ -11,6 +11,7 @@
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
 #include "shared/AssessmentNumbering.h"
+#include "shared/frmDeletePassword.h"
 #include "support/ProgramFolder.h"
 #include "support/RefusingTrigger.h"
 #include "db/Connection.h"
@@ -183,6 +184,30 @@ TEST_F(AssessmentSave, EachLineIsWrittenWithItsValuesAndPrintRow)
     EXPECT_EQ(conn().scalar("SELECT Activity FROM tbInvUserLog ORDER BY LogID DESC").toString(),
               "Saved Assessment under Patient : O'NEIL, ROSA | Assessment# : CS000102");
     EXPECT_EQ(slipPrints(), 0);
+}
+
+TEST_F(AssessmentSave, TheApproverOfThisSaveIsTheAuthorOfItsLinesAndPrintRows)
+{
+    mdlMain::IsHasValidation = true;
+    mdlMain::CurrentUserID = "1001";
+    entry.Form_Load();
+    ASSERT_TRUE(line(1, "100101", "2"));
+    // Refused: nothing is written and no number taken.
+    platform::setModalHandler("frmDeletePassword", [](QDialog&) { return 0; });
+    prompts->shown.clear();
+    EXPECT_FALSE(entry.Save(true));
+    EXPECT_EQ(prompts->texts(), QStringList{"Invalid Password."});
+    EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbAssessmentNum WHERE AssessmentNum > 0").isEmpty());
+    // Approved by 2001: the lines and print rows carry the approver.
+    platform::setModalHandler("frmDeletePassword", [](QDialog&) {
+        frmDeletePassword::setOKCharge(true);
+        frmDeletePassword::setVerifyID("2001");
+        return 1;
+    });
+    ASSERT_TRUE(entry.Save(true));
+    EXPECT_EQ(conn().scalar("SELECT UserID FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").toString(), "2001");
+    EXPECT_EQ(conn().scalar("SELECT UserID FROM tbPharmaChargePrint WHERE RefNum = 'CS000102'").toString(), "2001");
+    EXPECT_EQ(slipPrints(), 1);
 }
 
 TEST_F(AssessmentSave, AFailedSaveWritesNothingAndKeepsTheEntry)
