@@ -52,6 +52,11 @@ db::Recordset Patient::LoadDalvoPaidAssessment(int type)
     return db::openProcedure(connection(), "PharmaDalvo_LoadPaidAssessment", {type});
 }
 
+db::Recordset Patient::LoadDalvoPaidAssessmentItems(const QString& orNumber)
+{
+    return db::openProcedure(connection(), "Pharma_LoadPaidAssessmentItems", {orNumber});
+}
+
 db::Recordset Patient::LoadDalvoAssessment(int type)
 {
     return db::openProcedure(connection(), "PharmaDalvo_LoadAssessment", {type});

@@ -34,6 +34,8 @@ public:
                                                  const QString& inOut, const std::optional<QString>& location = {});
     // Paid cash assessments: type 1 current, 2 previous.
     virtual db::Recordset LoadDalvoPaidAssessment(int type);
+    // The paid lines of one official receipt: ItemID, Quantity and Amount.
+    virtual db::Recordset LoadDalvoPaidAssessmentItems(const QString& orNumber);
     // Assessments not paid: type 1 unpaid current, 2 unpaid previous, 3 revoked current,
     // 4 revoked previous.
     virtual db::Recordset LoadDalvoAssessment(int type);

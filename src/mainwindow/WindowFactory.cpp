@@ -2,6 +2,8 @@
 #include "app/Globals.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
+#include "cash/frmCashEntry.h"
+#include "cash/frmProcessCashEntry.h"
 #include "lists/frmListPosted.h"
 #include "mainwindow/frmRequestVurm.h"
 #include "oxygen/frmOxygenEntry.h"
@@ -72,6 +74,19 @@ void registerDeskWindows(RegisteredWindows& w)
     w.add("frmEntryOP", [](const WindowOpening&) {
         frmEntryOP window(mdlMain::MainWindow);
         platform::showModal(window);
+    });
+    // Loaded afresh at every showing: a walk-in buyer and an empty grid.
+    w.add("frmCashEntry", [](const WindowOpening&) {
+        frmCashEntry window(mdlMain::MainWindow);
+        platform::showModal(window);
+    });
+    // The paid receipt's issue, loaded afresh for the receipt chosen.
+    w.add("frmProcessCashEntry", [](const WindowOpening& o) {
+        frmProcessCashEntry window(mdlMain::MainWindow);
+        window.setORNumber(o.property("ORNumber").toString());
+        window.setAssessNum(o.property("AssessNum").toString());
+        window.setCashName(o.property("CashName").toString());
+        window.Show();
     });
     // The posted lists and the slip verification, each opened afresh.
     const auto list = [](const lists::ListKind& kind) {

@@ -456,6 +456,7 @@ void EntryGrid::PutTextBox(int row, int col, EditorKind kind, int maxLength)
     m_editKind = kind;
     // A limit never cuts a longer value the cell already holds.
     txtEntry->setMaxLength(maxLength > 0 ? std::max<int>(maxLength, txtEntry->text().size()) : 32767);
+    txtEntry->setReadOnly(col < m_table.columns.size() && m_table.columns[col].readOnly);
     txtEntry->show();
     placeEditor();
     if (kind == EditorKind::Lookup)
@@ -564,6 +565,8 @@ bool EntryGrid::flexMSEntry_KeyDown(int key)
 
 int EntryGrid::linesPerPage() const
 {
+    if (m_table.pageLines > 0)
+        return m_table.pageLines;
     const int rowHeight = std::max(1, flexMSEntry->rowHeight(flexMSEntry->FixedRows()));
     return std::max(1, flexMSEntry->viewport()->height() / rowHeight - flexMSEntry->FixedRows());
 }
@@ -748,7 +751,10 @@ void EntryGrid::cmdClearRow_Click()
         return;
     if (platform::msgBox("Are you sure to delete the request?", BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
         return;
-    clearCells(row);
+    if (m_table.removeRow)
+        m_table.removeRow(row);
+    else
+        clearCells(row);
     if (m_clearRow)
         m_clearRow->setEnabled(false);
     hideEditor();

@@ -33,6 +33,7 @@ struct EntryColumn {
     EditorKind editor = EditorKind::Plain;
     int maxLength = 0; // 0: no limit
     Typing typing = Typing::Any;
+    bool readOnly = false; // the editor stops here but nothing can be typed
 };
 
 // A window's column table, the columns the grid itself reads, and the rules the window supplies
@@ -70,6 +71,10 @@ struct EntryTable {
     // otherwise; false leaves them as the window set them unless a line can be saved. (The
     // grid's focus sets them both ways in either case.)
     bool saveFollowsCellEntry = true;
+    // Lines a page key moves; 0: as many as the grid shows.
+    int pageLines = 0;
+    // Takes the confirmed line out of the grid; the grid's own empties it in place.
+    std::function<void(int row)> removeRow;
 };
 
 // The manual posting windows' table: #, Code, Product Description, Dosage Frq., Quantity,

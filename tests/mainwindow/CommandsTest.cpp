@@ -584,15 +584,17 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     // the posted lists are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
+    for (const char* waiting : {"mnuEmployeesMeds", "mnuPostInPatient", "mnuStockCard",
                                 "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
-    for (int button : {1, 7, 8, 14})
+    for (int button : {1, 7, 8})
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
     EXPECT_TRUE(window->Button(12)->isEnabled()); // oxygen: its in-patient and out-patient choices
     EXPECT_FALSE(window->menuItem("mnuOXCash")->isEnabled());
+    EXPECT_TRUE(window->menuItem("mnuAssessment")->isEnabled());
+    EXPECT_TRUE(window->Button(14)->isEnabled()); // the assessment entry
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
     // Manual Posting › Out-Patient opens the out-patient posting window.

@@ -193,6 +193,7 @@ protected:
             {"@VARUSERID", "1001"},
             {"@REFNUMBER", "C000101C"},
             {"@REFNUM", "CS000099"},
+            {"@STRUSERID", "WS01"},
             {"@ITEMID", "100101"},
             {"@REVENUEID", ""},
             {"@DATETODAY", day},

@@ -285,6 +285,16 @@ void workQueue(db::Connection& c)
     c.execute("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, CashierID, TransDate, RecordStatus) "
               "VALUES (?, ?, ?, ?, ?, ?, ?)",
               {"0048213", "CASH", "CASH", "CS000098", "2001", at(0, 8, 41), QVariant()});
+    // The slips of one assessment and of the issued receipt, as their saves left them.
+    for (const auto& [item, description, quantity, price] :
+         {std::tuple{"100106", "100106 - DISPOSABLE SYRINGE 3 ML WITH NEEDLE G23", 10, 9.00},
+          {"100111", "100111 - URINE BAG 2000 ML WITH OUTLET", 1, 65.00}})
+        c.execute("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IDNum, ItemID, Description, Quantity, Amount, UnitPrice, "
+                  "Discount, TaxableAmount, VATAmount, OrigUnitPrice, NetAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?)",
+                  {"1001", "CS000099", "CASH", item, description, quantity, quantity * price, price, quantity * price,
+                   price, quantity * price});
+    c.execute("INSERT INTO tbPharmaCashPrint (UserID, RefNum, ItemID, Description, Quantity, Amount) VALUES (?, ?, ?, ?, ?, ?)",
+              {"WS01", "0048207", "100104", "SURGICAL GLOVES STERILE, SIZE 7", 2, 76.00});
 }
 
 // Product classes and packing for the product search.

@@ -1,0 +1,224 @@
+#pragma once
+// The cash assessment's own logic, apart from its window: the buyer and its look-ups, the
+// lines of the item grid with the cash price rules, the discounts and VAT, the totals, the
+// save under a new assessment number and the assessment slip. It works on the grid's cells
+// and on the form's values; tests drive it without showing the window.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform { class FlexGrid; }
+
+namespace cash {
+
+// The grid's columns (0 is the fixed column).
+enum Col {
+    kCode = 1,
+    kDescription = 2,
+    kBrand = 3,
+    kUOM = 4,
+    kUnitPrice = 5, // gross unit price
+    kAtCost = 6,
+    kQuantity = 7,
+    kStock = 8,
+    kGross = 9,
+    kVAT = 10,
+    kTaxable = 11,
+    kDiscount = 12,
+    kAmount = 13,
+    kWorkingPrice = 14, // the unit price the amount is computed from
+    kDiscountMark = 15,
+    kInPrice = 16,  // the row's in-patient unit price, kept when the row is filled
+    kOutPrice = 17, // the row's out-patient unit price, kept when the row is filled
+    kFixedPrice = 26,
+    kMDRP = 29,
+    kSeniorFlag = 34,
+    kVATExemptFlag = 36,
+    kColumns = 41,
+};
+constexpr int kLines = 39;
+
+enum class DiscountOption { None, SeniorCitizen, Others };
+
+// What the window shows and the clerk sets: the rules read and write these values, the window
+// puts them on its controls.
+struct CashForm {
+    // Buyer.
+    bool inPatient = false;
+    bool outPatient = false;
+    bool dialysis = false;
+    bool korvata = false;
+    bool dialysisShown = false;
+    QString dialysisCaption = QStringLiteral("Dialysis Patient / Senior Citizen");
+    bool korvataShown = false;
+    QString caption = QStringLiteral("WALK-IN");
+    QString idNumber;
+    QString hospNum;
+    QString patName;
+    QString room;
+    QString doctorId;
+    QString doctor;
+    bool masterInfoEnabled = false;
+    bool patNameEnabled = true;
+    bool printSaveEnabled = true;
+    QString markUp;
+    bool markUpShown = false;
+    QString plan;
+    bool planShown = false;
+    // Class panel ("4. Discounts").
+    bool typeAShown = true;
+    bool typeA = false;
+    bool typeAEnabled = true;
+    bool typeAPanelEnabled = false;
+    QStringList classes;
+    QString classText;
+    QStringList percents;
+    QString percentText;
+    // Options panel ("Discount Types").
+    bool optionsShown = false;
+    DiscountOption option = DiscountOption::None;
+    QStringList others;
+    QString othersText;
+    bool othersEnabled = false;
+    QString rateText;
+    bool rateShown = false;
+    // Numbers of the buyer's cards.
+    QString scNumber;
+    bool scNumberLocked = false;
+    QString gsisNumber;
+    bool zulNumbersShown = true;
+    QString scpwdId;
+    bool scpwdIdShown = true;
+    // Legend and totals.
+    bool vatExemptLegendShown = false;
+    bool priceLegendShown = true;
+    QString total;
+    QString discount;
+    bool vatColumnsShown = false;
+};
+
+class CashEntry {
+public:
+    explicit CashEntry(platform::FlexGrid& cells);
+
+    CashForm form;
+    QString AssessmentNumber;
+    QString PatientRoomID;
+    double MarkUpVATRate = 0;
+    double MarkUpCash = 0, MarkUpEmployee = 0, MarkUpSeniorIn = 0, MarkUpSeniorOut = 0;
+    bool IsChargeAtCost = false;
+    bool IsSeniorPWDDiscount = false;
+    bool IsLoading = false;
+
+    // What the window does for the rules: give a control the focus, lay the grid out afresh
+    // (editor hidden), and show the form's values again.
+    enum class Focus { IdBox, NameBox, DoctorBox, Grid, Editor, Others };
+    std::function<void(Focus)> focus;
+    std::function<void()> gridReset;
+
+    // Opening: the lists per client, the presets and an empty walk-in assessment.
+    void Form_Load();
+
+    // Buyer boxes: each runs its cascade when its value changes.
+    void setInPatient(bool ticked);
+    void setOutPatient(bool ticked);
+    void setDialysis(bool ticked);
+    void setKorvata(bool ticked);
+    // The id text changed (by the clerk): the name and hospital number are emptied.
+    void idChanged(const QString& text);
+    // The registered-patient look-up of the id box (the patient list when not found).
+    void cmdIdnum_Click();
+    // The walk-in's name box left: an empty box becomes "CASH".
+    void patNameLeft();
+    enum class DoctorChoice { Cancelled, NotFound, Chosen };
+    DoctorChoice cmdDocCode_Click();
+
+    // The editor's commit on a cell (Enter, double click, the "..." button); true accepts the
+    // text into the cell.
+    bool commit(int row, int col, QString& text);
+    bool cmdEntry_Click(int row, QString& text);
+    // Takes a line out; the lines below move up.
+    void clearFields(int row);
+
+    // The selling price of the current item on the row, with its in-patient and out-patient prices.
+    double SetRowSellingPrice(int row, const QString& code, double& inPrice, double& outPrice);
+
+    // Discounts.
+    void ComputeAllDiscounts();
+    void RemoveDiscounts();
+    double ComputeDiscount(double amount, double costAmount) const;
+    bool checkDiscountType();
+    void chkTypeA_Click(bool ticked);
+    void cboClass_Click(const QString& entry);
+    void cmdApplyA_Click();
+    void optNone_Click();
+    void optSeniorCitizen_Click();
+    void optManual_Click();
+    void cboOthers_Click(const QString& entry);
+    void cmdComputeDisc_Click();
+    void UpdateSCPPWDIDVisibility();
+
+    // Rounding and totals.
+    double Round2(double value) const;
+    QString FormatNumber2(double value) const;
+    double GetTotalCharges() const;
+    double GetTotalDiscount() const;
+    double GetFinalSellingPrice(double price) const;
+
+    // Buyer plans and mark-ups.
+    static QString GetHospitalPlan(const QString& id);
+    void GetMarkUp(const QString& item);
+    void ComputeDialysisPatient();
+
+    // Rows.
+    bool BlankRow(int row) const;
+    int BlankRows() const;
+    bool CanSaveRow(int row) const;
+    bool CanSave() const;
+    QString NoSaveRows() const;
+    bool ValidateQuantity();
+    bool ValidateZeroQuantity() const;
+    void ClearRow(int row);
+    void ClearAll(bool clearTotals);
+    void ClearInfo();
+
+    // Saving: the window's "&Save" (print false) and "Save/&Print" (print true).
+    bool Save(bool print);
+    bool SaveAssessment(bool print);
+    // The slip of the assessment just saved; the window is cleared afterwards.
+    void PrintAssessSlip();
+
+    // The values of one line as the save writes it.
+    double GetRowAmount(int row) const;
+    double GetRowUnitPrice(int row) const;
+    struct DiscountInfo {
+        double discount = 0;
+        QString name;
+        QString type;
+        double rate = 0;
+    };
+    DiscountInfo GetRowDiscountInfo(int row) const;
+
+    static QString discountCode(const QString& entry) { return entry.left(2); }
+
+private:
+    bool setRow(int row, const QString& code);
+    bool setRow2(int row, const QString& code);
+    bool searchItem(const QString& code);
+    bool commitQuantity(int row, const QString& text);
+    void paintCode(int row);
+    void clearGrid();
+    void refreshTotals();
+    void resetBuyerForCategory();
+    bool linesStillFound();
+    void showPlanOf(const QString& id);
+    QString slipDiscountName() const;
+    double cell(int row, int col) const;
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& value);
+
+    platform::FlexGrid& m_cells;
+    bool m_noStockRefusal = false;
+};
+
+} // namespace cash

@@ -1,0 +1,203 @@
+// Procedures of the cash assessments: writing an assessment line, the mark-up group of an
+// item, the discount list of one client, the paid lines of a receipt and the receipt slip's rows.
+#include "db/Procedures.h"
+#include "db/DateText.h"
+#include "db/ServerFunctions.h"
+
+namespace db {
+namespace {
+
+// The assessment lines with their item, their receipt (when paid) and their state.
+const QString kAssessmentLines =
+    "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
+    "COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.Amount, 0) AS Amount, COALESCE(a.Discount, 0) AS Discount, "
+    "a.TransDate, SUBSTR(a.TransDate, 1, 10) AS TransDay, a.Shift, a.UserID, a.RevenueID, a.remarks AS Remarks, "
+    "a.RevokedBy, a.DateRevoked, k.RefNum AS ORNumber, k.TransDate AS PaidDate, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
+    "CASE WHEN a.RecordStatus = 'R' THEN 'Revoked' WHEN k.RefNum IS NULL THEN 'Unpaid' "
+    "     WHEN k.RecordStatus = 'Y' THEN 'Released' ELSE 'Paid' END AS Status "
+    "FROM BILLING.tbCashAssessment a "
+    "LEFT JOIN BILLING.tbCashCommunication k ON k.AssessNum = a.RefNum "
+    "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID ";
+
+// The lines a receipt paid, revoked lines left out.
+const QString kPaid = "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' ";
+
+// The paid lines of the receipts paid between two moments (the cash desk's income).
+Recordset paidLines(Connection& c, const QString& from, const QString& to, const QString& tail, int shift = 0)
+{
+    QString where = kPaid + "AND k.TransDate BETWEEN ? AND ? ";
+    QVariantList values{rangeStart(from), rangeEnd(to)};
+    if (shift > 0) {
+        where += "AND a.Shift = ? ";
+        values << QString::number(shift);
+    }
+    return c.query("SELECT * FROM (" + kAssessmentLines + where + ") x " + tail, values);
+}
+
+// One row per receipt: its number, buyer, assessment, lines and amount.
+const QString kPerReceipt = "SELECT ORNumber, PaidDay, MIN(Name) AS Name, MIN(RefNum) AS RefNum, COUNT(*) AS Items, "
+                            "SUM(Amount) AS Amount, SUM(Discount) AS Discount FROM (%1) r GROUP BY ORNumber, PaidDay "
+                            "ORDER BY PaidDay, ORNumber";
+
+Recordset receiptsBetween(Connection& c, const QString& from, const QString& to)
+{
+    return c.query(kPerReceipt.arg("SELECT * FROM (" + kAssessmentLines + kPaid + "AND k.TransDate BETWEEN ? AND ?) x"),
+                   {rangeStart(from), rangeEnd(to)});
+}
+
+const ProcParam kStart{"@STARTDATE", QMetaType::QString, 30};
+const ProcParam kEnd{"@ENDDATE", QMetaType::QString, 30};
+
+} // namespace
+
+void registerProcs_CashAssessments(ProcedureRegistry& r)
+{
+    // The cash income between two dates: every paid line, receipt by receipt.
+    r.add("sp_Dalvo_RptCashIncome", {kStart, kEnd}, [](ProcCall& c) {
+        return paidLines(c.conn, c.text("@STARTDATE"), c.text("@ENDDATE"), "ORDER BY PaidDate, ORNumber, ItemName");
+    });
+    // The same, one row per receipt.
+    r.add("sp_Dalvo_RptCashIncomeSummary", {kStart, kEnd}, [](ProcCall& c) {
+        return receiptsBetween(c.conn, c.text("@STARTDATE"), c.text("@ENDDATE"));
+    });
+    // The monthly cash income: one row per receipt between two dates.
+    r.add("sp_Dalvo_RptCashIncomeRange", {{"@STRSTARTDATE", QMetaType::QString, 30}, {"@STRENDDATE", QMetaType::QString, 30}},
+          [](ProcCall& c) { return receiptsBetween(c.conn, c.text("@STRSTARTDATE"), c.text("@STRENDDATE")); });
+    // The cash income of one day and shift (0: every shift), line by line.
+    r.add("sp_Dalvo_RptCashIncomeShift", {{"@STRREPORTDATE", QMetaType::QString, 30}, {"@INTSHIFT", QMetaType::Int, 0}},
+          [](ProcCall& c) {
+              const QString day = c.text("@STRREPORTDATE");
+              return paidLines(c.conn, day, day, "ORDER BY PaidDate, ORNumber, ItemName", c.arg("@INTSHIFT").toInt());
+          });
+    // Assessments made between two dates with their state, for one revenue (blank: all).
+    r.add("sp_Dalvo_RptAssessmentsByStatus", {kStart, kEnd, {"@REVENUEID", QMetaType::QString, 5}}, [](ProcCall& c) {
+        QString where = "WHERE a.TransDate BETWEEN ? AND ? ";
+        QVariantList values{rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))};
+        if (!c.text("@REVENUEID").trimmed().isEmpty()) {
+            where += "AND a.RevenueID = ? ";
+            values << c.text("@REVENUEID").trimmed();
+        }
+        return c.conn.query("SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY Status, TransDate, RefNum", values);
+    });
+    // Assessments revoked between two dates, for one revenue (blank: all).
+    r.add("sp_Dalvo_RptRevokedAssessments", {{"@REVENUEID", QMetaType::QString, 5}, kStart, kEnd}, [](ProcCall& c) {
+        QString where = "WHERE a.RecordStatus = 'R' AND COALESCE(a.DateRevoked, a.TransDate) BETWEEN ? AND ? ";
+        QVariantList values{rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))};
+        if (!c.text("@REVENUEID").trimmed().isEmpty()) {
+            where += "AND a.RevenueID = ? ";
+            values << c.text("@REVENUEID").trimmed();
+        }
+        return c.conn.query("SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY DateRevoked, RefNum", values);
+    });
+
+    // Writes one line of a cash assessment, dated now and pending (no record status) until the
+    // cashier collects it. The first fifteen parameters come first, for callers that pass
+    // them by position.
+    r.add("Pharma_GlobalAssess",
+          {{"@REFNUM", QMetaType::QString, 20},
+           {"@NAME", QMetaType::QString, 100},
+           {"@ITEMID", QMetaType::QString, 20},
+           {"@REVENUEID", QMetaType::QString, 5},
+           {"@QUANTITY", QMetaType::Double, 0},
+           {"@AMOUNT", QMetaType::Double, 0},
+           {"@DEPARTMENTID", QMetaType::QString, 5},
+           {"@USERID", QMetaType::QString, 10},
+           {"@IDNUM", QMetaType::QString, 15},
+           {"@HOSPNUM", QMetaType::QString, 15},
+           {"@DOCTORID", QMetaType::QString, 10},
+           {"@UNITPRICE", QMetaType::Double, 0},
+           {"@DISCOUNT", QMetaType::Double, 0},
+           {"@DISCOUNTTYPE", QMetaType::QString, 10},
+           {"@DISCOUNTNAME", QMetaType::QString, 100},
+           {"@CHECKERID", QMetaType::QString, 10},
+           {"@SCNUMBER", QMetaType::QString, 30},
+           {"@CARDNUM", QMetaType::QString, 30},
+           {"@SHIFT", QMetaType::QString, 2},
+           {"@CARDTYPEID", QMetaType::QString, 10},
+           {"@CARDDISCOUNT", QMetaType::Double, 0},
+           {"@CASHPRICE", QMetaType::Double, 0},
+           {"@MDRP", QMetaType::Double, 0},
+           {"@KORVATA", QMetaType::Bool, 0},
+           {"@GSISNUMBER", QMetaType::QString, 30},
+           {"@LOCATIONID", QMetaType::QString, 10},
+           {"@DISCOUNTRATE", QMetaType::Int, 0}},
+          [](ProcCall& c) {
+              const QVariant korvata = c.arg("@KORVATA");
+              c.conn.execute(
+                  "INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, DepartmentID, "
+                  "UserID, IdNum, HospNum, DoctorID, UnitPrice, Discount, DiscountType, DiscountName, CheckerID, SCNumber, "
+                  "CardNum, Shift, CardTypeID, CardDiscount, CashPrice, MDRP, Korvata, GSISNumber, LocationID, "
+                  "DiscountRate, TransDate) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {c.arg("@REFNUM"), c.arg("@NAME"), c.arg("@ITEMID"), c.arg("@REVENUEID"), c.arg("@QUANTITY"),
+                   c.arg("@AMOUNT"), c.arg("@DEPARTMENTID"), c.arg("@USERID"), c.arg("@IDNUM"), c.arg("@HOSPNUM"),
+                   c.arg("@DOCTORID"), c.arg("@UNITPRICE"), c.arg("@DISCOUNT"), c.arg("@DISCOUNTTYPE"),
+                   c.arg("@DISCOUNTNAME"), c.arg("@CHECKERID"), c.arg("@SCNUMBER"), c.arg("@CARDNUM"), c.arg("@SHIFT"),
+                   c.arg("@CARDTYPEID"), c.arg("@CARDDISCOUNT"), c.arg("@CASHPRICE"), c.arg("@MDRP"),
+                   korvata.isNull() ? QVariant() : QVariant(korvata.toBool() ? 1 : 0), c.arg("@GSISNUMBER"),
+                   c.arg("@LOCATIONID"),
+                   c.arg("@DISCOUNTRATE").isNull() ? QVariant() : QVariant(c.arg("@DISCOUNTRATE").toString()),
+                   toDbDateTime(c.conn.serverNow())});
+              return Recordset();
+          });
+
+    // The rates of the item's mark-up group; no row when the item is in none.
+    r.add("Pharma_GetMarkUp", {{"@ItemID", QMetaType::QString, 20}}, [](ProcCall& c) {
+        return c.conn.query("SELECT COALESCE(CASH, 0) AS CASH, COALESCE(Employee, 0) AS Employee, "
+                            "COALESCE(SeniorCitizenIn, 0) AS SeniorCitizenIn, COALESCE(SeniorCitizenOut, 0) AS "
+                            "SeniorCitizenOut, COALESCE(VAT, 0) AS VAT FROM tbInvMarkUpGroup WHERE ItemID = ?",
+                            {c.text("@ItemID")});
+    });
+
+    // The cash discounts of the desk's own list, as "code-name" entries in name order.
+    r.add("Pharma_LoadDiscount", {}, [](ProcCall& c) {
+        return c.conn.query("SELECT RevenueID || '-' || ItemName AS Revenue FROM Build_File.tbCoRevenueCode "
+                            "WHERE LGRP = 'D' AND PHActive = 'Y' ORDER BY ItemName");
+    });
+
+    // The paid lines of one official receipt: the lines of the assessment it paid, revoked
+    // lines left out, in the order they were assessed.
+    r.add("Pharma_LoadPaidAssessmentItems", {{"@ORNumber", QMetaType::QString, 20}}, [](ProcCall& c) {
+        return c.conn.query("SELECT a.ItemID, a.Quantity, a.Amount FROM BILLING.tbCashCommunication k "
+                            "JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
+                            "WHERE k.RefNum = ? AND COALESCE(a.RecordStatus, '') <> 'R' ORDER BY a.ItemID",
+                            {c.text("@ORNumber")});
+    });
+
+    // The lines of one assessment slip, in the order the save wrote them.
+    r.add("Pharma_AssessSlipPrint", {{"@REFNUM", QMetaType::QString, 20}}, [](ProcCall& c) {
+        return c.conn.query("SELECT RefNum, ItemID, Description, Quantity, OrigUnitPrice, Discount, VATAmount, "
+                            "TaxableAmount, Amount, NetAmount FROM tbPharmaChargePrint "
+                            "WHERE RefNum = ? AND IDNum = 'CASH' ORDER BY PrintID",
+                            {c.text("@REFNUM")});
+    });
+
+    // Erases the official-receipt slip rows one workstation wrote.
+    r.add("Pharma_DeleteDalvoCashPrint", {{"@strUserID", QMetaType::QString, 10}}, [](ProcCall& c) {
+        c.conn.execute("DELETE FROM tbPharmaCashPrint WHERE UserID = ?", {c.text("@strUserID")});
+        return Recordset();
+    });
+
+    // The lines of the receipt slip one workstation wrote, in the order they were written.
+    r.add("Pharma_CashPrintLines", {{"@STRUSERID", QMetaType::QString, 10}}, [](ProcCall& c) {
+        return c.conn.query("SELECT RefNum, ItemID, Description, Quantity, Amount FROM tbPharmaCashPrint "
+                            "WHERE UserID = ? ORDER BY PrintID",
+                            {c.text("@STRUSERID")});
+    });
+
+    // The lines of one paid receipt for a credit advise: the paid date, the receipt, item,
+    // description, unit price, quantity, the quantity not yet advised and the amount.
+    r.add("Pharma_LoadORDetails", {{"@ORNumber", QMetaType::QString, 20}, {"@RevenueID", QMetaType::QString, 5}},
+          [](ProcCall& c) {
+              return c.conn.query(
+                  "SELECT k.TransDate, k.RefNum, a.ItemID, "
+                  "TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Description, "
+                  "a.UnitPrice, a.Quantity, a.Quantity AS Balance, a.Amount "
+                  "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
+                  "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "
+                  "WHERE k.RefNum = ? AND a.RevenueID = ? AND COALESCE(a.RecordStatus, '') <> 'R' ORDER BY a.ItemID",
+                  {c.text("@ORNumber"), c.text("@RevenueID")});
+          });
+}
+
+} // namespace db

@@ -1,0 +1,28 @@
+-- The assessment line as the cash desk writes it, and the one row of counters that the cash
+-- assessment, the oxygen cash desk and the cash credit advises draw their numbers from.
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN DepartmentID TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN DoctorID TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN UnitPrice NUMERIC;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN Discount NUMERIC;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN DiscountType TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN DiscountName TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN DiscountRate TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN CheckerID TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN SCNumber TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN CardNum TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN Shift TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN CardTypeID TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN CardDiscount NUMERIC;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN CashPrice NUMERIC;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN MDRP NUMERIC;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN Korvata INTEGER;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN GSISNumber TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN LocationID TEXT COLLATE CI;
+ALTER TABLE BILLING.tbCashAssessment ADD COLUMN VATExempt INTEGER;
+
+CREATE TABLE IF NOT EXISTS BILLING.tbAssessmentNum (
+    AssessmentNum INTEGER,
+    AssessmentNumCS INTEGER,
+    CMAdviseNum INTEGER,
+    CMNumber INTEGER
+);

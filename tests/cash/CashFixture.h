@@ -1,0 +1,100 @@
+#pragma once
+// The cash assessment's logic over the demo hospital, on the cells of its grid, with helpers
+// that enter lines as the clerk's editor commits them.
+#include "DemoHospital.h"
+#include "cash/CashEntry.h"
+#include "components/Doctor.h"
+#include "components/Patient.h"
+#include "components/PickList.h"
+#include "components/clsDoctorList.h"
+#include "components/clsDrug.h"
+#include "components/clsListDrugs.h"
+#include "platform/FlexGrid.h"
+#include "platform/ModalDisplay.h"
+#include "shared/clsPharmaSwitches.h"
+#include "support/DeskFixture.h"
+
+namespace cash_test {
+using testsupport::connected;
+
+class CashAssessment : public testsupport::DeskFixture {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        demohospital::fill(conn(), {});
+        prompts->allowUnscriptedOk();
+        mdlMain::PatientComponent = connected<Tobrin::Patient>();
+        mdlMain::DrugComponent = connected<Selvak::clsDrug>();
+        mdlMain::ItemListComponent = connected<Marquel::clsListDrugs>();
+        mdlMain::DoctorComponent = connected<Castrel::Doctor>();
+        mdlMain::DoctorListComponent = connected<Nimbrow::clsDoctorList>();
+        mdlMain::ClientName = "DEMO";
+        mdlMain::RuzoderoduLocationID = "21";
+        mdlMain::StockLocationID = "21";
+        // The discount classes and rates the cash desk reads.
+        for (const auto& [id, name] : {std::pair{"CF", "SENIOR CITIZENS DISCOUNT"}, {"PW", "PWD DISCOUNT"},
+                                       {"CZ", "CASH DISCOUNT"}, {"AC", "AT COST"}})
+            exec("INSERT INTO Build_File.tbCoRevenueCode (RevenueID, ItemName, LGRP, CashierActive, PHActive, RecordStatus) "
+                 "VALUES (?, ?, 'D', 'Y', 'Y', 'A')",
+                 {id, name});
+        exec("INSERT INTO Build_File.tbCoDiscountRates (DiscountCode, RevenueID, Rate, ChargeAtCost) VALUES "
+             "('CF', 'CS', 20, 0), ('PW', 'PH', 20, 0), ('CZ', 'CS', 10, 0), ('AC', 'CS', 0, 1)");
+        exec("INSERT INTO tbPharmaDiscounts (Discount, DiscountName, DiscountCode, TypeA) VALUES (5, 'FIVE', 'F5', 1), "
+             "(10, 'TEN', 'T10', 1), (15, 'NOT A', 'X', 0)");
+        cells.setRows(cash::kLines + 1);
+        cells.setCols(cash::kColumns);
+        cells.setFixedCols(1);
+        loadSwitches();
+    }
+
+    void loadSwitches() { PharmaSwitches().Load(conn(), mdlMain::ClientName); }
+    void setSwitch(const char* table, const QString& key, bool on)
+    {
+        exec(QString("DELETE FROM %1 WHERE IDKey = ?").arg(table), {key});
+        exec(QString("INSERT INTO %1 (IDKey, KeyValue) VALUES (?, ?)").arg(table), {key, on ? 1 : 0});
+        loadSwitches();
+    }
+
+    // Commits a code and then (when given) a quantity on the row, as the editor does.
+    bool line(int row, const QString& code, const QString& quantity = {})
+    {
+        cells.setCurrentCell(row, cash::kCode);
+        QString text = code;
+        if (!entry.commit(row, cash::kCode, text))
+            return false;
+        cells.setTextMatrix(row, cash::kCode, text);
+        if (quantity.isEmpty())
+            return true;
+        return commitQuantity(row, quantity);
+    }
+    bool commitQuantity(int row, QString quantity)
+    {
+        cells.setCurrentCell(row, cash::kQuantity);
+        const bool ok = entry.commit(row, cash::kQuantity, quantity);
+        if (ok)
+            cells.setTextMatrix(row, cash::kQuantity, quantity);
+        return ok;
+    }
+    // A line put straight into the cells: code, flags and a committed quantity and gross.
+    void cellsLine(int row, const QString& code, double quantity, double gross, bool seniorFlag, bool vatExempt,
+                   double atCost = 0)
+    {
+        cells.setTextMatrix(row, cash::kCode, code);
+        cells.setTextMatrix(row, cash::kDescription, "ITEM " + code);
+        cells.setTextMatrix(row, cash::kQuantity, QString::number(quantity));
+        cells.setTextMatrix(row, cash::kGross, QString::number(gross, 'f', 2));
+        cells.setTextMatrix(row, cash::kAmount, QString::number(gross, 'f', 2));
+        cells.setTextMatrix(row, cash::kUnitPrice, QString::number(quantity ? gross / quantity : 0));
+        cells.setTextMatrix(row, cash::kWorkingPrice, QString::number(quantity ? gross / quantity : 0));
+        cells.setTextMatrix(row, cash::kAtCost, QString::number(atCost));
+        cells.setTextMatrix(row, cash::kSeniorFlag, seniorFlag ? "1" : "0");
+        cells.setTextMatrix(row, cash::kVATExemptFlag, vatExempt ? "1" : "0");
+    }
+    QString at(int row, int col) const { return cells.TextMatrix(row, col); }
+
+    platform::FlexGrid cells;
+    cash::CashEntry entry{cells};
+};
+
+} // namespace cash_test

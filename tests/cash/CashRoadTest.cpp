@@ -1,0 +1,179 @@
+// The cash road through the main window: an assessment saved in its window lands in the
+// unpaid list; a paid receipt is processed from the paid list and leaves the unprocessed
+// state. With DALVO_SCREENSHOTS set, each step is also saved as a picture.
+#include "DemoHospital.h"
+#include "cash/frmCashEntry.h"
+#include "cash/frmProcessCashEntry.h"
+#include "components/Doctor.h"
+#include "components/clsDoctorList.h"
+#include "components/clsDrug.h"
+#include "components/clsListDrugs.h"
+#include "mainwindow/MainWindowFixture.h"
+#include "mainwindow/WindowFactory.h"
+#include "mainwindow/frmPharma.h"
+#include "platform/FlexGrid.h"
+#include "printing/ReportFiles.h"
+#include "reportengine/Report.h"
+#include "shared/clsPharmaSwitches.h"
+#include "support/ProgramFolder.h"
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class CashRoad : public testsupport::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        demohospital::fill(conn(), {});
+        mdlMain::CurrentUserID = "1001";
+        mdlMain::CurrentUserName = "SANTOS, MARIA";
+        mdlMain::DrugComponent = testsupport::connected<Selvak::clsDrug>();
+        mdlMain::ItemListComponent = testsupport::connected<Marquel::clsListDrugs>();
+        mdlMain::DoctorComponent = testsupport::connected<Castrel::Doctor>();
+        mdlMain::DoctorListComponent = testsupport::connected<Nimbrow::clsDoctorList>();
+        mdlMain::RuzoderoduLocationID = mdlMain::StockLocationID = "21";
+        mainwindow::setWindowFactory(nullptr);
+        reportengine::setPrintToFolder(printed.path());
+        prompts->allowUnscriptedOk();
+        shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
+    }
+    void TearDown() override
+    {
+        reportengine::setPrintToFolder({});
+        MainWindowFixture::TearDown();
+    }
+    void shot(QWidget& w, const QString& name)
+    {
+        if (!shots.isEmpty())
+            w.grab().save(QDir(shots).filePath(name));
+    }
+    int rowOf(int c, const QString& text) const { return int(column(c).indexOf(text)) + 1; }
+    void makeCurrent(int row) { window->flexMSHList->setCurrentCell(row, 0); }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    QTemporaryDir printed;
+    testsupport::ProgramFolder program{true};
+    QString shots;
+};
+
+TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
+{
+    mdlMain::isPharmaOptDiscountType = true;
+    mdlMain::VATExemptSwitch = true;
+    open();
+    {
+        frmCashEntry w;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtPatName->setFocus();
+        w.txtPatName->selectAll();
+        QTest::keyClicks(w.txtPatName, "REYES, ANA");
+        QTest::keyClick(w.txtPatName, Qt::Key_Return);
+        settle();
+        for (const auto& [code, quantity] : {std::pair{"100101", "10"}, {"100104", "2"}, {"100102", "1"}}) {
+            QTest::keyClicks(QApplication::focusWidget(), code);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            QTest::keyClicks(QApplication::focusWidget(), quantity);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            settle();
+        }
+        w.optSeniorCitizen->click();
+        settle();
+        EXPECT_EQ(w.txtTotal->text(), "116.42");
+        EXPECT_EQ(w.txtDiscount->text(), "29.11");
+        EXPECT_GT(w.grid->flexMSEntry->ColWidth(cash::kVAT), 0) << "VAT shown once it comes out";
+        shot(w, "cash-senior-vat-out.png");
+        platform::setModalHandler("frmChargeSlipNumber", [](QDialog&) { return 1; });
+        w.cmdPrintSave->click();
+        settle();
+        EXPECT_EQ(w.txtPatName->text(), "CASH");
+    }
+    // The slip of what was saved.
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_EQ(reportengine::printJobs()[0].reportFile, "AssessSlip.rpt");
+    if (!shots.isEmpty()) {
+        auto slip = reportengine::Report::open(mdlMain::GetReportPath("AssessSlip.rpt"));
+        mdlMain::repointReportTables(*slip, "INVENTORY");
+        for (auto& f : slip->parameterFields()) {
+            const QString n = f.name();
+            f.setCurrentValue(n == "@REFNUM" || n == "REFNUM" ? QVariant("CS000102")
+                              : n == "NAME"                    ? QVariant("REYES, ANA")
+                              : n == "DISCOUNTNAME"            ? QVariant("Senior Citizen")
+                              : n == "HOSPNUM"                 ? QVariant("CF")
+                              : n == "ENCODER"                 ? QVariant("SANTOS, MARIA")
+                                                               : QVariant(QString()));
+        }
+        slip->render().pageImage(0).save(QDir(shots).filePath("cash-assessment-slip.png"));
+    }
+    window->resize(1200, 700);
+    window->show();
+    settle();
+    click("_3.2.1");
+    settle();
+    QStringList assessed;
+    for (int r = 1; r < window->flexMSHList->Rows(); ++r)
+        if (window->flexMSHList->TextMatrix(r, 0) == "CS000102")
+            assessed << window->flexMSHList->TextMatrix(r, 1);
+    EXPECT_EQ(assessed, (QStringList{"REYES, ANA", "REYES, ANA", "REYES, ANA"}));
+    shot(*window, "cash-unpaid-list.png");
+}
+
+TEST_F(CashRoad, ProcessOnThePaidListIssuesTheReceiptOnce)
+{
+    open();
+    window->resize(1200, 700);
+    window->show();
+    settle();
+    click("_3.1.1");
+    const int row = rowOf(1, "0048213");
+    ASSERT_GT(row, 0);
+    makeCurrent(row);
+    bool shown = false;
+    platform::setModalHandler("frmProcessCashEntry", [&](QDialog& d) {
+        auto& w = static_cast<frmProcessCashEntry&>(d);
+        shown = true;
+        EXPECT_EQ(w.txtOR->text(), " 0048213");
+        EXPECT_EQ(w.txtAssess->text(), " CS000098");
+        EXPECT_EQ(w.lblTotal->text(), "295.00");
+        w.show();
+        settle();
+        shot(w, "cash-process-receipt.png");
+        w.cmdSave->click();
+        return 1;
+    });
+    window->menuItem("mnuProcessAssessment")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = '0048213'").toInt(), 2);
+    // The list was reloaded: the receipt is marked processed, and Process refuses it.
+    const int again = rowOf(1, "0048213");
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(window->flexMSHList->TextMatrix(again, 0), "*");
+    settle();
+    shot(*window, "cash-paid-list-processed.png");
+    makeCurrent(again);
+    prompts->shown.clear();
+    shown = false;
+    window->menuItem("mnuProcessAssessment")->trigger();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown[0].text, "Transaction already processed...");
+    EXPECT_EQ(prompts->shown[0].title, "Message!");
+}
+
+} // namespace

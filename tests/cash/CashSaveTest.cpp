@@ -1,0 +1,312 @@
+// Assessment numbers, the save of an assessment to billing with its print rows, the slip and
+// the cash road from the walk-in to the cashier's unpaid list.
+#include "CashFixture.h"
+#include "platform/AppError.h"
+#include "shared/Numbers.h"
+#include "shared/mdlMain.h"
+#include <QLineEdit>
+#include "components/Patient.h"
+#include "platform/RegistryStore.h"
+#include "printing/ReportFiles.h"
+#include "printing/frmView.h"
+#include "reportengine/Report.h"
+#include "shared/AssessmentNumbering.h"
+#include "shared/frmDeletePassword.h"
+#include "support/ProgramFolder.h"
+#include "support/RefusingTrigger.h"
+#include "db/Connection.h"
+#include <QLabel>
+#include <QTemporaryDir>
+
+using cash::CashEntry;
+using cash::DiscountOption;
+using mdlMain::AssessmentCounter;
+
+namespace {
+using cash_test::CashAssessment;
+
+class AssessmentSave : public CashAssessment {
+protected:
+    void SetUp() override
+    {
+        CashAssessment::SetUp();
+        reportengine::setPrintToFolder(printed.path());
+        reportengine::clearPrintJobs();
+        platform::setModalHandler("frmChargeSlipNumber", [this](QDialog& d) {
+            shownNumbers << d.findChild<QLabel*>("lblChargeslip")->text();
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        reportengine::setPrintToFolder({});
+        CashAssessment::TearDown();
+    }
+    QString take(AssessmentCounter counter = AssessmentCounter::Assessment)
+    {
+        db::Transaction t(conn());
+        const QString n = mdlMain::TakeAssessmentNumber(counter, conn());
+        t.commit();
+        return n;
+    }
+    QVariant counter(const QString& column)
+    {
+        return conn().scalar("SELECT " + column + " FROM BILLING.tbAssessmentNum");
+    }
+    int slipPrints() const
+    {
+        int n = 0;
+        for (const auto& job : reportengine::printJobs())
+            n += job.reportFile == "AssessSlip.rpt" ? job.copies : 0;
+        return n;
+    }
+    QTemporaryDir printed;
+    testsupport::ProgramFolder program{true};
+    QStringList shownNumbers;
+};
+
+TEST_F(AssessmentSave, CounterCases)
+{
+    exec("DELETE FROM BILLING.tbCashAssessment");
+    // An empty counter table starts at 1.
+    EXPECT_EQ(take(), "CS000001");
+    EXPECT_EQ(counter("AssessmentNum").toInt(), 2);
+    const struct Case {
+        qlonglong stored;
+        QString number;
+        qlonglong after;
+    } cases[] = {{5, "CS000005", 6}, {1234567, "CS1234567", 1234568}};
+    for (const Case& c : cases) {
+        exec("UPDATE BILLING.tbAssessmentNum SET AssessmentNum = ?", {c.stored});
+        EXPECT_EQ(take(), c.number);
+        EXPECT_EQ(counter("AssessmentNum").toLongLong(), c.after);
+    }
+    // A counter of 0 starts past the stored numbers, by the digits after "CS".
+    for (const char* n : {"CS000122", "CS0099", "CS57"})
+        exec("INSERT INTO BILLING.tbCashAssessment (RefNum, ItemID) VALUES (?, '100101')", {n});
+    exec("UPDATE BILLING.tbAssessmentNum SET AssessmentNum = 0");
+    EXPECT_EQ(take(), "CS000123");
+    EXPECT_EQ(take(), "CS000124");
+    EXPECT_EQ(counter("AssessmentNum").toInt(), 125);
+    // A counter behind a stored number skips it.
+    exec("UPDATE BILLING.tbAssessmentNum SET AssessmentNum = 122");
+    EXPECT_EQ(take(), "CS000123");
+    // The other desks' counters: plain digits, their own columns.
+    exec("UPDATE BILLING.tbAssessmentNum SET AssessmentNum = 5, CMAdviseNum = 0, CMNumber = 7");
+    EXPECT_EQ(take(AssessmentCounter::OxygenCash), "CS5");
+    EXPECT_EQ(take(AssessmentCounter::CreditAdvise), "CS1");
+    EXPECT_EQ(counter("CMAdviseNum").toInt(), 2);
+    EXPECT_EQ(take(AssessmentCounter::CreditMemo), "CM7");
+    // Taken outside a save's transaction: refused.
+    EXPECT_THROW(mdlMain::TakeAssessmentNumber(AssessmentCounter::Assessment, conn()), platform::AppError);
+}
+
+TEST_F(AssessmentSave, TwoDesksNeverShareANumberAndARolledBackSaveGivesItsNumberBack)
+{
+    auto other = testsupport::secondConnection(conn());
+    const QString first = take();
+    QString second;
+    {
+        db::Transaction t(*other);
+        second = mdlMain::TakeAssessmentNumber(AssessmentCounter::Assessment, *other);
+        t.commit();
+    }
+    EXPECT_EQ(first, "CS000102"); // past the demo's CS000101
+    EXPECT_EQ(second, "CS000103");
+    {
+        db::Transaction t(conn());
+        EXPECT_EQ(mdlMain::TakeAssessmentNumber(AssessmentCounter::Assessment, conn()), "CS000104");
+        // no commit: the save failed
+    }
+    EXPECT_EQ(take(), "CS000104");
+}
+
+TEST_F(AssessmentSave, EachLineIsWrittenWithItsValuesAndPrintRow)
+{
+    using namespace mdlMain;
+    isPharmaOptDiscountType = true;
+    VATExemptSwitch = true;
+    SeniorCitizenRate = 20;
+    CurrentUserID = "1001";
+    exec("UPDATE tbInvMaster SET isVATExempt = 1 WHERE ItemID = '100104'");
+    entry.Form_Load();
+    entry.form.patName = "O'NEIL, ROSA";
+    entry.form.doctorId = "D014 ";
+    entry.form.scNumber = " SC-77 ";
+    ASSERT_TRUE(line(1, "100102", "2")); // out 50: gross 100
+    ASSERT_TRUE(line(3, "100104", "1")); // out 34, VAT exempt
+    entry.form.option = DiscountOption::SeniorCitizen;
+    entry.optSeniorCitizen_Click();
+    ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(shownNumbers, QStringList{"CS000102"});
+
+    db::Recordset rs = conn().query(
+        "SELECT RefNum, Name, ItemID, RevenueID, Quantity, Amount, DepartmentID, UserID, IdNum, HospNum, DoctorID, "
+        "UnitPrice, Discount, DiscountType, DiscountName, CheckerID, SCNumber, CardNum, Shift, CardTypeID, CardDiscount, "
+        "CashPrice, MDRP, Korvata, GSISNumber, LocationID, DiscountRate, VATExempt, RecordStatus "
+        "FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102' ORDER BY ItemID");
+    ASSERT_EQ(rs.recordCount(), 2);
+    const QStringList fields = rs.fields();
+    const auto row = [&](int r) {
+        QStringList values;
+        for (int c = 0; c < fields.size(); ++c) {
+            const QVariant v = rs.at(r, c);
+            values << (v.isNull() ? "null" : v.typeId() == QMetaType::Double ? numbers::plain(v.toDouble()) : v.toString());
+        }
+        return values.join("|");
+    };
+    // Gross 100: taxable 89.29, VAT 10.71, 20% of the taxable off, VAT out of the amount.
+    // The line amount is the gross while switch 106 takes VAT out at the cashier.
+    EXPECT_EQ(row(0).toStdString(), "CS000102|O'NEIL, ROSA|100102|CS|2|100||1001|ASSESS|CASH|D014 |44.6429|17.86|CF|"
+                                    "CF-SENIOR CITIZENS DISCOUNT||SC-77||0||0|0|0|0|||20|null|null");
+    // A VAT-exempt item: no VAT out, 20% of the gross, marked exempt.
+    EXPECT_EQ(row(1).toStdString(), "CS000102|O'NEIL, ROSA|100104|CS|1|34||1001|ASSESS|CASH|D014 |34|6.8|CF|"
+                                    "CF-SENIOR CITIZENS DISCOUNT||SC-77||0||0|0|0|0|||20|1|null");
+
+    db::Recordset print = conn().query("SELECT UserID, RefNum, IDNum, ItemID, Description, Quantity, Amount, UnitPrice, "
+                                       "Discount, DiscountType, DiscountPercentage, isVATExempt, TaxableAmount, VATAmount, "
+                                       "OrigUnitPrice, NetAmount FROM tbPharmaChargePrint WHERE RefNum = 'CS000102' "
+                                       "ORDER BY PrintID");
+    ASSERT_EQ(print.recordCount(), 2);
+    EXPECT_EQ(print.text("UserID"), "1001");
+    EXPECT_EQ(print.text("IDNum"), "CASH");
+    EXPECT_EQ(print.text("Description"), "100102 - COTTON BALLS 100 PCS PER PACK");
+    EXPECT_DOUBLE_EQ(print.number("Amount"), 100);
+    EXPECT_DOUBLE_EQ(print.number("TaxableAmount"), 89.29);
+    EXPECT_DOUBLE_EQ(print.number("VATAmount"), 10.71);
+    EXPECT_DOUBLE_EQ(print.number("OrigUnitPrice"), 50);
+    EXPECT_DOUBLE_EQ(print.number("NetAmount"), 71.43);
+    EXPECT_EQ(print.text("DiscountType"), "CF");
+    EXPECT_DOUBLE_EQ(print.number("DiscountPercentage"), 20);
+    // The window is a fresh walk-in and the user log names the buyer as typed.
+    EXPECT_EQ(entry.form.patName, "CASH");
+    EXPECT_EQ(at(1, cash::kCode), "");
+    EXPECT_EQ(conn().scalar("SELECT Activity FROM tbInvUserLog ORDER BY LogID DESC").toString(),
+              "Saved Assessment under Patient : O'NEIL, ROSA | Assessment# : CS000102");
+    EXPECT_EQ(slipPrints(), 0);
+}
+
+TEST_F(AssessmentSave, TheApproverOfThisSaveIsTheAuthorOfItsLinesAndPrintRows)
+{
+    mdlMain::IsHasValidation = true;
+    mdlMain::CurrentUserID = "1001";
+    entry.Form_Load();
+    ASSERT_TRUE(line(1, "100101", "2"));
+    // Refused: nothing is written and no number taken.
+    platform::setModalHandler("frmDeletePassword", [](QDialog&) { return 0; });
+    prompts->shown.clear();
+    EXPECT_FALSE(entry.Save(true));
+    EXPECT_EQ(prompts->texts(), QStringList{"Invalid Password."});
+    EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbAssessmentNum WHERE AssessmentNum > 0").isEmpty());
+    // Approved by 2001: the lines and print rows carry the approver.
+    platform::setModalHandler("frmDeletePassword", [](QDialog&) {
+        frmDeletePassword::setOKCharge(true);
+        frmDeletePassword::setVerifyID("2001");
+        return 1;
+    });
+    ASSERT_TRUE(entry.Save(true));
+    EXPECT_EQ(conn().scalar("SELECT UserID FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").toString(), "2001");
+    EXPECT_EQ(conn().scalar("SELECT UserID FROM tbPharmaChargePrint WHERE RefNum = 'CS000102'").toString(), "2001");
+    EXPECT_EQ(slipPrints(), 1);
+}
+
+TEST_F(AssessmentSave, AFailedSaveWritesNothingAndKeepsTheEntry)
+{
+    entry.Form_Load();
+    ASSERT_TRUE(line(1, "100101", "2"));
+    refuseWrites(conn(), "tbPharmaChargePrint", "INSERT", "print table refused");
+    prompts->shown.clear();
+    EXPECT_FALSE(entry.Save(false));
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown[0].text.contains("Nothing was saved"));
+    EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").isEmpty());
+    EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbAssessmentNum WHERE AssessmentNum > 0").isEmpty());
+    EXPECT_EQ(at(1, cash::kCode), "100101");
+    EXPECT_TRUE(shownNumbers.isEmpty());
+}
+
+TEST_F(AssessmentSave, PrintMatrixOfTheSlip)
+{
+    const struct Case {
+        bool switch16, switch28, clickedPrint;
+        int copies;
+        int shown, printed;
+    } cases[] = {
+        {false, false, false, 3, 0, 3}, {false, true, false, 2, 0, 2}, {true, false, false, 2, 1, 2},
+        {true, false, true, 2, 1, 0},   {true, true, false, 2, 1, 3},  {true, true, true, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("16 %1, 28 %2, printed from the window %3, copies %4")
+                         .arg(c.switch16).arg(c.switch28).arg(c.clickedPrint).arg(c.copies).toStdString());
+        setSwitch("tbPharmaSwitch", "16", c.switch16);
+        setSwitch("tbPharmaSwitch", "28", c.switch28);
+        platform::SaveSetting("Dalvo Module", "Settings", "ChargeSlipCopies", QString::number(c.copies));
+        int shown = 0;
+        QStringList names;
+        platform::setModalHandler("frmView", [&](QDialog& d) {
+            ++shown;
+            auto& view = static_cast<frmView&>(d);
+            view.clickedPrint = c.clickedPrint;
+            return 1;
+        });
+        reportengine::clearPrintJobs();
+        entry.Form_Load();
+        entry.form.patName = "DELA CRUZ, JUAN";
+        ASSERT_TRUE(line(1, "100101", "2"));
+        ASSERT_TRUE(entry.Save(true));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(slipPrints(), c.printed) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(entry.form.patName, "CASH");
+    }
+}
+
+TEST_F(AssessmentSave, TheCashRoadFromWalkInToTheUnpaidListAndTheSlip)
+{
+    using namespace mdlMain;
+    isPharmaOptDiscountType = true;
+    VATExemptSwitch = true;
+    CurrentUserID = "1001";
+    CurrentUserName = "SANTOS, MARIA";
+    entry.Form_Load();
+    entry.form.patName = "REYES, ANA";
+    ASSERT_TRUE(line(1, "100101", "10"));
+    ASSERT_TRUE(line(2, "100104", "2"));
+    ASSERT_TRUE(line(3, "100102", "1"));
+    entry.form.option = DiscountOption::SeniorCitizen;
+    entry.optSeniorCitizen_Click();
+    const QString total = entry.form.total;
+    ASSERT_TRUE(entry.Save(true));
+    const QString number = shownNumbers.value(0);
+    EXPECT_EQ(number, "CS000102");
+
+    // The cashier's list of unpaid assessments shows the three items under the new number.
+    db::Recordset unpaid = PatientComponent->LoadDalvoAssessment(1);
+    int lines = 0;
+    double sum = 0;
+    for (; !unpaid.eof(); unpaid.moveNext())
+        if (unpaid.text("Assessment #") == number) {
+            ++lines;
+            EXPECT_EQ(unpaid.text("Patient"), "REYES, ANA");
+            sum += ValD(unpaid.text("Amount").remove(','));
+        }
+    EXPECT_EQ(lines, 3);
+    // Under switch 106 the cashier collects from the gross and takes VAT out there.
+    EXPECT_DOUBLE_EQ(sum, 10 * 4.5 + 2 * 34 + 50);
+    EXPECT_DOUBLE_EQ(ValD(total), 116.42);
+
+    // The slip printed once, listing the three lines under the number.
+    ASSERT_EQ(slipPrints(), 1);
+    auto slip = reportengine::Report::open(GetReportPath("AssessSlip.rpt"));
+    for (auto& f : slip->parameterFields())
+        if (f.name() == "@REFNUM")
+            f.setCurrentValue(number);
+    mdlMain::repointReportTables(*slip, "INVENTORY");
+    QStringList pages;
+    for (const auto& page : slip->render().pages)
+        pages << page.plainText();
+    const QString text = pages.join("\n");
+    EXPECT_TRUE(text.contains("100101 - GAUZE PAD")) << text.toStdString();
+    EXPECT_TRUE(text.contains("100104 - SURGICAL GLOVES"));
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The assessment window as a clerk drives it: the grid's editor, its moves and keys, the
+// buyer boxes on the controls, the closing question, and a picture of a walk-in assessment.
+#include "CashFixture.h"
+#include "cash/frmCashEntry.h"
+#include "platform/Prompter.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+using cash_test::CashAssessment;
+
+class CashWindow : public CashAssessment {
+protected:
+    void show(frmCashEntry& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QApplication::processEvents();
+    }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void key(Qt::Key k) { QTest::keyClick(focus(), k); }
+    static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+};
+
+TEST_F(CashWindow, EndWalksCodeQuantityAmountAndTheNextLine)
+{
+    frmCashEntry w;
+    show(w);
+    auto* g = w.grid->flexMSEntry;
+    g->setFocus();
+    settle();
+    ASSERT_EQ(focus(), w.grid->txtEntry) << "line 1 starts in its code cell";
+    EXPECT_EQ(g->Col(), cash::kCode);
+    EXPECT_TRUE(w.grid->cmdEntry->isVisible());
+    type("100101");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g->TextMatrix(1, cash::kCode), "100101");
+    EXPECT_EQ(g->Col(), cash::kQuantity);
+    EXPECT_FALSE(w.grid->cmdEntry->isVisible());
+    type("3x!");
+    EXPECT_EQ(w.grid->txtEntry->text(), "3") << "only digits in the quantity";
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g->TextMatrix(1, cash::kAmount), "13.50");
+    EXPECT_EQ(w.txtTotal->text(), "13.5");
+    EXPECT_EQ(g->Col(), cash::kAmount);
+    EXPECT_TRUE(w.grid->txtEntry->isReadOnly()) << "the amount cannot be typed";
+    type("9");
+    EXPECT_EQ(w.grid->txtEntry->text(), "13.50");
+    key(Qt::Key_End);
+    settle();
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), cash::kCode);
+    // Home walks back from the code cell of line 2: nothing before it.
+    key(Qt::Key_Up);
+    settle();
+    EXPECT_EQ(g->Row(), 1);
+    // Nothing opens below an empty line; an empty line starts in its code cell.
+    g->setCurrentCell(3, cash::kCode);
+    settle();
+    EXPECT_FALSE(w.grid->txtEntry->isVisible());
+    g->setCurrentCell(2, cash::kQuantity);
+    settle();
+    EXPECT_FALSE(w.grid->txtEntry->isVisible());
+    g->setCurrentCell(1, cash::kStock);
+    settle();
+    EXPECT_FALSE(w.grid->txtEntry->isVisible()) << "a closed column opens nothing";
+    prompts->answer(platform::BoxAnswer::No);
+    w.close();
+    EXPECT_TRUE(w.isVisible()) << "No keeps the window with its lines";
+    EXPECT_EQ(prompts->last().text, "You have unsaved entry.  Do you wish to exit?");
+}
+
+TEST_F(CashWindow, PageKeysMoveNineLines)
+{
+    frmCashEntry w;
+    show(w);
+    auto* g = w.grid->flexMSEntry;
+    for (int r = 1; r <= cash::kLines; ++r)
+        g->setTextMatrix(r, cash::kCode, QString::number(200000 + r));
+    const struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {{5, Qt::Key_PageUp, 1}, {20, Qt::Key_PageUp, 11}, {35, Qt::Key_PageDown, 39}, {3, Qt::Key_PageDown, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        g->setCurrentCell(c.from, cash::kCode);
+        g->setFocus();
+        w.grid->flexMSEntry_Click();
+        settle();
+        ASSERT_EQ(focus(), w.grid->txtEntry);
+        key(c.key);
+        settle();
+        EXPECT_EQ(g->Row(), c.to);
+    }
+    // Lines with codes but no quantity above 0: the window closes without a question.
+    prompts->shown.clear();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+TEST_F(CashWindow, BuyerBoxesOnTheControlsAndAWalkInPicture)
+{
+    frmCashEntry w;
+    show(w);
+    EXPECT_EQ(w.windowTitle(), "Assessment Entry");
+    EXPECT_EQ(w.lblCaption->text(), "WALK-IN");
+    EXPECT_EQ(w.txtIdNumber->text(), "ASSESS");
+    EXPECT_EQ(w.txtPatName->text(), "CASH");
+    EXPECT_FALSE(w.fraMasterInfo->isEnabled());
+    EXPECT_FALSE(w.chkDialysis->isVisible());
+    w.chkInPatient->click();
+    settle();
+    EXPECT_EQ(w.lblCaption->text(), "IN-PATIENT");
+    EXPECT_TRUE(w.fraMasterInfo->isEnabled());
+    EXPECT_FALSE(w.txtPatName->isEnabled());
+    EXPECT_EQ(focus(), w.txtIdNumber);
+    type("26001203");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(w.txtPatName->text(), "AQUINO, MIGUEL TORRES");
+    EXPECT_EQ(w.txtHospNum->text(), "000453");
+    EXPECT_EQ(focus(), w.grid->txtEntry);
+    w.chkInPatient->click();
+    settle();
+    EXPECT_EQ(w.txtIdNumber->text(), "ASSESS");
+
+    // A walk-in with three lines, as the clerk sees it.
+    w.txtPatName->setFocus();
+    w.txtPatName->selectAll();
+    type("dela cruz, juan");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(w.txtPatName->text(), "DELA CRUZ, JUAN");
+    const struct {
+        const char* code;
+        const char* quantity;
+    } lines[] = {{"100101", "10"}, {"100104", "2"}, {"100102", "1"}};
+    for (const auto& l : lines) {
+        ASSERT_EQ(focus(), w.grid->txtEntry);
+        type(l.code);
+        key(Qt::Key_Return);
+        settle();
+        type(l.quantity);
+        key(Qt::Key_Return);
+        settle();
+        key(Qt::Key_End);
+        settle();
+    }
+    EXPECT_EQ(w.txtTotal->text(), "163");
+    const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
+    if (!shots.isEmpty())
+        w.grab().save(QDir(shots).filePath("cash-walk-in.png"));
+}
+
+} // namespace
