@@ -12,6 +12,8 @@
 #include "printing/frmReportsRange.h"
 #include "printing/frmVerification.h"
 #include "printing/frmView.h"
+#include "returns/frmPostReturn.h"
+#include "returns/frmReturn.h"
 
 namespace mainwindow {
 
@@ -105,6 +107,20 @@ void registerDeskWindows(RegisteredWindows& w)
         frmView& view = frmView::defaultInstance();
         view.WhatReport = short(o.property("WhatReport").toInt());
         view.Show();
+    });
+    // The return and correction windows, loaded afresh in the mode the command hands over.
+    const auto returnWindow = [](returns::Twin twin) {
+        return [twin](const WindowOpening& o) {
+            frmReturn window(twin, o.property("ReturnOrAdjustment").toInt(), mdlMain::MainWindow);
+            platform::showModal(window);
+        };
+    };
+    w.add("frmReturn", returnWindow(returns::Twin::InPatient));
+    w.add("frmReturnOP", returnWindow(returns::Twin::OutPatient));
+    w.add("frmPostReturn", [](const WindowOpening& o) {
+        frmPostReturn window(mdlMain::MainWindow);
+        window.Show(o.property("IDNum").toString(), o.property("HospNum").toString(), o.property("CMSlip").toString(),
+                    o.property("PatientName").toString());
     });
     w.add("frmChargeSlip", [](const WindowOpening&) {
         frmChargeSlip copies;

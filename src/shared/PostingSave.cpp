@@ -57,13 +57,16 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
     const QString patient = plan.patientId.trimmed();
     db::Transaction t(c);
     // Taken inside the transaction: the number is used only if the lines under it commit.
-    const QString slip = mdlMain::TakeChargeSlipNumber(patient, c);
+    const QString slip = plan.takeNumber ? plan.takeNumber(c) : mdlMain::TakeChargeSlipNumber(patient, c);
     for (const PostingLine& line : plan.lines) {
         plan.postLine(line, slip);
         if (!plan.verifier.isEmpty())
             stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
     }
-    writePrintRows(c, plan.printUser, patient, slip, plan.lines);
+    if (plan.finishRows)
+        plan.finishRows(c, slip);
+    else
+        writePrintRows(c, plan.printUser, patient, slip, plan.lines);
     t.commit();
     result.saved = true;
     result.slipNumber = slip;

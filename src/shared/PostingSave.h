@@ -33,6 +33,12 @@ struct PostingPlan {
     std::function<bool(PostingLine&)> findItem;
     // Writes the line's stock-card row under the slip number (the window's AppendStockCard).
     std::function<void(const PostingLine&, const QString& slipNumber)> postLine;
+    // Where the plan's number comes from when it is not a charge slip (a memo, say): taken on
+    // the save's connection inside its transaction. Empty: the charge-slip counter.
+    std::function<QString(db::Connection&)> takeNumber;
+    // The rows a document other than a charge slip writes after its lines (its print rows,
+    // stamps, request lines), in the same transaction. Empty: the charge slip's print rows.
+    std::function<void(db::Connection&, const QString& number)> finishRows;
 };
 
 struct SaveResult {

@@ -242,7 +242,7 @@ void workQueue(db::Connection& c)
                    at(0, r.hour, r.minute)});
     c.execute("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
               "RequestDate, ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {"26001201", "000451", "2A", "CC", "100103", 70.00, "Unused, seal intact", "N201", at(0, 6, 55), "C12C", 2, 1,
+              {"26001201", "000451", "2A", "CC", "100103", 70.00, "Unused, seal intact", "N201", at(0, 6, 55), "C000108C", 2, 1,
                "2A-0031", 0});
 
     const struct {
