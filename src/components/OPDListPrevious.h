@@ -2,7 +2,9 @@
 #include "components/Component.h"
 #include "components/PickList.h"
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+}
 
 namespace Drummage {
 

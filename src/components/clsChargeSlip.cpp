@@ -12,19 +12,19 @@ QString clsChargeSlip::ShowList(const QString& patientId, const QString& patient
     return components::pick(list, QString());
 }
 
-frmChargeSlipList::frmChargeSlipList(db::Connection& conn, const QString& patientId, const QString& patientName,
-                                     QWidget* parent)
+frmChargeSlipList::frmChargeSlipList(
+    db::Connection& conn, const QString& patientId, const QString& patientName, QWidget* parent)
     : components::PickList(
-          "List of Charge Slips", "Charge slip number or its beginning",
-          [&conn, patientId](const QString& text) {
-              return conn.query("SELECT RefNum AS \"Charge Slip\", MIN(TransDate) AS \"Date\", "
-                                "COUNT(*) AS \"Lines\", SUM(Amount) AS \"Amount\" "
-                                "FROM tbInvStockCard WHERE IdNum = ? AND SummaryCode = 'CS' "
-                                "AND (EntryType IS NULL OR NOT EntryType = 3) AND UPPER(RefNum) LIKE ? ESCAPE '\\' "
-                                "GROUP BY RefNum ORDER BY MIN(TransDate) DESC, RefNum",
-                                {patientId, db::beginsWith(text)});
-          },
-          parent)
+        "List of Charge Slips", "Charge slip number or its beginning",
+        [&conn, patientId](const QString& text) {
+            return conn.query("SELECT RefNum AS \"Charge Slip\", MIN(TransDate) AS \"Date\", "
+                              "COUNT(*) AS \"Lines\", SUM(Amount) AS \"Amount\" "
+                              "FROM tbInvStockCard WHERE IdNum = ? AND SummaryCode = 'CS' "
+                              "AND (EntryType IS NULL OR NOT EntryType = 3) AND UPPER(RefNum) LIKE ? ESCAPE '\\' "
+                              "GROUP BY RefNum ORDER BY MIN(TransDate) DESC, RefNum",
+                { patientId, db::beginsWith(text) });
+        },
+        parent)
 {
     setObjectName("frmChargeSlipList");
     topLine()->addWidget(new QLabel(patientName, this));

@@ -2,7 +2,9 @@
 #include "components/Component.h"
 #include "components/PickList.h"
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+}
 
 namespace Ganwick {
 
@@ -19,8 +21,8 @@ public:
 class frmChargeSlipList : public components::PickList {
     Q_OBJECT
 public:
-    frmChargeSlipList(db::Connection& conn, const QString& patientId, const QString& patientName,
-                      QWidget* parent = nullptr);
+    frmChargeSlipList(
+        db::Connection& conn, const QString& patientId, const QString& patientName, QWidget* parent = nullptr);
 };
 
 } // namespace Ganwick

@@ -2,7 +2,9 @@
 #include "components/Component.h"
 #include "components/PickList.h"
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+}
 
 namespace Pellory {
 
@@ -32,7 +34,7 @@ class frmIssuedMedicines : public components::PickList {
     Q_OBJECT
 public:
     frmIssuedMedicines(db::Connection& conn, const QString& patientId, const QString& chargeSlip,
-                       const QString& patientName, QWidget* parent = nullptr);
+        const QString& patientName, QWidget* parent = nullptr);
 };
 
 } // namespace Pellory

@@ -21,6 +21,7 @@
 #include "reportengine/Report.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
 #include "shared/PatientGates.h"
@@ -50,13 +51,6 @@ constexpr int kUnitPrice = 8;
 const QString kMessage = QStringLiteral("MESSAGE");
 const QString kNotBilled = QStringLiteral("01/01/1900");
 
-bool isNumber(const QString& text)
-{
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
-
 double cellValue(const platform::FlexGrid& cells, int row, int col)
 {
     return numbers::numberAtStart(cells.TextMatrix(row, col));
@@ -74,7 +68,7 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
 {
     using namespace mdlMain;
     QString box = boxText;
-    if (!isNumber(box))
+    if (!IsNumericText(box))
         box = AdmissionListComponent->ShowList(box);
     header.admission = box;
     const QString id = box.trimmed();
@@ -182,16 +176,11 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
 
 InPatientEntry::DoctorChoice InPatientEntry::chooseDoctor(const QString& boxText)
 {
-    Castrel::Doctor& doctor = *mdlMain::DoctorComponent;
-    const QString code = doctor.Search(boxText) ? boxText : mdlMain::DoctorListComponent->ShowList(boxText);
-    if (code.trimmed().isEmpty())
-        return DoctorChoice::Cancelled;
-    if (!doctor.Search(code)) {
-        msgBox("Doctor's code is not found.", BoxIcon::Exclamation);
-        return DoctorChoice::NotFound;
-    }
-    header.doctorCode = doctor.DoctorCode;
-    header.doctorName = " " + doctor.DoctorName;
+    const mdlMain::DoctorChoice doctor = mdlMain::ChooseDoctor(boxText);
+    if (doctor.outcome != mdlMain::DoctorChoice::Chosen)
+        return doctor.outcome == mdlMain::DoctorChoice::NotFound ? DoctorChoice::NotFound : DoctorChoice::Cancelled;
+    header.doctorCode = doctor.code;
+    header.doctorName = " " + doctor.name;
     return DoctorChoice::Chosen;
 }
 
@@ -249,7 +238,7 @@ bool InPatientEntry::commitCode(int row, QString& text)
         return false;
     }
     text = mdlMain::BarcodeToItemID(text.trimmed());
-    if (!isNumber(QString(text).remove('P'))) {
+    if (!mdlMain::IsNumericText(QString(text).remove('P'))) {
         QString location = mdlMain::RuzoderoduLocationID;
         text = mdlMain::ItemListComponent->ShowList(text, location).trimmed();
     }
@@ -405,9 +394,8 @@ void InPatientEntry::clearHeader()
 // Neither Save nor Print goes on without the requesting doctor.
 bool InPatientEntry::doctorGiven(const QString& doctorBox)
 {
-    if (!doctorBox.trimmed().isEmpty())
+    if (mdlMain::RequestingDoctorGiven(doctorBox))
         return true;
-    msgBox("pls add requesting doctor..", BoxIcon::Information, BoxButtons::Ok, "Message");
     if (focusDoctorBox)
         focusDoctorBox();
     return false;
@@ -418,16 +406,8 @@ InPatientEntry::Saved InPatientEntry::save(const QString& doctorBox, const QStri
     using namespace mdlMain;
     if (!doctorGiven(doctorBox))
         return Saved::Refused;
-    for (int r = 1; r < m_cells.Rows(); ++r) {
-        if (m_cells.TextMatrix(r, kCode).isEmpty())
-            continue;
-        const QString amount = m_cells.TextMatrix(r, kAmount);
-        if (cellValue(m_cells, r, kQuantity) == 0 || amount.isEmpty() || numbers::numberAtStart(amount) == 0) {
-            msgBox("Please check the quantity or amount of the entered items. Some entries have zero value!",
-                   BoxIcon::Critical, BoxButtons::Ok, "WARNING");
-            return Saved::Refused;
-        }
-    }
+    if (HasZeroEntries(m_cells, kCode, kQuantity, kAmount))
+        return Saved::Refused;
     if (!IsGridColumnWhole(m_cells, kQuantity)) {
         msgBox("Some of the quantities entered have decimals in it. Please check quantities.", BoxIcon::Information);
         return Saved::Refused;

@@ -16,14 +16,15 @@ QString takeMemoNumber(db::Connection& c, MemoKind kind, const QString& first)
 {
     const bool memo = kind == MemoKind::CreditMemo;
     auto counters = std::make_shared<Selvak::DrugCounters>(mdlMain::DrugComponent->Drug.Chargeslip.on(c));
-    const mdlMain::NumberCounter counter{
+    const mdlMain::NumberCounter counter {
         [counters, memo] { return memo ? counters->CurrentCreditMemo() : counters->CurrentAdjustmentSlip(); },
         [counters, memo] {
             if (memo)
                 counters->UpdateCreditMemo();
             else
                 counters->UpdateAdjustmentSlip();
-        }};
+        }
+    };
     const auto taken = [&c](const QString& n) { return mdlMain::CreditMemoExists(n, c); };
     // A free number of the caller's own is used, and the counter still moves on once.
     const QString own = first.trimmed();

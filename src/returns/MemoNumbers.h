@@ -3,7 +3,9 @@
 // component's counters, skipping numbers the stock card or the oxygen records carry.
 #include <QString>
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+}
 
 namespace returns {
 

@@ -18,6 +18,7 @@
 #include "returns/ReturnSlip.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PatientGates.h"
 #include "shared/PostingSave.h"
@@ -36,15 +37,8 @@ using platform::msgBox;
 
 const QString kMessage = QStringLiteral("MESSAGE");
 const QString kNotBilled = QStringLiteral("01/01/1900");
-const QString kLateCharges =
-    QStringLiteral("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!");
-
-bool isNumber(const QString& text)
-{
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
+const QString kLateCharges
+    = QStringLiteral("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!");
 
 double cellValue(const platform::FlexGrid& cells, int row, int col)
 {
@@ -65,24 +59,10 @@ QString TwinFacts::slipFile(int returnOrAdjustment) const
 
 const TwinFacts& twinFacts(Twin twin)
 {
-    static const TwinFacts in{"frmReturn",
-                              "Posted Returned Items ( IN-PATIENT )",
-                              "Adjust Posted Items ( IN-PATIENT )",
-                              "&Admission No.",
-                              "Total Charges",
-                              "frmListPosted",
-                              true,
-                              true,
-                              true};
-    static const TwinFacts out{"frmReturnOP",
-                               "Post Returned Items ( OUT-PATIENT )",
-                               "Adjust Posted Items ( OUT-PATIENT )",
-                               "&OPD No.",
-                               "Total ",
-                               "frmListPostedOP",
-                               false,
-                               false,
-                               false};
+    static const TwinFacts in { "frmReturn", "Posted Returned Items ( IN-PATIENT )",
+        "Adjust Posted Items ( IN-PATIENT )", "&Admission No.", "Total Charges", "frmListPosted", true, true, true };
+    static const TwinFacts out { "frmReturnOP", "Post Returned Items ( OUT-PATIENT )",
+        "Adjust Posted Items ( OUT-PATIENT )", "&OPD No.", "Total ", "frmListPostedOP", false, false, false };
     return twin == Twin::InPatient ? in : out;
 }
 
@@ -94,18 +74,18 @@ posting::EntryTable returnTable(Twin twin)
     auto hidden = [](int) { return 0; };
     posting::EntryTable t;
     t.columns = {
-        {"Charge Slip", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, false, EditorKind::Lookup},
-        {"Code", Qt::AlignLeft, [u](int w) { return u(w) + 400; }, false, EditorKind::Lookup, 10, Typing::Digits},
-        {"Product Description", Qt::AlignLeft, [u](int w) { return 5 * u(w); }, true},
-        {"Qty. Issued", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true},
-        {"Quantity", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Digits},
-        {"Stock", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true},
-        {"Amount", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true, EditorKind::Plain, 0, Typing::Digits},
-        {"Remarks", Qt::AlignLeft, hidden, true},
-        {"", Qt::AlignLeft, hidden, true},
-        {"", Qt::AlignLeft, hidden, true},
-        {"", Qt::AlignLeft, hidden, true},
-        {"", Qt::AlignLeft, hidden, true},
+        { "Charge Slip", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, false, EditorKind::Lookup },
+        { "Code", Qt::AlignLeft, [u](int w) { return u(w) + 400; }, false, EditorKind::Lookup, 10, Typing::Digits },
+        { "Product Description", Qt::AlignLeft, [u](int w) { return 5 * u(w); }, true },
+        { "Qty. Issued", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true },
+        { "Quantity", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Digits },
+        { "Stock", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true },
+        { "Amount", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true, EditorKind::Plain, 0, Typing::Digits },
+        { "Remarks", Qt::AlignLeft, hidden, true },
+        { "", Qt::AlignLeft, hidden, true },
+        { "", Qt::AlignLeft, hidden, true },
+        { "", Qt::AlignLeft, hidden, true },
+        { "", Qt::AlignLeft, hidden, true },
     };
     t.lineNumbers = false;
     t.firstColumn = kSlip;
@@ -150,8 +130,8 @@ bool ReturnEntry::keepLines()
 {
     if (!hasLines || !hasLines())
         return false;
-    if (msgBox("The lines entered will be cleared for the new patient. Continue?", BoxIcon::Question, BoxButtons::YesNo) !=
-        platform::BoxAnswer::Yes)
+    if (msgBox("The lines entered will be cleared for the new patient. Continue?", BoxIcon::Question, BoxButtons::YesNo)
+        != platform::BoxAnswer::Yes)
         return true;
     if (clearLines)
         clearLines();
@@ -167,7 +147,7 @@ ReturnEntry::Find ReturnEntry::findAdmission(const QString& boxText)
 {
     using namespace mdlMain;
     QString box = boxText;
-    if (!isNumber(box))
+    if (!IsNumericText(box))
         box = AdmissionListComponent->ShowList(box);
     const QString id = box.trimmed();
     if (id.isEmpty())
@@ -192,7 +172,7 @@ ReturnEntry::Find ReturnEntry::findAdmission(const QString& boxText)
     }
     if (IsBillingDateToday(record.AdmissionNumber)) {
         msgBox("Patient's bill has been closed today.  Please verify with Billing section.", BoxIcon::Information,
-               BoxButtons::Ok, kMessage);
+            BoxButtons::Ok, kMessage);
         return Find::Refused;
     }
     AcceptedPatient accepted;
@@ -201,7 +181,7 @@ ReturnEntry::Find ReturnEntry::findAdmission(const QString& boxText)
         const std::optional<QString> approver = frmDeletePassword::askApproval(false);
         if (!approver) {
             msgBox("Patient bill is closed.  You are not allowed to enter charges.", BoxIcon::Information,
-                   BoxButtons::Ok, kMessage);
+                BoxButtons::Ok, kMessage);
             clearHeader();
             return Find::Refused;
         }
@@ -228,8 +208,8 @@ ReturnEntry::Find ReturnEntry::findVisit(const QString& boxText)
 {
     using namespace mdlMain;
     Yarrick::OPDPatient& visit = *OutPatientComponent;
-    const QString number =
-        visit.Search(boxText.trimmed()) ? boxText.trimmed() : PreviousVisitListComponent->ShowList(boxText).trimmed();
+    const QString number
+        = visit.Search(boxText.trimmed()) ? boxText.trimmed() : PreviousVisitListComponent->ShowList(boxText).trimmed();
     if (number.isEmpty())
         return Find::Nothing;
     if (keepLines()) {
@@ -245,7 +225,8 @@ ReturnEntry::Find ReturnEntry::findVisit(const QString& boxText)
     }
     if (!IsOkeyChargeOPD(number) && !HasLateChargesOPD(number)) {
         msgBox(kLateCharges, BoxIcon::Information, BoxButtons::Ok, kMessage);
-        for (QString* field : {&header.patientBox, &header.hospitalNumber, &header.name, &header.doctorCode, &header.doctorName})
+        for (QString* field :
+            { &header.patientBox, &header.hospitalNumber, &header.name, &header.doctorCode, &header.doctorName })
             field->clear();
         if (focusPatientBox)
             focusPatientBox();
@@ -257,7 +238,7 @@ ReturnEntry::Find ReturnEntry::findVisit(const QString& boxText)
     header.doctorCode = visit.DoctorCode;
     header.doctorName = " " + visit.Doctor;
     header.documentNumber = " " + currentNumber();
-    m_patient = AcceptedPatient{visit.OPDNumber.trimmed(), visit.HospitalNumber, "OPD", QString()};
+    m_patient = AcceptedPatient { visit.OPDNumber.trimmed(), visit.HospitalNumber, "OPD", QString() };
     EntrySaved = false;
     EntryPrinted = false;
     return Find::Accepted;
@@ -266,31 +247,26 @@ ReturnEntry::Find ReturnEntry::findVisit(const QString& boxText)
 // A refused sign-in empties the header but the total.
 void ReturnEntry::clearHeader()
 {
-    for (QString* field : {&header.patientBox, &header.hospitalNumber, &header.station, &header.name, &header.doctorCode,
-                           &header.doctorName, &header.room, &header.documentNumber})
+    for (QString* field : { &header.patientBox, &header.hospitalNumber, &header.station, &header.name,
+             &header.doctorCode, &header.doctorName, &header.room, &header.documentNumber })
         field->clear();
 }
 
 ReturnEntry::DoctorChoice ReturnEntry::chooseDoctor(const QString& boxText)
 {
-    Castrel::Doctor& doctor = *mdlMain::DoctorComponent;
-    const QString code = doctor.Search(boxText) ? boxText : mdlMain::DoctorListComponent->ShowList(boxText);
-    if (code.trimmed().isEmpty())
-        return DoctorChoice::Cancelled;
-    if (!doctor.Search(code)) {
-        msgBox("Doctor's code is not found.", BoxIcon::Exclamation);
-        return DoctorChoice::NotFound;
-    }
-    header.doctorCode = doctor.DoctorCode;
-    header.doctorName = " DR. " + doctor.DoctorName;
+    const mdlMain::DoctorChoice doctor = mdlMain::ChooseDoctor(boxText);
+    if (doctor.outcome != mdlMain::DoctorChoice::Chosen)
+        return doctor.outcome == mdlMain::DoctorChoice::NotFound ? DoctorChoice::NotFound : DoctorChoice::Cancelled;
+    header.doctorCode = doctor.code;
+    header.doctorName = " DR. " + doctor.name;
     return DoctorChoice::Chosen;
 }
 
 int ReturnEntry::DrugPosition(const QString& itemId, const QString& refNum, int skipRow) const
 {
     for (int r = 1; r < m_cells.Rows(); ++r)
-        if (r != skipRow && m_cells.TextMatrix(r, kSlip).trimmed() == refNum.trimmed() &&
-            m_cells.TextMatrix(r, kCode).trimmed() == itemId.trimmed())
+        if (r != skipRow && m_cells.TextMatrix(r, kSlip).trimmed() == refNum.trimmed()
+            && m_cells.TextMatrix(r, kCode).trimmed() == itemId.trimmed())
             return r;
     return 0;
 }
@@ -320,7 +296,8 @@ bool ReturnEntry::lookupCode(int row, QString& text)
     Selvak::DrugItem& drug = DrugComponent->Drug;
     text = text.trimmed();
     // The line's issued values come from the issued line of this patient, slip and item.
-    const bool wasIssued = !text.isEmpty() && drug.QuantityIssued(patient, text) != 0 && issued.LoadIssued(patient, slip, text);
+    const bool wasIssued
+        = !text.isEmpty() && drug.QuantityIssued(patient, text) != 0 && issued.LoadIssued(patient, slip, text);
     if (!wasIssued) {
         if (!text.isEmpty())
             InfoBox("That item was not posted to the patient.");
@@ -343,7 +320,7 @@ bool ReturnEntry::lookupCode(int row, QString& text)
     bool useInPrice = twin == Twin::InPatient;
     const QString room = twin == Twin::InPatient ? m_patient->roomNumber : QStringLiteral("OP");
     m_cells.setTextMatrix(row, kSellPriceIn,
-                          numbers::plain(GetItemPrice(text, RuzoderoduLocationID, room, QString(), isInPatient, useInPrice)));
+        numbers::plain(GetItemPrice(text, RuzoderoduLocationID, room, QString(), isInPatient, useInPrice)));
     if (issued.IssuedQuantity > 0)
         m_cells.setTextMatrix(row, kUnitAmount, numbers::plain(issued.Amount / issued.IssuedQuantity));
     m_cells.setTextMatrix(row, kIssued, numbers::plain(issued.IssuedQuantity));
@@ -351,8 +328,8 @@ bool ReturnEntry::lookupCode(int row, QString& text)
     if (facts().fillsQuantity) {
         // What is left to return, which is the whole issue when nothing came back yet.
         m_cells.setTextMatrix(row, kQuantity, numbers::plain(std::max(0.0, returnable(issued))));
-        m_cells.setTextMatrix(row, kAmount,
-                              numbers::plain(cellValue(m_cells, row, kQuantity) * cellValue(m_cells, row, kUnitAmount)));
+        m_cells.setTextMatrix(
+            row, kAmount, numbers::plain(cellValue(m_cells, row, kQuantity) * cellValue(m_cells, row, kUnitAmount)));
     } else {
         m_cells.setTextMatrix(row, kAmount, QString());
     }
@@ -376,9 +353,9 @@ bool ReturnEntry::commitQuantity(int row, const QString& text)
     }
     const double left = cellValue(m_cells, row, kReturnable);
     if (left < quantity) {
-        msgBox("Only " + numbers::plain(std::max(0.0, left)) +
-                   " of this item can still be returned: the rest of the quantity issued was returned already.",
-               BoxIcon::Exclamation);
+        msgBox("Only " + numbers::plain(std::max(0.0, left))
+                + " of this item can still be returned: the rest of the quantity issued was returned already.",
+            BoxIcon::Exclamation);
         return false;
     }
     if (facts().zeroRefused && quantity == 0) {
@@ -393,9 +370,8 @@ bool ReturnEntry::commitQuantity(int row, const QString& text)
 
 bool ReturnEntry::doctorGiven(const QString& doctorBox)
 {
-    if (!doctorBox.trimmed().isEmpty())
+    if (mdlMain::RequestingDoctorGiven(doctorBox))
         return true;
-    msgBox("pls add requesting doctor..", BoxIcon::Information, BoxButtons::Ok, "Message");
     if (focusDoctorBox)
         focusDoctorBox();
     return false;
@@ -414,16 +390,8 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
     }
     if (!doctorGiven(doctorBox))
         return Saved::Refused;
-    for (int r = 1; r < m_cells.Rows(); ++r) {
-        if (m_cells.TextMatrix(r, kCode).isEmpty())
-            continue;
-        const QString amount = m_cells.TextMatrix(r, kAmount);
-        if (cellValue(m_cells, r, kQuantity) == 0 || amount.isEmpty() || numbers::numberAtStart(amount) == 0) {
-            msgBox("Please check the quantity or amount of the entered items. Some entries have zero value!",
-                   BoxIcon::Critical, BoxButtons::Ok, "WARNING");
-            return Saved::Refused;
-        }
-    }
+    if (HasZeroEntries(m_cells, kCode, kQuantity, kAmount))
+        return Saved::Refused;
     if (!IsGridColumnWhole(m_cells, kQuantity)) {
         InfoBox("Some of the quantities entered have decimals in it. Please check quantities.");
         return Saved::Refused;
@@ -446,8 +414,8 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
     for (int r = 1; r < m_cells.Rows(); ++r) {
         if (m_cells.TextMatrix(r, kCode).trimmed().isEmpty() || m_cells.TextMatrix(r, kSlip).trimmed().isEmpty())
             continue;
-        plan.lines.append({r, m_cells.TextMatrix(r, kCode), m_cells.TextMatrix(r, kDescription),
-                           cellValue(m_cells, r, kQuantity), cellValue(m_cells, r, kAmount)});
+        plan.lines.append({ r, m_cells.TextMatrix(r, kCode), m_cells.TextMatrix(r, kDescription),
+            cellValue(m_cells, r, kQuantity), cellValue(m_cells, r, kAmount) });
     }
     plan.findItem = [](postingsave::PostingLine& line) {
         return DrugComponent->Drug.SearchDrug(line.itemId.trimmed(), RuzoderoduLocationID);
@@ -468,20 +436,19 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
         issued.LoadIssued(patient.idNum, slip, item);
         if (line.quantity > returnable(issued) + 1e-9)
             throw platform::AppError(platform::kReraisedNumber, platform::kProjectName + ".ReturnEntry.save",
-                                     "Line " + QString::number(row) + " (" + item + "): only " +
-                                         numbers::plain(std::max(0.0, returnable(issued))) +
-                                         " can still be returned of what was issued under " + slip + ".");
+                "Line " + QString::number(row) + " (" + item + "): only "
+                    + numbers::plain(std::max(0.0, returnable(issued)))
+                    + " can still be returned of what was issued under " + slip + ".");
         QString location = GetStockCardLocation(slip, item, patient.idNum);
         const QString now = db::fromDbDateTime(conn().scalar("SELECT GETDATE()")).toString("MM/dd/yyyy HH:mm:ss");
         QString host = HostID;
-        DrugComponent->Drug.AppendStockCard(
-            patient.hospitalNumber, patient.idNum, item, now, slip, line.quantity,
-            memo ? components::Arg(cellValue(m_cells, row, kIssued)) : components::Arg(0), line.amount, CurrentUserID, QString(),
-            doctor, location, QString(), patient.roomNumber, shift, memo ? "CC" : "CS", memo ? "CC" : "CS", omitted,
-            memo ? components::Arg(QStringLiteral("C")) : omitted, omitted, omitted, omitted, omitted, memo ? 2 : 3,
-            number, omitted, omitted, host);
+        DrugComponent->Drug.AppendStockCard(patient.hospitalNumber, patient.idNum, item, now, slip, line.quantity,
+            memo ? components::Arg(cellValue(m_cells, row, kIssued)) : components::Arg(0), line.amount, CurrentUserID,
+            QString(), doctor, location, QString(), patient.roomNumber, shift, memo ? "CC" : "CS", memo ? "CC" : "CS",
+            omitted, memo ? components::Arg(QStringLiteral("C")) : omitted, omitted, omitted, omitted, omitted,
+            memo ? 2 : 3, number, omitted, omitted, host);
         if (lateChargesOpen && HasLateChargesOPD(patient.idNum)) {
-            conn().execute("UPDATE PATIENT_DATA.tbOutPatient SET LateCharges = 0 WHERE IDNum = ?", {patient.idNum});
+            conn().execute("UPDATE PATIENT_DATA.tbOutPatient SET LateCharges = 0 WHERE IDNum = ?", { patient.idNum });
             lateChargesOpen = false;
         }
         if (!verifier.isEmpty())
@@ -491,23 +458,24 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
         ClearCMPrint(CurrentUserID, patient.idNum, number);
         for (const postingsave::PostingLine& line : plan.lines)
             AppendCM(CurrentUserID, number, line.description.trimmed(), line.quantity, line.amount,
-                     m_cells.TextMatrix(line.row, kSlip).trimmed(), short(cellValue(m_cells, line.row, kIssued)),
-                     patient.idNum);
+                m_cells.TextMatrix(line.row, kSlip).trimmed(), short(cellValue(m_cells, line.row, kIssued)),
+                patient.idNum);
     };
 
     postingsave::SaveResult result;
     try {
         result = postingsave::postUnderChargeSlip(plan);
     } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
+        msgBox(
+            e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
         return Saved::Failed;
     }
     if (!result.saved) {
         msgBox(result.refusal, BoxIcon::Exclamation);
         return Saved::Refused;
     }
-    m_saved = SavedSlip{patient.idNum, header.hospitalNumber.trimmed(), header.name.trimmed(), header.room.trimmed(),
-                        result.slipNumber};
+    m_saved = SavedSlip { patient.idNum, header.hospitalNumber.trimmed(), header.name.trimmed(), header.room.trimmed(),
+        result.slipNumber };
     header.documentNumber = " " + result.slipNumber;
     EntrySaved = true;
     // Saved once: the lines cannot be posted again without a new find.
@@ -541,15 +509,10 @@ bool ReturnEntry::print(const QString& doctorBox)
         return false;
     }
     const SavedSlip slip = *m_saved;
-    QHash<QString, QString> values{{"NAME", slip.name},
-                                   {"ADMNUM", slip.idNum},
-                                   {"HOSPNUM", slip.hospitalNumber},
-                                   {"RECEIVED", QString()},
-                                   {"ENCODER", CurrentUserName.trimmed()},
-                                   {"INPUTUSERID", HostID},
-                                   {"REFNUM", slip.number},
-                                   {"HOSPITALNAME", CashInfo().HospitalName()},
-                                   {"HOSPITALADDRESS", CashInfo().HospitalAddress()}};
+    QHash<QString, QString> values { { "NAME", slip.name }, { "ADMNUM", slip.idNum },
+        { "HOSPNUM", slip.hospitalNumber }, { "RECEIVED", QString() }, { "ENCODER", CurrentUserName.trimmed() },
+        { "INPUTUSERID", HostID }, { "REFNUM", slip.number }, { "HOSPITALNAME", CashInfo().HospitalName() },
+        { "HOSPITALADDRESS", CashInfo().HospitalAddress() } };
     if (twin == Twin::InPatient)
         values.insert("ROOM", slip.room);
     bool printed = false;

@@ -9,7 +9,9 @@
 #include <functional>
 #include <optional>
 
-namespace platform { class FlexGrid; }
+namespace platform {
+class FlexGrid;
+}
 
 namespace returns {
 
@@ -17,15 +19,15 @@ enum class Twin { InPatient, OutPatient };
 
 // What a twin shows and does differently.
 struct TwinFacts {
-    QString windowName;        // "frmReturn" / "frmReturnOP"
-    QString returnCaption;     // mode 1
+    QString windowName; // "frmReturn" / "frmReturnOP"
+    QString returnCaption; // mode 1
     QString correctionCaption; // mode 2
-    QString numberCaption;     // beside the patient box
+    QString numberCaption; // beside the patient box
     QString totalCaption;
-    QString listWindow;        // the posted list the window's button opens
-    bool fillsQuantity;        // the item look-up proposes the quantity to return
-    bool zeroRefused;          // a quantity of 0 is refused at its commit
-    bool clearsDoctor;         // ClearAll empties the doctor box
+    QString listWindow; // the posted list the window's button opens
+    bool fillsQuantity; // the item look-up proposes the quantity to return
+    bool zeroRefused; // a quantity of 0 is refused at its commit
+    bool clearsDoctor; // ClearAll empties the doctor box
     // The report file of the mode (1 credit memo, 2 adjustment slip).
     QString slipFile(int returnOrAdjustment) const;
 };

@@ -6,7 +6,9 @@
 #include <QString>
 #include <memory>
 
-namespace reportengine { class Report; }
+namespace reportengine {
+class Report;
+}
 
 namespace returns {
 

@@ -1,9 +1,9 @@
 #include "returns/StationReturn.h"
 #include "components/OPDPatient.h"
 #include "components/Patient.h"
+#include "components/Session.h"
 #include "components/clsDrug.h"
 #include "components/clsIssuedMedicines.h"
-#include "components/Session.h"
 #include "db/Connection.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
@@ -15,6 +15,7 @@
 #include "returns/MemoNumbers.h"
 #include "returns/ReturnSlip.h"
 #include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PostingSave.h"
 #include "shared/StockCard.h"
@@ -30,16 +31,10 @@ using platform::BoxButtons;
 using platform::BoxIcon;
 using platform::msgBox;
 
-bool isNumber(const QString& text)
-{
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
-
 QString employeeCode() { return mdlMain::SessionUser ? mdlMain::SessionUser->employeecode() : QString(); }
 
-const QStringList kHeaders{"ChargeSlip", "ItemID", "Description", "Issued", "Returned", "OnHand", "Amount", "STATUS"};
+const QStringList kHeaders { "ChargeSlip", "ItemID", "Description", "Issued", "Returned", "OnHand", "Amount",
+    "STATUS" };
 } // namespace
 
 StationReturn::StationReturn(platform::FlexGrid& cells)
@@ -47,7 +42,7 @@ StationReturn::StationReturn(platform::FlexGrid& cells)
 {
 }
 
-bool StationReturn::inPatient() const { return isNumber(IDNum); }
+bool StationReturn::inPatient() const { return mdlMain::IsNumericText(IDNum); }
 
 double StationReturn::cell(int row, int col) const { return numbers::numberAtStart(m_cells.TextMatrix(row, col)); }
 
@@ -56,7 +51,7 @@ int StationReturn::lines() const { return m_cells.Rows() - 1; }
 void StationReturn::load()
 {
     using namespace mdlMain;
-    header = Header{};
+    header = Header {};
     if (inPatient() && PatientComponent->LoadInfo(IDNum)) {
         const Tobrin::Patient& p = *PatientComponent;
         header.station = " " + p.StationID + " - " + p.Station;
@@ -66,8 +61,8 @@ void StationReturn::load()
         header.doctor = " " + OutPatientComponent->Doctor;
         header.room = "OP";
     }
-    const db::Recordset person =
-        conn().query("SELECT Sex, BirthDate FROM PATIENT_DATA.tbMaster WHERE HospNum = ?", {HospNum.trimmed()});
+    const db::Recordset person
+        = conn().query("SELECT Sex, BirthDate FROM PATIENT_DATA.tbMaster WHERE HospNum = ?", { HospNum.trimmed() });
     if (!person.isEmpty()) {
         const QDate born = db::fromDbDateTime(person.value("BirthDate")).date();
         const QDate today = db::serverNow().date();
@@ -84,10 +79,11 @@ void StationReturn::load()
     header.patientType = inPatient() ? "IN PATIENT" : "OUT PATIENT";
     LoadReturnRequestLines();
     const db::Recordset nurse = conn().query(
-        "SELECT COALESCE(b.LastName, '') || ', ' || COALESCE(b.FirstName, '') || ' ' || COALESCE(b.MiddleName, '') AS Nurse, "
+        "SELECT COALESCE(b.LastName, '') || ', ' || COALESCE(b.FirstName, '') || ' ' || COALESCE(b.MiddleName, '') AS "
+        "Nurse, "
         "a.Remarks FROM tbPharmaCommunication a LEFT JOIN PASSWORD.tbpasswordmain b ON a.UserID = b.EmployeeId "
         "WHERE a.CreditMemo = ? AND a.IDNum = ? LIMIT 1",
-        {CMSlip, IDNum});
+        { CMSlip, IDNum });
     if (!nurse.isEmpty()) {
         header.nurse = nurse.text("Nurse");
         remarks = nurse.text("Remarks");
@@ -99,13 +95,14 @@ void StationReturn::LoadReturnRequestLines()
 {
     // The request's lines still pending; items without a stock record at "21" are left out.
     const db::Recordset rs = mdlMain::conn().query(
-        "SELECT DISTINCT a.ChargeSlip, a.ItemID, COALESCE(b.ItemName, '') || ' ' || COALESCE(b.ItemDesc, '') AS Description, "
+        "SELECT DISTINCT a.ChargeSlip, a.ItemID, COALESCE(b.ItemName, '') || ' ' || COALESCE(b.ItemDesc, '') AS "
+        "Description, "
         "a.qtyi AS Issued, a.qtyr AS Returned, c.OnHand, a.Amount "
         "FROM tbPharmaCommunication a LEFT JOIN tbInvMaster b ON a.ItemID = b.ItemID "
         "LEFT JOIN tbInvent c ON a.ItemID = c.ItemID "
         "WHERE a.HospNum = ? AND a.IDNum = ? AND a.RevenueID = 'CC' AND a.CreditMemo = ? AND c.LocationID = '21' "
         "AND COALESCE(a.isPosted, 0) = 0 ORDER BY Description",
-        {HospNum, IDNum, CMSlip});
+        { HospNum, IDNum, CMSlip });
     m_cells.setCols(int(kHeaders.size()));
     m_cells.setRows(1 + int(rs.recordCount()));
     for (int c = 0; c < kHeaders.size(); ++c)
@@ -113,8 +110,8 @@ void StationReturn::LoadReturnRequestLines()
     for (int r = 0; r < int(rs.recordCount()); ++r)
         for (int c = 0; c < kStatus; ++c) {
             const QVariant v = rs.at(r, c);
-            m_cells.setTextMatrix(r + 1, c,
-                                  v.typeId() == QMetaType::QString || v.isNull() ? v.toString() : numbers::plain(v.toDouble()));
+            m_cells.setTextMatrix(
+                r + 1, c, v.typeId() == QMetaType::QString || v.isNull() ? v.toString() : numbers::plain(v.toDouble()));
         }
 }
 
@@ -166,18 +163,19 @@ bool StationReturn::cancelRequest()
 {
     if (msgBox("Cancel whole request?", BoxIcon::None, BoxButtons::OkCancel) != BoxAnswer::Ok)
         return false;
-    mdlMain::conn().execute("DELETE FROM tbPharmaCommunication WHERE TRIM(CreditMemo) = ? AND IDNum = ? AND HospNum = ? "
-                            "AND COALESCE(isPosted, 0) = 0",
-                            {header.memo.trimmed(), IDNum, HospNum});
+    mdlMain::conn().execute(
+        "DELETE FROM tbPharmaCommunication WHERE TRIM(CreditMemo) = ? AND IDNum = ? AND HospNum = ? "
+        "AND COALESCE(isPosted, 0) = 0",
+        { header.memo.trimmed(), IDNum, HospNum });
     return true;
 }
 
 bool StationReturn::IsOpenForLateCharges() const
 {
-    const db::Recordset rs = mdlMain::conn().query(
-        inPatient() ? "SELECT LateCharges, DcrDate FROM PATIENT_DATA.tbPatient WHERE IDNum = ? LIMIT 1"
-                    : "SELECT LateCharges, DcrDate FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ? LIMIT 1",
-        {IDNum});
+    const db::Recordset rs = mdlMain::conn().query(inPatient()
+            ? "SELECT LateCharges, DcrDate FROM PATIENT_DATA.tbPatient WHERE IDNum = ? LIMIT 1"
+            : "SELECT LateCharges, DcrDate FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ? LIMIT 1",
+        { IDNum });
     if (rs.isEmpty() || rs.isNull("DcrDate") || rs.text("DcrDate").isEmpty())
         return true;
     // A discharged patient with no word on late charges is closed to them.
@@ -186,8 +184,8 @@ bool StationReturn::IsOpenForLateCharges() const
 
 bool StationReturn::CanPostReturnRow(int row) const
 {
-    return cell(row, kReturned) > 0 && cell(row, kAmount) > 0 && !m_cells.TextMatrix(row, kItem).trimmed().isEmpty() &&
-           !m_cells.TextMatrix(row, kSlip).trimmed().isEmpty();
+    return cell(row, kReturned) > 0 && cell(row, kAmount) > 0 && !m_cells.TextMatrix(row, kItem).trimmed().isEmpty()
+        && !m_cells.TextMatrix(row, kSlip).trimmed().isEmpty();
 }
 
 bool StationReturn::PostStationReturn()
@@ -214,9 +212,9 @@ bool StationReturn::PostStationReturn()
     // Nothing returned is left off the stock card: a line without an amount is corrected first.
     for (int r = 1; r < m_cells.Rows(); ++r) {
         if (!CanPostReturnRow(r)) {
-            msgBox("Line " + QString::number(r) + " (" + m_cells.TextMatrix(r, kItem).trimmed() +
-                       ") has no amount. Please check its quantity. Nothing was saved.",
-                   BoxIcon::Information);
+            msgBox("Line " + QString::number(r) + " (" + m_cells.TextMatrix(r, kItem).trimmed()
+                    + ") has no amount. Please check its quantity. Nothing was saved.",
+                BoxIcon::Information);
             return false;
         }
     }
@@ -228,8 +226,8 @@ bool StationReturn::PostStationReturn()
         const double left = issued.IssuedQuantity - issued.ReturnedQuantity;
         m_cells.setTextMatrix(r, kStatus, left < cell(r, kReturned) ? QStringLiteral("RETURNED") : QString());
         if (left < cell(r, kReturned))
-            over << "Line " + QString::number(r) + " (" + m_cells.TextMatrix(r, kItem).trimmed() + "): " +
-                        numbers::plain(std::max(0.0, left)) + " can still be returned.";
+            over << "Line " + QString::number(r) + " (" + m_cells.TextMatrix(r, kItem).trimmed()
+                    + "): " + numbers::plain(std::max(0.0, left)) + " can still be returned.";
     }
     if (!over.isEmpty()) {
         msgBox("Some items are already returned.\n\n" + over.join('\n') + "\nNothing was saved.", BoxIcon::Information);
@@ -256,8 +254,8 @@ bool StationReturn::PostStationReturn()
     plan.patientId = IDNum;
     plan.printUser = employee;
     for (int r = 1; r < m_cells.Rows(); ++r)
-        plan.lines.append({r, m_cells.TextMatrix(r, kItem), m_cells.TextMatrix(r, kDescription), cell(r, kReturned),
-                           cell(r, kAmount)});
+        plan.lines.append({ r, m_cells.TextMatrix(r, kItem), m_cells.TextMatrix(r, kDescription), cell(r, kReturned),
+            cell(r, kAmount) });
     plan.takeNumber = [station](db::Connection& c) { return takeMemoNumber(c, MemoKind::CreditMemo, station); };
     plan.postLine = [&](const postingsave::PostingLine& line, const QString& memo) {
         using components::omitted;
@@ -266,18 +264,20 @@ bool StationReturn::PostStationReturn()
         // Checked again inside the save: another desk may have returned the same line.
         issued.LoadIssued(IDNum, slip, item);
         if (line.quantity > issued.IssuedQuantity - issued.ReturnedQuantity + 1e-9)
-            throw platform::AppError(platform::kReraisedNumber, platform::kProjectName + ".frmPostReturn.PostStationReturn",
-                                     "Line " + QString::number(line.row) + " (" + item + ") was returned meanwhile.");
-        const QString now = db::fromDbDateTime(conn().scalar("SELECT GETDATE() AS Tdate")).toString("MM/dd/yyyy HH:mm:ss");
+            throw platform::AppError(platform::kReraisedNumber,
+                platform::kProjectName + ".frmPostReturn.PostStationReturn",
+                "Line " + QString::number(line.row) + " (" + item + ") was returned meanwhile.");
+        const QString now
+            = db::fromDbDateTime(conn().scalar("SELECT GETDATE() AS Tdate")).toString("MM/dd/yyyy HH:mm:ss");
         QString host = employee;
         DrugComponent->Drug.AppendStockCard(HospNum.trimmed(), IDNum.trimmed(), line.itemId, now, slip, line.quantity,
-                                            cell(line.row, kIssued), line.amount, employee, QString(), doctor,
-                                            QStringLiteral("21"), QString(), room, shift, "CC", "CC", omitted, "C", omitted,
-                                            omitted, omitted, omitted, 2, memo, 0, omitted, host);
-        conn().execute("UPDATE tbPharmaCommunication SET CreditMemo = ?, isPosted = 1, RecordStatus = 'C', ProcessDate = ?, "
-                       "ProcessBy = ? WHERE TRIM(ChargeSlip) = ? AND TRIM(CreditMemo) = ? AND ItemID = ? AND IDNum = ? "
-                       "AND HospNum = ?",
-                       {memo, db::toDbDateTime(db::serverNow()), employee, slip, station, item, IDNum, HospNum});
+            cell(line.row, kIssued), line.amount, employee, QString(), doctor, QStringLiteral("21"), QString(), room,
+            shift, "CC", "CC", omitted, "C", omitted, omitted, omitted, omitted, 2, memo, 0, omitted, host);
+        conn().execute(
+            "UPDATE tbPharmaCommunication SET CreditMemo = ?, isPosted = 1, RecordStatus = 'C', ProcessDate = ?, "
+            "ProcessBy = ? WHERE TRIM(ChargeSlip) = ? AND TRIM(CreditMemo) = ? AND ItemID = ? AND IDNum = ? "
+            "AND HospNum = ?",
+            { memo, db::toDbDateTime(db::serverNow()), employee, slip, station, item, IDNum, HospNum });
         if (approval)
             stockcard::StampVerifier(*approval, slip, item, memo);
     };
@@ -286,20 +286,20 @@ bool StationReturn::PostStationReturn()
         ClearCMPrint(employee, IDNum.trimmed(), memo);
         for (const postingsave::PostingLine& line : plan.lines)
             AppendCM(employee, memo, line.description.trimmed(), line.quantity, line.amount,
-                     m_cells.TextMatrix(line.row, kSlip).trimmed(), short(cell(line.row, kIssued)), IDNum.trimmed());
+                m_cells.TextMatrix(line.row, kSlip).trimmed(), short(cell(line.row, kIssued)), IDNum.trimmed());
         stockcard::StampReturnRemarks(remarksText, memo);
-        c.execute("UPDATE tbPharmaCMPrint SET Remarks = ? WHERE RefNum = ?", {remarksText, memo});
+        c.execute("UPDATE tbPharmaCMPrint SET Remarks = ? WHERE RefNum = ?", { remarksText, memo });
         // The lines the clerk took off the return go with it.
-        c.execute("DELETE FROM tbPharmaCommunication WHERE TRIM(CreditMemo) = ? AND IDNum = ? AND HospNum = ? AND isPosted = 0",
-                  {station, IDNum, HospNum});
+        c.execute("DELETE FROM tbPharmaCommunication WHERE TRIM(CreditMemo) = ? AND IDNum = ? AND HospNum = ? AND "
+                  "isPosted = 0",
+            { station, IDNum, HospNum });
     };
 
     postingsave::SaveResult result;
     try {
         result = postingsave::postUnderChargeSlip(plan);
     } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the return is kept so that you can try again.",
-               BoxIcon::None);
+        msgBox(e.description() + "\n\nNothing was saved; the return is kept so that you can try again.", BoxIcon::None);
         SavingForPrint = false;
         return false;
     }
@@ -327,18 +327,12 @@ bool StationReturn::printSave()
     if (!PostStationReturn())
         return false;
     try {
-        const QHash<QString, QString> values{{"NAME", header.name.trimmed()},
-                                             {"ADMNUM", IDNum.trimmed()},
-                                             {"ROOM", header.room.trimmed()},
-                                             {"HOSPNUM", HospNum.trimmed()},
-                                             {"RECEIVED", CurrentUserName.trimmed()},
-                                             {"ENCODER", CurrentUserName.trimmed()},
-                                             {"INPUTUSERID", CurrentUserID.trimmed()},
-                                             {"REFNUM", header.memo.trimmed()},
-                                             {"HOSPITALNAME", HospitalCompany},
-                                             {"HOSPITALADDRESS", HospitalAddress1},
-                                             {"POSITION", CurrentUserPosition},
-                                             {"@RETURNEDBY", header.nurse.trimmed()}};
+        const QHash<QString, QString> values { { "NAME", header.name.trimmed() }, { "ADMNUM", IDNum.trimmed() },
+            { "ROOM", header.room.trimmed() }, { "HOSPNUM", HospNum.trimmed() },
+            { "RECEIVED", CurrentUserName.trimmed() }, { "ENCODER", CurrentUserName.trimmed() },
+            { "INPUTUSERID", CurrentUserID.trimmed() }, { "REFNUM", header.memo.trimmed() },
+            { "HOSPITALNAME", HospitalCompany }, { "HOSPITALADDRESS", HospitalAddress1 },
+            { "POSITION", CurrentUserPosition }, { "@RETURNEDBY", header.nurse.trimmed() } };
         std::shared_ptr<reportengine::Report> report = openSlip(file, values);
         if (GetInvSwitch("99")) {
             frmView& view = frmView::defaultInstance();

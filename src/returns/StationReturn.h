@@ -6,14 +6,25 @@
 #include <QString>
 #include <functional>
 
-namespace platform { class FlexGrid; }
+namespace platform {
+class FlexGrid;
+}
 
 namespace returns {
 
 class StationReturn {
 public:
     // The grid's columns, as the request lines are listed.
-    enum Column { kSlip = 0, kItem = 1, kDescription = 2, kIssued = 3, kReturned = 4, kOnHand = 5, kAmount = 6, kStatus = 7 };
+    enum Column {
+        kSlip = 0,
+        kItem = 1,
+        kDescription = 2,
+        kIssued = 3,
+        kReturned = 4,
+        kOnHand = 5,
+        kAmount = 6,
+        kStatus = 7
+    };
 
     explicit StationReturn(platform::FlexGrid& cells);
 

@@ -16,11 +16,6 @@ using platform::twipsToPixels;
 namespace {
 constexpr const char* kOwner = "frmPostReturn";
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 QLineEdit* valueBox(QWidget* parent, const char* name, const QRect& at)
 {
     auto* box = new QLineEdit(parent);
@@ -50,18 +45,18 @@ frmPostReturn::frmPostReturn(QWidget* parent)
 
     auto* info = new QGroupBox("&Patient Information", this);
     info->setObjectName("fraPatInfo");
-    info->setGeometry(twips(120, 120, 10275, 1860));
-    txtIDNum = valueBox(info, "txtIDNum", twips(1260, 270, 1600, 330));
-    platform::placedCaption(info, "ID No.", twips(120, 270, 1100, 330), txtIDNum);
-    txtHospnum = valueBox(info, "txtHospnum", twips(4200, 270, 1500, 330));
-    platform::placedCaption(info, "Hospital No.", twips(3000, 270, 1150, 330), txtHospnum);
-    txtCMSlip = valueBox(info, "txtCMSlip", twips(7700, 270, 2400, 330));
-    platform::placedCaption(info, "Credit Memo", twips(6400, 270, 1250, 330), txtCMSlip);
-    txtPatientName = valueBox(info, "txtPatientName", twips(1260, 660, 4440, 330));
-    platform::placedCaption(info, "Name", twips(120, 660, 1100, 330), txtPatientName);
-    txtTotal = valueBox(info, "txtTotal", twips(7700, 660, 2400, 330));
+    info->setGeometry(platform::twipsRect(120, 120, 10275, 1860));
+    txtIDNum = valueBox(info, "txtIDNum", platform::twipsRect(1260, 270, 1600, 330));
+    platform::placedCaption(info, "ID No.", platform::twipsRect(120, 270, 1100, 330), txtIDNum);
+    txtHospnum = valueBox(info, "txtHospnum", platform::twipsRect(4200, 270, 1500, 330));
+    platform::placedCaption(info, "Hospital No.", platform::twipsRect(3000, 270, 1150, 330), txtHospnum);
+    txtCMSlip = valueBox(info, "txtCMSlip", platform::twipsRect(7700, 270, 2400, 330));
+    platform::placedCaption(info, "Credit Memo", platform::twipsRect(6400, 270, 1250, 330), txtCMSlip);
+    txtPatientName = valueBox(info, "txtPatientName", platform::twipsRect(1260, 660, 4440, 330));
+    platform::placedCaption(info, "Name", platform::twipsRect(120, 660, 1100, 330), txtPatientName);
+    txtTotal = valueBox(info, "txtTotal", platform::twipsRect(7700, 660, 2400, 330));
     txtTotal->setAlignment(Qt::AlignRight);
-    platform::placedCaption(info, "Total ", twips(6400, 660, 1250, 330), txtTotal);
+    platform::placedCaption(info, "Total ", platform::twipsRect(6400, 660, 1250, 330), txtTotal);
     for (QLabel*& l : lblPatInfo)
         l = nullptr;
     const struct {
@@ -69,31 +64,31 @@ frmPostReturn::frmPostReturn(QWidget* parent)
         const char* caption;
         QRect at, captionAt;
     } labels[] = {
-        {0, "Nurse", twips(1260, 1050, 4440, 330), twips(120, 1050, 1100, 330)},
-        {1, "Station", twips(7700, 1050, 2400, 330), twips(6400, 1050, 1250, 330)},
-        {3, "Doctor", twips(1260, 1440, 4440, 330), twips(120, 1440, 1100, 330)},
-        {4, "Room No.", twips(7700, 1440, 2400, 330), twips(6400, 1440, 1250, 330)},
-        {7, "Age", twips(4200, 1050, 600, 330), twips(3700, 1050, 480, 330)},
-        {8, "Sex", twips(5300, 1050, 400, 330), twips(4850, 1050, 430, 330)},
+        { 0, "Nurse", platform::twipsRect(1260, 1050, 4440, 330), platform::twipsRect(120, 1050, 1100, 330) },
+        { 1, "Station", platform::twipsRect(7700, 1050, 2400, 330), platform::twipsRect(6400, 1050, 1250, 330) },
+        { 3, "Doctor", platform::twipsRect(1260, 1440, 4440, 330), platform::twipsRect(120, 1440, 1100, 330) },
+        { 4, "Room No.", platform::twipsRect(7700, 1440, 2400, 330), platform::twipsRect(6400, 1440, 1250, 330) },
+        { 7, "Age", platform::twipsRect(4200, 1050, 600, 330), platform::twipsRect(3700, 1050, 480, 330) },
+        { 8, "Sex", platform::twipsRect(5300, 1050, 400, 330), platform::twipsRect(4850, 1050, 430, 330) },
     };
     for (const auto& l : labels) {
         lblPatInfo[l.index] = valueLabel(info, QString("lblPatInfo(%1)").arg(l.index), l.at);
         platform::placedCaption(info, l.caption, l.captionAt);
     }
     // The nurse's name needs the width: age and sex sit on the doctor's line.
-    lblPatInfo[0]->setGeometry(twips(1260, 1050, 2400, 330));
+    lblPatInfo[0]->setGeometry(platform::twipsRect(1260, 1050, 2400, 330));
     lblPatientType = new QLabel(this);
     lblPatientType->setObjectName("lblPatientType");
-    lblPatientType->setGeometry(twips(7700, 2010, 2700, 300));
+    lblPatientType->setGeometry(platform::twipsRect(7700, 2010, 2700, 300));
     lblPatientType->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPatientType->setFont(QFont("Segoe UI", 10, QFont::Bold));
 
     auto* list = new QGroupBox("&List of Requests", this);
     list->setObjectName("Frame1");
-    list->setGeometry(twips(120, 2310, 10275, 2800));
+    list->setGeometry(platform::twipsRect(120, 2310, 10275, 2800));
     flexMSEntry = new platform::FlexGrid(list);
     flexMSEntry->setObjectName("flexMSEntry");
-    flexMSEntry->setGeometry(twips(60, 240, 10155, 2480));
+    flexMSEntry->setGeometry(platform::twipsRect(60, 240, 10155, 2480));
     txtEntry = new QLineEdit(list);
     txtEntry->setObjectName("txtEntry");
     txtEntry->resize(twipsToPixels(945), twipsToPixels(255));
@@ -106,21 +101,22 @@ frmPostReturn::frmPostReturn(QWidget* parent)
 
     auto* reason = new QGroupBox("REASON / REMARKS", this);
     reason->setObjectName("fraRemarks");
-    reason->setGeometry(twips(120, 5160, 10275, 900));
+    reason->setGeometry(platform::twipsRect(120, 5160, 10275, 900));
     txtRemarks = new QPlainTextEdit(reason);
     txtRemarks->setObjectName("txtRemarks");
-    txtRemarks->setGeometry(twips(60, 240, 10155, 600));
+    txtRemarks->setGeometry(platform::twipsRect(60, 240, 10155, 600));
 
     const int buttons = 6150;
-    cmdRemoveItem = platform::placedButton(this, "cmdRemoveItem", "Remove Item", twips(120, buttons, 1400, 390));
-    cmdClearRow = platform::placedButton(this, "cmdClearRow", "&Cancel Request", twips(1580, buttons, 1600, 390));
-    cmdClearRow->setToolTip("Cancel Request");
-    cmdPrintSave = platform::placedButton(this, "cmdPrintSave", "&Print", twips(6630, buttons, 1215, 390));
-    cmdPrintSave->setToolTip("Print/Save Entry");
-    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twips(7905, buttons, 1215, 390));
-    cmdSave->setToolTip("Save Entry");
-    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twips(9180, buttons, 1215, 390));
-    cmdClose->setToolTip("Close this Window");
+    cmdRemoveItem
+        = platform::placedButton(this, "cmdRemoveItem", "Remove Item", platform::twipsRect(120, buttons, 1400, 390));
+    cmdClearRow = platform::placedButton(
+        this, "cmdClearRow", "&Cancel Request", platform::twipsRect(1580, buttons, 1600, 390), "Cancel Request");
+    cmdPrintSave = platform::placedButton(
+        this, "cmdPrintSave", "&Print", platform::twipsRect(6630, buttons, 1215, 390), "Print/Save Entry");
+    cmdSave
+        = platform::placedButton(this, "cmdSave", "&Save", platform::twipsRect(7905, buttons, 1215, 390), "Save Entry");
+    cmdClose = platform::placedButton(
+        this, "cmdClose", "E&xit", platform::twipsRect(9180, buttons, 1215, 390), "Close this Window");
     setFixedSize(twipsToPixels(10515), twipsToPixels(buttons + 390 + 120));
 
     m_station = std::make_unique<returns::StationReturn>(*flexMSEntry);
@@ -128,10 +124,14 @@ frmPostReturn::frmPostReturn(QWidget* parent)
     m_station->focusRemarks = [this] { txtRemarks->setFocus(); };
 
     const auto guarded = [this](const char* routine, void (frmPostReturn::*slot)()) {
-        return [this, routine, slot] { platform::handlerGuard(kOwner, routine, [&](platform::Line&) { (this->*slot)(); }); };
+        return [this, routine, slot] {
+            platform::handlerGuard(kOwner, routine, [&](platform::Line&) { (this->*slot)(); });
+        };
     };
-    connect(flexMSEntry, &QTableWidget::cellClicked, this, guarded("flexMSEntry_Click", &frmPostReturn::flexMSEntry_Click));
-    connect(cmdRemoveItem, &QPushButton::clicked, this, guarded("cmdRemoveItem_Click", &frmPostReturn::cmdRemoveItem_Click));
+    connect(
+        flexMSEntry, &QTableWidget::cellClicked, this, guarded("flexMSEntry_Click", &frmPostReturn::flexMSEntry_Click));
+    connect(cmdRemoveItem, &QPushButton::clicked, this,
+        guarded("cmdRemoveItem_Click", &frmPostReturn::cmdRemoveItem_Click));
     connect(cmdClearRow, &QPushButton::clicked, this, guarded("cmdClearRow_Click", &frmPostReturn::cmdClearRow_Click));
     connect(cmdSave, &QPushButton::clicked, this, guarded("cmdSave_Click", &frmPostReturn::cmdSave_Click));
     // Print/Save reports its own failures and keeps the window open.
@@ -144,7 +144,8 @@ frmPostReturn::frmPostReturn(QWidget* parent)
 
 frmPostReturn::~frmPostReturn() = default;
 
-void frmPostReturn::Show(const QString& idNum, const QString& hospNum, const QString& cmSlip, const QString& patientName)
+void frmPostReturn::Show(
+    const QString& idNum, const QString& hospNum, const QString& cmSlip, const QString& patientName)
 {
     m_station->IDNum = idNum;
     m_station->HospNum = hospNum;

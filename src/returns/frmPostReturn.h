@@ -7,7 +7,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-namespace platform { class FlexGrid; }
+namespace platform {
+class FlexGrid;
+}
 
 // "Post Return": a return filed by a nursing station, reviewed and posted under a credit
 // memo. The window is the view of StationReturn.

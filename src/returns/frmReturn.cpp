@@ -1,6 +1,7 @@
 #include "returns/frmReturn.h"
 #include "app/Globals.h"
 #include "lists/frmListPosted.h"
+#include "mainwindow/WaitPointer.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
@@ -18,11 +19,6 @@ using platform::twipsToPixels;
 using returns::Twin;
 
 namespace {
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 QLabel* field(QWidget* parent, const QString& name, const QRect& at)
 {
     auto* l = new QLabel(parent);
@@ -38,11 +34,6 @@ QLabel* field(QWidget* parent, const QString& name, const QRect& at)
     return l;
 }
 
-// The hourglass for the length of a save, back to normal on every way out.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
@@ -55,21 +46,21 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
     setFont(QFont("Segoe UI", 9));
     const bool in = twin == Twin::InPatient;
 
-    cmdPosted = platform::placedButton(this, "cmdPosted", "&List of Posted Items", twips(7695, 60, 2700, 390));
-    cmdPosted->setToolTip("Posted Medicines");
+    cmdPosted = platform::placedButton(
+        this, "cmdPosted", "&List of Posted Items", platform::twipsRect(7695, 60, 2700, 390), "Posted Medicines");
 
     fraPatInfo = new QGroupBox("Patient Information", this);
     fraPatInfo->setObjectName("fraPatInfo");
-    fraPatInfo->setGeometry(twips(120, 480, 10275, in ? 1845 : 1455));
+    fraPatInfo->setGeometry(platform::twipsRect(120, 480, 10275, in ? 1845 : 1455));
     txtFind = new QLineEdit(fraPatInfo);
     txtFind->setObjectName("txtFind");
-    txtFind->setGeometry(twips(1380, 300, 1620, 330));
-    platform::placedCaption(fraPatInfo, facts.numberCaption, twips(120, 300, 1260, 330), txtFind);
-    cmdFind = platform::placedButton(fraPatInfo, "cmdFind", "...", twips(3030, 300, 375, 330));
+    txtFind->setGeometry(platform::twipsRect(1380, 300, 1620, 330));
+    platform::placedCaption(fraPatInfo, facts.numberCaption, platform::twipsRect(120, 300, 1260, 330), txtFind);
+    cmdFind = platform::placedButton(fraPatInfo, "cmdFind", "...", platform::twipsRect(3030, 300, 375, 330));
     txtDocCode = new QLineEdit(fraPatInfo);
     txtDocCode->setObjectName("txtDocCode");
-    cmdDocCode = platform::placedButton(fraPatInfo, "cmdDocCode", "...", twips(2430, 1080, 375, 330));
-    for (QLineEdit* box : {txtFind, txtDocCode}) {
+    cmdDocCode = platform::placedButton(fraPatInfo, "cmdDocCode", "...", platform::twipsRect(2430, 1080, 375, 330));
+    for (QLineEdit* box : { txtFind, txtDocCode }) {
         QPalette p = box->palette();
         p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
         box->setPalette(p);
@@ -77,45 +68,45 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
     for (QLabel*& l : lblPatInfo)
         l = nullptr;
     const auto named = [](int i) { return QString("lblPatInfo(%1)").arg(i); };
-    platform::placedCaption(fraPatInfo, "Hospital No.", twips(3600, 300, 1080, 330));
-    lblPatInfo[0] = field(fraPatInfo, named(0), twips(4680, 300, 1500, 330));
-    platform::placedCaption(fraPatInfo, "Credit Memo", twips(6480, 300, 1200, 330));
+    platform::placedCaption(fraPatInfo, "Hospital No.", platform::twipsRect(3600, 300, 1080, 330));
+    lblPatInfo[0] = field(fraPatInfo, named(0), platform::twipsRect(4680, 300, 1500, 330));
+    platform::placedCaption(fraPatInfo, "Credit Memo", platform::twipsRect(6480, 300, 1200, 330));
     const int document = in ? 5 : 3;
-    lblPatInfo[document] = field(fraPatInfo, named(document), twips(7680, 300, 2430, 330));
-    platform::placedCaption(fraPatInfo, "Name", twips(120, 690, 1260, 330));
+    lblPatInfo[document] = field(fraPatInfo, named(document), platform::twipsRect(7680, 300, 2430, 330));
+    platform::placedCaption(fraPatInfo, "Name", platform::twipsRect(120, 690, 1260, 330));
     const int name = in ? 2 : 1;
-    lblPatInfo[name] = field(fraPatInfo, named(name), twips(1380, 690, 4800, 330));
-    platform::placedCaption(fraPatInfo, facts.totalCaption, twips(6480, 690, 1200, 330));
+    lblPatInfo[name] = field(fraPatInfo, named(name), platform::twipsRect(1380, 690, 4800, 330));
+    platform::placedCaption(fraPatInfo, facts.totalCaption, platform::twipsRect(6480, 690, 1200, 330));
     const int total = in ? 6 : 4;
-    lblPatInfo[total] = field(fraPatInfo, named(total), twips(7680, 690, 2430, 330));
+    lblPatInfo[total] = field(fraPatInfo, named(total), platform::twipsRect(7680, 690, 2430, 330));
     lblPatInfo[total]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtDocCode->setGeometry(twips(1380, 1080, 1020, 330));
-    platform::placedCaption(fraPatInfo, "Doctor", twips(120, 1080, 1260, 330), txtDocCode);
+    txtDocCode->setGeometry(platform::twipsRect(1380, 1080, 1020, 330));
+    platform::placedCaption(fraPatInfo, "Doctor", platform::twipsRect(120, 1080, 1260, 330), txtDocCode);
     const int doctor = in ? 3 : 2;
-    lblPatInfo[doctor] = field(fraPatInfo, named(doctor), twips(2850, 1080, 3330, 330));
+    lblPatInfo[doctor] = field(fraPatInfo, named(doctor), platform::twipsRect(2850, 1080, 3330, 330));
     if (in) {
-        platform::placedCaption(fraPatInfo, "Station", twips(6480, 1080, 1200, 330));
-        lblPatInfo[1] = field(fraPatInfo, named(1), twips(7680, 1080, 2430, 330));
-        platform::placedCaption(fraPatInfo, "Room No.", twips(6480, 1470, 1200, 330));
-        lblPatInfo[4] = field(fraPatInfo, named(4), twips(7680, 1470, 2430, 330));
+        platform::placedCaption(fraPatInfo, "Station", platform::twipsRect(6480, 1080, 1200, 330));
+        lblPatInfo[1] = field(fraPatInfo, named(1), platform::twipsRect(7680, 1080, 2430, 330));
+        platform::placedCaption(fraPatInfo, "Room No.", platform::twipsRect(6480, 1470, 1200, 330));
+        lblPatInfo[4] = field(fraPatInfo, named(4), platform::twipsRect(7680, 1470, 2430, 330));
     }
 
     const int gridTop = in ? 2385 : 1995;
     Frame1 = new QGroupBox("&List of Requests", this);
     Frame1->setObjectName("Frame1");
-    Frame1->setGeometry(twips(120, gridTop, 10275, 3450));
+    Frame1->setGeometry(platform::twipsRect(120, gridTop, 10275, 3450));
     grid = new EntryGrid(Frame1, owner.constData());
-    grid->flexMSEntry->setGeometry(twips(60, 240, 10155, 3135));
+    grid->flexMSEntry->setGeometry(platform::twipsRect(60, 240, 10155, 3135));
 
     const int buttonsTop = gridTop + 3450 + 120;
-    cmdClearRow = platform::placedButton(this, "cmdClearRow", "&Clear Row", twips(120, buttonsTop, 1215, 390));
-    cmdClearRow->setToolTip("Cancel Request");
-    cmdPrintSave = platform::placedButton(this, "cmdPrintSave", "&Print", twips(6630, buttonsTop, 1215, 390));
-    cmdPrintSave->setToolTip("Print/Save Entry");
-    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twips(7905, buttonsTop, 1215, 390));
-    cmdSave->setToolTip("Save Entry");
-    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twips(9180, buttonsTop, 1215, 390));
-    cmdClose->setToolTip("Close this Window");
+    cmdClearRow = platform::placedButton(
+        this, "cmdClearRow", "&Clear Row", platform::twipsRect(120, buttonsTop, 1215, 390), "Cancel Request");
+    cmdPrintSave = platform::placedButton(
+        this, "cmdPrintSave", "&Print", platform::twipsRect(6630, buttonsTop, 1215, 390), "Print/Save Entry");
+    cmdSave = platform::placedButton(
+        this, "cmdSave", "&Save", platform::twipsRect(7905, buttonsTop, 1215, 390), "Save Entry");
+    cmdClose = platform::placedButton(
+        this, "cmdClose", "E&xit", platform::twipsRect(9180, buttonsTop, 1215, 390), "Close this Window");
     setFixedSize(twipsToPixels(10500), twipsToPixels(buttonsTop + 390 + 120));
 
     m_entry = std::make_unique<returns::ReturnEntry>(twin, returnOrAdjustment, *grid->flexMSEntry);
@@ -143,15 +134,15 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
     const QByteArray ownerName = owner;
     grid->setCommit([this, ownerName](int row, int col, QString& text) {
         bool accepted = false;
-        platform::handlerGuard(ownerName.constData(), col == returns::kQuantity ? "txtEntry_DblClick" : "cmdEntry_Click",
-                               [&](platform::Line&) {
-                                   if (col == returns::kQuantity)
-                                       accepted = m_entry->commitQuantity(row, text);
-                                   else if (col == returns::kSlip)
-                                       accepted = m_entry->lookupSlip(row, text);
-                                   else if (col == returns::kCode)
-                                       accepted = m_entry->lookupCode(row, text);
-                               });
+        platform::handlerGuard(ownerName.constData(),
+            col == returns::kQuantity ? "txtEntry_DblClick" : "cmdEntry_Click", [&](platform::Line&) {
+                if (col == returns::kQuantity)
+                    accepted = m_entry->commitQuantity(row, text);
+                else if (col == returns::kSlip)
+                    accepted = m_entry->lookupSlip(row, text);
+                else if (col == returns::kCode)
+                    accepted = m_entry->lookupCode(row, text);
+            });
         return accepted;
     });
 
@@ -183,8 +174,8 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
         if (e.key() != Qt::Key_Escape)
             return false;
         platform::handlerGuard(ownerName.constData(), "Form_KeyDown", [&](platform::Line&) {
-            const bool fromFindOrEditor = focusWidget() == txtFind || grid->txtEntry->hasFocus() || grid->cmdEntry->hasFocus() ||
-                                          grid->flexMSEntry->hasFocus();
+            const bool fromFindOrEditor = focusWidget() == txtFind || grid->txtEntry->hasFocus()
+                || grid->cmdEntry->hasFocus() || grid->flexMSEntry->hasFocus();
             cmdClose_Click();
             // The window stayed open: the in-patient window hands the focus to Exit.
             if (isVisible() && m_twin == Twin::InPatient && fromFindOrEditor)
@@ -293,14 +284,14 @@ void frmReturn::cmdPosted_Click()
 
 void frmReturn::cmdSave_Click()
 {
-    const BusyPointer busy;
+    const WaitPointer busy;
     if (m_entry->save(txtDocCode->text()) == returns::ReturnEntry::Saved::Skipped)
         cmdSave->setEnabled(false);
 }
 
 void frmReturn::cmdPrintSave_Click()
 {
-    const BusyPointer busy;
+    const WaitPointer busy;
     m_entry->print(txtDocCode->text());
 }
 
@@ -334,11 +325,13 @@ bool frmReturn::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (watched == txtFind) {
-                platform::handlerGuard(owner.constData(), "txtFind_KeyPress", [&](platform::Line&) { cmdFind_Click(); });
+                platform::handlerGuard(
+                    owner.constData(), "txtFind_KeyPress", [&](platform::Line&) { cmdFind_Click(); });
                 return true;
             }
             if (watched == txtDocCode) {
-                platform::handlerGuard(owner.constData(), "txtDocCode_KeyPress", [&](platform::Line&) { cmdDocCode_Click(); });
+                platform::handlerGuard(
+                    owner.constData(), "txtDocCode_KeyPress", [&](platform::Line&) { cmdDocCode_Click(); });
                 return true;
             }
         }
@@ -353,7 +346,7 @@ void frmReturn::closeEvent(QCloseEvent* e)
 {
     bool mayClose = true;
     platform::handlerGuard(objectName().toLatin1().constData(), "Form_QueryUnload",
-                           [&](platform::Line&) { mayClose = grid->confirmClose(); });
+        [&](platform::Line&) { mayClose = grid->confirmClose(); });
     if (!mayClose) {
         e->ignore();
         return;

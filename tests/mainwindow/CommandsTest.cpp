@@ -575,23 +575,26 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, the in-patient posting and the posted lists
-    // are there, the other work windows not yet.
+    // The desk's own factory: the report dialogs, the in-patient posting, the return windows and
+    // the posted lists are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
+    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuReturnCash", "mnuStockCard",
                                 "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
-    for (int button : {1, 7, 8, 12, 14})
+    for (int button : {1, 12, 14})
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
+    for (int button : {7, 8}) // returns and corrections
+        EXPECT_TRUE(window->Button(button)->isEnabled()) << button;
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());
-    for (const char* listed : {"mnuSV", "mnuListInPatient", "mnuListOutPatient"})
+    for (const char* listed : {"mnuSV", "mnuListInPatient", "mnuListOutPatient", "mnuPostInPatient", "mnuPostOutPatient",
+                               "mnuAdjustmentInPatient", "mnuAdjustmentOutPatient"})
         EXPECT_TRUE(window->menuItem(listed)->isEnabled()) << listed;
     EXPECT_TRUE(window->Button(10)->isEnabled()); // the posted lists
 }

@@ -25,25 +25,31 @@ TEST_F(Returns, InPatientFindGates)
         QStringList messages;
         QString patientBoxAfter;
     };
-    const std::vector<Case> cases{
-        {"unknown admission", nullptr, "99999999", Find::NotFound, {"Patient number not found!"}, "99999999"},
-        {"discharged without late charges", nullptr, "26001195", Find::Refused, {kLate}, "26001195"},
-        {"billed today",
-         [](Returns& t) { t.exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'", {db::toDbDateTime(t.clock)}); },
-         "26001202", Find::Refused, {"Patient's bill has been closed today.  Please verify with Billing section."}, "26001202"},
-        {"billed, nobody signs in",
-         [](Returns& t) {
-             t.exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'", {yesterday(t.clock)});
-             platform::setModalHandler("frmDeletePassword", [](QDialog&) { return 0; });
-         },
-         "26001202", Find::Refused, {"Patient bill is closed.  You are not allowed to enter charges."}, ""},
-        {"billed, a supervisor signs in",
-         [](Returns& t) {
-             t.exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'", {yesterday(t.clock)});
-             t.approverSigns("9001", "SUPER9");
-         },
-         "26001202", Find::Accepted, {}, " 26001202"},
-        {"open admission with blanks around it", nullptr, " 26001201 ", Find::Accepted, {}, " 26001201"},
+    const std::vector<Case> cases {
+        { "unknown admission", nullptr, "99999999", Find::NotFound, { "Patient number not found!" }, "99999999" },
+        { "discharged without late charges", nullptr, "26001195", Find::Refused, { kLate }, "26001195" },
+        { "billed today",
+            [](Returns& t) {
+                t.exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'",
+                    { db::toDbDateTime(t.clock) });
+            },
+            "26001202", Find::Refused, { "Patient's bill has been closed today.  Please verify with Billing section." },
+            "26001202" },
+        { "billed, nobody signs in",
+            [](Returns& t) {
+                t.exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'",
+                    { yesterday(t.clock) });
+                platform::setModalHandler("frmDeletePassword", [](QDialog&) { return 0; });
+            },
+            "26001202", Find::Refused, { "Patient bill is closed.  You are not allowed to enter charges." }, "" },
+        { "billed, a supervisor signs in",
+            [](Returns& t) {
+                t.exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'",
+                    { yesterday(t.clock) });
+                t.approverSigns("9001", "SUPER9");
+            },
+            "26001202", Find::Accepted, {}, " 26001202" },
+        { "open admission with blanks around it", nullptr, " 26001201 ", Find::Accepted, {}, " 26001201" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,7 +73,7 @@ TEST_F(Returns, InPatientFindGates)
 
     // The supervisor who let the billed admission through is its override.
     use(Twin::InPatient, 2);
-    exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'", {yesterday(clock)});
+    exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ? WHERE IDNum = '26001202'", { yesterday(clock) });
     approverSigns("9001", "SUPER9");
     accept("26001202");
     EXPECT_EQ(entry->patient()->overrideApprover, "9001");
@@ -85,15 +91,19 @@ TEST_F(Returns, OutPatientFindGates)
         QStringList messages;
         int pickerShown;
     };
-    const std::vector<Case> cases{
-        {"open visit", nullptr, "454B", "", Find::Accepted, {}, 0},
-        {"unknown text, picker closed", nullptr, "ZZZ", "", Find::Nothing, {}, 1},
-        {"unknown text, visit picked", nullptr, "ZZZ", "455B", Find::Accepted, {}, 1},
-        {"picked number not found", nullptr, "ZZZ", "999X", Find::NotFound, {"Hospital Number not found."}, 1},
-        {"discharged, late charges closed", "UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = '2026-12-12 10:00:00', LateCharges = 0 WHERE IDNum = '454B'",
-         "454B", "", Find::Refused, {kLate}, 0},
-        {"discharged, late charges open", "UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = '2026-12-12 10:00:00', LateCharges = 1 WHERE IDNum = '454B'",
-         "454B", "", Find::Accepted, {}, 0},
+    const std::vector<Case> cases {
+        { "open visit", nullptr, "454B", "", Find::Accepted, {}, 0 },
+        { "unknown text, picker closed", nullptr, "ZZZ", "", Find::Nothing, {}, 1 },
+        { "unknown text, visit picked", nullptr, "ZZZ", "455B", Find::Accepted, {}, 1 },
+        { "picked number not found", nullptr, "ZZZ", "999X", Find::NotFound, { "Hospital Number not found." }, 1 },
+        { "discharged, late charges closed",
+            "UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = '2026-12-12 10:00:00', LateCharges = 0 WHERE IDNum = "
+            "'454B'",
+            "454B", "", Find::Refused, { kLate }, 0 },
+        { "discharged, late charges open",
+            "UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = '2026-12-12 10:00:00', LateCharges = 1 WHERE IDNum = "
+            "'454B'",
+            "454B", "", Find::Accepted, {}, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,16 +132,18 @@ TEST_F(Returns, ItemLookUpOutcomes)
 {
     accept("26001201");
     // Issued 15 under C000108C, 5 of them returned already: 10 can still come back.
-    const double issuedAmount =
-        conn().scalar("SELECT Amount FROM tbInvStockCard WHERE RefNum = 'C000108C' AND ItemID = '100101' AND SummaryCode = 'CS'").toDouble();
+    const double issuedAmount = conn()
+                                    .scalar("SELECT Amount FROM tbInvStockCard WHERE RefNum = 'C000108C' AND ItemID = "
+                                            "'100101' AND SummaryCode = 'CS'")
+                                    .toDouble();
     ASSERT_TRUE(line(1, "C000108C", "100101"));
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_EQ(cells.TextMatrix(1, returns::kIssued), "15");
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "10");
     EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kUnitAmount).toDouble(), issuedAmount / 15);
     EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kAmount).toDouble(), issuedAmount / 15 * 10);
-    EXPECT_TRUE(cells.TextMatrix(1, returns::kDescription).startsWith("GAUZE") ||
-                !cells.TextMatrix(1, returns::kDescription).trimmed().isEmpty());
+    EXPECT_TRUE(cells.TextMatrix(1, returns::kDescription).startsWith("GAUZE")
+        || !cells.TextMatrix(1, returns::kDescription).trimmed().isEmpty());
 
     // Not issued under the slip: the message, then the slip's issued items.
     int shown = 0;
@@ -141,7 +153,7 @@ TEST_F(Returns, ItemLookUpOutcomes)
     EXPECT_TRUE(entry->lookupCode(2, code));
     EXPECT_EQ(code, "100103");
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(prompts->texts(), QStringList{"That item was not posted to the patient."});
+    EXPECT_EQ(prompts->texts(), QStringList { "That item was not posted to the patient." });
     EXPECT_EQ(cells.TextMatrix(2, returns::kIssued), "2");
 
     // An empty code opens the list without the message; closing it leaves the editor open.
@@ -156,7 +168,7 @@ TEST_F(Returns, ItemLookUpOutcomes)
     // The same item under the same slip is refused with its line; under another slip it is not.
     code = "100101";
     EXPECT_FALSE(entry->lookupCode(3, code));
-    EXPECT_EQ(prompts->texts(), QStringList{"Item code is already in line  1."});
+    EXPECT_EQ(prompts->texts(), QStringList { "Item code is already in line  1." });
     EXPECT_EQ(prompts->last().icon, platform::BoxIcon::None);
     EXPECT_TRUE(line(4, "C000106C", "100108"));
 
@@ -171,22 +183,23 @@ TEST_F(Returns, ItemLookUpOutcomes)
 
 TEST_F(Returns, QuantityCommitKeepsToWhatMayComeBack)
 {
-    const QString more = "Only 10 of this item can still be returned: the rest of the quantity issued was returned already.";
+    const QString more
+        = "Only 10 of this item can still be returned: the rest of the quantity issued was returned already.";
     struct Case {
         Twin twin;
         QString typed;
         bool accepted;
         QString message;
     };
-    const std::vector<Case> cases{
-        {Twin::InPatient, "5.5", false, "Invalid quantity because of the decimal."},
-        {Twin::InPatient, "16", false, "Quantity returned is greater than quantity issued."},
-        {Twin::InPatient, "11", false, more},
-        {Twin::InPatient, "0", false, "Quantity 0 is not allowed."},
-        {Twin::InPatient, "10", true, ""},
-        {Twin::InPatient, "5.0", true, ""},
-        {Twin::OutPatient, "0", true, ""},
-        {Twin::OutPatient, "11", false, more},
+    const std::vector<Case> cases {
+        { Twin::InPatient, "5.5", false, "Invalid quantity because of the decimal." },
+        { Twin::InPatient, "16", false, "Quantity returned is greater than quantity issued." },
+        { Twin::InPatient, "11", false, more },
+        { Twin::InPatient, "0", false, "Quantity 0 is not allowed." },
+        { Twin::InPatient, "10", true, "" },
+        { Twin::InPatient, "5.0", true, "" },
+        { Twin::OutPatient, "0", true, "" },
+        { Twin::OutPatient, "11", false, more },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -205,7 +218,7 @@ TEST_F(Returns, QuantityCommitKeepsToWhatMayComeBack)
         const QString before = cells.TextMatrix(1, returns::kAmount);
         prompts->shown.clear();
         EXPECT_EQ(entry->commitQuantity(1, c.typed), c.accepted);
-        EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
         const double unit = cells.TextMatrix(1, returns::kUnitAmount).toDouble();
         if (c.accepted)
             EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kAmount).toDouble(), c.typed.toDouble() * unit);
@@ -224,11 +237,11 @@ TEST_F(Returns, SavePostsTheValuesOfItsModeAndTwin)
         double issued;
         int entryType;
     };
-    const std::vector<Case> cases{
-        {Twin::InPatient, 1, "26001201", "C000108C", "000451", "301", "1", "CC", "C", 15, 2},
-        {Twin::InPatient, 2, "26001201", "C000108C", "000451", "301", "A1", "CS", "", 0, 3},
-        {Twin::OutPatient, 1, "454B", "C000112C", "000454", "OPD", "2", "CC", "C", 5, 2},
-        {Twin::OutPatient, 2, "454B", "C000112C", "000454", "OPD", "A2", "CS", "", 0, 3},
+    const std::vector<Case> cases {
+        { Twin::InPatient, 1, "26001201", "C000108C", "000451", "301", "1", "CC", "C", 15, 2 },
+        { Twin::InPatient, 2, "26001201", "C000108C", "000451", "301", "A1", "CS", "", 0, 3 },
+        { Twin::OutPatient, 1, "454B", "C000112C", "000454", "OPD", "2", "CC", "C", 5, 2 },
+        { Twin::OutPatient, 2, "454B", "C000112C", "000454", "OPD", "A2", "CS", "", 0, 3 },
     };
     mdlMain::IsHasValidation = true;
     approverSigns("9001", "SUPER9");
@@ -239,18 +252,31 @@ TEST_F(Returns, SavePostsTheValuesOfItsModeAndTwin)
         accept(c.patient);
         ASSERT_TRUE(line(1, c.slip, "100101", "2"));
         const double unit = cells.TextMatrix(1, returns::kUnitAmount).toDouble();
-        const double onHand =
-            conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = '100101' AND LocationID = '21'").toDouble();
+        const double onHand
+            = conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = '100101' AND LocationID = '21'").toDouble();
         cleared = 0;
         ASSERT_EQ(entry->save(" D022 "), Saved::Posted) << prompts->texts().join(" | ").toStdString();
         const db::Recordset rows = memoRows(c.number);
         ASSERT_EQ(rows.recordCount(), 1);
-        const std::vector<std::pair<const char*, QVariant>> expected{
-            {"HospNum", c.hospNum}, {"IdNum", c.patient}, {"ItemID", "100101"}, {"RefNum", c.slip},
-            {"Quantity", 2.0}, {"IssuedQuantity", c.issued}, {"Amount", 2 * unit}, {"UserID", "0001"},
-            {"DoctorID", "D022"}, {"LocationID", "21"}, {"RoomID", c.room}, {"Shift", 2},
-            {"SummaryCode", c.summary}, {"TransType", c.summary}, {"DebitCredit", c.debitCredit},
-            {"EntryType", c.entryType}, {"HostID", "WS01"}, {"VerifyID", "9001"},
+        const std::vector<std::pair<const char*, QVariant>> expected {
+            { "HospNum", c.hospNum },
+            { "IdNum", c.patient },
+            { "ItemID", "100101" },
+            { "RefNum", c.slip },
+            { "Quantity", 2.0 },
+            { "IssuedQuantity", c.issued },
+            { "Amount", 2 * unit },
+            { "UserID", "0001" },
+            { "DoctorID", "D022" },
+            { "LocationID", "21" },
+            { "RoomID", c.room },
+            { "Shift", 2 },
+            { "SummaryCode", c.summary },
+            { "TransType", c.summary },
+            { "DebitCredit", c.debitCredit },
+            { "EntryType", c.entryType },
+            { "HostID", "WS01" },
+            { "VerifyID", "9001" },
         };
         for (const auto& [column, value] : expected) {
             SCOPED_TRACE(column);
@@ -260,13 +286,13 @@ TEST_F(Returns, SavePostsTheValuesOfItsModeAndTwin)
                 EXPECT_EQ(rows.at(0, column).toString(), value.toString());
         }
         // A return puts the stock back.
-        const double after =
-            conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = '100101' AND LocationID = '21'").toDouble();
+        const double after
+            = conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = '100101' AND LocationID = '21'").toDouble();
         if (c.mode == 1)
             EXPECT_DOUBLE_EQ(after, onHand + 2);
         // The out-patient save closes the visit's late charges again.
         EXPECT_EQ(conn().scalar("SELECT LateCharges FROM PATIENT_DATA.tbOutPatient WHERE IDNum = '454B'").toInt(),
-                  c.twin == Twin::OutPatient ? 0 : 1);
+            c.twin == Twin::OutPatient ? 0 : 1);
         EXPECT_EQ(entry->header.documentNumber, "");
         EXPECT_EQ(cleared, 1);
         EXPECT_TRUE(entry->EntrySaved);
@@ -290,9 +316,9 @@ TEST_F(Returns, TheMemoNumberSkipsTakenNumbersAndTheCounterMovesOnce)
     EXPECT_EQ(memoRows("3").recordCount(), 3);
     EXPECT_EQ(memoCounter(), "4");
     // The memo's print rows, keyed as its report reads them.
-    const db::Recordset print =
-        conn().query("SELECT ChargeSlip, Quantity, QtyIssued FROM tbPharmaCMPrint WHERE RefNum = '3' AND IDNum = '26001201' "
-                     "ORDER BY PrintID");
+    const db::Recordset print = conn().query(
+        "SELECT ChargeSlip, Quantity, QtyIssued FROM tbPharmaCMPrint WHERE RefNum = '3' AND IDNum = '26001201' "
+        "ORDER BY PrintID");
     ASSERT_EQ(print.recordCount(), 3);
     EXPECT_EQ(print.at(2, "ChargeSlip").toString(), "C000106C");
     EXPECT_DOUBLE_EQ(print.at(0, "Quantity").toDouble(), 3);
@@ -325,19 +351,18 @@ TEST_F(Returns, NothingIsPrintedAfterARefusedSave)
         std::function<void(Returns&)> arrange;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"no doctor", "", nullptr, "pls add requesting doctor.."},
-        {"zero amount", "D014", [](Returns& t) { t.cells.setTextMatrix(1, returns::kAmount, "0"); },
-         "Please check the quantity or amount of the entered items. Some entries have zero value!"},
-        {"validation refused", "D014",
-         [](Returns&) {
-             mdlMain::IsHasValidation = true;
-             platform::setModalHandler("frmDeletePassword", [](QDialog&) { return 0; });
-         },
-         "Invalid Password."},
-        {"the database refuses the row", "D014",
-         [](Returns& t) { refuseWrites(t.conn(), "tbInvStockCard", "INSERT", "The stock card is locked."); },
-         ""},
+    const std::vector<Case> cases {
+        { "no doctor", "", nullptr, "pls add requesting doctor.." },
+        { "zero amount", "D014", [](Returns& t) { t.cells.setTextMatrix(1, returns::kAmount, "0"); },
+            "Please check the quantity or amount of the entered items. Some entries have zero value!" },
+        { "validation refused", "D014",
+            [](Returns&) {
+                mdlMain::IsHasValidation = true;
+                platform::setModalHandler("frmDeletePassword", [](QDialog&) { return 0; });
+            },
+            "Invalid Password." },
+        { "the database refuses the row", "D014",
+            [](Returns& t) { refuseWrites(t.conn(), "tbInvStockCard", "INSERT", "The stock card is locked."); }, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -349,7 +374,7 @@ TEST_F(Returns, NothingIsPrintedAfterARefusedSave)
         prompts->shown.clear();
         EXPECT_FALSE(entry->print(c.doctor));
         if (!c.message.isEmpty())
-            EXPECT_EQ(prompts->texts(), QStringList{c.message});
+            EXPECT_EQ(prompts->texts(), QStringList { c.message });
         EXPECT_TRUE(reportengine::printJobs().isEmpty());
         EXPECT_EQ(memoRows("1").recordCount(), 0);
         EXPECT_FALSE(entry->EntryPrinted);
@@ -369,9 +394,10 @@ TEST_F(Returns, ChargedThenReturnedAndTheMemoPrinted)
     posting.setFixedCols(1);
     posting::InPatientEntry charge(posting);
     charge.start();
-    ASSERT_EQ(charge.find("26001203"), posting::InPatientEntry::Find::Accepted) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(charge.find("26001203"), posting::InPatientEntry::Find::Accepted)
+        << prompts->texts().join(" | ").toStdString();
     int row = 1;
-    for (const auto& [item, quantity] : {std::pair{"100103", "2"}, {"100106", "9"}, {"100101", "4"}}) {
+    for (const auto& [item, quantity] : { std::pair { "100103", "2" }, { "100106", "9" }, { "100101", "4" } }) {
         QString code = item;
         posting.setRow(row);
         ASSERT_TRUE(charge.commitCode(row, code));
@@ -381,8 +407,10 @@ TEST_F(Returns, ChargedThenReturnedAndTheMemoPrinted)
         ++row;
     }
     ASSERT_EQ(charge.save("D014", ""), posting::InPatientEntry::Saved::Posted);
-    const QString slip =
-        conn().scalar("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '26001203' AND SummaryCode = 'CS' LIMIT 1").toString();
+    const QString slip
+        = conn()
+              .scalar("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '26001203' AND SummaryCode = 'CS' LIMIT 1")
+              .toString();
     ASSERT_FALSE(slip.isEmpty());
 
     accept("26001203");
@@ -397,7 +425,8 @@ TEST_F(Returns, ChargedThenReturnedAndTheMemoPrinted)
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "9");
     ASSERT_TRUE(entry->commitQuantity(1, "3"));
     cells.setTextMatrix(1, returns::kQuantity, "3");
-    EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kAmount).toDouble(), 3 * cells.TextMatrix(1, returns::kUnitAmount).toDouble());
+    EXPECT_DOUBLE_EQ(
+        cells.TextMatrix(1, returns::kAmount).toDouble(), 3 * cells.TextMatrix(1, returns::kUnitAmount).toDouble());
 
     ASSERT_TRUE(entry->print("D014")) << prompts->texts().join(" | ").toStdString();
     ASSERT_EQ(reportengine::printJobs().size(), 1);

@@ -137,7 +137,7 @@ public:
     }
     db::Recordset memoRows(const QString& number)
     {
-        return conn().query("SELECT * FROM tbInvStockCard WHERE CreditMemoNum = ? ORDER BY StockCardID", {number});
+        return conn().query("SELECT * FROM tbInvStockCard WHERE CreditMemoNum = ? ORDER BY StockCardID", { number });
     }
     QString memoCounter() const { return mdlMain::DrugComponent->Drug.Chargeslip.CurrentCreditMemo(); }
 
@@ -145,7 +145,7 @@ public:
     std::unique_ptr<ReturnEntry> entry;
     int cleared = 0;
     QTemporaryDir printed;
-    testsupport::ProgramFolder program{true}; // the desk's own report files
+    testsupport::ProgramFolder program { true }; // the desk's own report files
 };
 
 } // namespace returns_test

@@ -1,8 +1,8 @@
 // Returns filed by nursing stations: the request loaded, the quantity editor, the save that posts
 // the lines under a credit memo and marks the request, and the memo printed.
+#include "returns/StationReturn.h"
 #include "ReturnFixture.h"
 #include "components/Session.h"
-#include "returns/StationReturn.h"
 
 namespace returns_test {
 namespace {
@@ -30,19 +30,21 @@ public:
         station->load();
     }
     // A second line on the demo's request: 100101 from C000108C, 15 issued, 5 returned before.
-    void addLine(const QString& quantity, double amount, const QString& id = "26001201", const QString& memo = "2A-0031")
+    void addLine(
+        const QString& quantity, double amount, const QString& id = "26001201", const QString& memo = "2A-0031")
     {
-        exec("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
-             "ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, '2A', 'CC', '100101', ?, 'Unused', 'N201', "
-             "?, ?, ?, ?, 0)",
-             {id, id == "26001201" ? "000451" : "000452", amount, id == "26001201" ? "C000108C" : "C000111C",
-              id == "26001201" ? 15 : 10, quantity.toDouble(), memo});
+        exec(
+            "INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
+            "ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, '2A', 'CC', '100101', ?, 'Unused', 'N201', "
+            "?, ?, ?, ?, 0)",
+            { id, id == "26001201" ? "000451" : "000452", amount, id == "26001201" ? "C000108C" : "C000111C",
+                id == "26001201" ? 15 : 10, quantity.toDouble(), memo });
     }
     db::Recordset request(const QString& id = "26001201")
     {
         return conn().query("SELECT ItemID, CreditMemo, isPosted, RecordStatus, ProcessBy FROM tbPharmaCommunication "
                             "WHERE IDNum = ? AND RevenueID = 'CC' ORDER BY ItemID",
-                            {id});
+            { id });
     }
 
     platform::FlexGrid grid;
@@ -53,8 +55,8 @@ public:
 TEST_F(StationReturns, TheRequestIsLoadedWithItsHeader)
 {
     ASSERT_EQ(grid.Rows(), 2);
-    const QStringList expected{"C000108C", "100103", "", "2", "1", "", "70", ""};
-    for (int c : {0, 1, 3, 4, 6, 7})
+    const QStringList expected { "C000108C", "100103", "", "2", "1", "", "70", "" };
+    for (int c : { 0, 1, 3, 4, 6, 7 })
         EXPECT_EQ(grid.TextMatrix(1, c), expected[c]) << c;
     EXPECT_EQ(grid.TextMatrix(0, 7), "STATUS");
     EXPECT_FALSE(grid.TextMatrix(1, 2).trimmed().isEmpty());
@@ -67,8 +69,10 @@ TEST_F(StationReturns, TheRequestIsLoadedWithItsHeader)
     EXPECT_EQ(station->remarks, "Unused, seal intact");
 
     // Two lines the same in every listed value show as one.
-    exec("INSERT INTO tbPharmaCommunication (IDNum, HospNum, RevenueID, ItemID, Amount, ChargeSlip, qtyi, qtyr, CreditMemo) "
-         "SELECT IDNum, HospNum, RevenueID, ItemID, Amount, ChargeSlip, qtyi, qtyr, CreditMemo FROM tbPharmaCommunication "
+    exec("INSERT INTO tbPharmaCommunication (IDNum, HospNum, RevenueID, ItemID, Amount, ChargeSlip, qtyi, qtyr, "
+         "CreditMemo) "
+         "SELECT IDNum, HospNum, RevenueID, ItemID, Amount, ChargeSlip, qtyi, qtyr, CreditMemo FROM "
+         "tbPharmaCommunication "
          "WHERE CreditMemo = '2A-0031'");
     station->load();
     EXPECT_EQ(grid.Rows(), 2);
@@ -81,19 +85,19 @@ TEST_F(StationReturns, TheQuantityEditorChecksAndPricesTheLine)
         bool taken;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"1.5", false, "Invalid quantity because of the decimal."},
-        {"3", false, "Invalid Qty"},
-        {"0", false, "Invalid Qty"},
-        {"2", true, ""},
-        {"1", true, ""},
+    const std::vector<Case> cases {
+        { "1.5", false, "Invalid quantity because of the decimal." },
+        { "3", false, "Invalid Qty" },
+        { "0", false, "Invalid Qty" },
+        { "2", true, "" },
+        { "1", true, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         const QString before = grid.TextMatrix(1, StationReturn::kReturned);
         prompts->shown.clear();
         EXPECT_EQ(station->commitQuantity(1, c.typed), c.taken);
-        EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
         EXPECT_EQ(grid.TextMatrix(1, StationReturn::kReturned), c.taken ? c.typed : before);
         if (c.taken) // the issued line's unit amount: 70.00 a piece
             EXPECT_DOUBLE_EQ(grid.TextMatrix(1, StationReturn::kAmount).toDouble(), 70 * c.typed.toDouble());
@@ -111,12 +115,24 @@ TEST_F(StationReturns, TheSavePostsMarksTheRequestAndStampsTheRemarks)
     EXPECT_EQ(memoCounter(), "2");
     const db::Recordset rows = memoRows("2A-0031");
     ASSERT_EQ(rows.recordCount(), 1);
-    const std::vector<std::pair<const char*, QVariant>> expected{
-        {"HospNum", "000451"}, {"IdNum", "26001201"}, {"ItemID", "100103"}, {"RefNum", "C000108C"},
-        {"Quantity", 1.0}, {"IssuedQuantity", 2.0}, {"Amount", 70.0}, {"UserID", mdlMain::SessionUser->employeecode()},
-        {"LocationID", "21"}, {"Shift", 2}, {"SummaryCode", "CC"}, {"TransType", "CC"}, {"DebitCredit", "C"},
-        {"EntryType", 2}, {"ChargeFlag", 0}, {"HostID", mdlMain::SessionUser->employeecode()},
-        {"Remarks", "O'Neil: unused, seal intact"},
+    const std::vector<std::pair<const char*, QVariant>> expected {
+        { "HospNum", "000451" },
+        { "IdNum", "26001201" },
+        { "ItemID", "100103" },
+        { "RefNum", "C000108C" },
+        { "Quantity", 1.0 },
+        { "IssuedQuantity", 2.0 },
+        { "Amount", 70.0 },
+        { "UserID", mdlMain::SessionUser->employeecode() },
+        { "LocationID", "21" },
+        { "Shift", 2 },
+        { "SummaryCode", "CC" },
+        { "TransType", "CC" },
+        { "DebitCredit", "C" },
+        { "EntryType", 2 },
+        { "ChargeFlag", 0 },
+        { "HostID", mdlMain::SessionUser->employeecode() },
+        { "Remarks", "O'Neil: unused, seal intact" },
     };
     for (const auto& [column, value] : expected) {
         SCOPED_TRACE(column);
@@ -131,7 +147,7 @@ TEST_F(StationReturns, TheSavePostsMarksTheRequestAndStampsTheRemarks)
     EXPECT_EQ(req.at(0, "RecordStatus").toString(), "C");
     EXPECT_EQ(req.at(0, "CreditMemo").toString(), "2A-0031");
     EXPECT_EQ(conn().scalar("SELECT Remarks FROM tbPharmaCMPrint WHERE RefNum = '2A-0031'").toString(),
-              "O'Neil: unused, seal intact");
+        "O'Neil: unused, seal intact");
 }
 
 TEST_F(StationReturns, ASecondPartialReturnTakesWhatIsLeftAndNoMore)

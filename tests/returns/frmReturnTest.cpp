@@ -1,7 +1,7 @@
 // The return window of each twin and mode: its caption and header, the find that opens the
 // grid, and a line entered through the editor and saved from the window.
-#include "ReturnFixture.h"
 #include "returns/frmReturn.h"
+#include "ReturnFixture.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -16,12 +16,12 @@ TEST_F(Returns, EachTwinAndModeOpensWithItsCaptionAndHeader)
         QString title, numberCaption, totalCaption;
         int labels;
     };
-    const std::vector<Case> cases{
-        {Twin::InPatient, 1, "Posted Returned Items ( IN-PATIENT )", "&Admission No.", "Total Charges", 7},
-        {Twin::InPatient, 2, "Adjust Posted Items ( IN-PATIENT )", "&Admission No.", "Total Charges", 7},
-        {Twin::OutPatient, 1, "Post Returned Items ( OUT-PATIENT )", "&OPD No.", "Total ", 5},
-        {Twin::OutPatient, 2, "Adjust Posted Items ( OUT-PATIENT )", "&OPD No.", "Total ", 5},
-        {Twin::InPatient, 0, "Dalvo Vuzerevoze", "&Admission No.", "Total Charges", 7},
+    const std::vector<Case> cases {
+        { Twin::InPatient, 1, "Posted Returned Items ( IN-PATIENT )", "&Admission No.", "Total Charges", 7 },
+        { Twin::InPatient, 2, "Adjust Posted Items ( IN-PATIENT )", "&Admission No.", "Total Charges", 7 },
+        { Twin::OutPatient, 1, "Post Returned Items ( OUT-PATIENT )", "&OPD No.", "Total ", 5 },
+        { Twin::OutPatient, 2, "Adjust Posted Items ( OUT-PATIENT )", "&OPD No.", "Total ", 5 },
+        { Twin::InPatient, 0, "Dalvo Vuzerevoze", "&Admission No.", "Total Charges", 7 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
@@ -39,7 +39,7 @@ TEST_F(Returns, EachTwinAndModeOpensWithItsCaptionAndHeader)
             labels += window.findChild<QLabel*>(QString("lblPatInfo(%1)").arg(i)) ? 1 : 0;
         EXPECT_EQ(labels, c.labels);
         EXPECT_FALSE(window.grid->flexMSEntry->isEnabled());
-        for (QWidget* w : {(QWidget*)window.cmdSave, (QWidget*)window.cmdPrintSave, (QWidget*)window.cmdClearRow})
+        for (QWidget* w : { (QWidget*)window.cmdSave, (QWidget*)window.cmdPrintSave, (QWidget*)window.cmdClearRow })
             EXPECT_FALSE(w->isEnabled());
         EXPECT_EQ(window.grid->flexMSEntry->Cols(), 12);
         EXPECT_EQ(window.grid->flexMSEntry->TextMatrix(0, 3).trimmed(), "Qty. Issued");
@@ -110,7 +110,7 @@ TEST_F(Returns, TheReturnRoadThroughTheWindows)
     charge.cmdFind_Click();
     platform::FlexGrid& lines = *charge.grid->flexMSEntry;
     int row = 1;
-    for (const auto& [item, quantity] : {std::pair{"100103", "2"}, {"100106", "9"}, {"100101", "4"}}) {
+    for (const auto& [item, quantity] : { std::pair { "100103", "2" }, { "100106", "9" }, { "100101", "4" } }) {
         QString code = item;
         lines.setRow(row);
         ASSERT_TRUE(charge.entry().commitCode(row, code));
@@ -123,7 +123,7 @@ TEST_F(Returns, TheReturnRoadThroughTheWindows)
     shot(charge, "1-charged");
     const QString slip = charge.lblPatInfo[5]->text().trimmed();
     charge.cmdSave_Click();
-    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?", {slip}).toInt(), 3);
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?", { slip }).toInt(), 3);
     charge.hide();
 
     frmReturn window(Twin::InPatient, 1);
