@@ -14,6 +14,8 @@
 #include "printing/frmView.h"
 #include "returns/frmPostReturn.h"
 #include "returns/frmReturn.h"
+#include "returns/frmReturnCash.h"
+#include <QLineEdit>
 
 namespace mainwindow {
 
@@ -117,6 +119,12 @@ void registerDeskWindows(RegisteredWindows& w)
     };
     w.add("frmReturn", returnWindow(returns::Twin::InPatient));
     w.add("frmReturnOP", returnWindow(returns::Twin::OutPatient));
+    // Empty from the menu; Revoke on a paid receipt hands over its OR number.
+    w.add("frmReturnCash", [](const WindowOpening& o) {
+        frmReturnCash window(mdlMain::MainWindow);
+        window.txtORNumber->setText(o.property("ORNumber").toString().trimmed());
+        platform::showModal(window);
+    });
     w.add("frmPostReturn", [](const WindowOpening& o) {
         frmPostReturn window(mdlMain::MainWindow);
         window.Show(o.property("IDNum").toString(), o.property("HospNum").toString(), o.property("CMSlip").toString(),

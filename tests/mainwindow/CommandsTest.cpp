@@ -579,7 +579,7 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     // the posted lists are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuReturnCash", "mnuStockCard",
+    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuStockCard",
                                 "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
@@ -594,7 +594,7 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());
     for (const char* listed : {"mnuSV", "mnuListInPatient", "mnuListOutPatient", "mnuPostInPatient", "mnuPostOutPatient",
-                               "mnuAdjustmentInPatient", "mnuAdjustmentOutPatient"})
+                               "mnuAdjustmentInPatient", "mnuAdjustmentOutPatient", "mnuReturnCash"})
         EXPECT_TRUE(window->menuItem(listed)->isEnabled()) << listed;
     EXPECT_TRUE(window->Button(10)->isEnabled()); // the posted lists
 }

@@ -2,6 +2,8 @@
 // grid, and a line entered through the editor and saved from the window.
 #include "returns/frmReturn.h"
 #include "ReturnFixture.h"
+#include "reportengine/Rendering.h"
+#include "returns/ReturnSlip.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -148,8 +150,15 @@ TEST_F(Returns, TheReturnRoadThroughTheWindows)
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     EXPECT_EQ(reportengine::printJobs().first().reportFile, "CMSlip.rpt");
     EXPECT_EQ(memoRows("1").recordCount(), 1);
+    // The memo as it printed: its lines are read by the memo number and the admission.
+    const QHash<QString, QString> values { { "REFNUM", "1" }, { "ADMNUM", "26001203" },
+        { "NAME", "AQUINO, MIGUEL TORRES" } };
+    const std::shared_ptr<reportengine::Report> memoReport = returns::openSlip("CMSlip.rpt", values);
+    const reportengine::Rendering& memo = memoReport->render();
+    ASSERT_GE(memo.pageCount(), 1);
+    EXPECT_TRUE(memo.pages[0].plainText().contains("DISPOSABLE SYRINGE")) << memo.pages[0].plainText().toStdString();
     if (!qEnvironmentVariable("DALVO_SHOTS").isEmpty())
-        QFile::copy(reportengine::printJobs().first().output, qEnvironmentVariable("DALVO_SHOTS") + "/3-memo.pdf");
+        memo.pageImage(0).save(qEnvironmentVariable("DALVO_SHOTS") + "/3-memo.png");
     window.hide();
 
     QStringList words;
