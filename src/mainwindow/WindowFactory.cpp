@@ -15,6 +15,7 @@
 #include "returns/frmPostReturn.h"
 #include "returns/frmReturn.h"
 #include "returns/frmReturnCash.h"
+#include "returns/frmReturnCashEntry.h"
 #include <QLineEdit>
 
 namespace mainwindow {
@@ -123,6 +124,10 @@ void registerDeskWindows(RegisteredWindows& w)
     w.add("frmReturnCash", [](const WindowOpening& o) {
         frmReturnCash window(mdlMain::MainWindow);
         window.txtORNumber->setText(o.property("ORNumber").toString().trimmed());
+        platform::showModal(window);
+    });
+    w.add("frmReturnCashEntry", [](const WindowOpening&) {
+        frmReturnCashEntry window(mdlMain::MainWindow);
         platform::showModal(window);
     });
     w.add("frmPostReturn", [](const WindowOpening& o) {

@@ -12,6 +12,7 @@
 #include "printing/PrintTables.h"
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
+#include "returns/GridRows.h"
 #include "returns/MemoNumbers.h"
 #include "returns/ReturnSlip.h"
 #include "shared/DefaultInstance.h"
@@ -103,16 +104,12 @@ void StationReturn::LoadReturnRequestLines()
         "WHERE a.HospNum = ? AND a.IDNum = ? AND a.RevenueID = 'CC' AND a.CreditMemo = ? AND c.LocationID = '21' "
         "AND COALESCE(a.isPosted, 0) = 0 ORDER BY Description",
         { HospNum, IDNum, CMSlip });
-    m_cells.setCols(int(kHeaders.size()));
-    m_cells.setRows(1 + int(rs.recordCount()));
+    showRows(m_cells, rs, int(kHeaders.size()));
+    if (rs.isEmpty())
+        m_cells.setRows(1);
+    // The field names as the design heads them, and the status column the window adds.
     for (int c = 0; c < kHeaders.size(); ++c)
         m_cells.setTextMatrix(0, c, kHeaders[c]);
-    for (int r = 0; r < int(rs.recordCount()); ++r)
-        for (int c = 0; c < kStatus; ++c) {
-            const QVariant v = rs.at(r, c);
-            m_cells.setTextMatrix(
-                r + 1, c, v.typeId() == QMetaType::QString || v.isNull() ? v.toString() : numbers::plain(v.toDouble()));
-        }
 }
 
 void StationReturn::ShowReturnTotal()

@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "returns/CreditAdvise.h"
+#include "returns/GridRows.h"
 #include "shared/Numbers.h"
 
 frmUnpostedCreditAdvise::frmUnpostedCreditAdvise(QWidget* parent)
@@ -43,21 +44,9 @@ void frmUnpostedCreditAdvise::Form_Load()
         "LEFT JOIN PASSWORD.tbpasswordmain c ON a.UserID = c.EmployeeId "
         "WHERE COALESCE(a.RecordStatus, '') = '' AND a.ORNumber = ? AND a.ItemID = ?",
         { ORNumber, ItemID });
-    const int columns = int(rs.fieldCount());
-    fgList->setCols(columns);
-    // An empty list keeps one empty row.
-    fgList->setRows(1);
-    fgList->setRows(1 + std::max(1, int(rs.recordCount())));
-    for (int c = 0; c < columns; ++c) {
-        fgList->setTextMatrix(0, c, rs.fields().at(c));
+    returns::showRows(*fgList, rs);
+    for (int c = 0; c < fgList->Cols(); ++c)
         fgList->setColWidth(c, 1200);
-    }
-    for (int r = 0; r < int(rs.recordCount()); ++r)
-        for (int c = 0; c < columns; ++c) {
-            const QVariant v = rs.at(r, c);
-            fgList->setTextMatrix(
-                r + 1, c, v.typeId() == QMetaType::QString || v.isNull() ? v.toString() : numbers::plain(v.toDouble()));
-        }
 }
 
 bool frmUnpostedCreditAdvise::cmdReprint_Click()
