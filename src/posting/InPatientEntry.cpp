@@ -464,21 +464,14 @@ InPatientEntry::Saved InPatientEntry::save(const QString& doctorBox, const QStri
             omitted, omitted, omitted, omitted, HostID);
     };
 
-    postingsave::SaveResult result;
-    try {
-        result = postingsave::postUnderChargeSlip(plan);
-    } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
-        return Saved::Failed;
-    }
-    if (!result.saved) {
-        msgBox(result.refusal, BoxIcon::Exclamation);
-        return Saved::Refused;
-    }
+    QString slipNumber;
+    const postingsave::Posted posted = postingsave::postAndReport(plan, &slipNumber);
+    if (posted != postingsave::Posted::Saved)
+        return postingsave::outcomeAs<Saved>(posted);
 
     m_saved = SavedSlip{patient.admission.trimmed(), header.hospitalNumber.trimmed(), header.name.trimmed(),
-                        header.room.trimmed(), result.slipNumber};
-    header.chargeSlip = " " + result.slipNumber;
+                        header.room.trimmed(), slipNumber};
+    header.chargeSlip = " " + slipNumber;
     EntrySaved = true;
     // Saved once: the lines cannot be posted again without a new find.
     m_patient.reset();

@@ -162,16 +162,8 @@ bool CashInvoicePicker::cancelInvoice()
             omitted, "C", omitted, omitted, "O", omitted, 3, invoice, omitted, QString(), host, today);
     };
     plan.finishRows = [](db::Connection&, const QString&) {};
-    try {
-        const postingsave::SaveResult result = postingsave::postUnderChargeSlip(plan);
-        if (!result.saved) {
-            platform::msgBox(result.refusal, BoxIcon::Exclamation);
-            return false;
-        }
-    } catch (const platform::AppError& e) {
-        platform::msgBox(e.description() + "\n\nNothing was cancelled.", BoxIcon::Critical);
+    if (postingsave::postAndReport(plan) != postingsave::Posted::Saved)
         return false;
-    }
     LoadCIList();
     return true;
 }

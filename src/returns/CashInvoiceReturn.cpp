@@ -9,9 +9,11 @@
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
+#include "returns/ReturnEntry.h"
 #include "returns/ReturnSlip.h"
 #include "returns/frmReturnCI.h"
 #include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PostingSave.h"
 #include "shared/StockCard.h"
@@ -46,18 +48,8 @@ posting::EntryTable CashInvoiceReturn::table()
     };
     for (int c = 8; c <= 12; ++c)
         t.columns.append({ "", Qt::AlignLeft, hidden, true });
-    t.lineNumbers = false;
-    t.firstColumn = kCode;
-    t.lastAdvanceColumn = kQuantity;
-    t.codeColumn = kCode;
-    t.descriptionColumn = kDescription;
-    t.quantityColumn = kQuantity;
-    t.amountColumn = kAmount;
-    t.unitPriceColumn = kUnitAmount;
-    t.canSaveRow = [](const platform::FlexGrid& cells, int row, bool own) {
-        return own && !cells.TextMatrix(row, kInvoice).trimmed().isEmpty();
-    };
-    t.totalText = [](double total) { return numbers::format(total, "#######0.00"); };
+    setLineColumns(
+        t, kCode, kInvoice, kAmount, kUnitAmount, [](double total) { return numbers::format(total, "#######0.00"); });
     return t;
 }
 
@@ -116,10 +108,8 @@ bool CashInvoiceReturn::pick(int row, QString& text)
 bool CashInvoiceReturn::commitQuantity(int row, const QString& text)
 {
     const QString typed = text.trimmed();
-    if (mdlMain::HasFraction(typed)) {
-        mdlMain::InfoBox("Invalid quantity because of the decimal.");
+    if (mdlMain::FractionRefused(typed))
         return false;
-    }
     const double quantity = numbers::numberAtStart(typed);
     if (cell(row, kIssued) < quantity) {
         msgBox("Quantity returned is greater than quantity issued.", BoxIcon::Exclamation);
@@ -194,18 +184,9 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
         if (SavingForPrint)
             c.execute("DELETE FROM tbPharmaCMPrint WHERE UserID = ?", { HostID });
     };
-    postingsave::SaveResult result;
-    try {
-        result = postingsave::postUnderChargeSlip(plan);
-    } catch (const platform::AppError& e) {
-        msgBox(
-            e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
-        return Saved::Failed;
-    }
-    if (!result.saved) {
-        msgBox(result.refusal, BoxIcon::Exclamation);
-        return Saved::Refused;
-    }
+    const postingsave::Posted posted = postingsave::postAndReport(plan);
+    if (posted != postingsave::Posted::Saved)
+        return postingsave::outcomeAs<Saved>(posted);
     if (!SavingForPrint && clearAll)
         clearAll();
     return Saved::Posted;

@@ -10,9 +10,11 @@
 #include "platform/Prompter.h"
 #include "printing/ReportFiles.h"
 #include "reportengine/Report.h"
+#include "returns/ReturnEntry.h"
 #include "returns/ReturnSlip.h"
 #include "returns/frmPostedOR.h"
 #include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PostingSave.h"
 #include "shared/frmDeletePassword.h"
@@ -58,18 +60,7 @@ posting::EntryTable CreditAdvise::table()
         { "Amount", Qt::AlignLeft, fixed(1500), true },
         { "Returned Qty", Qt::AlignLeft, fixed(1300), true },
     };
-    t.lineNumbers = false;
-    t.firstColumn = kCode;
-    t.lastAdvanceColumn = kQuantity;
-    t.codeColumn = kCode;
-    t.descriptionColumn = kDescription;
-    t.quantityColumn = kQuantity;
-    t.amountColumn = kAmount;
-    t.unitPriceColumn = kUnitPrice;
-    t.canSaveRow = [](const platform::FlexGrid& cells, int row, bool own) {
-        return own && !cells.TextMatrix(row, kOR).trimmed().isEmpty();
-    };
-    t.totalText = [](double total) { return numbers::plain(total); };
+    setLineColumns(t, kCode, kOR, kAmount, kUnitPrice, [](double total) { return numbers::plain(total); });
     return t;
 }
 
@@ -134,10 +125,8 @@ double CreditAdvise::available(int row) const
 bool CreditAdvise::commitQuantity(int row, const QString& text)
 {
     const QString typed = text.trimmed();
-    if (mdlMain::HasFraction(typed)) {
-        mdlMain::InfoBox("Invalid quantity because of the decimal.");
+    if (mdlMain::FractionRefused(typed))
         return false;
-    }
     const double quantity = numbers::numberAtStart(typed);
     const double left = available(row);
     if (quantity > left) {
@@ -257,19 +246,11 @@ CreditAdvise::Saved CreditAdvise::save()
     // The advise writes no print rows: its slip reads the advise lines themselves.
     plan.finishRows = [](db::Connection&, const QString&) {};
 
-    postingsave::SaveResult result;
-    try {
-        result = postingsave::postUnderChargeSlip(plan);
-    } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the advise is kept so that you can try again.",
-            BoxIcon::Critical);
-        return Saved::Failed;
-    }
-    if (!result.saved) {
-        msgBox(result.refusal, BoxIcon::Exclamation);
-        return Saved::Refused;
-    }
-    lastAdvise = result.slipNumber;
+    QString number;
+    const postingsave::Posted posted = postingsave::postAndReport(plan, &number);
+    if (posted != postingsave::Posted::Saved)
+        return postingsave::outcomeAs<Saved>(posted);
+    lastAdvise = number;
     return Saved::Posted;
 }
 

@@ -66,7 +66,7 @@ const TwinFacts& twinFacts(Twin twin)
     return twin == Twin::InPatient ? in : out;
 }
 
-posting::EntryTable returnTable(Twin twin)
+posting::EntryTable returnTable()
 {
     using posting::EditorKind;
     using posting::Typing;
@@ -87,21 +87,25 @@ posting::EntryTable returnTable(Twin twin)
         { "", Qt::AlignLeft, hidden, true },
         { "", Qt::AlignLeft, hidden, true },
     };
+    setLineColumns(t, kSlip, kSlip, kAmount, kUnitAmount, [](double total) { return numbers::plain(total); });
+    return t;
+}
+
+void setLineColumns(
+    posting::EntryTable& t, int first, int reference, int amount, int unitPrice, std::function<QString(double)> total)
+{
     t.lineNumbers = false;
-    t.firstColumn = kSlip;
+    t.firstColumn = first;
     t.lastAdvanceColumn = kQuantity;
     t.codeColumn = kCode;
     t.descriptionColumn = kDescription;
     t.quantityColumn = kQuantity;
-    t.amountColumn = kAmount;
-    t.unitPriceColumn = kUnitAmount;
-    // A line is posted under the slip it names.
-    t.canSaveRow = [](const platform::FlexGrid& cells, int row, bool own) {
-        return own && !cells.TextMatrix(row, kSlip).trimmed().isEmpty();
+    t.amountColumn = amount;
+    t.unitPriceColumn = unitPrice;
+    t.canSaveRow = [reference](const platform::FlexGrid& cells, int row, bool own) {
+        return own && !cells.TextMatrix(row, reference).trimmed().isEmpty();
     };
-    t.totalText = [](double total) { return numbers::plain(total); };
-    Q_UNUSED(twin);
-    return t;
+    t.totalText = std::move(total);
 }
 
 ReturnEntry::ReturnEntry(Twin twin, int returnOrAdjustment, platform::FlexGrid& cells)
@@ -342,10 +346,8 @@ bool ReturnEntry::commitQuantity(int row, const QString& text)
 {
     using namespace mdlMain;
     const QString typed = text.trimmed();
-    if (HasFraction(typed)) {
-        InfoBox("Invalid quantity because of the decimal.");
+    if (FractionRefused(typed))
         return false;
-    }
     const double quantity = numbers::numberAtStart(typed);
     if (cellValue(m_cells, row, kIssued) < quantity) {
         msgBox("Quantity returned is greater than quantity issued.", BoxIcon::Exclamation);
@@ -462,21 +464,13 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
                 patient.idNum);
     };
 
-    postingsave::SaveResult result;
-    try {
-        result = postingsave::postUnderChargeSlip(plan);
-    } catch (const platform::AppError& e) {
-        msgBox(
-            e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
-        return Saved::Failed;
-    }
-    if (!result.saved) {
-        msgBox(result.refusal, BoxIcon::Exclamation);
-        return Saved::Refused;
-    }
+    QString number;
+    const postingsave::Posted posted = postingsave::postAndReport(plan, &number);
+    if (posted != postingsave::Posted::Saved)
+        return postingsave::outcomeAs<Saved>(posted);
     m_saved = SavedSlip { patient.idNum, header.hospitalNumber.trimmed(), header.name.trimmed(), header.room.trimmed(),
-        result.slipNumber };
-    header.documentNumber = " " + result.slipNumber;
+        number };
+    header.documentNumber = " " + number;
     EntrySaved = true;
     // Saved once: the lines cannot be posted again without a new find.
     m_patient.reset();

@@ -46,7 +46,13 @@ enum Column {
     kReturnable = 9, // what may still come back: issued less what was returned or corrected
     kUnitAmount = 10,
 };
-posting::EntryTable returnTable(Twin twin);
+posting::EntryTable returnTable();
+
+// What the return grids set alike: no line numbers, Code in column 1, the description in 2 and
+// the quantity in 4, the editor moving on from `first` to the quantity, and a line saved only
+// under the document (slip, receipt or invoice) its `reference` column names.
+void setLineColumns(
+    posting::EntryTable& t, int first, int reference, int amount, int unitPrice, std::function<QString(double)> total);
 
 // The header's texts exactly as the window shows them (values behind one leading blank).
 struct ReturnHeader {

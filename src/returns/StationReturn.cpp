@@ -125,10 +125,8 @@ bool StationReturn::commitQuantity(int row, const QString& text)
     if (row < 1 || row >= m_cells.Rows() || m_cells.TextMatrix(row, kItem).isEmpty())
         return false;
     const QString typed = text.trimmed();
-    if (mdlMain::HasFraction(typed)) {
-        mdlMain::InfoBox("Invalid quantity because of the decimal.");
+    if (mdlMain::FractionRefused(typed))
         return false;
-    }
     const double quantity = numbers::numberAtStart(typed);
     if (quantity > cell(row, kIssued) || !(quantity > 0)) {
         msgBox("Invalid Qty", BoxIcon::Information);
@@ -292,21 +290,12 @@ bool StationReturn::PostStationReturn()
             { station, IDNum, HospNum });
     };
 
-    postingsave::SaveResult result;
-    try {
-        result = postingsave::postUnderChargeSlip(plan);
-    } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the return is kept so that you can try again.", BoxIcon::None);
-        SavingForPrint = false;
-        return false;
-    }
-    if (!result.saved) {
-        msgBox(result.refusal, BoxIcon::Exclamation);
-        SavingForPrint = false;
-        return false;
-    }
-    header.memo = " " + result.slipNumber;
+    QString memo;
+    const postingsave::Posted posted = postingsave::postAndReport(plan, &memo);
     SavingForPrint = false;
+    if (posted != postingsave::Posted::Saved)
+        return false;
+    header.memo = " " + memo;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include "returns/ValueLabel.h"
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,15 +26,6 @@ QLineEdit* valueBox(QWidget* parent, const char* name, const QRect& at)
     return box;
 }
 
-QLabel* valueLabel(QWidget* parent, const QString& name, const QRect& at)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(at);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
 } // namespace
 
 frmPostReturn::frmPostReturn(QWidget* parent)
@@ -72,7 +64,7 @@ frmPostReturn::frmPostReturn(QWidget* parent)
         { 8, "Sex", platform::twipsRect(5300, 1050, 400, 330), platform::twipsRect(4850, 1050, 430, 330) },
     };
     for (const auto& l : labels) {
-        lblPatInfo[l.index] = valueLabel(info, QString("lblPatInfo(%1)").arg(l.index), l.at);
+        lblPatInfo[l.index] = returns::valueLabel(info, QString("lblPatInfo(%1)").arg(l.index), l.at);
         platform::placedCaption(info, l.caption, l.captionAt);
     }
     // The nurse's name needs the width: age and sex sit on the doctor's line.

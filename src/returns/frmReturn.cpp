@@ -7,6 +7,7 @@
 #include "platform/KeyPreview.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include "returns/ValueLabel.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -17,24 +18,6 @@
 
 using platform::twipsToPixels;
 using returns::Twin;
-
-namespace {
-QLabel* field(QWidget* parent, const QString& name, const QRect& at)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(at);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Base));
-    l->setPalette(p);
-    return l;
-}
-
-} // namespace
 
 frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -69,26 +52,26 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
         l = nullptr;
     const auto named = [](int i) { return QString("lblPatInfo(%1)").arg(i); };
     platform::placedCaption(fraPatInfo, "Hospital No.", platform::twipsRect(3600, 300, 1080, 330));
-    lblPatInfo[0] = field(fraPatInfo, named(0), platform::twipsRect(4680, 300, 1500, 330));
+    lblPatInfo[0] = returns::valueLabel(fraPatInfo, named(0), platform::twipsRect(4680, 300, 1500, 330));
     platform::placedCaption(fraPatInfo, "Credit Memo", platform::twipsRect(6480, 300, 1200, 330));
     const int document = in ? 5 : 3;
-    lblPatInfo[document] = field(fraPatInfo, named(document), platform::twipsRect(7680, 300, 2430, 330));
+    lblPatInfo[document] = returns::valueLabel(fraPatInfo, named(document), platform::twipsRect(7680, 300, 2430, 330));
     platform::placedCaption(fraPatInfo, "Name", platform::twipsRect(120, 690, 1260, 330));
     const int name = in ? 2 : 1;
-    lblPatInfo[name] = field(fraPatInfo, named(name), platform::twipsRect(1380, 690, 4800, 330));
+    lblPatInfo[name] = returns::valueLabel(fraPatInfo, named(name), platform::twipsRect(1380, 690, 4800, 330));
     platform::placedCaption(fraPatInfo, facts.totalCaption, platform::twipsRect(6480, 690, 1200, 330));
     const int total = in ? 6 : 4;
-    lblPatInfo[total] = field(fraPatInfo, named(total), platform::twipsRect(7680, 690, 2430, 330));
+    lblPatInfo[total] = returns::valueLabel(fraPatInfo, named(total), platform::twipsRect(7680, 690, 2430, 330));
     lblPatInfo[total]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtDocCode->setGeometry(platform::twipsRect(1380, 1080, 1020, 330));
     platform::placedCaption(fraPatInfo, "Doctor", platform::twipsRect(120, 1080, 1260, 330), txtDocCode);
     const int doctor = in ? 3 : 2;
-    lblPatInfo[doctor] = field(fraPatInfo, named(doctor), platform::twipsRect(2850, 1080, 3330, 330));
+    lblPatInfo[doctor] = returns::valueLabel(fraPatInfo, named(doctor), platform::twipsRect(2850, 1080, 3330, 330));
     if (in) {
         platform::placedCaption(fraPatInfo, "Station", platform::twipsRect(6480, 1080, 1200, 330));
-        lblPatInfo[1] = field(fraPatInfo, named(1), platform::twipsRect(7680, 1080, 2430, 330));
+        lblPatInfo[1] = returns::valueLabel(fraPatInfo, named(1), platform::twipsRect(7680, 1080, 2430, 330));
         platform::placedCaption(fraPatInfo, "Room No.", platform::twipsRect(6480, 1470, 1200, 330));
-        lblPatInfo[4] = field(fraPatInfo, named(4), platform::twipsRect(7680, 1470, 2430, 330));
+        lblPatInfo[4] = returns::valueLabel(fraPatInfo, named(4), platform::twipsRect(7680, 1470, 2430, 330));
     }
 
     const int gridTop = in ? 2385 : 1995;
@@ -130,7 +113,7 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
 
     grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);
     grid->setTotalLabel(lblPatInfo[total]);
-    grid->setTable(returns::returnTable(twin));
+    grid->setTable(returns::returnTable());
     const QByteArray ownerName = owner;
     grid->setCommit([this, ownerName](int row, int col, QString& text) {
         bool accepted = false;

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include "returns/ValueLabel.h"
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,16 +16,6 @@ using platform::twipsRect;
 
 namespace {
 constexpr const char* kOwner = "frmReturnCash";
-
-QLabel* valueLabel(QWidget* parent, const char* name, const QRect& at)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(at);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
 } // namespace
 
 frmReturnCash::frmReturnCash(QWidget* parent)
@@ -42,9 +33,9 @@ frmReturnCash::frmReturnCash(QWidget* parent)
     txtORNumber->setGeometry(twipsRect(1500, 300, 1800, 330));
     platform::placedCaption(info, "OR Number:", twipsRect(120, 300, 1350, 330), txtORNumber);
     cmdORNumber = platform::placedButton(info, "cmdORNumber", "...", twipsRect(3330, 300, 375, 330));
-    lblPayee = valueLabel(info, "lblPayee", twipsRect(5100, 300, 4000, 330));
+    lblPayee = returns::valueLabel(info, "lblPayee", twipsRect(5100, 300, 4000, 330));
     platform::placedCaption(info, "Payee Name:", twipsRect(3900, 300, 1200, 330));
-    lblTotal = valueLabel(info, "lblTotal", twipsRect(10500, 300, 1380, 330));
+    lblTotal = returns::valueLabel(info, "lblTotal", twipsRect(10500, 300, 1380, 330));
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     platform::placedCaption(info, "Total Charges:", twipsRect(9200, 300, 1300, 330));
     txtRemarks = new QLineEdit(info);

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "shared/Numbers.h"
+#include "shared/mdlMain.h"
 
 namespace mdlMain {
 
@@ -51,6 +52,14 @@ bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantit
         }
     }
     return false;
+}
+
+bool FractionRefused(const QString& typed)
+{
+    if (!HasFraction(typed.trimmed()))
+        return false;
+    InfoBox("Invalid quantity because of the decimal.");
+    return true;
 }
 
 } // namespace mdlMain

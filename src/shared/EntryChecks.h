@@ -29,4 +29,7 @@ bool RequestingDoctorGiven(const QString& doctorBox);
 // "WARNING" box, and nothing may be saved.
 bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantityColumn, int amountColumn);
 
+// A typed quantity with a fraction: true after "Invalid quantity because of the decimal.".
+bool FractionRefused(const QString& typed);
+
 } // namespace mdlMain

@@ -1,6 +1,8 @@
 #include "shared/PostingSave.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
+#include "platform/AppError.h"
+#include "platform/Prompter.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/StockCard.h"
 
@@ -71,6 +73,25 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
     result.saved = true;
     result.slipNumber = slip;
     return result;
+}
+
+Posted postAndReport(PostingPlan& plan, QString* number)
+{
+    SaveResult result;
+    try {
+        result = postUnderChargeSlip(plan);
+    } catch (const platform::AppError& e) {
+        platform::msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
+                         platform::BoxIcon::Critical);
+        return Posted::Failed;
+    }
+    if (!result.saved) {
+        platform::msgBox(result.refusal, platform::BoxIcon::Exclamation);
+        return Posted::Refused;
+    }
+    if (number)
+        *number = result.slipNumber;
+    return Posted::Saved;
 }
 
 } // namespace postingsave

@@ -51,6 +51,17 @@ struct SaveResult {
 // while writing rolls back everything (number, rows, stamps, print rows, counter) and throws.
 SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c = mdlMain::conn());
 
+// The save as a window runs it: a refused line or a failure is shown, and the entry stays on
+// screen for another try. The number used is handed back when the lines were posted.
+enum class Posted { Refused, Failed, Saved };
+Posted postAndReport(PostingPlan& plan, QString* number = nullptr);
+// The outcome in a window's own terms: an enum with Refused, Failed and Posted.
+template <class Saved>
+Saved outcomeAs(Posted p)
+{
+    return p == Posted::Failed ? Saved::Failed : p == Posted::Refused ? Saved::Refused : Saved::Posted;
+}
+
 // The print rows of one slip as its report reads them: key (print user, patient id, slip).
 void writePrintRows(db::Connection& c, const QString& printUser, const QString& patientId, const QString& slipNumber,
                     const QList<PostingLine>& lines);

@@ -177,13 +177,7 @@ TEST_F(CashInvoices, TheReturnIsPickedCheckedAndPosted)
         { "HostID", "WS01" },
         { "ServerDate", entry.PostingDate },
     };
-    for (const auto& [column, value] : expected) {
-        SCOPED_TRACE(column);
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int)
-            EXPECT_DOUBLE_EQ(rows.at(0, column).toDouble(), value.toDouble());
-        else
-            EXPECT_EQ(rows.at(0, column).toString(), value.toString());
-    }
+    expectRow(rows, 0, expected);
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     EXPECT_EQ(reportengine::printJobs().first().reportFile, "CashCMSlip.rpt");
     EXPECT_EQ(cleared, 1);

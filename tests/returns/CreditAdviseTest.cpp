@@ -182,13 +182,7 @@ TEST_F(CreditAdvises, TheSaveWritesTheAdviseAndTheCashReturn)
         { "UserID", "0001" },
         { "RecordStatus", "" },
     };
-    for (const auto& [column, value] : expected) {
-        SCOPED_TRACE(column);
-        if (value.typeId() == QMetaType::Double)
-            EXPECT_DOUBLE_EQ(rows.at(0, column).toDouble(), value.toDouble());
-        else
-            EXPECT_EQ(rows.at(0, column).toString(), value.toString());
-    }
+    expectRow(rows, 0, expected);
     // One cash credit memo per line on the stock card, under the receipt.
     const db::Recordset card
         = conn().query("SELECT * FROM tbInvStockCard WHERE RefNum = '0048213' ORDER BY StockCardID");
@@ -207,13 +201,7 @@ TEST_F(CreditAdvises, TheSaveWritesTheAdviseAndTheCashReturn)
         { "LocationID", "21" },
         { "HostID", "" },
     };
-    for (const auto& [column, value] : carded) {
-        SCOPED_TRACE(column);
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int)
-            EXPECT_DOUBLE_EQ(card.at(0, column).toDouble(), value.toDouble());
-        else
-            EXPECT_EQ(card.at(0, column).toString(), value.toString());
-    }
+    expectRow(card, 0, carded);
     EXPECT_EQ(card.at(1, "CreditMemoNum").toString(), "CM2");
     EXPECT_EQ(conn().scalar("SELECT CMAdviseNum FROM BILLING.tbAssessmentNum").toInt(), 2);
     EXPECT_EQ(conn().scalar("SELECT CMNumber FROM BILLING.tbAssessmentNum").toInt(), 3);

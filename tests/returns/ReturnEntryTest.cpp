@@ -278,13 +278,7 @@ TEST_F(Returns, SavePostsTheValuesOfItsModeAndTwin)
             { "HostID", "WS01" },
             { "VerifyID", "9001" },
         };
-        for (const auto& [column, value] : expected) {
-            SCOPED_TRACE(column);
-            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int)
-                EXPECT_DOUBLE_EQ(rows.at(0, column).toDouble(), value.toDouble());
-            else
-                EXPECT_EQ(rows.at(0, column).toString(), value.toString());
-        }
+        expectRow(rows, 0, expected);
         // A return puts the stock back.
         const double after
             = conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = '100101' AND LocationID = '21'").toDouble();

@@ -139,6 +139,18 @@ public:
     {
         return conn().query("SELECT * FROM tbInvStockCard WHERE CreditMemoNum = ? ORDER BY StockCardID", { number });
     }
+    // Each expected column of the row: numbers compared as numbers, anything else as text.
+    static void expectRow(
+        const db::Recordset& rows, int row, const std::vector<std::pair<const char*, QVariant>>& expected)
+    {
+        for (const auto& [column, value] : expected) {
+            SCOPED_TRACE(column);
+            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int)
+                EXPECT_DOUBLE_EQ(rows.at(row, column).toDouble(), value.toDouble());
+            else
+                EXPECT_EQ(rows.at(row, column).toString(), value.toString());
+        }
+    }
     QString memoCounter() const { return mdlMain::DrugComponent->Drug.Chargeslip.CurrentCreditMemo(); }
 
     platform::FlexGrid cells;

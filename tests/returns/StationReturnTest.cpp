@@ -134,13 +134,7 @@ TEST_F(StationReturns, TheSavePostsMarksTheRequestAndStampsTheRemarks)
         { "HostID", mdlMain::SessionUser->employeecode() },
         { "Remarks", "O'Neil: unused, seal intact" },
     };
-    for (const auto& [column, value] : expected) {
-        SCOPED_TRACE(column);
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int)
-            EXPECT_DOUBLE_EQ(rows.at(0, column).toDouble(), value.toDouble());
-        else
-            EXPECT_EQ(rows.at(0, column).toString(), value.toString());
-    }
+    expectRow(rows, 0, expected);
     const db::Recordset req = request();
     ASSERT_EQ(req.recordCount(), 1);
     EXPECT_EQ(req.at(0, "isPosted").toInt(), 1);
