@@ -1,6 +1,12 @@
 // The return window of each twin and mode: its caption and header, the find that opens the
 // grid, and a line entered through the editor and saved from the window.
+#include "returns/frmPostReturn.h"
 #include "returns/frmReturn.h"
+#include "returns/frmReturnCI.h"
+#include "returns/frmReturnCash.h"
+#include "returns/frmReturnCashEntry.h"
+#include "printing/ReportFiles.h"
+#include "components/PickList.h"
 #include "ReturnFixture.h"
 #include "reportengine/Rendering.h"
 #include "returns/ReturnSlip.h"
@@ -176,6 +182,90 @@ TEST_F(Returns, TheReturnRoadThroughTheWindows)
     list.Show("26001203");
     EXPECT_EQ(words.count("Issued"), 3) << words.join(",").toStdString();
     EXPECT_EQ(words.count("Returned"), 1) << words.join(",").toStdString();
+}
+
+
+// The demo hospital's station return, reviewed and printed through its window.
+TEST_F(Returns, TheStationReturnThroughItsWindow)
+{
+    frmPostReturn window;
+    platform::setModalHandler("frmPostReturn", [&](QDialog&) {
+        shot(window, "5-station-return");
+        prompts->answer(platform::BoxAnswer::Ok); // "Save Entries?"
+        window.cmdPrintSave_Click();
+        return window.result();
+    });
+    window.Show("26001201", "000451", "2A-0031", "DELA PAZ, ROBERTO");
+    EXPECT_EQ(window.result(), QDialog::Accepted) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_EQ(reportengine::printJobs().first().reportFile, "CMSlip.rpt");
+    EXPECT_EQ(memoRows("2A-0031").recordCount(), 1);
+    const auto memo = returns::openSlip("CMSlip.rpt", { { "REFNUM", "2A-0031" }, { "ADMNUM", "26001201" } });
+    const reportengine::Rendering& pages = memo->render();
+    EXPECT_TRUE(pages.pages[0].plainText().contains("Unused, seal intact"));
+    if (!qEnvironmentVariable("DALVO_SHOTS").isEmpty())
+        pages.pageImage(0).save(qEnvironmentVariable("DALVO_SHOTS") + "/6-station-memo.png");
+}
+
+// A paid receipt of the demo hospital revoked into a credit advise and printed.
+TEST_F(Returns, APaidReceiptBecomesACreditAdvise)
+{
+    frmReturnCash window;
+    window.show();
+    window.txtORNumber->setText("0048213");
+    window.cmdORNumber_Click();
+    EXPECT_FALSE(window.txtORNumber->isEnabled());
+    platform::setModalHandler("frmPostedOR", [](QDialog& d) {
+        static_cast<components::PickList&>(d).Chosen = "100113";
+        return 1;
+    });
+    returns::CreditAdvise& advise = window.advise();
+    platform::FlexGrid& grid = *window.grid->flexMSEntry;
+    ASSERT_TRUE(advise.pickItem(1));
+    ASSERT_TRUE(advise.commitQuantity(1, "1"));
+    grid.setTextMatrix(1, returns::CreditAdvise::kQuantity, "1");
+    window.grid->hideEditor();
+    shot(window, "7-credit-advise");
+    window.cmdPrintSave_Click();
+    ASSERT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(reportengine::printJobs().first().reportFile, "CashCM_Slip.rpt");
+    EXPECT_TRUE(window.txtORNumber->text().isEmpty()); // cleared for the next advise
+    const auto slip = reportengine::Report::open(returns::slipPath("CashCM_Slip.rpt"));
+    slip->setParameterValue("@ORNumber", "0048213");
+    slip->setParameterValue("@AdviseNo", "CS1");
+    mdlMain::repointReportTables(*slip, "BILLING");
+    const reportengine::Rendering& pages = slip->render();
+    EXPECT_TRUE(pages.pages[0].plainText().contains("100113"));
+    if (!qEnvironmentVariable("DALVO_SHOTS").isEmpty())
+        pages.pageImage(0).save(qEnvironmentVariable("DALVO_SHOTS") + "/8-advise-slip.png");
+    window.hide();
+}
+
+// The demo hospital's walk-in cash invoice returned through the cash-invoice window.
+TEST_F(Returns, ACashInvoiceReturnedThroughItsWindow)
+{
+    frmReturnCashEntry window;
+    window.show();
+    platform::setModalHandler("frmReturnCI", [](QDialog& d) {
+        auto& listing = static_cast<frmReturnCI&>(d);
+        shot(listing, "9-invoice-listing");
+        listing.flexMSHDetails->setCurrentCell(1, 0);
+        listing.cmdOK_Click();
+        return 1;
+    });
+    platform::FlexGrid& grid = *window.grid->flexMSEntry;
+    QString code;
+    ASSERT_TRUE(window.entry().pick(1, code));
+    EXPECT_EQ(grid.TextMatrix(1, returns::CashInvoiceReturn::kInvoice), "C000115C");
+    ASSERT_TRUE(window.entry().commitQuantity(1, "1"));
+    grid.setTextMatrix(1, returns::CashInvoiceReturn::kQuantity, "1");
+    window.lblTotal->setText(window.entry().totalText());
+    window.grid->hideEditor();
+    shot(window, "10-cash-invoice-return");
+    window.cmdPrintSave_Click();
+    ASSERT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'C000115C' AND SummaryCode = 'CC'").toInt(), 1);
+    window.hide();
 }
 
 } // namespace returns_test
