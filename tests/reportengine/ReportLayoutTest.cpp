@@ -189,6 +189,9 @@ protected:
             {"@REVENUEID", ""},
             {"REFNUM", "CM000011"},
             {"ADMNUM", "26001195"},
+            {"INPUTUSERID", "WS01"},
+            {"@ORNUMBER", "0048207"},
+            {"@ADVISENO", "CS0"},
         };
         const QString name = f.name().trimmed().toUpper();
         if (demo.contains(name))

@@ -182,7 +182,7 @@ TEST_F(CashInvoices, TheReturnIsPickedCheckedAndPosted)
     EXPECT_EQ(reportengine::printJobs().first().reportFile, "CashCMSlip.rpt");
     EXPECT_EQ(cleared, 1);
     const auto slip
-        = returns::openSlip("CashCMSlip.rpt", { { "INPUTUSERID", "WS01" }, { "POSTINGDATE", entry.PostingDate } });
+        = returns::openSlip("CashCMSlip.rpt", { { "INPUTUSERID", "WS01" } });
     EXPECT_TRUE(slip->render().pages[0].plainText().contains("CI9"));
 
     // What came back since counts at the save: 4 are left, 5 are refused.

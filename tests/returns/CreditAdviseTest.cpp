@@ -126,37 +126,42 @@ TEST_F(CreditAdvises, TheReceiptsLinesArePicked)
 
 TEST_F(CreditAdvises, TheQuantityIsHeldToWhatIsLeftAcrossLines)
 {
-    ASSERT_TRUE(advise->lookupOR("0048207")); // 100104: 2 sold
-    ASSERT_TRUE(line(1, "100104", "1"));
+    // 0048213: one mask sold. 0048207: two pairs of gloves sold, one came back on a posted advise.
+    ASSERT_TRUE(advise->lookupOR("0048213"));
+    pickerTakes("100113");
+    ASSERT_TRUE(advise->pickItem(1));
     struct Case {
         QString typed;
         bool taken;
         QString message;
     };
-    const std::vector<Case> cases {
-        { "1.5", false, "Invalid quantity because of the decimal." },
-        { "2", false, "Qty returned should be less than or equal to 1" }, // line 1 holds the other one
-        { "0", false, "Quantity 0 is not allowed." },
-        { "1", true, "" },
-    };
-    pickerTakes("100104");
-    ASSERT_TRUE(advise->pickItem(2));
-    for (const Case& c : cases) {
+    for (const Case& c : std::vector<Case> { { "1.5", false, "Invalid quantity because of the decimal." },
+             { "2", false, "Qty returned should be less than or equal to 1" },
+             { "0", false, "Quantity 0 is not allowed." }, { "1", true, "" } }) {
         SCOPED_TRACE(c.typed.toStdString());
         prompts->shown.clear();
-        EXPECT_EQ(advise->commitQuantity(2, c.typed), c.taken);
+        EXPECT_EQ(advise->commitQuantity(1, c.typed), c.taken);
         EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
     }
-    EXPECT_EQ(cells.TextMatrix(2, CreditAdvise::kAmount), "38");
+    EXPECT_EQ(cells.TextMatrix(1, CreditAdvise::kAmount), "180");
 
-    // Past the editor (two lines of 2), the save refuses in total and writes nothing.
-    cells.setTextMatrix(1, CreditAdvise::kQuantity, "2");
-    cells.setTextMatrix(2, CreditAdvise::kQuantity, "2");
+    // The same receipt line on a second line: what the first returns counts.
+    ASSERT_TRUE(advise->lookupOR("0048207"));
+    ASSERT_TRUE(line(1, "100104", "1"));
+    pickerTakes("100104");
+    ASSERT_TRUE(advise->pickItem(2));
+    prompts->shown.clear();
+    EXPECT_FALSE(advise->commitQuantity(2, "1"));
+    EXPECT_EQ(prompts->texts(), QStringList { "Qty returned should be less than or equal to 0" });
+
+    // Past the editor, the save refuses in total and writes nothing.
+    cells.setTextMatrix(2, CreditAdvise::kQuantity, "1");
+    cells.setTextMatrix(2, CreditAdvise::kAmount, "38");
     prompts->shown.clear();
     EXPECT_EQ(advise->save(), CreditAdvise::Saved::Failed);
     EXPECT_TRUE(prompts->last().text.contains("only 0 of the receipt's quantity"))
         << prompts->last().text.toStdString();
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashCreditAdvise").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashCreditAdvise WHERE NOT AdviseNo = 'CS0'").toInt(), 0);
     EXPECT_EQ(conn().scalar("SELECT CMAdviseNum FROM BILLING.tbAssessmentNum").toInt(), 1);
 }
 
@@ -245,7 +250,7 @@ TEST_F(CreditAdvises, EntryChecksAndPrinting)
     list.fgList->setCurrentCell(1, 0);
     EXPECT_TRUE(list.cmdReprint_Click());
     EXPECT_EQ(reportengine::printJobs().size(), 2);
-    exec("DELETE FROM BILLING.tbCashCreditAdvise");
+    exec("DELETE FROM BILLING.tbCashCreditAdvise WHERE AdviseNo = 'CS1'");
     prompts->shown.clear();
     EXPECT_FALSE(list.cmdReprint_Click());
     EXPECT_EQ(prompts->texts(), QStringList { "Not successfully saved. pls check the encoded data." });

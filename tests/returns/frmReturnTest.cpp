@@ -264,7 +264,7 @@ TEST_F(Returns, ACashInvoiceReturnedThroughItsWindow)
     shot(window, "10-cash-invoice-return");
     window.cmdPrintSave_Click();
     ASSERT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'C000115C' AND SummaryCode = 'CC'").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'C000115C' AND SummaryCode = 'CC'").toInt(), 2); // the demo's own and this one
     window.hide();
 }
 

@@ -278,6 +278,10 @@ void workQueue(db::Connection& c)
     c.execute("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, CashierID, TransDate, RecordStatus) "
               "VALUES (?, ?, ?, ?, ?, ?, ?)",
               {"0048213", "CASH", "CASH", "CS000098", "2001", at(0, 8, 41), QVariant()});
+    // A glove of yesterday's receipt came back on a credit advise the cashier has posted.
+    c.execute("INSERT INTO BILLING.tbCashCreditAdvise (RevenueID, AdviseNo, ORNumber, PayeeName, ItemID, UnitPrice, Quantity, "
+              "Amount, UserID, TransDate, RecordStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"CS", "CS0", "0048207", "TORRES, LINDA", "100104", 38.0, 1, 38.0, "1001", at(0, 8, 0), "P"});
 }
 
 // Product classes and packing for the product search.
@@ -383,6 +387,12 @@ void stockCardHistory(db::Connection& c)
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
               {"CASH", "CASH", "100113", at(0, 9, 0), at(0, 9, 0), "C000115C", 2, 360.0, "1001", "21", 1, "CS", "CS",
                "WALK-IN: LIM, TERESA", "WS01", "1001"});
+    // One of the two masks came back from the walk-in, entered at the workstation.
+    c.execute("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, EntryDate, RefNum, Quantity, Amount, UserID, "
+              "LocationID, Shift, SummaryCode, TransType, DebitCredit, PatientType, EntryType, CreditMemoNum, CashName, "
+              "HostID, ServerDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"CASH", "CASH", "100113", at(0, 9, 25), at(0, 9, 25), "C000115C", 1, 180.0, "1001", "21", 1, "CC", "CC", "C",
+               "O", 2, "C000115C", "CASH", "WS01", at(0, 9, 25)});
 }
 
 // The day's three shifts: their start hours and the texts the shift dialog shows.
