@@ -152,9 +152,13 @@ void frmPostReturn::Form_Load()
     m_station->load();
     const QSignalBlocker quiet(txtRemarks);
     txtRemarks->setPlainText(m_station->remarks);
-    const int third = int(std::lround(flexMSEntry->ColWidth(0) * 2 + 10155 / 3.0));
-    for (int c = 0; c < flexMSEntry->Cols(); ++c)
-        flexMSEntry->setColWidth(c, c == returns::StationReturn::kDescription ? third : 1000);
+    // The description takes what the slip, code and figures leave of the grid's width.
+    const int figures = 950;
+    flexMSEntry->setColWidth(returns::StationReturn::kSlip, 1100);
+    flexMSEntry->setColWidth(returns::StationReturn::kItem, 900);
+    for (int c = returns::StationReturn::kIssued; c < flexMSEntry->Cols(); ++c)
+        flexMSEntry->setColWidth(c, figures);
+    flexMSEntry->setColWidth(returns::StationReturn::kDescription, 10155 - 1100 - 900 - 5 * figures - 300);
     showHeader();
 }
 

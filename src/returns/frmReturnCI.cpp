@@ -34,8 +34,8 @@ frmReturnCI::frmReturnCI(QWidget* parent)
     txtInvSearch->setObjectName("txtInvSearch");
     txtInvSearch->setGeometry(twipsRect(120, 300, 2880, 330));
     cmdFindName = platform::placedButton(list, "cmdFindName", "...", twipsRect(3060, 300, 375, 330));
-    platform::placedCaption(list, "&Invoice List", twipsRect(120, 690, 2000, 270));
     flexMSHCIList = new platform::FlexGrid(list);
+    platform::placedCaption(list, "&Invoice List", twipsRect(120, 690, 2000, 270), flexMSHCIList);
     flexMSHCIList->setObjectName("flexMSHCIList");
     flexMSHCIList->setGeometry(twipsRect(120, 960, 3360, 3000));
     cmdSave = platform::placedButton(list, "cmdSave", "C&ancel C.I.", twipsRect(120, 4050, 1600, 390));

@@ -89,6 +89,11 @@ frmReturnCash::frmReturnCash(QWidget* parent)
             platform::handlerGuard(kOwner, routine, [&](platform::Line&) { (this->*slot)(); });
         };
     };
+    // The code comes from the receipt's lines only.
+    connect(grid->txtEntry, &QLineEdit::textEdited, this, [this] {
+        if (grid->flexMSEntry->Col() == returns::CreditAdvise::kCode)
+            grid->txtEntry->clear();
+    });
     connect(cmdORNumber, &QPushButton::clicked, this, guarded("cmdORNumber_Click", &frmReturnCash::cmdORNumber_Click));
     connect(cmdRemoveLine, &QPushButton::clicked, this,
         guarded("cmdRemoveLine_Click", &frmReturnCash::cmdRemoveLine_Click));
