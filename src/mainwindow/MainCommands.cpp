@@ -35,6 +35,7 @@ std::vector<Command> buildTable()
         returns("mnuPostInPatient", "frmReturn", 1),
         returns("mnuPostOutPatient", "frmReturnOP", 1),
         window("mnuReturnCash", "frmReturnCash"),
+        window("mnuReturnCashInvoice", "frmReturnCashEntry"),
         returns("mnuAdjustmentInPatient", "frmReturn", 2),
         returns("mnuAdjustmentOutPatient", "frmReturnOP", 2),
         window("mnuSV", "frmListChargeSlip"),

@@ -17,6 +17,11 @@
 #include "printing/frmReportsRange.h"
 #include "printing/frmVerification.h"
 #include "printing/frmView.h"
+#include "returns/frmPostReturn.h"
+#include "returns/frmReturn.h"
+#include "returns/frmReturnCash.h"
+#include "returns/frmReturnCashEntry.h"
+#include <QLineEdit>
 
 namespace mainwindow {
 
@@ -142,6 +147,30 @@ void registerDeskWindows(RegisteredWindows& w)
     };
     w.add("frmOxygenIP", oxygenEntry(true));
     w.add("frmOxygenOP", oxygenEntry(false));
+    // The return and correction windows, loaded afresh in the mode the command hands over.
+    const auto returnWindow = [](returns::Twin twin) {
+        return [twin](const WindowOpening& o) {
+            frmReturn window(twin, o.property("ReturnOrAdjustment").toInt(), mdlMain::MainWindow);
+            platform::showModal(window);
+        };
+    };
+    w.add("frmReturn", returnWindow(returns::Twin::InPatient));
+    w.add("frmReturnOP", returnWindow(returns::Twin::OutPatient));
+    // Empty from the menu; Revoke on a paid receipt hands over its OR number.
+    w.add("frmReturnCash", [](const WindowOpening& o) {
+        frmReturnCash window(mdlMain::MainWindow);
+        window.txtORNumber->setText(o.property("ORNumber").toString().trimmed());
+        platform::showModal(window);
+    });
+    w.add("frmReturnCashEntry", [](const WindowOpening&) {
+        frmReturnCashEntry window(mdlMain::MainWindow);
+        platform::showModal(window);
+    });
+    w.add("frmPostReturn", [](const WindowOpening& o) {
+        frmPostReturn window(mdlMain::MainWindow);
+        window.Show(o.property("IDNum").toString(), o.property("HospNum").toString(), o.property("CMSlip").toString(),
+                    o.property("PatientName").toString());
+    });
     w.add("frmChargeSlip", [](const WindowOpening&) {
         frmChargeSlip copies;
         platform::showModal(copies);

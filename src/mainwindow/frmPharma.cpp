@@ -388,6 +388,7 @@ void frmPharma::Load()
         line = 102;
         if (client == "MOVREL") {
             showMenuItem("mnuReturnCash", mdlMain::CanRevokeCash());
+            showMenuItem("mnuReturnCashInvoice", mdlMain::CanRevokeCash());
             showMenuItem("mnuRevokedAssessments", true);
         }
         line = 104;

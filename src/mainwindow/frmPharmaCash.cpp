@@ -70,7 +70,7 @@ void frmPharma::mnuRevoke_Click()
         line = 102;
         if (row && parentKey == "_3.1") {
             // A paid assessment is turned over to the cash credit advise of its receipt.
-            openThroughFactory({"frmReturnCash", {{"txtORNumber", flexMSHList->TextMatrix(*row, 1).trimmed()}}});
+            openThroughFactory({"frmReturnCash", {{"ORNumber", flexMSHList->TextMatrix(*row, 1).trimmed()}}});
         } else if (row && parentKey == "_3.2") {
             line = 104;
             RevokeAssessment(flexMSHList->TextMatrix(*row, 0).trimmed());

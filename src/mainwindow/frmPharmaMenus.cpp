@@ -163,6 +163,8 @@ void frmPharma::buildMenus()
     addCommand(returned, "mnuPostInPatient", "&In-Patient");
     addCommand(returned, "mnuPostOutPatient", "&Out-Patient");
     addCommand(returned, "mnuReturnCash", "&Cash");
+    // Cash-invoice returns have no command of their own in the design: beside the cash advise.
+    addCommand(returned, "mnuReturnCashInvoice", "Cash &Invoice");
     QMenu* adjustment = addMenu(others, "mnuAdjustment", "&Correction Entry");
     addCommand(adjustment, "mnuAdjustmentInPatient", "&In-Patient");
     addCommand(adjustment, "mnuAdjustmentOutPatient", "&Out-Patient");
@@ -362,8 +364,10 @@ void frmPharma::LoadUserSettings(const QString& userID)
     }
     for (const Governed& g : kGoverned)
         setCommand(g.menu, g.button, rights.can(g.right));
-    if (mdlMain::ClientName == "MOVREL")
+    if (mdlMain::ClientName == "MOVREL") {
         showMenuItem("mnuReturnCash", mdlMain::CanRevokeCash());
+        showMenuItem("mnuReturnCashInvoice", mdlMain::CanRevokeCash());
+    }
     if (mdlMain::ClientName == "VONT")
         showMenuItem("mnuListOfCorrectedItems", rights.canViewListofCorectedReports);
 

@@ -21,6 +21,7 @@
 #include "reportengine/Report.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
 #include "shared/PatientGates.h"
@@ -52,7 +53,7 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
 {
     using namespace mdlMain;
     QString box = boxText;
-    if (!isNumber(box))
+    if (!IsNumericText(box))
         box = AdmissionListComponent->ShowList(box);
     header.admission = box;
     const QString id = box.trimmed();

@@ -1,6 +1,8 @@
 #include "shared/PostingSave.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
+#include "platform/AppError.h"
+#include "platform/Prompter.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/StockCard.h"
 
@@ -60,19 +62,41 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
     const QString patient = plan.patientId.trimmed();
     // Taken inside the transaction: the number is used only if the lines under it commit.
     const QString slip =
-        plan.counter ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
-                     : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
+        plan.takeNumber ? plan.takeNumber(c)
+        : plan.counter  ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
+                        : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
     for (const PostingLine& line : plan.lines) {
         plan.postLine(line, slip);
         if (!plan.verifier.isEmpty())
             stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
     }
-    if (plan.printRows)
+    if (plan.finishRows)
+        plan.finishRows(c, slip);
+    else if (plan.printRows)
         writePrintRows(c, plan.printUser, patient, slip, plan.lines);
     t.commit();
     result.saved = true;
     result.slipNumber = slip;
     return result;
+}
+
+Posted postAndReport(PostingPlan& plan, QString* number)
+{
+    SaveResult result;
+    try {
+        result = postUnderChargeSlip(plan);
+    } catch (const platform::AppError& e) {
+        platform::msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
+                         platform::BoxIcon::Critical);
+        return Posted::Failed;
+    }
+    if (!result.saved) {
+        platform::msgBox(result.refusal, platform::BoxIcon::Exclamation);
+        return Posted::Refused;
+    }
+    if (number)
+        *number = result.slipNumber;
+    return Posted::Saved;
 }
 
 } // namespace postingsave

@@ -43,6 +43,12 @@ struct PostingPlan {
     std::function<mdlMain::NumberCounter(db::Connection&)> counter;
     // Whether the slip's report reads print rows (the oxygen slip reads its record instead).
     bool printRows = true;
+    // Where the plan's number comes from when it is not a charge slip (a memo, say): taken on
+    // the save's connection inside its transaction. Empty: the charge-slip counter.
+    std::function<QString(db::Connection&)> takeNumber;
+    // The rows a document other than a charge slip writes after its lines (its print rows,
+    // stamps, request lines), in the same transaction. Empty: the charge slip's print rows.
+    std::function<void(db::Connection&, const QString& number)> finishRows;
 };
 
 struct SaveResult {
@@ -54,6 +60,17 @@ struct SaveResult {
 // Runs the save on the connection. A refused line posts nothing and names the line; a failure
 // while writing rolls back everything (number, rows, stamps, print rows, counter) and throws.
 SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c = mdlMain::conn());
+
+// The save as a window runs it: a refused line or a failure is shown, and the entry stays on
+// screen for another try. The number used is handed back when the lines were posted.
+enum class Posted { Refused, Failed, Saved };
+Posted postAndReport(PostingPlan& plan, QString* number = nullptr);
+// The outcome in a window's own terms: an enum with Refused, Failed and Posted.
+template <class Saved>
+Saved outcomeAs(Posted p)
+{
+    return p == Posted::Failed ? Saved::Failed : p == Posted::Refused ? Saved::Refused : Saved::Posted;
+}
 
 // The print rows of one slip as its report reads them: key (print user, patient id, slip).
 void writePrintRows(db::Connection& c, const QString& printUser, const QString& patientId, const QString& slipNumber,

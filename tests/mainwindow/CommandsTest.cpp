@@ -580,17 +580,19 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, both manual postings, the oxygen choices and
-    // the posted lists are there, the other work windows not yet.
+    // The desk's own factory: the report dialogs, both manual postings, the oxygen choices, the
+    // return windows and the posted lists are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuEmployeesMeds", "mnuPostInPatient", "mnuStockCard",
+    for (const char* waiting : {"mnuEmployeesMeds", "mnuStockCard",
                                 "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
-    for (int button : {1, 7, 8})
+    for (int button : {1})
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
+    for (int button : {7, 8}) // returns and corrections
+        EXPECT_TRUE(window->Button(button)->isEnabled()) << button;
     EXPECT_TRUE(window->Button(12)->isEnabled()); // oxygen: its in-patient and out-patient choices
     EXPECT_FALSE(window->menuItem("mnuOXCash")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuAssessment")->isEnabled());
@@ -609,7 +611,8 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());
-    for (const char* listed : {"mnuSV", "mnuListInPatient", "mnuListOutPatient"})
+    for (const char* listed : {"mnuSV", "mnuListInPatient", "mnuListOutPatient", "mnuPostInPatient", "mnuPostOutPatient",
+                               "mnuAdjustmentInPatient", "mnuAdjustmentOutPatient", "mnuReturnCash"})
         EXPECT_TRUE(window->menuItem(listed)->isEnabled()) << listed;
     EXPECT_TRUE(window->Button(10)->isEnabled()); // the posted lists
 }

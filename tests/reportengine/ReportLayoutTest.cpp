@@ -201,6 +201,9 @@ protected:
             {"@CHARGESLIP", "PK000001"},
             {"REFNUM", "CM000011"},
             {"ADMNUM", "26001195"},
+            {"INPUTUSERID", "WS01"},
+            {"@ORNUMBER", "0048207"},
+            {"@ADVISENO", "CS0"},
         };
         const QString name = f.name().trimmed().toUpper();
         if (demo.contains(name))

@@ -249,7 +249,7 @@ void workQueue(db::Connection& c)
                    at(0, r.hour, r.minute)});
     c.execute("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
               "RequestDate, ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {"26001201", "000451", "2A", "CC", "100103", 70.00, "Unused, seal intact", "N201", at(0, 6, 55), "C12C", 2, 1,
+              {"26001201", "000451", "2A", "CC", "100103", 70.00, "Unused, seal intact", "N201", at(0, 6, 55), "C000108C", 2, 1,
                "2A-0031", 0});
 
     const struct {
@@ -295,6 +295,10 @@ void workQueue(db::Connection& c)
                    price, quantity * price});
     c.execute("INSERT INTO tbPharmaCashPrint (UserID, RefNum, ItemID, Description, Quantity, Amount) VALUES (?, ?, ?, ?, ?, ?)",
               {"WS01", "0048207", "100104", "SURGICAL GLOVES STERILE, SIZE 7", 2, 76.00});
+    // A glove of yesterday's receipt came back on a credit advise the cashier has posted.
+    c.execute("INSERT INTO BILLING.tbCashCreditAdvise (RevenueID, AdviseNo, ORNumber, PayeeName, ItemID, UnitPrice, Quantity, "
+              "Amount, UserID, TransDate, RecordStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"CS", "CS0", "0048207", "TORRES, LINDA", "100104", 38.0, 1, 38.0, "1001", at(0, 8, 0), "P"});
 }
 
 // Product classes and packing for the product search.
@@ -400,6 +404,12 @@ void stockCardHistory(db::Connection& c)
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
               {"CASH", "CASH", "100113", at(0, 9, 0), at(0, 9, 0), "C000115C", 2, 360.0, "1001", "21", 1, "CS", "CS",
                "WALK-IN: LIM, TERESA", "WS01", "1001"});
+    // One of the two masks came back from the walk-in, entered at the workstation.
+    c.execute("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, EntryDate, RefNum, Quantity, Amount, UserID, "
+              "LocationID, Shift, SummaryCode, TransType, DebitCredit, PatientType, EntryType, CreditMemoNum, CashName, "
+              "HostID, ServerDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"CASH", "CASH", "100113", at(0, 9, 25), at(0, 9, 25), "C000115C", 1, 180.0, "1001", "21", 1, "CC", "CC", "C",
+               "O", 2, "C000115C", "CASH", "WS01", at(0, 9, 25)});
 }
 
 // The wards' discharge notices for two admissions (one still has requests waiting, so the

@@ -1,0 +1,188 @@
+#include "returns/CashInvoicePicker.h"
+#include "app/Globals.h"
+#include "components/clsDrug.h"
+#include "db/Connection.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "printing/ReportFiles.h"
+#include "reportengine/Report.h"
+#include "returns/GridRows.h"
+#include "returns/ReturnSlip.h"
+#include "shared/DefaultInstance.h"
+#include "shared/Numbers.h"
+#include "shared/PostingSave.h"
+#include "shared/frmShift.h"
+#include "shared/mdlMain.h"
+
+namespace returns {
+namespace {
+constexpr int kCode = 0;
+constexpr int kQuantity = 2;
+constexpr int kAmount = 3;
+constexpr int kTransaction = 4;
+
+bool returnedRow(const platform::FlexGrid& details, int row)
+{
+    return details.TextMatrix(row, kTransaction).trimmed() == "Returned";
+}
+} // namespace
+
+CashInvoicePicker::CashInvoicePicker(platform::FlexGrid& invoices, platform::FlexGrid& details)
+    : m_invoices(invoices)
+    , m_details(details)
+{
+}
+
+void CashInvoicePicker::load()
+{
+    date = db::serverNow().date();
+    ServerToday = date.toString("MM/dd/yyyy");
+    TheresEntry = false;
+    CINumber.clear();
+    SequenceNumber.clear();
+    ItemCode.clear();
+    Quantity = 0;
+    Amount = 0;
+    okEnabled = false;
+    LoadCIList();
+}
+
+void CashInvoicePicker::LoadCIList()
+{
+    if (!date.isValid())
+        date = db::serverNow().date();
+    const db::Recordset rs = db::openProcedure(
+        mdlMain::conn(), "Pharma_CashDalvoInvoiceList", { date.toString("MM/dd/yyyy"), search.trimmed() });
+    showRows(m_invoices, rs);
+    listsEnabled = !rs.isEmpty();
+    // A day without invoices leaves nothing to hand back.
+    if (rs.isEmpty()) {
+        okEnabled = false;
+        return;
+    }
+    m_invoices.setCurrentCell(1, 0);
+    LoadCIDetails(m_invoices.TextMatrix(1, 0).trimmed());
+}
+
+void CashInvoicePicker::LoadCIDetails(const QString& invoice)
+{
+    const db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_CashDalvoCIDetails", { invoice });
+    showRows(m_details, rs, 7);
+    if (rs.isEmpty()) {
+        okEnabled = false;
+        return;
+    }
+    m_details.setCurrentCell(1, 0);
+    enterDetail(1);
+}
+
+double CashInvoicePicker::ItemQty(const QString& code) const
+{
+    double quantity = 0;
+    for (int r = 1; r < m_details.Rows(); ++r)
+        if (m_details.TextMatrix(r, kCode).trimmed() == code.trimmed()) {
+            const double q = numbers::numberAtStart(m_details.TextMatrix(r, kQuantity));
+            quantity += returnedRow(m_details, r) ? -q : q;
+        }
+    return quantity;
+}
+
+void CashInvoicePicker::enterInvoice(int row)
+{
+    if (row < 1 || row >= m_invoices.Rows())
+        return;
+    LoadCIDetails(m_invoices.TextMatrix(row, 0).trimmed());
+}
+
+void CashInvoicePicker::enterDetail(int row)
+{
+    okEnabled = row >= 1 && row < m_details.Rows() && !m_details.TextMatrix(row, kCode).trimmed().isEmpty()
+        && !returnedRow(m_details, row) && ItemQty(m_details.TextMatrix(row, kCode)) > 0;
+}
+
+bool CashInvoicePicker::ok()
+{
+    enterDetail(m_details.Row());
+    if (!okEnabled)
+        return false;
+    const int row = m_details.Row();
+    CINumber = m_invoices.TextMatrix(std::max(1, m_invoices.Row()), 0).trimmed();
+    SequenceNumber = CINumber;
+    ItemCode = m_details.TextMatrix(row, kCode).trimmed();
+    Quantity = ItemQty(ItemCode);
+    const double issued = numbers::numberAtStart(m_details.TextMatrix(row, kQuantity));
+    if (issued > 0)
+        Amount = numbers::numberAtStart(m_details.TextMatrix(row, kAmount)) / issued;
+    TheresEntry = true;
+    return true;
+}
+
+bool CashInvoicePicker::cancelInvoice()
+{
+    using namespace mdlMain;
+    using platform::BoxButtons;
+    using platform::BoxIcon;
+    if (platform::msgBox(
+            "Are you sure to cancel the selected cash invoice?", BoxIcon::Question, BoxButtons::YesNo, "MESSAGE")
+        != platform::BoxAnswer::Yes)
+        return false;
+    const QString invoice = m_invoices.TextMatrix(std::max(1, m_invoices.Row()), 0).trimmed();
+    // What is left of each item, once: the returned rows are netted, not posted again.
+    postingsave::PostingPlan plan;
+    plan.patientId = invoice;
+    QStringList seen;
+    for (int r = 1; r < m_details.Rows(); ++r) {
+        const QString code = m_details.TextMatrix(r, kCode).trimmed();
+        if (code.isEmpty() || returnedRow(m_details, r) || seen.contains(code))
+            continue;
+        seen << code;
+        const double left = ItemQty(code);
+        if (left <= 0)
+            continue;
+        const double issued = numbers::numberAtStart(m_details.TextMatrix(r, kQuantity));
+        const double unit = issued > 0 ? numbers::numberAtStart(m_details.TextMatrix(r, kAmount)) / issued : 0;
+        plan.lines.append({ r, code, m_details.TextMatrix(r, 1), left, left * unit });
+    }
+    if (plan.lines.isEmpty()) {
+        platform::msgBox(
+            "The cash invoice " + invoice + " was cancelled already.", BoxIcon::Information, BoxButtons::Ok, "MESSAGE");
+        return false;
+    }
+    plan.takeNumber = [invoice](db::Connection&) { return invoice; };
+    const QString today = ServerToday;
+    const int shift = defaultInstance<frmShift>().Shift();
+    plan.postLine = [&](const postingsave::PostingLine& line, const QString&) {
+        using components::omitted;
+        QString host;
+        DrugComponent->Drug.AppendStockCard("CASH", "CASH", line.itemId, GetServerDateTime(), invoice, line.quantity, 0,
+            line.amount, CurrentUserID, QString(), QString(), StockLocationID, QString(), "OP", shift, "CC", "CC",
+            omitted, "C", omitted, omitted, "O", omitted, 3, invoice, omitted, QString(), host, today);
+    };
+    plan.finishRows = [](db::Connection&, const QString&) {};
+    if (postingsave::postAndReport(plan) != postingsave::Posted::Saved)
+        return false;
+    LoadCIList();
+    return true;
+}
+
+bool CashInvoicePicker::reprint()
+{
+    using namespace mdlMain;
+    try {
+        const QString invoice = m_invoices.TextMatrix(std::max(1, m_invoices.Row()), 0).trimmed();
+        slipPath("ORPrint.rpt");
+        db::openProcedure(conn(), "Pharma_CashGetSlipInfo", { invoice, CurrentUserID });
+        // The discount rate the slip's remark names is never set: it reads 0.
+        printSlip("ORPrint.rpt", { { "USERID", CurrentUserID }, { "REMARKS", "Senior Citizen Discount ( 0%)" } });
+        return true;
+    } catch (const platform::AppError& e) {
+        platform::msgBox(
+            e.description(), platform::BoxIcon::Exclamation, platform::BoxButtons::Ok, "Application Error");
+        return false;
+    }
+}
+
+} // namespace returns

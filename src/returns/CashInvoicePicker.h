@@ -1,0 +1,56 @@
+#pragma once
+// The cash-invoice picker's logic: a day's cash invoices, the lines of the chosen one with their
+// issues and returns, and the line handed back with what may still come back of it. Also the
+// invoice's cancellation and reprint, which the window keeps hidden.
+#include <QDate>
+#include <QString>
+
+namespace platform {
+class FlexGrid;
+}
+
+namespace returns {
+
+class CashInvoicePicker {
+public:
+    CashInvoicePicker(platform::FlexGrid& invoices, platform::FlexGrid& details);
+
+    QString ServerToday;
+    QDate date;
+    QString search; // upper case
+
+    // The results the caller reads.
+    bool TheresEntry = false;
+    QString CINumber;
+    QString SequenceNumber;
+    QString ItemCode;
+    double Quantity = 0;
+    double Amount = 0;
+
+    // OK is enabled only while a detail row that may still come back is current.
+    bool okEnabled = false;
+    bool listsEnabled = false;
+
+    // Load: today, the results reset, the day's invoices listed.
+    void load();
+    void LoadCIList();
+    void LoadCIDetails(const QString& invoice);
+    // The item's quantity on the invoice less what was returned of it.
+    double ItemQty(const QString& code) const;
+    void enterInvoice(int row);
+    void enterDetail(int row);
+    // OK: the results of the current rows; false when OK is disabled.
+    bool ok();
+
+    // Cancels the whole current invoice: what is left of each item comes back to the stock
+    // card; an invoice with nothing left is refused. True when lines were posted.
+    bool cancelInvoice();
+    // Prints the invoice's receipt slip once.
+    bool reprint();
+
+private:
+    platform::FlexGrid& m_invoices;
+    platform::FlexGrid& m_details;
+};
+
+} // namespace returns

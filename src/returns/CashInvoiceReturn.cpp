@@ -1,0 +1,226 @@
+#include "returns/CashInvoiceReturn.h"
+#include "app/Globals.h"
+#include "components/Session.h"
+#include "components/clsDrug.h"
+#include "db/Connection.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/ModalDisplay.h"
+#include "platform/Prompter.h"
+#include "returns/ReturnEntry.h"
+#include "returns/ReturnSlip.h"
+#include "returns/frmReturnCI.h"
+#include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
+#include "shared/Numbers.h"
+#include "shared/PostingSave.h"
+#include "shared/StockCard.h"
+#include "shared/clsCashInfo.h"
+#include "shared/frmDeletePassword.h"
+#include "shared/frmShift.h"
+#include "shared/mdlMain.h"
+
+namespace returns {
+namespace {
+using platform::BoxButtons;
+using platform::BoxIcon;
+using platform::msgBox;
+} // namespace
+
+posting::EntryTable CashInvoiceReturn::table()
+{
+    using posting::EditorKind;
+    using posting::Typing;
+    auto u = [](int width) { return int(numbers::roundHalfEven(width / 16.0)); };
+    auto hidden = [](int) { return 0; };
+    posting::EntryTable t;
+    t.columns = {
+        { "C.I. #", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true },
+        { "Code", Qt::AlignLeft, [u](int w) { return u(w) + 400; }, false, EditorKind::Lookup, 10 },
+        { "Product Description", Qt::AlignLeft, [u](int w) { return 5 * u(w); }, true },
+        { "Qty. Issued", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true },
+        { "Quantity", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Digits },
+        { "Stock", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true },
+        { "Amount", Qt::AlignLeft, [u](int w) { return 2 * u(w); }, true, EditorKind::Plain, 0, Typing::Digits },
+        { "Remarks", Qt::AlignLeft, hidden, true },
+    };
+    for (int c = 8; c <= 12; ++c)
+        t.columns.append({ "", Qt::AlignLeft, hidden, true });
+    setLineColumns(
+        t, kCode, kInvoice, kAmount, kUnitAmount, [](double total) { return numbers::format(total, "#######0.00"); });
+    return t;
+}
+
+CashInvoiceReturn::CashInvoiceReturn(platform::FlexGrid& cells)
+    : m_cells(cells)
+{
+}
+
+double CashInvoiceReturn::cell(int row, int col) const { return numbers::numberAtStart(m_cells.TextMatrix(row, col)); }
+
+void CashInvoiceReturn::start()
+{
+    PostingDate = db::serverNow().date().toString("MM/dd/yyyy");
+    SavingForPrint = false;
+}
+
+bool CashInvoiceReturn::pick(int row, QString& text)
+{
+    frmReturnCI listing;
+    platform::showModal(listing);
+    const CashInvoicePicker& chosen = listing.picker();
+    if (!chosen.TheresEntry)
+        return false;
+    text = chosen.ItemCode;
+    int found = 0;
+    for (int r = 1; r < m_cells.Rows() && !found; ++r)
+        if (m_cells.TextMatrix(r, kInvoice).trimmed() == chosen.CINumber.trimmed()
+            && m_cells.TextMatrix(r, kCode).trimmed() == text.trimmed())
+            found = r;
+    if (found && found != row) {
+        msgBox("Drug code is already in line  " + QString::number(found) + ".", BoxIcon::None);
+        m_cells.setTextMatrix(row, kInvoice, QString());
+        m_cells.setTextMatrix(row, kCode, QString());
+        return false;
+    }
+    if (!found) {
+        Selvak::DrugItem& drug = mdlMain::DrugComponent->Drug;
+        if (!drug.SearchDrug(text, mdlMain::RuzoderoduLocationID)) {
+            m_cells.setTextMatrix(row, kInvoice, QString());
+            m_cells.setTextMatrix(row, kCode, QString());
+            return false;
+        }
+        m_cells.setTextMatrix(row, kDescription, drug.DrugName + " " + drug.Description);
+        m_cells.setTextMatrix(row, kStock, numbers::plain(drug.Invent.StockOnHand));
+        m_cells.setTextMatrix(row, kSellPriceIn, numbers::plain(drug.Invent.SellingPriceOut));
+        if (chosen.Quantity > 0)
+            m_cells.setTextMatrix(row, kUnitAmount, numbers::format(chosen.Amount, "#######0.00"));
+        m_cells.setTextMatrix(row, kIssued, numbers::plain(chosen.Quantity));
+        m_cells.setTextMatrix(row, kSequence, chosen.SequenceNumber);
+    }
+    m_cells.setTextMatrix(row, kInvoice, chosen.CINumber);
+    m_cells.setTextMatrix(row, kCode, text);
+    return true;
+}
+
+bool CashInvoiceReturn::commitQuantity(int row, const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (mdlMain::FractionRefused(typed))
+        return false;
+    const double quantity = numbers::numberAtStart(typed);
+    if (cell(row, kIssued) < quantity) {
+        msgBox("Quantity returned is greater than quantity issued.", BoxIcon::Exclamation);
+        return false;
+    }
+    m_cells.setTextMatrix(row, kAmount, numbers::format(quantity * cell(row, kUnitAmount), "######.00"));
+    return true;
+}
+
+QString CashInvoiceReturn::totalText() const
+{
+    double total = 0;
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        total += cell(r, kAmount);
+    return total > 0 ? numbers::format(total, "###,###,##0.00") : QString();
+}
+
+CashInvoiceReturn::Saved CashInvoiceReturn::save()
+{
+    using namespace mdlMain;
+    if (CashInfo().GetHospitalInfo())
+        PostingDate = CashInfo().ServerDate();
+    if (IsHasValidation && !frmDeletePassword::askApproval(true)) {
+        msgBox("Invalid Password.", BoxIcon::Information, BoxButtons::Ok, "MESSAGE");
+        return Saved::Refused;
+    }
+    postingsave::PostingPlan plan;
+    for (int r = 1; r < m_cells.Rows(); ++r) {
+        const bool blank = [&] {
+            for (int c = 1; c < m_cells.Cols(); ++c)
+                if (!m_cells.TextMatrix(r, c).trimmed().isEmpty())
+                    return false;
+            return true;
+        }();
+        if (!blank && cell(r, kQuantity) > 0 && !m_cells.TextMatrix(r, kCode).trimmed().isEmpty()
+            && !m_cells.TextMatrix(r, kInvoice).trimmed().isEmpty())
+            plan.lines.append({ r, m_cells.TextMatrix(r, kCode), m_cells.TextMatrix(r, kDescription),
+                cell(r, kQuantity), cell(r, kAmount) });
+    }
+    plan.findItem = [](postingsave::PostingLine& line) {
+        return DrugComponent->Drug.SearchDrug(line.itemId.trimmed(), RuzoderoduLocationID);
+    };
+    // Each line posts under its own invoice's number; the save takes none.
+    plan.takeNumber = [](db::Connection&) { return QString(); };
+    const int shift = defaultInstance<frmShift>().Shift();
+    QString postingDate = PostingDate;
+    plan.postLine = [&](const postingsave::PostingLine& line, const QString&) {
+        using components::omitted;
+        db::Connection& c = conn();
+        const QString invoice = m_cells.TextMatrix(line.row, kInvoice).trimmed();
+        const QString item = line.itemId.trimmed();
+        // Checked inside the save: what came back of the invoice's item meanwhile counts too.
+        const double left
+            = c.scalar("SELECT COALESCE(SUM(CASE WHEN SummaryCode = 'CC' THEN -Quantity ELSE Quantity END), 0) "
+                       "FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH'",
+                   { invoice, item })
+                  .toDouble();
+        if (line.quantity > left + 1e-9)
+            throw platform::AppError(platform::kReraisedNumber,
+                platform::kProjectName + ".frmReturnCashEntry.cmdSave_Click",
+                "Line " + QString::number(line.row) + " (" + item + "): only " + numbers::plain(std::max(0.0, left))
+                    + " of invoice " + invoice + " can still be returned.");
+        const QString cashId = stockcard::SlipCashBuyer(invoice);
+        QString host = HostID;
+        DrugComponent->Drug.AppendStockCard("CASH", cashId, line.itemId, db::serverNow().date().toString("MM/dd/yyyy"),
+            invoice, line.quantity, 0, line.amount, CurrentUserID, QString(), QString(), StockLocationID, QString(),
+            "OP", shift, "CC", "CC", omitted, "C", omitted, omitted, "O", omitted, 2, invoice, 0, "CASH", host,
+            postingDate, shift);
+    };
+    plan.finishRows = [this](db::Connection& c, const QString&) {
+        // The workstation's memo print rows go before its slip prints.
+        if (SavingForPrint)
+            c.execute("DELETE FROM tbPharmaCMPrint WHERE UserID = ?", { HostID });
+    };
+    const postingsave::Posted posted = postingsave::postAndReport(plan);
+    if (posted != postingsave::Posted::Saved)
+        return postingsave::outcomeAs<Saved>(posted);
+    if (!SavingForPrint && clearAll)
+        clearAll();
+    return Saved::Posted;
+}
+
+bool CashInvoiceReturn::print()
+{
+    using namespace mdlMain;
+    try {
+        slipPath("CashCMSlip.rpt");
+    } catch (const platform::AppError& e) {
+        msgBox(e.description(), BoxIcon::Exclamation, BoxButtons::Ok, "Application Error");
+        return false;
+    }
+    SavingForPrint = true;
+    if (save() != Saved::Posted) {
+        SavingForPrint = false;
+        return false;
+    }
+    bool printed = false;
+    try {
+        printSlip("CashCMSlip.rpt",
+            { { "ENCODER", CurrentUserName.trimmed() }, { "INPUTUSERID", HostID },
+                { "HOSPITALNAME", CashInfo().HospitalName() }, { "HOSPITALADDRESS", CashInfo().HospitalAddress() },
+                { "POSTINGDATE", PostingDate } });
+        printed = true;
+    } catch (const platform::AppError& e) {
+        // Posted already: the lines are not posted again, the window is cleared.
+        msgBox(e.description(), BoxIcon::Exclamation, BoxButtons::Ok, "Application Error");
+    }
+    if (clearAll)
+        clearAll();
+    SavingForPrint = false;
+    return printed;
+}
+
+} // namespace returns

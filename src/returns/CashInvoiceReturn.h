@@ -1,0 +1,56 @@
+#pragma once
+// Items cash buyers bring back from a cash invoice, apart from their window: each line names
+// an invoice and an item picked from the invoice listing and the quantity returned; the save
+// posts the lines to the stock card as returns under the invoice's number, and Print prints
+// the cash credit-memo slip. Tests drive it over the grid's cells.
+#include "posting/EntryGrid.h"
+#include <QString>
+#include <functional>
+
+namespace platform {
+class FlexGrid;
+}
+
+namespace returns {
+
+class CashInvoiceReturn {
+public:
+    enum Column {
+        kInvoice = 0,
+        kCode = 1,
+        kDescription = 2,
+        kIssued = 3,
+        kQuantity = 4,
+        kStock = 5,
+        kAmount = 6,
+        kSellPriceIn = 8,
+        kUnitAmount = 10,
+        kSequence = 12
+    };
+    static posting::EntryTable table();
+
+    explicit CashInvoiceReturn(platform::FlexGrid& cells);
+
+    QString PostingDate;
+    bool SavingForPrint = false;
+
+    // At the window's load: the posting date from the server.
+    void start();
+    // The pick of the Code cell through the invoice listing; true when the line holds the pick.
+    bool pick(int row, QString& text);
+    bool commitQuantity(int row, const QString& text);
+    // The total as the window shows it: "###,###,##0.00" above 0, else empty.
+    QString totalText() const;
+
+    enum class Saved { Refused, Failed, Posted };
+    Saved save();
+    bool print();
+
+    std::function<void()> clearAll;
+
+private:
+    double cell(int row, int col) const;
+    platform::FlexGrid& m_cells;
+};
+
+} // namespace returns

@@ -1,0 +1,304 @@
+#include "returns/CreditAdvise.h"
+#include "shared/AssessmentNumbering.h"
+#include "app/Globals.h"
+#include "components/Session.h"
+#include "components/clsDrug.h"
+#include "db/Connection.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "printing/ReportFiles.h"
+#include "reportengine/Report.h"
+#include "returns/ReturnEntry.h"
+#include "returns/ReturnSlip.h"
+#include "returns/frmPostedOR.h"
+#include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
+#include "shared/Numbers.h"
+#include "shared/PostingSave.h"
+#include "shared/frmDeletePassword.h"
+#include "shared/frmShift.h"
+#include "shared/mdlMain.h"
+#include <QMap>
+
+namespace returns {
+namespace {
+using platform::BoxButtons;
+using platform::BoxIcon;
+using platform::msgBox;
+
+const QString kSlipFile = QStringLiteral("CashCM_Slip.rpt");
+
+bool isMovrel() { return mdlMain::ClientName == "MOVREL"; }
+
+} // namespace
+
+posting::EntryTable CreditAdvise::table()
+{
+    using posting::EditorKind;
+    using posting::Typing;
+    auto fixed = [](int twips) { return [twips](int) { return twips; }; };
+    posting::EntryTable t;
+    t.columns = {
+        { "OR Number", Qt::AlignLeft, fixed(1500), true },
+        { "Code", Qt::AlignLeft, fixed(800), false, EditorKind::Lookup },
+        { "Product Description", Qt::AlignLeft, fixed(3000), true },
+        { "Qty. Issued", Qt::AlignLeft, fixed(1100), true },
+        { "Quantity", Qt::AlignLeft, fixed(1000), false, EditorKind::Spinner, 5, Typing::Digits },
+        { "Unit Price", Qt::AlignLeft, fixed(1500), true },
+        { "Stock", Qt::AlignLeft, fixed(1000), true, EditorKind::Plain, 0, Typing::Digits },
+        { "Amount", Qt::AlignLeft, fixed(1500), true },
+        { "Returned Qty", Qt::AlignLeft, fixed(1300), true },
+    };
+    setLineColumns(t, kCode, kOR, kAmount, kUnitPrice, [](double total) { return numbers::plain(total); });
+    return t;
+}
+
+CreditAdvise::CreditAdvise(platform::FlexGrid& cells)
+    : m_cells(cells)
+{
+}
+
+double CreditAdvise::cell(int row, int col) const { return numbers::numberAtStart(m_cells.TextMatrix(row, col)); }
+
+bool CreditAdvise::lookupOR(const QString& text)
+{
+    const db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_GetProductToReplace", { text.trimmed() });
+    const bool found = !rs.isEmpty();
+    if (found) {
+        orNumber = rs.text("refnum");
+        payee = rs.text("PaymentFrom");
+        orFixed = true;
+        double sum = 0;
+        for (int r = 1; r < m_cells.Rows(); ++r)
+            sum += cell(r, kStock);
+        total = numbers::plain(sum);
+    } else {
+        msgBox("Please Enter Valid OR Number.", BoxIcon::Information, BoxButtons::Ok, "Message");
+    }
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        for (int c = 0; c < m_cells.Cols(); ++c)
+            m_cells.setTextMatrix(r, c, QString());
+    // A new entry: the block of an earlier one does not hold it.
+    printBlocked = false;
+    return found;
+}
+
+bool CreditAdvise::pickItem(int row)
+{
+    frmPostedOR picker;
+    picker.ORNum = orNumber;
+    picker.Show();
+    if (picker.ItemID.isEmpty())
+        return false;
+    m_cells.setTextMatrix(row, kOR, picker.ORNum);
+    m_cells.setTextMatrix(row, kCode, picker.ItemID);
+    m_cells.setTextMatrix(row, kDescription, picker.Description);
+    m_cells.setTextMatrix(row, kIssued, QString::number(picker.Quantity));
+    m_cells.setTextMatrix(row, kUnitPrice, numbers::plain(picker.UnitPrice));
+    m_cells.setTextMatrix(row, kStock, picker.Balance);
+    m_cells.setTextMatrix(row, kReturnedQty, picker.ReturnedQuantity);
+    return !m_cells.TextMatrix(row, kDescription).isEmpty();
+}
+
+double CreditAdvise::available(int row) const
+{
+    double left = cell(row, kIssued) - cell(row, kReturnedQty);
+    // The same receipt line on other rows of this advise counts too.
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        if (r != row && m_cells.TextMatrix(r, kOR).trimmed() == m_cells.TextMatrix(row, kOR).trimmed()
+            && m_cells.TextMatrix(r, kCode).trimmed() == m_cells.TextMatrix(row, kCode).trimmed())
+            left -= cell(r, kQuantity);
+    return left;
+}
+
+bool CreditAdvise::commitQuantity(int row, const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (mdlMain::FractionRefused(typed))
+        return false;
+    const double quantity = numbers::numberAtStart(typed);
+    const double left = available(row);
+    if (quantity > left) {
+        msgBox("Qty returned should be less than or equal to " + numbers::plain(left), BoxIcon::Information);
+        return false;
+    }
+    if (quantity == 0) {
+        msgBox("Quantity 0 is not allowed.", BoxIcon::Exclamation);
+        return false;
+    }
+    m_cells.setTextMatrix(row, kAmount, numbers::plain(quantity * cell(row, kUnitPrice)));
+    if (totalChanged)
+        totalChanged();
+    return true;
+}
+
+bool CreditAdvise::hasReason()
+{
+    if (!remarks.trimmed().isEmpty())
+        return true;
+    mdlMain::InfoBox("Please provide reason.");
+    if (focusRemarks)
+        focusRemarks();
+    return false;
+}
+
+CreditAdvise::Saved CreditAdvise::save()
+{
+    using namespace mdlMain;
+    if (isMovrel() && !hasReason())
+        return Saved::Refused;
+    QString recordedUser = CurrentUserID;
+    if (IsHasValidation) {
+        const std::optional<QString> approval = frmDeletePassword::askApproval(true);
+        if (!approval) {
+            msgBox("Invalid Password.", BoxIcon::Information, BoxButtons::Ok, "MESSAGE");
+            return Saved::Refused;
+        }
+        recordedUser = *approval;
+    }
+    int blank = 0;
+    QStringList incomplete;
+    bool canSave = false;
+    for (int r = 1; r < m_cells.Rows(); ++r) {
+        bool isBlank = true;
+        for (int c = 1; c < m_cells.Cols(); ++c)
+            isBlank = isBlank && m_cells.TextMatrix(r, c).trimmed().isEmpty();
+        const bool saveable = !isBlank && cell(r, kQuantity) > 0 && !m_cells.TextMatrix(r, kCode).trimmed().isEmpty()
+            && !m_cells.TextMatrix(r, kOR).trimmed().isEmpty();
+        blank += isBlank ? 1 : 0;
+        canSave = canSave || saveable;
+        if (!isBlank && !saveable)
+            incomplete << QString::number(r);
+    }
+    if (blank == m_cells.Rows() - 1) {
+        msgBox("You have no entries yet.", BoxIcon::Exclamation, BoxButtons::Ok, "MESSAGE");
+        if (focusGrid)
+            focusGrid();
+        return Saved::Refused;
+    }
+    // Only whole lines are written: a line without its quantity is finished or removed first.
+    if (!canSave || !incomplete.isEmpty()) {
+        msgBox("You have incomplete entry in line # " + incomplete.join(", "), BoxIcon::Critical, BoxButtons::Ok,
+            "WARNING");
+        if (focusGrid)
+            focusGrid();
+        return Saved::Refused;
+    }
+
+    postingsave::PostingPlan plan;
+    plan.patientId = orNumber;
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        if (!m_cells.TextMatrix(r, kCode).trimmed().isEmpty())
+            plan.lines.append({ r, m_cells.TextMatrix(r, kCode), m_cells.TextMatrix(r, kDescription),
+                cell(r, kQuantity), cell(r, kAmount) });
+    plan.takeNumber = [](db::Connection& c) { return mdlMain::TakeAssessmentNumber(mdlMain::AssessmentCounter::CreditAdvise, c); };
+    const QString payeeName = payee;
+    const QString reason = remarks.trimmed();
+    const int shift = defaultInstance<frmShift>().Shift();
+    plan.postLine = [&](const postingsave::PostingLine& line, const QString& advise) {
+        db::Connection& c = conn();
+        const QString receipt = m_cells.TextMatrix(line.row, kOR);
+        const QString item = line.itemId;
+        // Checked inside the save: all advises of the receipt's item, this one's earlier rows included.
+        double soldLine = 0;
+        const db::Recordset lines
+            = db::openProcedure(c, "Pharma_LoadORDetails", { receipt.trimmed(), QStringLiteral("CS") });
+        for (int r = 0; r < lines.recordCount(); ++r)
+            if (lines.at(r, "Code").toString().trimmed() == item.trimmed())
+                soldLine = lines.at(r, "Quantity").toDouble();
+        const double advised = c.scalar("SELECT COALESCE(SUM(Quantity), 0) FROM BILLING.tbCashCreditAdvise "
+                                        "WHERE ORNumber = ? AND ItemID = ?",
+                                    { receipt.trimmed(), item.trimmed() })
+                                   .toDouble();
+        if (advised + line.quantity > soldLine + 1e-9)
+            throw platform::AppError(platform::kReraisedNumber,
+                platform::kProjectName + ".frmReturnCash.SaveCashCreditAdvise",
+                "Line " + QString::number(line.row) + " (" + item.trimmed() + "): only "
+                    + numbers::plain(std::max(0.0, soldLine - advised))
+                    + " of the receipt's quantity can still be returned.");
+        if (GetPharmaSwitch("23")) {
+            using components::omitted;
+            const QString memo = mdlMain::TakeAssessmentNumber(mdlMain::AssessmentCounter::CreditMemo, c);
+            const QString now = db::fromDbDateTime(c.scalar("SELECT GETDATE()")).toString("MM/dd/yyyy HH:mm:ss");
+            DrugComponent->Drug.AppendStockCard(QString(), "CASH", item, now, receipt, line.quantity, 0, line.amount,
+                recordedUser, QString(), QString(), RuzoderoduLocationID, QString(), "OPD", shift, "CC", "CC",
+                QString(), "D", QString(), QString(), "O", 0, 2, memo);
+        }
+        db::callProcedure(c, "spCash_SaveCMAdvise",
+            QVariantList { "CS", advise, receipt, payeeName, item, cell(line.row, kUnitPrice), line.quantity,
+                line.amount, recordedUser });
+        if (isMovrel())
+            c.execute("UPDATE BILLING.tbCashCreditAdvise SET Remarks = ? WHERE RevenueID = 'CS' AND AdviseNo = ? "
+                      "AND ORNumber = ?",
+                { reason, advise, receipt });
+    };
+    // The advise writes no print rows: its slip reads the advise lines themselves.
+    plan.finishRows = [](db::Connection&, const QString&) {};
+
+    QString number;
+    const postingsave::Posted posted = postingsave::postAndReport(plan, &number);
+    if (posted != postingsave::Posted::Saved)
+        return postingsave::outcomeAs<Saved>(posted);
+    lastAdvise = number;
+    return Saved::Posted;
+}
+
+bool CreditAdvise::isSaveInStockcard(const QString& orNumber, const QString& adviseNo)
+{
+    return !mdlMain::conn()
+                .query("SELECT Amount FROM BILLING.tbCashCreditAdvise WHERE ORNumber = ? AND AdviseNo = ?",
+                    { orNumber, adviseNo })
+                .isEmpty();
+}
+
+void CreditAdvise::printAdviseSlip(const QString& orNumber, const QString& adviseNo)
+{
+    const std::shared_ptr<reportengine::Report> report = reportengine::Report::open(slipPath(kSlipFile));
+    for (reportengine::ParameterField& field : report->parameterFields()) {
+        if (field.name() == "@ORNumber")
+            field.setCurrentValue(orNumber);
+        else if (field.name() == "@AdviseNo")
+            field.setCurrentValue(adviseNo);
+        else if (field.name() == "HOSPNAME")
+            field.setCurrentValue(mdlMain::HospitalCompany);
+    }
+    // The tables stay in the billing database the file names, logged on as the desk.
+    mdlMain::repointReportTables(*report, "BILLING");
+    report->printOut(false);
+}
+
+bool CreditAdvise::printSave()
+{
+    try {
+        slipPath(kSlipFile);
+    } catch (const platform::AppError& e) {
+        msgBox(e.description(), BoxIcon::Exclamation, BoxButtons::Ok, "Application Error");
+        return false;
+    }
+    if (isMovrel() && !hasReason())
+        return false;
+    if (printBlocked)
+        return false;
+    // Only what was saved is printed.
+    if (save() != Saved::Posted)
+        return false;
+    if (!isSaveInStockcard(orNumber.trimmed(), lastAdvise.trimmed())) {
+        msgBox("Not successfully saved. pls check the encoded data.", BoxIcon::Critical, BoxButtons::Ok, "Message");
+        printBlocked = true;
+        return false;
+    }
+    try {
+        printAdviseSlip(orNumber.trimmed(), lastAdvise.trimmed());
+    } catch (const platform::AppError& e) {
+        // Saved: the slip can be printed again from the list of unposted advises.
+        msgBox(e.description(), BoxIcon::Exclamation, BoxButtons::Ok, "Application Error");
+    }
+    if (clearAll)
+        clearAll();
+    return true;
+}
+
+} // namespace returns

@@ -1,0 +1,17 @@
+#pragma once
+// A list bound to a record set, as the return windows' lists show one.
+namespace db {
+class Recordset;
+}
+namespace platform {
+class FlexGrid;
+}
+
+namespace returns {
+
+// Puts the rows under a header of the record set's field names (numbers as plain text, nulls
+// empty); an empty record set leaves one empty row. The grid takes the field count as columns
+// unless `columns` asks for more.
+void showRows(platform::FlexGrid& grid, const db::Recordset& rows, int columns = 0);
+
+} // namespace returns

@@ -1,0 +1,65 @@
+#include "shared/EntryChecks.h"
+#include "app/Globals.h"
+#include "components/Doctor.h"
+#include "components/clsDoctorList.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "shared/Numbers.h"
+#include "shared/mdlMain.h"
+
+namespace mdlMain {
+
+bool IsNumericText(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+DoctorChoice ChooseDoctor(const QString& boxText)
+{
+    Castrel::Doctor& doctor = *DoctorComponent;
+    const QString code = doctor.Search(boxText) ? boxText : DoctorListComponent->ShowList(boxText);
+    if (code.trimmed().isEmpty())
+        return {};
+    if (!doctor.Search(code)) {
+        platform::msgBox("Doctor's code is not found.", platform::BoxIcon::Exclamation);
+        return { DoctorChoice::NotFound, {}, {} };
+    }
+    return { DoctorChoice::Chosen, doctor.DoctorCode, doctor.DoctorName };
+}
+
+bool RequestingDoctorGiven(const QString& doctorBox)
+{
+    if (!doctorBox.trimmed().isEmpty())
+        return true;
+    platform::msgBox(
+        "pls add requesting doctor..", platform::BoxIcon::Information, platform::BoxButtons::Ok, "Message");
+    return false;
+}
+
+bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantityColumn, int amountColumn)
+{
+    for (int r = 1; r < cells.Rows(); ++r) {
+        if (cells.TextMatrix(r, codeColumn).isEmpty())
+            continue;
+        const QString amount = cells.TextMatrix(r, amountColumn);
+        if (numbers::numberAtStart(cells.TextMatrix(r, quantityColumn)) == 0 || amount.isEmpty()
+            || numbers::numberAtStart(amount) == 0) {
+            platform::msgBox("Please check the quantity or amount of the entered items. Some entries have zero value!",
+                platform::BoxIcon::Critical, platform::BoxButtons::Ok, "WARNING");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FractionRefused(const QString& typed)
+{
+    if (!HasFraction(typed.trimmed()))
+        return false;
+    InfoBox("Invalid quantity because of the decimal.");
+    return true;
+}
+
+} // namespace mdlMain

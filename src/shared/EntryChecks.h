@@ -1,0 +1,35 @@
+#pragma once
+// Checks that the posting and return windows run alike: the requesting doctor chosen and
+// given, lines without a quantity or amount, and numeric patient numbers.
+#include <QString>
+
+namespace platform {
+class FlexGrid;
+}
+
+namespace mdlMain {
+
+// A text that reads as a number as a whole (blanks around it allowed; empty is not).
+bool IsNumericText(const QString& text);
+
+// The requesting doctor from the doctor box's text, through the doctor picker when the code
+// names no doctor. NotFound has said "Doctor's code is not found.".
+struct DoctorChoice {
+    enum Outcome { Cancelled, NotFound, Chosen } outcome = Cancelled;
+    QString code;
+    QString name;
+};
+DoctorChoice ChooseDoctor(const QString& boxText);
+
+// Neither Save nor Print goes on without the requesting doctor: false after "pls add
+// requesting doctor..".
+bool RequestingDoctorGiven(const QString& doctorBox);
+
+// A line with a code and a zero quantity or an empty or zero amount: true after the
+// "WARNING" box, and nothing may be saved.
+bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantityColumn, int amountColumn);
+
+// A typed quantity with a fraction: true after "Invalid quantity because of the decimal.".
+bool FractionRefused(const QString& typed);
+
+} // namespace mdlMain

@@ -1,0 +1,221 @@
+// Cash-invoice returns: the invoice listing (netting, OK, the values handed back, Close), the
+// return's pick, quantity and save values, the slip, and the listing's hidden cancellation.
+#include "ReturnFixture.h"
+#include "db/ServerFunctions.h"
+#include "reportengine/Rendering.h"
+#include "returns/CashInvoicePicker.h"
+#include "returns/CashInvoiceReturn.h"
+#include "returns/ReturnSlip.h"
+#include "returns/frmReturnCI.h"
+#include "shared/clsCashInfo.h"
+
+namespace returns_test {
+namespace {
+using returns::CashInvoicePicker;
+using returns::CashInvoiceReturn;
+
+class CashInvoices : public Returns {
+public:
+    void SetUp() override
+    {
+        Returns::SetUp();
+        // CI9 today: 100101 sold twice (5 for 50.00, 3 for 30.00), 2 of it returned; 100106 sold 4.
+        const QString at = db::toDbDateTime(clock.addSecs(-600));
+        for (const auto& [item, quantity, amount, summary] : { std::tuple { "100101", 5.0, 50.0, "CS" },
+                 { "100101", 3.0, 30.0, "CS" }, { "100101", 2.0, 20.0, "CC" }, { "100106", 4.0, 36.0, "CS" } })
+            exec("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, UserID, "
+                 "LocationID, SummaryCode, TransType) VALUES ('CASH', 'CASH', ?, ?, 'CI9', ?, ?, '1001', '21', ?, ?)",
+                { item, at, quantity, amount, summary, summary });
+        invoices.setRows(2);
+        details.setRows(2);
+    }
+    int rowOf(platform::FlexGrid& grid, int col, const QString& text)
+    {
+        for (int r = 1; r < grid.Rows(); ++r)
+            if (grid.TextMatrix(r, col).trimmed() == text)
+                return r;
+        return -1;
+    }
+    // The listing answers with that invoice's item (the first row of the item that may come back).
+    void listingPicks(const QString& invoice, const QString& item)
+    {
+        platform::setModalHandler("frmReturnCI", [this, invoice, item](QDialog& d) {
+            auto& listing = static_cast<frmReturnCI&>(d);
+            const int row = rowOf(*listing.flexMSHCIList, 0, invoice);
+            listing.flexMSHCIList->setCurrentCell(row, 0);
+            listing.picker().enterInvoice(row);
+            const int line = rowOf(*listing.flexMSHDetails, 0, item);
+            listing.flexMSHDetails->setCurrentCell(line, 0);
+            listing.cmdOK_Click();
+            return 1;
+        });
+    }
+
+    platform::FlexGrid invoices;
+    platform::FlexGrid details;
+};
+} // namespace
+
+TEST_F(CashInvoices, TheListingNetsTheItemAndHandsBackTheLine)
+{
+    CashInvoicePicker picker(invoices, details);
+    picker.load();
+    EXPECT_EQ(picker.ServerToday, "12/13/2026");
+    ASSERT_GE(rowOf(invoices, 0, "CI9"), 1);
+    ASSERT_GE(rowOf(invoices, 0, "C000115C"), 1);
+    const int row = rowOf(invoices, 0, "CI9");
+    invoices.setCurrentCell(row, 0);
+    picker.enterInvoice(row);
+    EXPECT_DOUBLE_EQ(picker.ItemQty("100101"), 6); // 5 + 3 - 2
+    EXPECT_DOUBLE_EQ(picker.ItemQty("100106"), 4);
+    EXPECT_DOUBLE_EQ(picker.ItemQty("100110"), 0);
+
+    // OK follows the current detail row: never on a return row.
+    struct Case {
+        QString item;
+        bool returnRow;
+        bool ok;
+    };
+    for (const Case& c :
+        std::vector<Case> { { "100101", false, true }, { "100101", true, false }, { "100106", false, true } }) {
+        int line = -1;
+        for (int r = 1; r < details.Rows(); ++r)
+            if (details.TextMatrix(r, 0) == c.item && (details.TextMatrix(r, 4) == "Returned") == c.returnRow)
+                line = r;
+        ASSERT_GE(line, 1);
+        details.setCurrentCell(line, 0);
+        picker.enterDetail(line);
+        EXPECT_EQ(picker.okEnabled, c.ok) << c.item.toStdString() << c.returnRow;
+    }
+
+    // The values handed back: the item's net quantity and the unit amount of the current row.
+    details.setCurrentCell(rowOf(details, 0, "100101"), 0);
+    ASSERT_TRUE(picker.ok());
+    EXPECT_TRUE(picker.TheresEntry);
+    EXPECT_EQ(picker.CINumber, "CI9");
+    EXPECT_EQ(picker.SequenceNumber, "CI9");
+    EXPECT_EQ(picker.ItemCode, "100101");
+    EXPECT_DOUBLE_EQ(picker.Quantity, 6);
+    EXPECT_DOUBLE_EQ(picker.Amount, 10);
+
+    // A search that finds nothing: the lists are closed and OK with them.
+    picker.search = "ZZ";
+    picker.LoadCIList();
+    EXPECT_FALSE(picker.listsEnabled);
+    EXPECT_FALSE(picker.okEnabled);
+
+    // Close and Esc hand back nothing.
+    frmReturnCI window;
+    EXPECT_FALSE(window.picker().TheresEntry);
+    window.cmdClose->click();
+    EXPECT_FALSE(window.picker().TheresEntry);
+}
+
+TEST_F(CashInvoices, TheReturnIsPickedCheckedAndPosted)
+{
+    platform::FlexGrid& cells = this->cells;
+    cells.setRows(31);
+    cells.setCols(13);
+    CashInvoiceReturn entry(cells);
+    entry.start();
+    int cleared = 0;
+    entry.clearAll = [&] { ++cleared; };
+
+    listingPicks("CI9", "100101");
+    QString text;
+    ASSERT_TRUE(entry.pick(1, text));
+    EXPECT_EQ(text, "100101");
+    EXPECT_EQ(cells.TextMatrix(1, CashInvoiceReturn::kInvoice), "CI9");
+    EXPECT_EQ(cells.TextMatrix(1, CashInvoiceReturn::kIssued), "6");
+    EXPECT_EQ(cells.TextMatrix(1, CashInvoiceReturn::kUnitAmount), "10.00");
+    EXPECT_EQ(cells.TextMatrix(1, CashInvoiceReturn::kSequence), "CI9");
+
+    // The same invoice and item on another line is refused with that line.
+    listingPicks("CI9", "100101");
+    EXPECT_FALSE(entry.pick(2, text));
+    EXPECT_EQ(prompts->texts(), QStringList { "Drug code is already in line  1." });
+    EXPECT_EQ(cells.TextMatrix(2, CashInvoiceReturn::kInvoice), "");
+
+    struct Case {
+        QString typed;
+        bool taken;
+        QString message;
+        QString amount;
+    };
+    for (const Case& c : std::vector<Case> { { "2.5", false, "Invalid quantity because of the decimal.", "" },
+             { "7", false, "Quantity returned is greater than quantity issued.", "" }, { "2", true, "", "20.00" } }) {
+        prompts->shown.clear();
+        EXPECT_EQ(entry.commitQuantity(1, c.typed), c.taken) << c.typed.toStdString();
+        EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
+        EXPECT_EQ(cells.TextMatrix(1, CashInvoiceReturn::kAmount), c.amount);
+    }
+    cells.setTextMatrix(1, CashInvoiceReturn::kQuantity, "2");
+    EXPECT_EQ(entry.totalText(), "20.00");
+
+    ASSERT_TRUE(entry.print()) << prompts->texts().join(" | ").toStdString();
+    const db::Recordset rows = conn().query(
+        "SELECT * FROM tbInvStockCard WHERE RefNum = 'CI9' AND SummaryCode = 'CC' ORDER BY StockCardID DESC LIMIT 1");
+    ASSERT_EQ(rows.recordCount(), 1);
+    const std::vector<std::pair<const char*, QVariant>> expected {
+        { "HospNum", "CASH" },
+        { "IdNum", "CASH" },
+        { "ItemID", "100101" },
+        { "Quantity", 2.0 },
+        { "IssuedQuantity", 0.0 },
+        { "Amount", 20.0 },
+        { "UserID", "0001" },
+        { "LocationID", "21" },
+        { "RoomID", "OP" },
+        { "Shift", 2 },
+        { "TransType", "CC" },
+        { "DebitCredit", "C" },
+        { "PatientType", "O" },
+        { "EntryType", 2 },
+        { "CreditMemoNum", "CI9" },
+        { "ChargeFlag", 0 },
+        { "CashName", "CASH" },
+        { "HostID", "WS01" },
+        { "ServerDate", entry.PostingDate },
+    };
+    expectRow(rows, 0, expected);
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_EQ(reportengine::printJobs().first().reportFile, "CashCMSlip.rpt");
+    EXPECT_EQ(cleared, 1);
+    const auto slip
+        = returns::openSlip("CashCMSlip.rpt", { { "INPUTUSERID", "WS01" } });
+    EXPECT_TRUE(slip->render().pages[0].plainText().contains("CI9"));
+
+    // What came back since counts at the save: 4 are left, 5 are refused.
+    cells.setTextMatrix(1, CashInvoiceReturn::kQuantity, "5");
+    cells.setTextMatrix(1, CashInvoiceReturn::kAmount, "50.00");
+    prompts->shown.clear();
+    EXPECT_EQ(entry.save(), CashInvoiceReturn::Saved::Failed);
+    EXPECT_TRUE(prompts->last().text.contains("only 4 of invoice CI9")) << prompts->last().text.toStdString();
+}
+
+TEST_F(CashInvoices, CancellingAnInvoiceNetsItAndHappensOnce)
+{
+    CashInvoicePicker picker(invoices, details);
+    picker.load();
+    const int row = rowOf(invoices, 0, "CI9");
+    invoices.setCurrentCell(row, 0);
+    picker.enterInvoice(row);
+    prompts->answer(platform::BoxAnswer::Yes);
+    ASSERT_TRUE(picker.cancelInvoice()) << prompts->texts().join(" | ").toStdString();
+    const db::Recordset back
+        = conn().query("SELECT ItemID, Quantity, Amount, EntryType FROM tbInvStockCard "
+                       "WHERE RefNum = 'CI9' AND SummaryCode = 'CC' AND EntryType = 3 ORDER BY ItemID");
+    ASSERT_EQ(back.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(back.at(0, "Quantity").toDouble(), 6); // 100101 netted
+    EXPECT_DOUBLE_EQ(back.at(0, "Amount").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(back.at(1, "Quantity").toDouble(), 4);
+
+    invoices.setCurrentCell(rowOf(invoices, 0, "CI9"), 0);
+    picker.enterInvoice(rowOf(invoices, 0, "CI9"));
+    prompts->answer(platform::BoxAnswer::Yes);
+    prompts->shown.clear();
+    EXPECT_FALSE(picker.cancelInvoice());
+    EXPECT_EQ(prompts->last().text, "The cash invoice CI9 was cancelled already.");
+}
+
+} // namespace returns_test

@@ -1,0 +1,262 @@
+// Cash credit advises against a paid receipt: the receipt looked up, its lines picked, the
+// quantities held to what is left, the save's values, and the list of advises not yet posted.
+#include "returns/CreditAdvise.h"
+#include "ReturnFixture.h"
+#include "returns/frmPostedOR.h"
+#include "returns/frmUnpostedCreditAdvise.h"
+
+namespace returns_test {
+namespace {
+using returns::CreditAdvise;
+
+class CreditAdvises : public Returns {
+public:
+    void SetUp() override
+    {
+        Returns::SetUp();
+        cells.setRows(31);
+        cells.setCols(9);
+        advise = std::make_unique<CreditAdvise>(cells);
+        advise->clearAll = [this] { ++cleared; };
+    }
+    void TearDown() override
+    {
+        advise.reset();
+        Returns::TearDown();
+    }
+    // The picker takes `code` and closes; `shown` counts its showings.
+    void pickerTakes(const QString& code, int* shown = nullptr)
+    {
+        platform::setModalHandler("frmPostedOR", [code, shown](QDialog& d) {
+            auto& picker = static_cast<frmPostedOR&>(d);
+            const bool again = shown && *shown > 0;
+            if (shown)
+                ++*shown;
+            picker.Chosen = again ? QString() : code;
+            return picker.Chosen.isEmpty() ? 0 : 1;
+        });
+    }
+    bool line(int row, const QString& code, const QString& quantity)
+    {
+        pickerTakes(code);
+        if (!advise->pickItem(row))
+            return false;
+        if (!advise->commitQuantity(row, quantity))
+            return false;
+        cells.setTextMatrix(row, CreditAdvise::kQuantity, quantity);
+        return true;
+    }
+    void pendingAdvise(const QString& item, double quantity, const QString& status = "")
+    {
+        exec("INSERT INTO BILLING.tbCashCreditAdvise (RevenueID, AdviseNo, ORNumber, ItemID, UnitPrice, Quantity, "
+             "Amount, "
+             "UserID, RecordStatus) VALUES ('CS', 'CS90', '0048213', ?, 1, ?, ?, '1001', ?)",
+            { item, quantity, quantity, status });
+    }
+    db::Recordset adviseRows(const QString& number)
+    {
+        return conn().query(
+            "SELECT * FROM BILLING.tbCashCreditAdvise WHERE AdviseNo = ? ORDER BY AdviseLineID", { number });
+    }
+
+    std::unique_ptr<CreditAdvise> advise;
+};
+} // namespace
+
+TEST_F(CreditAdvises, TheReceiptIsLookedUp)
+{
+    cells.setTextMatrix(3, CreditAdvise::kCode, "100101");
+    EXPECT_FALSE(advise->lookupOR("9999999"));
+    EXPECT_EQ(prompts->texts(), QStringList { "Please Enter Valid OR Number." });
+    EXPECT_EQ(prompts->last().title, "Message");
+    EXPECT_FALSE(advise->orFixed);
+    EXPECT_EQ(cells.TextMatrix(3, CreditAdvise::kCode), ""); // the lines go either way
+
+    ASSERT_TRUE(advise->lookupOR(" 0048213 "));
+    EXPECT_EQ(advise->orNumber, "0048213");
+    EXPECT_EQ(advise->payee, "GARCIA, PEDRO");
+    EXPECT_TRUE(advise->orFixed);
+    EXPECT_EQ(advise->total, "0");
+
+    // Looked up again, the lines entered are discarded.
+    ASSERT_TRUE(line(1, "100113", "1"));
+    ASSERT_TRUE(advise->lookupOR("0048213"));
+    EXPECT_EQ(cells.TextMatrix(1, CreditAdvise::kCode), "");
+}
+
+TEST_F(CreditAdvises, TheReceiptsLinesArePicked)
+{
+    ASSERT_TRUE(advise->lookupOR("0048213"));
+    pickerTakes("100113");
+    ASSERT_TRUE(advise->pickItem(1));
+    const QStringList expected { "0048213", "100113", "", "1", "", "180", "180", "", "0" };
+    for (int c : { 0, 1, 3, 5, 6, 8 })
+        EXPECT_EQ(cells.TextMatrix(1, c), expected[c]) << c;
+    EXPECT_FALSE(cells.TextMatrix(1, CreditAdvise::kDescription).isEmpty());
+
+    // A line with an advise still pending: the pending list, and the picker stays open.
+    pendingAdvise("100112", 1);
+    int pickerShown = 0, listShown = 0;
+    pickerTakes("100112", &pickerShown);
+    QStringList listed;
+    platform::setModalHandler("frmUnpostedCreditAdvise", [&](QDialog& d) {
+        ++listShown;
+        auto& list = static_cast<frmUnpostedCreditAdvise&>(d);
+        for (int r = 1; r < list.fgList->Rows(); ++r)
+            listed << list.fgList->TextMatrix(r, 2);
+        return 0;
+    });
+    prompts->shown.clear();
+    EXPECT_FALSE(advise->pickItem(2));
+    EXPECT_EQ(
+        prompts->texts(), (QStringList { "All quantities have been returned!", "There are pending Credit Advises." }));
+    EXPECT_EQ(listShown, 1);
+    EXPECT_EQ(pickerShown, 2);
+    EXPECT_EQ(listed, QStringList { "CS90" });
+
+    // Fully returned on posted advises: refused, nothing pending to show.
+    exec("UPDATE BILLING.tbCashCreditAdvise SET RecordStatus = 'P'");
+    pickerShown = 0;
+    pickerTakes("100112", &pickerShown);
+    prompts->shown.clear();
+    EXPECT_FALSE(advise->pickItem(2));
+    EXPECT_EQ(prompts->texts(), QStringList { "All quantities have been returned!" });
+    EXPECT_EQ(listShown, 1);
+}
+
+TEST_F(CreditAdvises, TheQuantityIsHeldToWhatIsLeftAcrossLines)
+{
+    // 0048213: one mask sold. 0048207: two pairs of gloves sold, one came back on a posted advise.
+    ASSERT_TRUE(advise->lookupOR("0048213"));
+    pickerTakes("100113");
+    ASSERT_TRUE(advise->pickItem(1));
+    struct Case {
+        QString typed;
+        bool taken;
+        QString message;
+    };
+    for (const Case& c : std::vector<Case> { { "1.5", false, "Invalid quantity because of the decimal." },
+             { "2", false, "Qty returned should be less than or equal to 1" },
+             { "0", false, "Quantity 0 is not allowed." }, { "1", true, "" } }) {
+        SCOPED_TRACE(c.typed.toStdString());
+        prompts->shown.clear();
+        EXPECT_EQ(advise->commitQuantity(1, c.typed), c.taken);
+        EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
+    }
+    EXPECT_EQ(cells.TextMatrix(1, CreditAdvise::kAmount), "180");
+
+    // The same receipt line on a second line: what the first returns counts.
+    ASSERT_TRUE(advise->lookupOR("0048207"));
+    ASSERT_TRUE(line(1, "100104", "1"));
+    pickerTakes("100104");
+    ASSERT_TRUE(advise->pickItem(2));
+    prompts->shown.clear();
+    EXPECT_FALSE(advise->commitQuantity(2, "1"));
+    EXPECT_EQ(prompts->texts(), QStringList { "Qty returned should be less than or equal to 0" });
+
+    // Past the editor, the save refuses in total and writes nothing.
+    cells.setTextMatrix(2, CreditAdvise::kQuantity, "1");
+    cells.setTextMatrix(2, CreditAdvise::kAmount, "38");
+    prompts->shown.clear();
+    const QVariant counterBefore = conn().scalar("SELECT CMAdviseNum FROM BILLING.tbAssessmentNum");
+    EXPECT_EQ(advise->save(), CreditAdvise::Saved::Failed);
+    EXPECT_TRUE(prompts->last().text.contains("only 0 of the receipt's quantity"))
+        << prompts->last().text.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashCreditAdvise WHERE NOT AdviseNo = 'CS0'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT CMAdviseNum FROM BILLING.tbAssessmentNum"), counterBefore);
+}
+
+TEST_F(CreditAdvises, TheSaveWritesTheAdviseAndTheCashReturn)
+{
+    exec("UPDATE BILLING.tbCashAssessment SET Name = 'O''NEIL, ROSA' WHERE RefNum = 'CS000098'");
+    exec("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('23', 1)");
+    ASSERT_TRUE(advise->lookupOR("0048213"));
+    ASSERT_TRUE(line(1, "100113", "1"));
+    ASSERT_TRUE(line(2, "100112", "1"));
+    ASSERT_EQ(advise->save(), CreditAdvise::Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(advise->lastAdvise, "CS1");
+    const db::Recordset rows = adviseRows("CS1");
+    ASSERT_EQ(rows.recordCount(), 2);
+    const std::vector<std::pair<const char*, QVariant>> expected {
+        { "RevenueID", "CS" },
+        { "ORNumber", "0048213" },
+        { "PayeeName", "O'NEIL, ROSA" },
+        { "ItemID", "100113" },
+        { "UnitPrice", 180.0 },
+        { "Quantity", 1.0 },
+        { "Amount", 180.0 },
+        { "UserID", "0001" },
+        { "RecordStatus", "" },
+    };
+    expectRow(rows, 0, expected);
+    // One cash credit memo per line on the stock card, under the receipt.
+    const db::Recordset card
+        = conn().query("SELECT * FROM tbInvStockCard WHERE RefNum = '0048213' ORDER BY StockCardID");
+    ASSERT_EQ(card.recordCount(), 2);
+    const std::vector<std::pair<const char*, QVariant>> carded {
+        { "IdNum", "CASH" },
+        { "ItemID", "100113" },
+        { "Quantity", 1.0 },
+        { "Amount", 180.0 },
+        { "SummaryCode", "CC" },
+        { "DebitCredit", "D" },
+        { "PatientType", "O" },
+        { "EntryType", 2 },
+        { "CreditMemoNum", "CM1" },
+        { "RoomID", "OPD" },
+        { "LocationID", "21" },
+        { "HostID", "" },
+    };
+    expectRow(card, 0, carded);
+    EXPECT_EQ(card.at(1, "CreditMemoNum").toString(), "CM2");
+    EXPECT_EQ(conn().scalar("SELECT CMAdviseNum FROM BILLING.tbAssessmentNum").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT CMNumber FROM BILLING.tbAssessmentNum").toInt(), 3);
+
+    // Without switch 23 the advise alone is written.
+    exec("UPDATE tbPharmaSwitch SET KeyValue = 0 WHERE IDKey = '23'");
+    ASSERT_TRUE(advise->lookupOR("0048207"));
+    ASSERT_TRUE(line(1, "100104", "1"));
+    ASSERT_EQ(advise->save(), CreditAdvise::Saved::Posted);
+    EXPECT_EQ(advise->lastAdvise, "CS2");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = '0048207'").toInt(), 0);
+}
+
+TEST_F(CreditAdvises, EntryChecksAndPrinting)
+{
+    ASSERT_TRUE(advise->lookupOR("0048213"));
+    EXPECT_EQ(advise->save(), CreditAdvise::Saved::Refused);
+    EXPECT_EQ(prompts->texts(), QStringList { "You have no entries yet." });
+    pickerTakes("100113");
+    ASSERT_TRUE(advise->pickItem(2));
+    prompts->shown.clear();
+    EXPECT_FALSE(advise->printSave());
+    EXPECT_EQ(prompts->texts(), QStringList { "You have incomplete entry in line # 2" });
+    EXPECT_TRUE(reportengine::printJobs().isEmpty());
+
+    ASSERT_TRUE(advise->commitQuantity(2, "1"));
+    cells.setTextMatrix(2, CreditAdvise::kQuantity, "1");
+    prompts->shown.clear();
+    ASSERT_TRUE(advise->printSave()) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(reportengine::printJobs().first().reportFile, "CashCM_Slip.rpt");
+    EXPECT_EQ(cleared, 1);
+
+    // The unposted list reprints a listed advise; one whose lines are gone prints nothing.
+    frmUnpostedCreditAdvise list;
+    list.ORNumber = "0048213";
+    list.ItemID = "100113";
+    list.Form_Load();
+    ASSERT_EQ(list.fgList->Rows(), 2);
+    EXPECT_EQ(list.fgList->TextMatrix(1, 2), "CS1");
+    list.fgList->setCurrentCell(1, 0);
+    EXPECT_TRUE(list.cmdReprint_Click());
+    EXPECT_EQ(reportengine::printJobs().size(), 2);
+    exec("DELETE FROM BILLING.tbCashCreditAdvise WHERE AdviseNo = 'CS1'");
+    prompts->shown.clear();
+    EXPECT_FALSE(list.cmdReprint_Click());
+    EXPECT_EQ(prompts->texts(), QStringList { "Not successfully saved. pls check the encoded data." });
+    list.Form_Load();
+    EXPECT_EQ(list.fgList->TextMatrix(1, 2), ""); // an empty list keeps one empty row
+}
+
+} // namespace returns_test

@@ -1,0 +1,225 @@
+// Returns filed by nursing stations: the request loaded, the quantity editor, the save that posts
+// the lines under a credit memo and marks the request, and the memo printed.
+#include "returns/StationReturn.h"
+#include "ReturnFixture.h"
+#include "components/Session.h"
+
+namespace returns_test {
+namespace {
+using returns::StationReturn;
+
+class StationReturns : public Returns {
+public:
+    void SetUp() override
+    {
+        Returns::SetUp();
+        station = std::make_unique<StationReturn>(grid);
+        open("26001201", "000451", "2A-0031", "DELA PAZ, ROBERTO");
+    }
+    void TearDown() override
+    {
+        station.reset();
+        Returns::TearDown();
+    }
+    void open(const QString& id, const QString& hosp, const QString& memo, const QString& name)
+    {
+        station->IDNum = id;
+        station->HospNum = hosp;
+        station->CMSlip = memo;
+        station->PatientName = name;
+        station->load();
+    }
+    // A second line on the demo's request: 100101 from C000108C, 15 issued, 5 returned before.
+    void addLine(
+        const QString& quantity, double amount, const QString& id = "26001201", const QString& memo = "2A-0031")
+    {
+        exec(
+            "INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
+            "ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, '2A', 'CC', '100101', ?, 'Unused', 'N201', "
+            "?, ?, ?, ?, 0)",
+            { id, id == "26001201" ? "000451" : "000452", amount, id == "26001201" ? "C000108C" : "C000111C",
+                id == "26001201" ? 15 : 10, quantity.toDouble(), memo });
+    }
+    db::Recordset request(const QString& id = "26001201")
+    {
+        return conn().query("SELECT ItemID, CreditMemo, isPosted, RecordStatus, ProcessBy FROM tbPharmaCommunication "
+                            "WHERE IDNum = ? AND RevenueID = 'CC' ORDER BY ItemID",
+            { id });
+    }
+
+    platform::FlexGrid grid;
+    std::unique_ptr<StationReturn> station;
+};
+} // namespace
+
+TEST_F(StationReturns, TheRequestIsLoadedWithItsHeader)
+{
+    ASSERT_EQ(grid.Rows(), 2);
+    const QStringList expected { "C000108C", "100103", "", "2", "1", "", "70", "" };
+    for (int c : { 0, 1, 3, 4, 6, 7 })
+        EXPECT_EQ(grid.TextMatrix(1, c), expected[c]) << c;
+    EXPECT_EQ(grid.TextMatrix(0, 7), "STATUS");
+    EXPECT_FALSE(grid.TextMatrix(1, 2).trimmed().isEmpty());
+    EXPECT_EQ(station->header.station, " 2A - WARD 2A - MEDICAL");
+    EXPECT_EQ(station->header.name, "DELA PAZ, ROBERTO");
+    EXPECT_EQ(station->header.patientType, "IN PATIENT");
+    EXPECT_EQ(station->header.memo, "2A-0031");
+    EXPECT_EQ(station->header.total, "70");
+    EXPECT_EQ(station->header.sex, " M");
+    EXPECT_EQ(station->remarks, "Unused, seal intact");
+
+    // Two lines the same in every listed value show as one.
+    exec("INSERT INTO tbPharmaCommunication (IDNum, HospNum, RevenueID, ItemID, Amount, ChargeSlip, qtyi, qtyr, "
+         "CreditMemo) "
+         "SELECT IDNum, HospNum, RevenueID, ItemID, Amount, ChargeSlip, qtyi, qtyr, CreditMemo FROM "
+         "tbPharmaCommunication "
+         "WHERE CreditMemo = '2A-0031'");
+    station->load();
+    EXPECT_EQ(grid.Rows(), 2);
+}
+
+TEST_F(StationReturns, TheQuantityEditorChecksAndPricesTheLine)
+{
+    struct Case {
+        QString typed;
+        bool taken;
+        QString message;
+    };
+    const std::vector<Case> cases {
+        { "1.5", false, "Invalid quantity because of the decimal." },
+        { "3", false, "Invalid Qty" },
+        { "0", false, "Invalid Qty" },
+        { "2", true, "" },
+        { "1", true, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString before = grid.TextMatrix(1, StationReturn::kReturned);
+        prompts->shown.clear();
+        EXPECT_EQ(station->commitQuantity(1, c.typed), c.taken);
+        EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
+        EXPECT_EQ(grid.TextMatrix(1, StationReturn::kReturned), c.taken ? c.typed : before);
+        if (c.taken) // the issued line's unit amount: 70.00 a piece
+            EXPECT_DOUBLE_EQ(grid.TextMatrix(1, StationReturn::kAmount).toDouble(), 70 * c.typed.toDouble());
+    }
+    EXPECT_EQ(station->header.total, "70");
+}
+
+TEST_F(StationReturns, TheSavePostsMarksTheRequestAndStampsTheRemarks)
+{
+    prompts->answer(platform::BoxAnswer::Ok); // "Save Entries?"
+    station->remarks = "O'Neil: unused, seal intact";
+    ASSERT_TRUE(station->PostStationReturn()) << prompts->texts().join(" | ").toStdString();
+    // The station's own number was free: the memo carries it, and the counter moved once.
+    EXPECT_EQ(station->header.memo, " 2A-0031");
+    EXPECT_EQ(memoCounter(), "2");
+    const db::Recordset rows = memoRows("2A-0031");
+    ASSERT_EQ(rows.recordCount(), 1);
+    const std::vector<std::pair<const char*, QVariant>> expected {
+        { "HospNum", "000451" },
+        { "IdNum", "26001201" },
+        { "ItemID", "100103" },
+        { "RefNum", "C000108C" },
+        { "Quantity", 1.0 },
+        { "IssuedQuantity", 2.0 },
+        { "Amount", 70.0 },
+        { "UserID", mdlMain::SessionUser->employeecode() },
+        { "LocationID", "21" },
+        { "Shift", 2 },
+        { "SummaryCode", "CC" },
+        { "TransType", "CC" },
+        { "DebitCredit", "C" },
+        { "EntryType", 2 },
+        { "ChargeFlag", 0 },
+        { "HostID", mdlMain::SessionUser->employeecode() },
+        { "Remarks", "O'Neil: unused, seal intact" },
+    };
+    expectRow(rows, 0, expected);
+    const db::Recordset req = request();
+    ASSERT_EQ(req.recordCount(), 1);
+    EXPECT_EQ(req.at(0, "isPosted").toInt(), 1);
+    EXPECT_EQ(req.at(0, "RecordStatus").toString(), "C");
+    EXPECT_EQ(req.at(0, "CreditMemo").toString(), "2A-0031");
+    EXPECT_EQ(conn().scalar("SELECT Remarks FROM tbPharmaCMPrint WHERE RefNum = '2A-0031'").toString(),
+        "O'Neil: unused, seal intact");
+}
+
+TEST_F(StationReturns, ASecondPartialReturnTakesWhatIsLeftAndNoMore)
+{
+    // 15 issued, 5 returned earlier: 10 may come back.
+    addLine("12", 60);
+    station->load();
+    ASSERT_EQ(grid.Rows(), 3);
+    const int row = grid.TextMatrix(1, 1) == "100101" ? 1 : 2;
+    prompts->shown.clear();
+    EXPECT_FALSE(station->PostStationReturn());
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->last().text.startsWith("Some items are already returned."));
+    EXPECT_TRUE(prompts->last().text.contains("10 can still be returned"));
+    EXPECT_EQ(grid.TextMatrix(row, StationReturn::kStatus), "RETURNED");
+    EXPECT_EQ(request().recordCount(), 2); // nothing deleted, nothing posted
+    EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
+
+    // Corrected to what is left, it posts.
+    ASSERT_TRUE(station->commitQuantity(row, "10"));
+    prompts->answer(platform::BoxAnswer::Ok);
+    ASSERT_TRUE(station->PostStationReturn()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(memoRows("2A-0031").recordCount(), 2);
+}
+
+TEST_F(StationReturns, ALineWithoutAmountRefusesTheSave)
+{
+    exec("UPDATE tbPharmaCommunication SET Amount = 0 WHERE CreditMemo = '2A-0031'");
+    station->load();
+    prompts->shown.clear();
+    EXPECT_FALSE(station->PostStationReturn());
+    EXPECT_TRUE(prompts->last().text.contains("has no amount")) << prompts->last().text.toStdString();
+    EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
+    EXPECT_EQ(request().recordCount(), 1); // kept for correction
+}
+
+TEST_F(StationReturns, TwoPatientsWithTheSameMemoNumberKeepTheirOwnLines)
+{
+    addLine("1", 5, "26001202", "2A-0031");
+    prompts->answer(platform::BoxAnswer::Ok);
+    ASSERT_TRUE(station->PostStationReturn());
+    const db::Recordset other = request("26001202");
+    ASSERT_EQ(other.recordCount(), 1);
+    EXPECT_EQ(other.at(0, "isPosted").toInt(), 0);
+    EXPECT_EQ(other.at(0, "CreditMemo").toString(), "2A-0031");
+
+    // Its own save: the number is taken now, so it gets the counter's next free one.
+    open("26001202", "000452", "2A-0031", "VILLANUEVA, CORAZON");
+    ASSERT_EQ(grid.Rows(), 2);
+    prompts->answer(platform::BoxAnswer::Ok);
+    ASSERT_TRUE(station->PostStationReturn()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(station->header.memo, " 2");
+    EXPECT_EQ(memoRows("2A-0031").at(0, "IdNum").toString(), "26001201");
+    EXPECT_EQ(memoRows("2").at(0, "IdNum").toString(), "26001202");
+    EXPECT_EQ(request().at(0, "CreditMemo").toString(), "2A-0031");
+}
+
+TEST_F(StationReturns, CancelAndPrint)
+{
+    // Cancel: only this patient's pending lines of the memo go.
+    addLine("1", 5, "26001202", "2A-0031");
+    prompts->answer(platform::BoxAnswer::Ok);
+    ASSERT_TRUE(station->cancelRequest());
+    EXPECT_EQ(request().recordCount(), 0);
+    EXPECT_EQ(request("26001202").recordCount(), 1);
+
+    // Print: the save, then the memo under the number used.
+    open("26001202", "000452", "2A-0031", "VILLANUEVA, CORAZON");
+    exec("INSERT INTO tbInvStockCard (IdNum, ItemID, RefNum, Quantity, SummaryCode, CreditMemoNum) "
+         "VALUES ('X', '100101', 'X', 1, 'CC', '2A-0031')");
+    station->load();
+    station->remarks = "Wrong size";
+    prompts->answer(platform::BoxAnswer::Ok);
+    ASSERT_TRUE(station->printSave()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(station->header.memo, " 1"); // the station's number was taken
+    EXPECT_EQ(memoRows("1").recordCount(), 1);
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_EQ(reportengine::printJobs().first().reportFile, "CMSlip.rpt");
+}
+
+} // namespace returns_test

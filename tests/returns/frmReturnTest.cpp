@@ -1,0 +1,271 @@
+// The return window of each twin and mode: its caption and header, the find that opens the
+// grid, and a line entered through the editor and saved from the window.
+#include "returns/frmPostReturn.h"
+#include "returns/frmReturn.h"
+#include "returns/frmReturnCI.h"
+#include "returns/frmReturnCash.h"
+#include "returns/frmReturnCashEntry.h"
+#include "printing/ReportFiles.h"
+#include "components/PickList.h"
+#include "ReturnFixture.h"
+#include "reportengine/Rendering.h"
+#include "returns/ReturnSlip.h"
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+namespace returns_test {
+
+TEST_F(Returns, EachTwinAndModeOpensWithItsCaptionAndHeader)
+{
+    struct Case {
+        Twin twin;
+        int mode;
+        QString title, numberCaption, totalCaption;
+        int labels;
+    };
+    const std::vector<Case> cases {
+        { Twin::InPatient, 1, "Posted Returned Items ( IN-PATIENT )", "&Admission No.", "Total Charges", 7 },
+        { Twin::InPatient, 2, "Adjust Posted Items ( IN-PATIENT )", "&Admission No.", "Total Charges", 7 },
+        { Twin::OutPatient, 1, "Post Returned Items ( OUT-PATIENT )", "&OPD No.", "Total ", 5 },
+        { Twin::OutPatient, 2, "Adjust Posted Items ( OUT-PATIENT )", "&OPD No.", "Total ", 5 },
+        { Twin::InPatient, 0, "Dalvo Vuzerevoze", "&Admission No.", "Total Charges", 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        frmReturn window(c.twin, c.mode);
+        EXPECT_EQ(window.objectName(), c.twin == Twin::InPatient ? "frmReturn" : "frmReturnOP");
+        EXPECT_EQ(window.windowTitle(), c.title);
+        QStringList captions;
+        for (QLabel* l : window.fraPatInfo->findChildren<QLabel*>())
+            captions << l->text();
+        EXPECT_TRUE(captions.contains(c.numberCaption));
+        EXPECT_TRUE(captions.contains(c.totalCaption));
+        EXPECT_TRUE(captions.contains("Credit Memo")); // in both modes
+        int labels = 0;
+        for (int i = 0; i < 7; ++i)
+            labels += window.findChild<QLabel*>(QString("lblPatInfo(%1)").arg(i)) ? 1 : 0;
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_FALSE(window.grid->flexMSEntry->isEnabled());
+        for (QWidget* w : { (QWidget*)window.cmdSave, (QWidget*)window.cmdPrintSave, (QWidget*)window.cmdClearRow })
+            EXPECT_FALSE(w->isEnabled());
+        EXPECT_EQ(window.grid->flexMSEntry->Cols(), 12);
+        EXPECT_EQ(window.grid->flexMSEntry->TextMatrix(0, 3).trimmed(), "Qty. Issued");
+    }
+}
+
+TEST_F(Returns, TheWindowFindsTheAdmissionAndSavesALine)
+{
+    frmReturn window(Twin::InPatient, 1);
+    window.show();
+    window.txtFind->setText("26001201");
+    window.cmdFind_Click();
+    EXPECT_TRUE(window.grid->flexMSEntry->isEnabled());
+    EXPECT_FALSE(window.cmdFind->isEnabled());
+    EXPECT_EQ(window.lblPatInfo[5]->text(), " 1");
+    EXPECT_EQ(window.lblPatInfo[2]->text(), " DELA PAZ, ROBERTO GARCIA");
+
+    platform::FlexGrid& grid = *window.grid->flexMSEntry;
+    grid.setTextMatrix(1, returns::kSlip, "C000108C");
+    QString code = "100101";
+    ASSERT_TRUE(window.entry().lookupCode(1, code));
+    grid.setTextMatrix(1, returns::kCode, code);
+    window.grid->refreshTotal();
+    EXPECT_EQ(window.lblPatInfo[6]->text(), " " + grid.TextMatrix(1, returns::kAmount));
+    ASSERT_TRUE(window.grid->CanSave());
+    window.cmdSave_Click();
+    EXPECT_EQ(memoRows("1").recordCount(), 1);
+    // Cleared for the next patient.
+    EXPECT_EQ(window.txtFind->text(), "");
+    EXPECT_EQ(window.lblPatInfo[5]->text(), "");
+    EXPECT_EQ(window.txtDocCode->text(), "");
+    EXPECT_EQ(grid.TextMatrix(1, returns::kCode), "");
+    EXPECT_TRUE(window.cmdFind->isEnabled());
+    EXPECT_FALSE(window.cmdSave->isEnabled());
+    window.hide();
+}
+
+} // namespace returns_test
+
+#include "lists/frmListPosted.h"
+#include "posting/frmEntry.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace returns_test {
+namespace {
+// Saves a picture of the window where DALVO_SHOTS names a folder (runs under xvfb-run).
+void shot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("DALVO_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QApplication::processEvents();
+    w.grab().save(folder + "/" + name + ".png");
+}
+} // namespace
+
+// The return road through the windows: three lines charged in the in-patient posting, one of
+// them returned in the return window and its credit memo printed, then the posted list.
+TEST_F(Returns, TheReturnRoadThroughTheWindows)
+{
+    mdlMain::ItemListComponent = connected<Marquel::clsListDrugs>();
+    frmEntry charge;
+    charge.show();
+    charge.txtFind->setText("26001203");
+    charge.cmdFind_Click();
+    platform::FlexGrid& lines = *charge.grid->flexMSEntry;
+    int row = 1;
+    for (const auto& [item, quantity] : { std::pair { "100103", "2" }, { "100106", "9" }, { "100101", "4" } }) {
+        QString code = item;
+        lines.setRow(row);
+        ASSERT_TRUE(charge.entry().commitCode(row, code));
+        lines.setTextMatrix(row, 1, code);
+        ASSERT_TRUE(charge.entry().commitQuantity(row, quantity));
+        lines.setTextMatrix(row, 4, quantity);
+        ++row;
+    }
+    charge.grid->refreshTotal();
+    shot(charge, "1-charged");
+    const QString slip = charge.lblPatInfo[5]->text().trimmed();
+    charge.cmdSave_Click();
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?", { slip }).toInt(), 3);
+    charge.hide();
+
+    frmReturn window(Twin::InPatient, 1);
+    window.show();
+    window.txtFind->setText("26001203");
+    window.cmdFind_Click();
+    window.txtDocCode->setText("D014");
+    pickerChooses("Ganwick::frmChargeSlipList", slip);
+    platform::FlexGrid& grid = *window.grid->flexMSEntry;
+    QString text;
+    ASSERT_TRUE(window.entry().lookupSlip(1, text));
+    grid.setTextMatrix(1, returns::kSlip, text);
+    QString code = "100106";
+    ASSERT_TRUE(window.entry().lookupCode(1, code));
+    grid.setTextMatrix(1, returns::kCode, code);
+    ASSERT_TRUE(window.entry().commitQuantity(1, "3"));
+    grid.setTextMatrix(1, returns::kQuantity, "3");
+    window.grid->refreshTotal();
+    window.grid->hideEditor();
+    shot(window, "2-return");
+    window.cmdPrintSave_Click();
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_EQ(reportengine::printJobs().first().reportFile, "CMSlip.rpt");
+    EXPECT_EQ(memoRows("1").recordCount(), 1);
+    // The memo as it printed: its lines are read by the memo number and the admission.
+    const QHash<QString, QString> values { { "REFNUM", "1" }, { "ADMNUM", "26001203" },
+        { "NAME", "AQUINO, MIGUEL TORRES" } };
+    const std::shared_ptr<reportengine::Report> memoReport = returns::openSlip("CMSlip.rpt", values);
+    const reportengine::Rendering& memo = memoReport->render();
+    ASSERT_GE(memo.pageCount(), 1);
+    EXPECT_TRUE(memo.pages[0].plainText().contains("DISPOSABLE SYRINGE")) << memo.pages[0].plainText().toStdString();
+    if (!qEnvironmentVariable("DALVO_SHOTS").isEmpty())
+        memo.pageImage(0).save(qEnvironmentVariable("DALVO_SHOTS") + "/3-memo.png");
+    window.hide();
+
+    QStringList words;
+    platform::setModalHandler("frmListPosted", [&](QDialog& d) {
+        auto& list = static_cast<frmListPosted&>(d);
+        shot(list, "4-posted-list");
+        platform::FlexGrid* g = list.findChild<platform::FlexGrid*>();
+        for (int c = 0; g && c < g->Cols(); ++c)
+            if (g->TextMatrix(0, c).trimmed() == "Transaction")
+                for (int r = 1; r < g->Rows(); ++r)
+                    words << g->TextMatrix(r, c).trimmed();
+        return 0;
+    });
+    frmListPosted list(lists::inPatientList());
+    list.Show("26001203");
+    EXPECT_EQ(words.count("Issued"), 3) << words.join(",").toStdString();
+    EXPECT_EQ(words.count("Returned"), 1) << words.join(",").toStdString();
+}
+
+
+// The demo hospital's station return, reviewed and printed through its window.
+TEST_F(Returns, TheStationReturnThroughItsWindow)
+{
+    frmPostReturn window;
+    platform::setModalHandler("frmPostReturn", [&](QDialog&) {
+        shot(window, "5-station-return");
+        prompts->answer(platform::BoxAnswer::Ok); // "Save Entries?"
+        window.cmdPrintSave_Click();
+        return window.result();
+    });
+    window.Show("26001201", "000451", "2A-0031", "DELA PAZ, ROBERTO");
+    EXPECT_EQ(window.result(), QDialog::Accepted) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_EQ(reportengine::printJobs().first().reportFile, "CMSlip.rpt");
+    EXPECT_EQ(memoRows("2A-0031").recordCount(), 1);
+    const auto memo = returns::openSlip("CMSlip.rpt", { { "REFNUM", "2A-0031" }, { "ADMNUM", "26001201" } });
+    const reportengine::Rendering& pages = memo->render();
+    EXPECT_TRUE(pages.pages[0].plainText().contains("Unused, seal intact"));
+    if (!qEnvironmentVariable("DALVO_SHOTS").isEmpty())
+        pages.pageImage(0).save(qEnvironmentVariable("DALVO_SHOTS") + "/6-station-memo.png");
+}
+
+// A paid receipt of the demo hospital revoked into a credit advise and printed.
+TEST_F(Returns, APaidReceiptBecomesACreditAdvise)
+{
+    frmReturnCash window;
+    window.show();
+    window.txtORNumber->setText("0048213");
+    window.cmdORNumber_Click();
+    EXPECT_FALSE(window.txtORNumber->isEnabled());
+    platform::setModalHandler("frmPostedOR", [](QDialog& d) {
+        static_cast<components::PickList&>(d).Chosen = "100113";
+        return 1;
+    });
+    returns::CreditAdvise& advise = window.advise();
+    platform::FlexGrid& grid = *window.grid->flexMSEntry;
+    ASSERT_TRUE(advise.pickItem(1));
+    ASSERT_TRUE(advise.commitQuantity(1, "1"));
+    grid.setTextMatrix(1, returns::CreditAdvise::kQuantity, "1");
+    window.grid->hideEditor();
+    shot(window, "7-credit-advise");
+    window.cmdPrintSave_Click();
+    ASSERT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(reportengine::printJobs().first().reportFile, "CashCM_Slip.rpt");
+    EXPECT_TRUE(window.txtORNumber->text().isEmpty()); // cleared for the next advise
+    const auto slip = reportengine::Report::open(returns::slipPath("CashCM_Slip.rpt"));
+    slip->setParameterValue("@ORNumber", "0048213");
+    slip->setParameterValue("@AdviseNo", "CS1");
+    mdlMain::repointReportTables(*slip, "BILLING");
+    const reportengine::Rendering& pages = slip->render();
+    EXPECT_TRUE(pages.pages[0].plainText().contains("100113"));
+    if (!qEnvironmentVariable("DALVO_SHOTS").isEmpty())
+        pages.pageImage(0).save(qEnvironmentVariable("DALVO_SHOTS") + "/8-advise-slip.png");
+    window.hide();
+}
+
+// The demo hospital's walk-in cash invoice returned through the cash-invoice window.
+TEST_F(Returns, ACashInvoiceReturnedThroughItsWindow)
+{
+    frmReturnCashEntry window;
+    window.show();
+    platform::setModalHandler("frmReturnCI", [](QDialog& d) {
+        auto& listing = static_cast<frmReturnCI&>(d);
+        shot(listing, "9-invoice-listing");
+        listing.flexMSHDetails->setCurrentCell(1, 0);
+        listing.cmdOK_Click();
+        return 1;
+    });
+    platform::FlexGrid& grid = *window.grid->flexMSEntry;
+    QString code;
+    ASSERT_TRUE(window.entry().pick(1, code));
+    EXPECT_EQ(grid.TextMatrix(1, returns::CashInvoiceReturn::kInvoice), "C000115C");
+    ASSERT_TRUE(window.entry().commitQuantity(1, "1"));
+    grid.setTextMatrix(1, returns::CashInvoiceReturn::kQuantity, "1");
+    window.lblTotal->setText(window.entry().totalText());
+    window.grid->hideEditor();
+    shot(window, "10-cash-invoice-return");
+    window.cmdPrintSave_Click();
+    ASSERT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'C000115C' AND SummaryCode = 'CC'").toInt(), 2); // the demo's own and this one
+    window.hide();
+}
+
+} // namespace returns_test
