@@ -1,5 +1,6 @@
 #include "mainwindow/WindowFactory.h"
 #include "app/Globals.h"
+#include <QApplication>
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "cash/frmCashEntry.h"
@@ -21,6 +22,7 @@
 #include "returns/frmReturn.h"
 #include "returns/frmReturnCash.h"
 #include "returns/frmReturnCashEntry.h"
+#include "returns/frmUnpostedCreditAdvise.h"
 #include <QLineEdit>
 
 namespace mainwindow {
@@ -161,6 +163,13 @@ void registerDeskWindows(RegisteredWindows& w)
         frmReturnCash window(mdlMain::MainWindow);
         window.txtORNumber->setText(o.property("ORNumber").toString().trimmed());
         platform::showModal(window);
+    });
+    // The advises of a receipt's item still waiting for the cashier, from the receipt picker.
+    w.add("frmUnpostedCreditAdvise", [](const WindowOpening& o) {
+        frmUnpostedCreditAdvise list(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : mdlMain::MainWindow);
+        list.ItemID = o.property("ItemID").toString();
+        list.ORNumber = o.property("ORNumber").toString();
+        list.Show();
     });
     w.add("frmReturnCashEntry", [](const WindowOpening&) {
         frmReturnCashEntry window(mdlMain::MainWindow);

@@ -13,7 +13,7 @@
 #include "reportengine/Report.h"
 #include "returns/ReturnEntry.h"
 #include "returns/ReturnSlip.h"
-#include "returns/frmPostedOR.h"
+#include "cash/frmPostedOR.h"
 #include "shared/DefaultInstance.h"
 #include "shared/EntryChecks.h"
 #include "shared/Numbers.h"

@@ -190,6 +190,7 @@ TEST_F(PaidReceipt, TheReceiptItemPickerHandsBackALineOnlyWhenItCanBeReturned)
         {"two returned, one pending", "('0050001', '100101', 2, NULL)", {"There are pending Credit Advises."}, false},
         {"two returned and posted", "('0050001', '100101', 2, 'P')", {}, true},
     };
+    platform::setModalHandler("frmUnpostedCreditAdvise", [](QDialog&) { return 0; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec("DELETE FROM BILLING.tbCashCreditAdvise");

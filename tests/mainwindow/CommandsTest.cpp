@@ -819,7 +819,7 @@ TEST_F(CashQueue, RevokeOfAPaidAssessmentOpensTheCreditAdviseAndProcessHasItsGat
     choose("_3.1.1", 1, "0048213");
     window->flexMSHList->setTextMatrix(window->flexMSHList->Row(), 3, "edited");
     window->mnuRevoke_Click();
-    EXPECT_EQ(openedNow(), QStringList{"frmReturnCash(txtORNumber=0048213)"});
+    EXPECT_EQ(openedNow(), QStringList{"frmReturnCash(ORNumber=0048213)"});
     EXPECT_EQ(revoked("CS000098"), "|||");
     EXPECT_FALSE(column(3).contains("edited"));
 

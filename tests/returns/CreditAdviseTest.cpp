@@ -2,11 +2,21 @@
 // quantities held to what is left, the save's values, and the list of advises not yet posted.
 #include "returns/CreditAdvise.h"
 #include "ReturnFixture.h"
-#include "returns/frmPostedOR.h"
+#include "cash/frmPostedOR.h"
 #include "returns/frmUnpostedCreditAdvise.h"
 
 namespace returns_test {
 namespace {
+
+void selectLine(frmPostedOR& picker, const QString& code)
+{
+    for (int r = 1; r < picker.flexORDetails->Rows(); ++r)
+        if (picker.flexORDetails->TextMatrix(r, 2).trimmed() == code) {
+            picker.flexORDetails->setRow(r);
+            picker.cmdSelect_Click();
+            return;
+        }
+}
 using returns::CreditAdvise;
 
 class CreditAdvises : public Returns {
@@ -24,16 +34,15 @@ public:
         advise.reset();
         Returns::TearDown();
     }
-    // The picker takes `code` and closes; `shown` counts its showings.
+    // The picker's clerk selects the line of `code` (the list stays open after a refusal and is
+    // then closed); `shown` counts its showings.
     void pickerTakes(const QString& code, int* shown = nullptr)
     {
         platform::setModalHandler("frmPostedOR", [code, shown](QDialog& d) {
-            auto& picker = static_cast<frmPostedOR&>(d);
-            const bool again = shown && *shown > 0;
             if (shown)
                 ++*shown;
-            picker.Chosen = again ? QString() : code;
-            return picker.Chosen.isEmpty() ? 0 : 1;
+            selectLine(static_cast<frmPostedOR&>(d), code);
+            return d.result();
         });
     }
     bool line(int row, const QString& code, const QString& quantity)
@@ -111,7 +120,7 @@ TEST_F(CreditAdvises, TheReceiptsLinesArePicked)
     EXPECT_EQ(
         prompts->texts(), (QStringList { "All quantities have been returned!", "There are pending Credit Advises." }));
     EXPECT_EQ(listShown, 1);
-    EXPECT_EQ(pickerShown, 2);
+    EXPECT_EQ(pickerShown, 1);
     EXPECT_EQ(listed, QStringList { "CS90" });
 
     // Fully returned on posted advises: refused, nothing pending to show.

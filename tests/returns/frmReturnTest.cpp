@@ -1,5 +1,6 @@
 // The return window of each twin and mode: its caption and header, the find that opens the
 // grid, and a line entered through the editor and saved from the window.
+#include "cash/frmPostedOR.h"
 #include "returns/frmPostReturn.h"
 #include "returns/frmReturn.h"
 #include "returns/frmReturnCI.h"
@@ -216,8 +217,13 @@ TEST_F(Returns, APaidReceiptBecomesACreditAdvise)
     window.cmdORNumber_Click();
     EXPECT_FALSE(window.txtORNumber->isEnabled());
     platform::setModalHandler("frmPostedOR", [](QDialog& d) {
-        static_cast<components::PickList&>(d).Chosen = "100113";
-        return 1;
+        auto& picker = static_cast<frmPostedOR&>(d);
+        for (int r = 1; r < picker.flexORDetails->Rows(); ++r)
+            if (picker.flexORDetails->TextMatrix(r, 2).trimmed() == "100113") {
+                picker.flexORDetails->setRow(r);
+                picker.cmdSelect_Click();
+            }
+        return d.result();
     });
     returns::CreditAdvise& advise = window.advise();
     platform::FlexGrid& grid = *window.grid->flexMSEntry;

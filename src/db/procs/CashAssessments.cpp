@@ -184,20 +184,6 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
                             "WHERE UserID = ? ORDER BY PrintID",
                             {c.text("@STRUSERID")});
     });
-
-    // The lines of one paid receipt for a credit advise: the paid date, the receipt, item,
-    // description, unit price, quantity, the quantity not yet advised and the amount.
-    r.add("Pharma_LoadORDetails", {{"@ORNumber", QMetaType::QString, 20}, {"@RevenueID", QMetaType::QString, 5}},
-          [](ProcCall& c) {
-              return c.conn.query(
-                  "SELECT k.TransDate, k.RefNum, a.ItemID, "
-                  "TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Description, "
-                  "a.UnitPrice, a.Quantity, a.Quantity AS Balance, a.Amount "
-                  "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
-                  "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "
-                  "WHERE k.RefNum = ? AND a.RevenueID = ? AND COALESCE(a.RecordStatus, '') <> 'R' ORDER BY a.ItemID",
-                  {c.text("@ORNumber"), c.text("@RevenueID")});
-          });
 }
 
 } // namespace db

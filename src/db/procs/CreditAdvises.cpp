@@ -17,11 +17,11 @@ void registerProcs_CreditAdvises(ProcedureRegistry& r)
             { c.text("@ORNumber").trimmed() });
     });
 
-    // The receipt's lines of a department (the code first, as the pickers answer with it): what it sold, at what unit
-    // price, and the amount still standing after the advises written against it (its balance).
+    // The receipt's lines of a department: paid date, receipt, item, what it sold, at what unit price, and the amount
+    // still standing after the advises written against it (its balance).
     r.add("Pharma_LoadORDetails", { receipt, { "@RevenueID", QMetaType::QString, 5 } }, [](ProcCall& c) {
         return c.conn.query(
-            "SELECT a.ItemID AS \"Code\", c.TransDate AS \"TransDate\", c.RefNum AS \"Refnum\", "
+            "SELECT c.TransDate AS \"TransDate\", c.RefNum AS \"Refnum\", a.ItemID AS \"Code\", "
             "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS \"Product Description\", "
             "a.Amount / NULLIF(a.Quantity, 0) AS \"UniPrice\", a.Quantity AS \"Quantity\", "
             "a.Amount - COALESCE((SELECT SUM(v.Amount) FROM BILLING.tbCashCreditAdvise v "
