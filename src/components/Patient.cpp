@@ -9,8 +9,9 @@ bool Patient::LoadInfo(const QString& admissionNumber)
 {
     AdmissionNumber = HospitalNumber = StationID = Station = PatientName = DoctorID = Doctor = RoomNumber = Room = QString();
     Billed = QStringLiteral("01/01/1900");
+    SeniorCitizen = false;
     const db::Recordset rs = connection().query(
-        "SELECT p.IDNum, p.HospNum, p.RoomID, p.DoctorID, p.BillingDate, m.LastName, m.FirstName, m.MiddleName, "
+        "SELECT p.IDNum, p.HospNum, p.RoomID, p.DoctorID, p.BillingDate, m.LastName, m.FirstName, m.MiddleName, m.SeniorCitizen, "
         "r.StationID, r.Description AS RoomDescription, s.Station, d.LastName AS DoctorLast, d.FirstName AS DoctorFirst "
         "FROM PATIENT_DATA.tbPatient p "
         "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "
@@ -31,6 +32,7 @@ bool Patient::LoadInfo(const QString& admissionNumber)
         Doctor = (rs.text("DoctorLast") + ", " + rs.text("DoctorFirst")).trimmed();
     RoomNumber = rs.text("RoomID");
     Room = rs.text("RoomDescription");
+    SeniorCitizen = rs.boolean("SeniorCitizen");
     if (!rs.isNull("BillingDate"))
         Billed = db::fromDbDateTime(rs.value("BillingDate")).date().toString("MM/dd/yyyy");
     return true;

@@ -3,6 +3,8 @@
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "lists/frmListPosted.h"
+#include "mainwindow/PendingAlerts.h"
+#include "mainwindow/frmPharma.h"
 #include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
@@ -12,6 +14,7 @@
 #include "printing/frmReportsRange.h"
 #include "printing/frmVerification.h"
 #include "printing/frmView.h"
+#include "requests/frmCommEntry.h"
 
 namespace mainwindow {
 
@@ -73,6 +76,27 @@ void registerDeskWindows(RegisteredWindows& w)
             window.Show(o.property("IDNum").toString());
         };
     };
+    // The request forms, each loaded afresh for the patient and station chosen on the work list.
+    const auto request = [](const requests::RequestFormKind& kind) {
+        return [&kind](const WindowOpening& o) {
+            frmCommEntry form(kind, mdlMain::MainWindow);
+            form.StationName = o.property("StationName").toString();
+            form.RequestedStationID = o.property("RequestedStationID").toString();
+            form.PatientID = o.property("PatientID").toString();
+            auto* main = dynamic_cast<frmPharma*>(mdlMain::MainWindow);
+            if (main)
+                form.entry().acknowledgeAlert = [main] {
+                    if (main->pendingAlerts)
+                        main->pendingAlerts->AcknowledgeInPatient();
+                };
+            form.Show();
+            // The main window reopens the pending list the form served.
+            if (main)
+                main->intLastRequest = kind.lastRequest;
+        };
+    };
+    w.add("frmCommEntry", request(requests::inPatientForm()));
+    w.add("frmCommEntryOP", request(requests::outPatientForm()));
     w.add("frmListPosted", list(lists::inPatientList()));
     w.add("frmListPostedOP", list(lists::outPatientList()));
     w.add("frmListChargeSlip", list(lists::slipVerification()));

@@ -663,7 +663,7 @@ void EntryGrid::UpDown_DownClick()
     double value = 0;
     long long whole = 0;
     if (spinnerValue(txtEntry->text(), &value, &whole) && whole > 0)
-        txtEntry->setText(numbers::plain(value - 1));
+        txtEntry->setText(numbers::plain(m_table.spinnerStopsAtZero ? std::max(0.0, value - 1) : value - 1));
 }
 
 void EntryGrid::flexMSEntry_Scroll()
@@ -702,6 +702,8 @@ void EntryGrid::flexMSEntry_DblClick()
     const int row = g->Row();
     if (!mdlMain::AllowPriceChange || g->Col() != m_table.amountColumn || row < g->FixedRows() || BlankRow(row))
         return;
+    if (m_table.priceChangeAllowed && !m_table.priceChangeAllowed(*g, row))
+        return;
     short quantity = 0;
     if (!quantityForPrice(g->TextMatrix(row, m_table.quantityColumn), &quantity)) {
         platform::msgBox("Please enter a valid quantity before changing the price.", BoxIcon::Information);
@@ -721,6 +723,8 @@ void EntryGrid::flexMSEntry_DblClick()
                      m_table.amount ? m_table.amount(*g, row, dialog.ItemQuantity(), dialog.ItemPrice())
                                     : numbers::format(dialog.TotalAmount(), "#######0.00"));
     g->setTextMatrix(row, m_table.unitPriceColumn, numbers::format(dialog.ItemPrice(), "#######0.00"));
+    if (m_table.priceChanged)
+        m_table.priceChanged(*g, row);
     refreshTotal();
 }
 

@@ -10,7 +10,7 @@ namespace {
 // The first line that may not be posted, named for the clerk; empty when all may.
 QString checkLines(PostingPlan& plan)
 {
-    if (plan.lines.isEmpty())
+    if (plan.lines.isEmpty() && !plan.writeBacks)
         return QStringLiteral("There is nothing to save.");
     for (PostingLine& line : plan.lines) {
         const QString which = "Line " + QString::number(line.row) + " (" + line.itemId.trimmed() + "): ";
@@ -56,14 +56,19 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
 
     const QString patient = plan.patientId.trimmed();
     db::Transaction t(c);
-    // Taken inside the transaction: the number is used only if the lines under it commit.
-    const QString slip = mdlMain::TakeChargeSlipNumber(patient, c);
-    for (const PostingLine& line : plan.lines) {
-        plan.postLine(line, slip);
-        if (!plan.verifier.isEmpty())
-            stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
+    QString slip;
+    if (!plan.lines.isEmpty()) {
+        // Taken inside the transaction: the number is used only if the lines under it commit.
+        slip = mdlMain::TakeChargeSlipNumber(patient, c);
+        for (const PostingLine& line : plan.lines) {
+            plan.postLine(line, slip);
+            if (!plan.verifier.isEmpty())
+                stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
+        }
+        writePrintRows(c, plan.printUser, patient, slip, plan.lines);
     }
-    writePrintRows(c, plan.printUser, patient, slip, plan.lines);
+    if (plan.writeBacks)
+        plan.writeBacks(c, slip);
     t.commit();
     result.saved = true;
     result.slipNumber = slip;

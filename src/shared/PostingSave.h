@@ -33,6 +33,10 @@ struct PostingPlan {
     std::function<bool(PostingLine&)> findItem;
     // Writes the line's stock-card row under the slip number (the window's AppendStockCard).
     std::function<void(const PostingLine&, const QString& slipNumber)> postLine;
+    // The window's own rows besides the stock card (a request's write-backs), written in the
+    // same transaction after the lines; slipNumber is empty when no line was posted. A plan
+    // with write-backs and no line takes no number and posts nothing but them.
+    std::function<void(db::Connection&, const QString& slipNumber)> writeBacks;
 };
 
 struct SaveResult {

@@ -575,17 +575,17 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, the in-patient posting and the posted lists
-    // are there, the other work windows not yet.
+    // The desk's own factory: the report dialogs, the in-patient posting, the request forms and
+    // the posted lists are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
-                                "mnuPending"}) {
+    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
-    for (int button : {1, 7, 8, 12, 14})
+    for (int button : {7, 8, 12, 14})
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
+    EXPECT_FALSE(frmPharma::notAvailableYet(window->menuItem("mnuPending")));
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
