@@ -41,10 +41,12 @@ protected:
         QCoreApplication::processEvents();
         flex = window->grid->flexMSEntry;
     }
+    // The clerk clicks the cell: the editor opens over it.
     void at(int row, int col)
     {
         flex->setFocus();
         flex->setCurrentCell(row, col);
+        window->grid->flexMSEntry_Click();
         QCoreApplication::processEvents();
     }
     bool editorOpen() const { return window->grid->txtEntry->isVisible(); }

@@ -8,6 +8,7 @@
 #include "shared/clsCashInfo.h"
 #include "shared/frmDeletePassword.h"
 #include "support/RefusingTrigger.h"
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -209,6 +210,7 @@ void previewInto(Previewed& seen, bool pressPrint)
 {
     platform::setModalHandler("frmView", [&seen, pressPrint](QDialog& d) {
         auto& view = static_cast<frmView&>(d);
+        view.show(); // loads
         ++seen.shown;
         const std::shared_ptr<reportengine::Report> report = view.shownReport() ? view.shownReport() : view.pubReport();
         if (!report)
@@ -218,7 +220,10 @@ void previewInto(Previewed& seen, bool pressPrint)
             seen.parameters.insert(f.name(), f.currentValue().toString());
         if (pressPrint)
             view.cmdPrint->click();
-        return 1;
+        QCoreApplication::processEvents();
+        const bool open = view.isVisible();
+        view.hide();
+        return open ? 0 : view.result();
     });
 }
 
@@ -265,7 +270,7 @@ TEST_F(RequestSave, PrintSaveChoosesTheSlipFileAndFillsItsParameters)
     for (const auto& f : files) {
         SCOPED_TRACE(std::string(f.outPatient ? "OP " : "IP ") + "'" + f.station + "'");
         const QString id = f.outPatient ? "454B" : "26001203";
-        request(id, "DI", "100112", 1);
+        request(id, QString(f.station).trimmed().toUpper(), "100112", 1);
         open(f.outPatient ? outPatientForm() : inPatientForm(), id, f.station);
         EXPECT_TRUE(entry->printSave("D014")) << prompts->texts().join(" | ").toStdString();
         EXPECT_TRUE(seen.file.endsWith("/" + QString(f.file))) << seen.file.toStdString();
