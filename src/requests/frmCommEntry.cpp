@@ -83,32 +83,17 @@ posting::EntryTable requestTable(const RequestFormKind& kind, RequestEntry& entr
 
 namespace {
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
+constexpr auto twips = &platform::twipsRect;
+using platform::setBackground;
 
+// A header value: a bordered white box.
 QLabel* field(QWidget* parent, const QString& name, const QRect& at)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(at);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    QLabel* l = platform::placedValue(parent, name, at);
     l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    l->setPalette(p);
+    setBackground(l, Qt::white);
     return l;
 }
-
-void setBackground(QLabel* label, const QColor& colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
-
 } // namespace
 
 frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
@@ -127,18 +112,8 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
         lblTitle->setFont(f);
         lblTitle->setGeometry(twips(120, 60, 4000, 390));
     } else {
-        lblVIP = new QLabel("VIP", this);
-        lblVIP->setObjectName("lblVIP");
-        lblVIP->setGeometry(twips(120, 60, 1215, 390));
-        lblVIP->setAlignment(Qt::AlignCenter);
-        lblVIP->setFont(QFont("Segoe UI", 14, QFont::Bold));
+        lblVIP = platform::placedVipBanner(this);
         lblVIP->setFrameShape(QFrame::Box);
-        lblVIP->setAutoFillBackground(true);
-        QPalette p = lblVIP->palette();
-        p.setColor(QPalette::WindowText, QColor(255, 255, 192));
-        lblVIP->setPalette(p);
-        setBackground(lblVIP, QColor(255, 192, 192));
-        lblVIP->hide();
     }
     cmdPosted = platform::placedButton(this, "cmdPosted", out ? "Posted" : "&List of Posted Items",
                                        twips(7695, 60, 2700, 390), out ? "Posted Mediciines" : "Posted Medicines");
@@ -186,19 +161,8 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     lblPercent = platform::placedCaption(fraPatInfo, "%", twips(3780, 1470, 300, 330));
     for (QWidget* w : {static_cast<QWidget*>(chkSenior), static_cast<QWidget*>(txtDiscount), static_cast<QWidget*>(lblPercent)})
         w->hide();
-    const auto banner = [this](const char* name, const QRect& at) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        l->setGeometry(at);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        l->setPalette(p);
-        l->hide();
-        return l;
-    };
-    lblRoomClass = banner("lblRoomClass", twips(5400, 420, 2700, 270));
-    lblMarkUp = banner("lblMarkUp", twips(8160, 420, 2100, 270));
+    lblRoomClass = platform::placedNote(this, "lblRoomClass", twips(5400, 420, 2700, 270));
+    lblMarkUp = platform::placedNote(this, "lblMarkUp", twips(8160, 420, 2100, 270));
 
     // The target location is kept for the save's posting; nothing shows it on these forms.
     fralocation = new QGroupBox("Target Location", this);
