@@ -123,7 +123,7 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     fraPatInfo->setGeometry(twips(120, 480, 10275, out ? 2235 : 1845));
     for (QLabel*& l : lblPatInfo)
         l = nullptr;
-    platform::placedCaption(fraPatInfo, "&Admission No.", twips(120, 300, 1260, 330));
+    QLabel* admissionCaption = platform::placedCaption(fraPatInfo, "&Admission No.", twips(120, 300, 1260, 330));
     lblPatInfo[7] = field(fraPatInfo, "lblPatInfo(7)", twips(1380, 300, 2000, 330));
     platform::placedCaption(fraPatInfo, "Hospital No.", twips(3600, 300, 1080, 330));
     lblPatInfo[0] = field(fraPatInfo, "lblPatInfo(0)", twips(4680, 300, 1500, 330));
@@ -179,6 +179,7 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     Frame1->setObjectName("Frame1");
     Frame1->setGeometry(twips(120, frameTop, 10275, 3855));
     grid = new EntryGrid(Frame1, kind.name);
+    admissionCaption->setBuddy(grid->flexMSEntry);
     grid->flexMSEntry->setGeometry(twips(60, 270, out ? 10155 : 10065, 3495));
 
     const int buttonsTop = frameTop + 3855 + 90;
@@ -310,6 +311,9 @@ void frmCommEntry::layOutGrid()
     for (int r = 0; r < g->Rows(); ++r)
         g->item(r, kLineNumber)->setFlags(Qt::NoItemFlags);
     g->setFixedCols(1);
+    // The lines listed after the table was set take its alignments.
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setColAlignment(c, g->ColAlignment(c));
     if (!m_entry->header.senior)
         g->setColWidth(kDiscount, 0);
     if (RequestEntry::supplierShown()) {
