@@ -288,7 +288,8 @@ void frmCommEntry::Form_Load()
     const bool locked = out && e.header.senior;
     grid->flexMSEntry->setEnabled(!locked);
     cmdCancel->setEnabled(!locked);
-    // The in-patient form's Save starts enabled; the out-patient one waits for a savable line.
+    // The in-patient form's Save starts enabled; the out-patient one waits for the grid to find
+    // a line that can be saved.
     cmdSave->setEnabled(!out);
     cmdPrintSave->setEnabled(!out);
     txtDiscount->setEnabled(e.header.senior);
@@ -297,8 +298,6 @@ void frmCommEntry::Form_Load()
         w->setVisible(locked);
     if (!locked)
         grid->beginEntry();
-    if (out && !locked)
-        cmdSave->setEnabled(false), cmdPrintSave->setEnabled(false);
     if (timerB)
         timerB->start();
 }

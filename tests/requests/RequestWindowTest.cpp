@@ -153,7 +153,7 @@ TEST_F(RequestWindow, ClosingQuestions)
     // Out-patient: the close box asks only while a line can be saved.
     request("454B", "OPD", "100102", 1);
     show(outPatientForm(), "454B", "OPD");
-    EXPECT_FALSE(window->cmdSave->isEnabled());
+    EXPECT_TRUE(window->cmdSave->isEnabled()); // the grid found a line to save
     prompts->answer(BoxAnswer::No);
     window->close();
     EXPECT_EQ(prompts->last().text, "You have unsaved entry. Exit Transaction?");
@@ -164,6 +164,7 @@ TEST_F(RequestWindow, ClosingQuestions)
     request("455B", "OPD", "100102", 1);
     show(outPatientForm(), "455B", "OPD");
     EXPECT_FALSE(flex->isEnabled());
+    EXPECT_FALSE(window->cmdSave->isEnabled());
     EXPECT_TRUE(window->txtDiscount->isVisible());
     window->txtDiscount->setFocus();
     drive::key(Qt::Key_Return);
