@@ -678,8 +678,8 @@ void EntryGrid::flexMSEntry_Scroll()
 }
 
 namespace {
-// A line's quantity as the price dialog takes it: a 16-bit whole number.
-bool quantityForPrice(const QString& text, short* quantity)
+// A line's quantity as the price dialog takes it: a whole number within the table's limit.
+bool quantityForPrice(const QString& text, int limit, int* quantity)
 {
     if (text.trimmed().isEmpty())
         return false;
@@ -689,9 +689,9 @@ bool quantityForPrice(const QString& text, short* quantity)
     } catch (const platform::AppError&) {
         return false;
     }
-    if (whole < -32768 || whole > 32767)
+    if (whole < -limit - 1 || whole > limit)
         return false;
-    *quantity = short(whole);
+    *quantity = int(whole);
     return true;
 }
 } // namespace
@@ -704,8 +704,8 @@ void EntryGrid::flexMSEntry_DblClick()
         return;
     if (m_table.priceChangeAllowed && !m_table.priceChangeAllowed(*g, row))
         return;
-    short quantity = 0;
-    if (!quantityForPrice(g->TextMatrix(row, m_table.quantityColumn), &quantity)) {
+    int quantity = 0;
+    if (!quantityForPrice(g->TextMatrix(row, m_table.quantityColumn), m_table.priceQuantityLimit, &quantity)) {
         platform::msgBox("Please enter a valid quantity before changing the price.", BoxIcon::Information);
         return;
     }

@@ -70,6 +70,8 @@ struct EntryTable {
     std::function<void(platform::FlexGrid& cells, int row)> priceChanged;
     // The spinner's down arrow never takes the quantity below zero (it stops at 0).
     bool spinnerStopsAtZero = false;
+    // The largest quantity the change-price dialog is handed; a larger one is refused.
+    int priceQuantityLimit = 32767;
     // The tooltip over a cell; none when empty or not given.
     std::function<QString(const platform::FlexGrid& cells, int row, int col)> toolTip;
     // Entering a cell enables Save and Print when a line can be saved and disables them

@@ -66,6 +66,8 @@ posting::EntryTable requestTable(const RequestFormKind& kind, RequestEntry& entr
     t.canSaveRow = [&entry](const platform::FlexGrid&, int row, bool) { return entry.CanSaveRow(row); };
     t.saveFollowsCellEntry = false;
     t.spinnerStopsAtZero = true;
+    // Every quantity the five-digit editor takes can have its price changed.
+    t.priceQuantityLimit = 99999;
     t.toolTip = [](const platform::FlexGrid& cells, int, int) {
         const int row = cells.Row();
         return row >= 1 && row < cells.Rows() ? "REMARKS: " + cells.TextMatrix(row, kRemarks) : QString();

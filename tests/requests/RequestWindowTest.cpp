@@ -8,6 +8,7 @@
 #include "db/Procedures.h"
 #include "printing/frmView.h"
 #include "platform/UpDown.h"
+#include "posting/frmPriceInOut.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +137,38 @@ TEST_F(RequestWindow, ACancelledLineOpensNoEditorAndKeepsCancelDisabled)
     EXPECT_TRUE(editorOpen());
     EXPECT_TRUE(window->cmdCancel->isEnabled());
     EXPECT_EQ(window->lblPatInfo[6]->text(), " 10");
+}
+
+// A five-digit quantity has its price changed; a discounted line keeps its discount.
+TEST_F(RequestWindow, PriceChangeOfALargeQuantityKeepsTheDiscount)
+{
+    mdlMain::AllowPriceChange = true;
+    request("26001201", "2A", "100101", 40000);
+    show(inPatientForm(), "26001201", "2A");
+    platform::setModalHandler("frmPriceInOut", [](QDialog& d) {
+        auto& dialog = static_cast<frmPriceInOut&>(d);
+        d.show();
+        dialog.txtNewPrice->setText("2");
+        QTest::keyClick(dialog.txtNewPrice, Qt::Key_Return);
+        QTest::keyClick(dialog.txtTotalAmount, Qt::Key_Return);
+        return d.result();
+    });
+    const auto doubleClick = [&](int row, int col) {
+        const QPoint at = flex->cellRect(row, col).center();
+        QTest::mouseClick(flex->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(flex->viewport(), Qt::LeftButton, {}, at);
+    };
+    flex->setColWidth(kDiscount, 600); // scrolled into view for the pointer
+    flex->scrollToItem(flex->item(1, kDiscount));
+    doubleClick(1, kDiscount);
+    ASSERT_EQ(flex->TextMatrix(1, kMark), "*");
+    flex->scrollToItem(flex->item(1, kAmount));
+    doubleClick(1, kAmount);
+    EXPECT_EQ(flex->TextMatrix(1, kUnitPrice), "2.00");
+    EXPECT_EQ(flex->TextMatrix(1, kOldAmount), "80000.00");
+    EXPECT_EQ(flex->TextMatrix(1, kAmount), "64000.00");
+    EXPECT_EQ(flex->TextMatrix(1, kMark), "*");
+    mdlMain::AllowPriceChange = false;
 }
 
 TEST_F(RequestWindow, ClosingQuestions)
