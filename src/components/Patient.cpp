@@ -10,8 +10,10 @@ bool Patient::LoadInfo(const QString& admissionNumber)
     AdmissionNumber = HospitalNumber = StationID = Station = PatientName = DoctorID = Doctor = RoomNumber = Room = QString();
     Billed = QStringLiteral("01/01/1900");
     CashBasis = false;
+    SeniorCitizen = false;
     const db::Recordset rs = connection().query(
         "SELECT p.IDNum, p.HospNum, p.RoomID, p.DoctorID, p.BillingDate, p.OKDalvo, m.LastName, m.FirstName, m.MiddleName, "
+        "m.SeniorCitizen, "
         "r.StationID, r.Description AS RoomDescription, s.Station, d.LastName AS DoctorLast, d.FirstName AS DoctorFirst "
         "FROM PATIENT_DATA.tbPatient p "
         "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "
@@ -32,6 +34,7 @@ bool Patient::LoadInfo(const QString& admissionNumber)
         Doctor = (rs.text("DoctorLast") + ", " + rs.text("DoctorFirst")).trimmed();
     RoomNumber = rs.text("RoomID");
     Room = rs.text("RoomDescription");
+    SeniorCitizen = rs.boolean("SeniorCitizen");
     if (!rs.isNull("BillingDate"))
         Billed = db::fromDbDateTime(rs.value("BillingDate")).date().toString("MM/dd/yyyy");
     CashBasis = !rs.isNull("OKDalvo") && rs.number("OKDalvo") == 0;

@@ -22,6 +22,7 @@ public:
     QString Doctor;
     QString RoomNumber;
     QString Room;
+    bool SeniorCitizen = false;
     // The billing date as month/day/year; "01/01/1900" when the admission is not billed.
     QString Billed;
     // The admission is charged in cash only (its charge flag is 0).

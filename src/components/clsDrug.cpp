@@ -168,6 +168,17 @@ db::Recordset DrugItem::ListPostedDalvo(const QString& patient, int kind) const
 
 // Stock card -----------------------------------------------------------------------------
 
+db::Recordset DrugItem::ListPendingRequests(const QString& patient, const QString& station, const Arg&,
+                                            const QString& department) const
+{
+    return m_owner.connection().query(
+        "SELECT ItemID AS \"Drug Code\", Dosage, Quantity, Remarks, RequestNum AS RequestNumber, UserID AS \"User\", "
+        "RequestDate AS \"Request Date\", Amount FROM tbPharmaCommunication "
+        "WHERE IDNum = ? AND StationID = ? AND RevenueID = ? AND (RecordStatus IS NULL OR RecordStatus = '') "
+        "ORDER BY RequestDate, RequestNum",
+        {patient.trimmed(), station.trimmed(), department.trimmed()});
+}
+
 void DrugItem::AppendStockCard(const Arg& a1, const Arg& a2, const Arg& a3, const Arg& a4, const Arg& a5, const Arg& a6,
                                const Arg& a7, const Arg& a8, const Arg& a9, const Arg& a10, const Arg& a11,
                                const Arg& a12, const Arg& a13, const Arg& a14, const Arg& a15, const Arg& a16,

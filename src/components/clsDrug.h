@@ -80,6 +80,12 @@ public:
     InventFacts Invent;
     DrugCounters Chargeslip;
 
+    // A station's pending request lines for the patient and department, oldest first:
+    // "Drug Code", "Dosage", "Quantity", "Remarks", "RequestNumber", "User", "Request Date"
+    // and "Amount". The kind ("O" for a visit) narrows nothing: the patient id does.
+    db::Recordset ListPendingRequests(const QString& patient, const QString& station, const Arg& kind,
+                                      const QString& department) const;
+
     // The quantity of the item issued to the patient, 0 when never issued.
     double QuantityIssued(const QString& patient, const QString& item) const;
     // The patient's posted lines: trans. date, ref. #, issued by, drug name, drug code,

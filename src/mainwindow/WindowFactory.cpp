@@ -8,6 +8,8 @@
 #include "lists/frmListPosted.h"
 #include "mainwindow/frmRequestVurm.h"
 #include "oxygen/frmOxygenEntry.h"
+#include "mainwindow/PendingAlerts.h"
+#include "mainwindow/frmPharma.h"
 #include "posting/frmEntry.h"
 #include "posting/frmEntryOP.h"
 #include "printing/frmChargeSlip.h"
@@ -24,6 +26,7 @@
 #include "returns/frmReturnCashEntry.h"
 #include "returns/frmUnpostedCreditAdvise.h"
 #include <QLineEdit>
+#include "requests/frmCommEntry.h"
 
 namespace mainwindow {
 
@@ -102,6 +105,27 @@ void registerDeskWindows(RegisteredWindows& w)
             window.Show(o.property("IDNum").toString());
         };
     };
+    // The request forms, each loaded afresh for the patient and station chosen on the work list.
+    const auto request = [](const requests::RequestFormKind& kind) {
+        return [&kind](const WindowOpening& o) {
+            frmCommEntry form(kind, mdlMain::MainWindow);
+            form.StationName = o.property("StationName").toString();
+            form.RequestedStationID = o.property("RequestedStationID").toString();
+            form.PatientID = o.property("PatientID").toString();
+            auto* main = dynamic_cast<frmPharma*>(mdlMain::MainWindow);
+            if (main)
+                form.entry().acknowledgeAlert = [main] {
+                    if (main->pendingAlerts)
+                        main->pendingAlerts->AcknowledgeInPatient();
+                };
+            form.Show();
+            // The main window reopens the pending list the form served.
+            if (main)
+                main->intLastRequest = kind.lastRequest;
+        };
+    };
+    w.add("frmCommEntry", request(requests::inPatientForm()));
+    w.add("frmCommEntryOP", request(requests::outPatientForm()));
     w.add("frmListPosted", list(lists::inPatientList()));
     w.add("frmListPostedOP", list(lists::outPatientList()));
     w.add("frmListChargeSlip", list(lists::slipVerification()));

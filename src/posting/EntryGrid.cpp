@@ -668,7 +668,7 @@ void EntryGrid::UpDown_DownClick()
     double value = 0;
     long long whole = 0;
     if (spinnerValue(txtEntry->text(), &value, &whole) && whole > 0)
-        txtEntry->setText(numbers::plain(value - 1));
+        txtEntry->setText(numbers::plain(m_table.spinnerStopsAtZero ? std::max(0.0, value - 1) : value - 1));
 }
 
 void EntryGrid::flexMSEntry_Scroll()
@@ -683,8 +683,8 @@ void EntryGrid::flexMSEntry_Scroll()
 }
 
 namespace {
-// A line's quantity as the price dialog takes it: a 16-bit whole number.
-bool quantityForPrice(const QString& text, short* quantity)
+// A line's quantity as the price dialog takes it: a whole number within the table's limit.
+bool quantityForPrice(const QString& text, int limit, int* quantity)
 {
     if (text.trimmed().isEmpty())
         return false;
@@ -694,9 +694,9 @@ bool quantityForPrice(const QString& text, short* quantity)
     } catch (const platform::AppError&) {
         return false;
     }
-    if (whole < -32768 || whole > 32767)
+    if (whole < -limit - 1 || whole > limit)
         return false;
-    *quantity = short(whole);
+    *quantity = int(whole);
     return true;
 }
 } // namespace
@@ -707,8 +707,10 @@ void EntryGrid::flexMSEntry_DblClick()
     const int row = g->Row();
     if (!mdlMain::AllowPriceChange || g->Col() != m_table.amountColumn || row < g->FixedRows() || BlankRow(row))
         return;
-    short quantity = 0;
-    if (!quantityForPrice(g->TextMatrix(row, m_table.quantityColumn), &quantity)) {
+    if (m_table.priceChangeAllowed && !m_table.priceChangeAllowed(*g, row))
+        return;
+    int quantity = 0;
+    if (!quantityForPrice(g->TextMatrix(row, m_table.quantityColumn), m_table.priceQuantityLimit, &quantity)) {
         platform::msgBox("Please enter a valid quantity before changing the price.", BoxIcon::Information);
         return;
     }
@@ -726,6 +728,8 @@ void EntryGrid::flexMSEntry_DblClick()
                      m_table.amount ? m_table.amount(*g, row, dialog.ItemQuantity(), dialog.ItemPrice())
                                     : numbers::format(dialog.TotalAmount(), "#######0.00"));
     g->setTextMatrix(row, m_table.unitPriceColumn, numbers::format(dialog.ItemPrice(), "#######0.00"));
+    if (m_table.priceChanged)
+        m_table.priceChanged(*g, row);
     refreshTotal();
 }
 

@@ -65,6 +65,14 @@ struct EntryTable {
     std::function<QString(const platform::FlexGrid& cells, int row, double quantity, double unitPrice)> amount;
     // The price the change-price dialog proposes; the grid's own is the line's unit price.
     std::function<double(const platform::FlexGrid& cells, int row)> priceProposal;
+    // Whether a line's price may be changed at all (the grid's own: every line not blank), and
+    // what the window does after a change wrote the line's amount and price.
+    std::function<bool(const platform::FlexGrid& cells, int row)> priceChangeAllowed;
+    std::function<void(platform::FlexGrid& cells, int row)> priceChanged;
+    // The spinner's down arrow never takes the quantity below zero (it stops at 0).
+    bool spinnerStopsAtZero = false;
+    // The largest quantity the change-price dialog is handed; a larger one is refused.
+    int priceQuantityLimit = 32767;
     // The tooltip over a cell; none when empty or not given.
     std::function<QString(const platform::FlexGrid& cells, int row, int col)> toolTip;
     // Entering a cell enables Save and Print when a line can be saved and disables them

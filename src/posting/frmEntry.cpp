@@ -18,30 +18,13 @@ using platform::twipsToPixels;
 namespace {
 constexpr const char* kOwner = "frmEntry";
 
-void setBackground(QLabel* label, const QColor& colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
+using platform::setBackground;
 } // namespace
 
 frmEntry::frmEntry(QWidget* parent)
     : ManualPostingWindow(kOwner, "Manual Posting ( IN-PATIENT )", {2385, 2985, 3555, 6645, 2385, 5940}, parent)
 {
-    lblVIP = new QLabel("VIP", this);
-    lblVIP->setObjectName("lblVIP");
-    lblVIP->setGeometry(twips(120, 60, 1215, 390));
-    lblVIP->setAlignment(Qt::AlignCenter);
-    lblVIP->setFont(QFont("Segoe UI", 14, QFont::Bold));
-    lblVIP->setAutoFillBackground(true);
-    {
-        QPalette p = lblVIP->palette();
-        p.setColor(QPalette::WindowText, QColor(255, 255, 192));
-        lblVIP->setPalette(p);
-    }
-    setBackground(lblVIP, QColor(255, 192, 192));
-    lblVIP->hide();
+    lblVIP = platform::placedVipBanner(this);
     lblExecPackage = new QLabel("Executive Package", this);
     lblExecPackage->setObjectName("lblExecPackage");
     lblExecPackage->setGeometry(twips(1440, 90, 5000, 330));
@@ -73,20 +56,9 @@ frmEntry::frmEntry(QWidget* parent)
     lblPatInfo[1] = valueLabel(fraPatInfo, "lblPatInfo(1)", twips(7680, 1080, 2430, 330));
     platform::placedCaption(fraPatInfo, "Room No.", twips(6480, 1470, 1200, 330));
     lblPatInfo[4] = valueLabel(fraPatInfo, "lblPatInfo(4)", twips(7680, 1470, 2430, 330));
-    const auto banner = [this](const char* name, const QRect& at) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        l->setGeometry(at);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        l->setPalette(p);
-        l->hide();
-        return l;
-    };
     // On the frame's top edge, beside its caption.
-    lblRoomClass = banner("lblRoomClass", twips(5400, 420, 2700, 270));
-    lblMarkUp = banner("lblMarkUp", twips(8160, 420, 2100, 270));
+    lblRoomClass = platform::placedNote(this, "lblRoomClass", twips(5400, 420, 2700, 270));
+    lblMarkUp = platform::placedNote(this, "lblMarkUp", twips(8160, 420, 2100, 270));
     QWidget::setTabOrder(cmdPosted, txtFind);
     QWidget::setTabOrder(txtFind, cmdFind);
     QWidget::setTabOrder(cmdFind, txtDocCode);

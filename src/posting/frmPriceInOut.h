@@ -13,8 +13,8 @@ public:
 
     QString ItemDesc() const { return m_itemDesc; }
     void setItemDesc(const QString& v) { m_itemDesc = v; }
-    short ItemQuantity() const { return m_itemQuantity; }
-    void setItemQuantity(short v) { m_itemQuantity = v; }
+    int ItemQuantity() const { return m_itemQuantity; }
+    void setItemQuantity(int v) { m_itemQuantity = v; }
     double ItemPrice() const { return m_itemPrice; }
     void setItemPrice(double v) { m_itemPrice = v; }
     double TotalAmount() const { return m_totalAmount; }
@@ -43,7 +43,7 @@ private:
     void refuseNewPrice();
 
     QString m_itemDesc;
-    short m_itemQuantity = 0;
+    int m_itemQuantity = 0;
     double m_itemPrice = 0;
     double m_totalAmount = 0;
     double m_newItemPrice = 0;

@@ -15,6 +15,16 @@ int PostingSlipCopies()
     return std::max(0, int(std::lround(numbers::numberAtStart(stored))));
 }
 
+namespace {
+void printCopies(const std::shared_ptr<reportengine::Report>& report)
+{
+    const int copies = ClientName == "HORVI" ? PostingSlipCopies() : 1;
+    // One print-out per call, as the engine gives by default.
+    for (int i = 1; i <= copies; ++i)
+        report->printOut(false);
+}
+} // namespace
+
 void OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report)
 {
     if (GetInvSwitch("97")) {
@@ -23,10 +33,19 @@ void OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report)
         view.Show();
         return;
     }
-    const int copies = ClientName == "HORVI" ? PostingSlipCopies() : 1;
-    // One print-out per call, as the engine gives by default.
-    for (int i = 1; i <= copies; ++i)
-        report->printOut(false);
+    printCopies(report);
+}
+
+void OutputRequestSlip(const std::shared_ptr<reportengine::Report>& report)
+{
+    if (GetInvSwitch("99")) {
+        frmView& view = frmView::defaultInstance();
+        view.setReport(report);
+        view.Show();
+        if (view.clickedPrint)
+            return;
+    }
+    printCopies(report);
 }
 
 } // namespace mdlMain

@@ -17,4 +17,8 @@ int PostingSlipCopies();
 // the print dialog.
 void OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report);
 
+// The request forms' slip: shown in the report window first while desk switch 99 is on, then
+// printed as above unless the clerk printed it from that window.
+void OutputRequestSlip(const std::shared_ptr<reportengine::Report>& report);
+
 } // namespace mdlMain

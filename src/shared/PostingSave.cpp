@@ -12,7 +12,7 @@ namespace {
 // The first line that may not be posted, named for the clerk; empty when all may.
 QString checkLines(PostingPlan& plan)
 {
-    if (plan.lines.isEmpty())
+    if (plan.lines.isEmpty() && !plan.writeBacks)
         return QStringLiteral("There is nothing to save.");
     for (PostingLine& line : plan.lines) {
         const QString which = "Line " + QString::number(line.row) + " (" + line.itemId.trimmed() + "): ";
@@ -60,20 +60,24 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
     if (plan.prepare)
         plan.prepare(c);
     const QString patient = plan.patientId.trimmed();
-    // Taken inside the transaction: the number is used only if the lines under it commit.
-    const QString slip =
-        plan.takeNumber ? plan.takeNumber(c)
-        : plan.counter  ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
-                        : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
-    for (const PostingLine& line : plan.lines) {
-        plan.postLine(line, slip);
-        if (!plan.verifier.isEmpty())
-            stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
+    QString slip;
+    if (!plan.lines.isEmpty() || !plan.writeBacks) {
+        // Taken inside the transaction: the number is used only if the lines under it commit.
+        slip = plan.takeNumber ? plan.takeNumber(c)
+               : plan.counter  ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
+                               : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
+        for (const PostingLine& line : plan.lines) {
+            plan.postLine(line, slip);
+            if (!plan.verifier.isEmpty())
+                stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
+        }
+        if (plan.finishRows)
+            plan.finishRows(c, slip);
+        else if (plan.printRows)
+            writePrintRows(c, plan.printUser, patient, slip, plan.lines);
     }
-    if (plan.finishRows)
-        plan.finishRows(c, slip);
-    else if (plan.printRows)
-        writePrintRows(c, plan.printUser, patient, slip, plan.lines);
+    if (plan.writeBacks)
+        plan.writeBacks(c, slip);
     t.commit();
     result.saved = true;
     result.slipNumber = slip;

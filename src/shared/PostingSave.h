@@ -49,6 +49,10 @@ struct PostingPlan {
     // The rows a document other than a charge slip writes after its lines (its print rows,
     // stamps, request lines), in the same transaction. Empty: the charge slip's print rows.
     std::function<void(db::Connection&, const QString& number)> finishRows;
+    // The window's own rows besides the stock card (a request's write-backs), written in the
+    // same transaction after the lines; slipNumber is empty when no line was posted. A plan
+    // with write-backs and no line takes no number and posts nothing but them.
+    std::function<void(db::Connection&, const QString& slipNumber)> writeBacks;
 };
 
 struct SaveResult {

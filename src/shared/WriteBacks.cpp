@@ -1,6 +1,7 @@
 #include "shared/WriteBacks.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
+#include "db/ServerFunctions.h"
 #include "platform/AppError.h"
 #include "shared/Numbers.h"
 #include "shared/mdlMain.h"
@@ -80,6 +81,28 @@ void CancelNursingRequest(const QString& admission, const QString& department, c
     if (ClientName == "QO")
         args << QString::number(number);
     db::callProcedure(conn(), "Pharma_CancelNursingRequest", args);
+}
+
+bool NursingRequestPending(db::Connection& connection, const QString& requestNumber)
+{
+    return !connection
+                .query("SELECT RequestNum FROM tbPharmaCommunication WHERE RequestNum = ? "
+                       "AND (RecordStatus IS NULL OR RecordStatus = '')",
+                       {requestNumber.trimmed().toLongLong()})
+                .isEmpty();
+}
+
+void ServeNursingRequest(db::Connection& connection, const QString& requestNumber, const QString& slipNumber,
+                         const QString& employee)
+{
+    const int served = connection.execute(
+        "UPDATE tbPharmaCommunication SET RecordStatus = ?, ChargeSlip = ?, ProcessBy = ?, ProcessDate = ? "
+        "WHERE RequestNum = ? AND (RecordStatus IS NULL OR RecordStatus = '')",
+        {QStringLiteral("C"), slipNumber.trimmed(), employee, db::toDbDateTime(connection.serverNow()),
+         requestNumber.trimmed().toLongLong()});
+    if (served != 1)
+        throw platform::AppError(platform::kReraisedNumber, platform::kProjectName + ".mdlMain.ServeNursingRequest",
+                                 "The request " + requestNumber.trimmed() + " was already processed at another desk.");
 }
 
 void Save_UserLog(const QString& text)

@@ -18,6 +18,13 @@ void SaveLateChargeToBilling(db::Connection& connection, QString& patientId, con
 // Cancels a pending request line of a nursing station; client "QO" also sends the number.
 void CancelNursingRequest(const QString& admission, const QString& department, const QString& itemId,
                           const QString& employee, short number);
+// Whether a station's request line is still waiting to be served or cancelled; read on the
+// save's connection so that the answer holds inside its transaction.
+bool NursingRequestPending(db::Connection& connection, const QString& requestNumber);
+// Marks a pending request line served under the slip its issue was posted on. Refuses (throws,
+// nothing written) a line that is no longer pending: a request is processed once.
+void ServeNursingRequest(db::Connection& connection, const QString& requestNumber, const QString& slipNumber,
+                         const QString& employee);
 // One line of the user-activity log under the signed-in user.
 void Save_UserLog(const QString& text);
 // The nursing stations may not return supplies directly; False also when the setting

@@ -580,12 +580,12 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, both manual postings, the oxygen choices, the
-    // return windows and the posted lists are there, the other work windows not yet.
+    // The desk's own factory: the report dialogs, both manual postings, the request forms, the
+    // oxygen choices, the return windows and the posted lists are there, the other work windows
+    // not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuEmployeesMeds", "mnuStockCard",
-                                "mnuPending"}) {
+    for (const char* waiting : {"mnuEmployeesMeds", "mnuStockCard"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
@@ -597,6 +597,7 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     EXPECT_FALSE(window->menuItem("mnuOXCash")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuAssessment")->isEnabled());
     EXPECT_TRUE(window->Button(14)->isEnabled()); // the assessment entry
+    EXPECT_FALSE(frmPharma::notAvailableYet(window->menuItem("mnuPending")));
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
     // Manual Posting › Out-Patient opens the out-patient posting window.

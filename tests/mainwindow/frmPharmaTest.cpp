@@ -188,11 +188,10 @@ TEST_F(FrmPharmaTest, PendingAndProcessingNeedTheNodeAndTheRight)
     EXPECT_TRUE(buttonOn(16));
     click("_3.3.1");
     EXPECT_FALSE(buttonOn(16));
-    // The processing windows are not in the desk yet: on screen the commands stay disabled.
+    // The request forms are in the desk: on screen the command follows the node and the right.
     click("_1.1");
-    EXPECT_FALSE(window->menuItem("mnuPending")->isEnabled());
-    EXPECT_TRUE(frmPharma::notAvailableYet(window->menuItem("mnuPending")));
-    EXPECT_EQ(window->menuItem("mnuPending")->statusTip(), "Not available yet");
+    EXPECT_TRUE(window->menuItem("mnuPending")->isEnabled());
+    EXPECT_FALSE(frmPharma::notAvailableYet(window->menuItem("mnuPending")));
 
     // Without the assessment right nobody revokes from the toolbar.
     exec("UPDATE tbDalvoUserSettings SET CanAssess = 0 WHERE EmployeeID = '1001'");

@@ -234,19 +234,24 @@ void workQueue(db::Connection& c)
         double price;
         int hour, minute;
         const char* nurse;
+        const char* dosage;
+        const char* remarks;
     } requests[] = {
-        {"26001201", "000451", "2A", "100101", 10, 5.00, 7, 40, "N201"},
-        {"26001201", "000451", "2A", "100106", 5, 9.00, 7, 40, "N201"},
-        {"26001202", "000452", "3B", "100108", 2, 48.00, 8, 5, "N305"},
-        {"26001202", "000452", "3B", "100109", 1, 82.00, 8, 5, "N305"},
-        {"26001203", "000453", "4C", "100112", 1, 115.00, 8, 50, "N412"},
-        {"454B", "000454", "OPD", "100102", 1, 50.00, 9, 10, "N101"},
+        {"26001201", "000451", "2A", "100101", 10, 5.00, 7, 40, "N201", "", "For wound dressing"},
+        {"26001201", "000451", "2A", "100106", 5, 9.00, 7, 40, "N201", "Q8H", ""},
+        {"26001202", "000452", "3B", "100108", 2, 48.00, 8, 5, "N305", "", "Replace old line"},
+        {"26001202", "000452", "3B", "100109", 1, 82.00, 8, 5, "N305", "", ""},
+        {"26001202", "000452", "3B", "100114", 2, 88.00, 8, 5, "N305", "", "Out of stock at the ward"},
+        {"26001202", "000452", "3B", "100104", 2, 38.00, 8, 5, "N305", "", "For the dressing change"},
+        {"26001203", "000453", "4C", "100112", 1, 115.00, 8, 50, "N412", "", ""},
+        {"26001203", "000453", "4C", "100111", 2, 65.00, 8, 50, "N412", "", "Night shift"},
+        {"454B", "000454", "OPD", "100102", 1, 50.00, 9, 10, "N101", "", ""},
     };
     for (const auto& r : requests)
-        c.execute("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Quantity, Amount, "
-                  "UserID, RequestDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {r.idNum, r.hospNum, r.station, "CS", r.item, r.quantity, r.quantity * r.price, r.nurse,
-                   at(0, r.hour, r.minute)});
+        c.execute("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Dosage, Quantity, "
+                  "Amount, Remarks, UserID, RequestDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {r.idNum, r.hospNum, r.station, "CS", r.item, r.dosage, r.quantity, r.quantity * r.price, r.remarks,
+                   r.nurse, at(0, r.hour, r.minute)});
     c.execute("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
               "RequestDate, ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
               {"26001201", "000451", "2A", "CC", "100103", 70.00, "Unused, seal intact", "N201", at(0, 6, 55), "C000108C", 2, 1,

@@ -1,0 +1,266 @@
+// The request forms on screen: the grid's editor, its keys and spinner, the closed lines, the
+// closing questions; and the road of a request from the station to the printed slip.
+#include "RequestFixture.h"
+#include "../posting/Driving.h"
+#include "mainwindow/WindowFactory.h"
+#include "requests/frmCommEntry.h"
+#include "components/Patient.h"
+#include "db/Procedures.h"
+#include "printing/frmView.h"
+#include "platform/UpDown.h"
+#include "posting/frmPriceInOut.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace requests;
+using platform::BoxAnswer;
+
+namespace requests_test {
+namespace {
+
+class RequestWindow : public RequestForms {
+protected:
+    void SetUp() override
+    {
+        RequestForms::SetUp();
+        for (const char* item : {"100101", "100106", "100108"})
+            request("26001202", "3B", item, 2, "remarks of " + QString(item));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        RequestForms::TearDown();
+    }
+    void show(const RequestFormKind& kind, const QString& id, const QString& station)
+    {
+        window = std::make_unique<frmCommEntry>(kind);
+        window->PatientID = id;
+        window->RequestedStationID = station;
+        window->Form_Load();
+        ASSERT_TRUE(drive::showActive(*window));
+        QCoreApplication::processEvents();
+        flex = window->grid->flexMSEntry;
+    }
+    // The clerk clicks the cell: the editor opens over it.
+    void at(int row, int col)
+    {
+        flex->setFocus();
+        flex->setCurrentCell(row, col);
+        window->grid->flexMSEntry_Click();
+        QCoreApplication::processEvents();
+    }
+    bool editorOpen() const { return window->grid->txtEntry->isVisible(); }
+
+    std::unique_ptr<frmCommEntry> window;
+    platform::FlexGrid* flex = nullptr;
+};
+
+TEST_F(RequestWindow, EditorMovesBetweenCodeAndQuantity)
+{
+    show(inPatientForm(), "26001202", "3B");
+    ASSERT_EQ(flex->Rows(), 4);
+    EXPECT_TRUE(editorOpen());
+    EXPECT_EQ(flex->Row(), 1);
+    EXPECT_EQ(flex->Col(), kCode);
+    const struct {
+        int row, col;
+        Qt::Key key;
+        int toRow, toCol;
+        bool open;
+    } cases[] = {
+        {1, kCode, Qt::Key_End, 1, kIssued, true},   {1, kIssued, Qt::Key_End, 2, kCode, true},
+        {2, kIssued, Qt::Key_End, 3, kCode, true},   {3, kIssued, Qt::Key_End, 3, kCode, true}, // the last line
+        {2, kIssued, Qt::Key_Home, 2, kCode, true},  {2, kCode, Qt::Key_Home, 2, kCode, true},
+        {1, kCode, Qt::Key_Up, 1, kCode, false},     {2, kCode, Qt::Key_Up, 1, kCode, true},
+        {2, kIssued, Qt::Key_Down, 3, kIssued, true}, {3, kCode, Qt::Key_Down, 3, kCode, false},
+        {1, kCode, Qt::Key_PageDown, 3, kCode, true}, {3, kIssued, Qt::Key_PageUp, 1, kIssued, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("(%1,%2) key %3").arg(c.row).arg(c.col).arg(int(c.key)).toStdString());
+        at(c.row, c.col);
+        ASSERT_TRUE(editorOpen());
+        drive::key(c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(flex->Row(), c.toRow);
+        EXPECT_EQ(flex->Col(), c.toCol);
+        EXPECT_EQ(editorOpen(), c.open);
+    }
+}
+
+TEST_F(RequestWindow, KeyFiltersAndTheSpinner)
+{
+    show(inPatientForm(), "26001202", "3B");
+    QLineEdit* editor = window->grid->txtEntry;
+    at(1, kCode);
+    editor->clear();
+    drive::type("ab-12345678901");
+    EXPECT_EQ(editor->text(), "AB-1234567");
+    at(1, kIssued);
+    editor->clear();
+    drive::type("1a2 .5x");
+    EXPECT_EQ(editor->text(), "12.5");
+    const struct {
+        const char* text;
+        bool up;
+        const char* after;
+    } spins[] = {{"2", true, "3"},    {"2.5", true, "3"},   {"3.5", true, "5"},  {"ABC", true, "1"},
+                 {"2.5", false, "1.5"}, {"0", false, "0"}, {"0.6", false, "0"}, {"ABC", false, "ABC"}};
+    for (const auto& s : spins) {
+        SCOPED_TRACE(std::string(s.text) + (s.up ? " up" : " down"));
+        editor->setText(s.text);
+        if (s.up)
+            emit window->grid->UpDown->UpClick();
+        else
+            emit window->grid->UpDown->DownClick();
+        EXPECT_EQ(editor->text(), s.after);
+    }
+}
+
+TEST_F(RequestWindow, ACancelledLineOpensNoEditorAndKeepsCancelDisabled)
+{
+    show(inPatientForm(), "26001202", "3B");
+    at(2, kCode);
+    prompts->answer(BoxAnswer::Yes);
+    window->cmdCancel->click();
+    EXPECT_EQ(flex->TextMatrix(2, kDosage), "CANCELLED");
+    at(1, kIssued);
+    EXPECT_TRUE(window->cmdCancel->isEnabled());
+    at(2, kIssued);
+    EXPECT_FALSE(editorOpen());
+    EXPECT_FALSE(window->cmdCancel->isEnabled());
+    // A delayed line still takes an item and a quantity.
+    at(3, kCode);
+    prompts->answer(BoxAnswer::Yes);
+    window->cmdDelay->click();
+    at(3, kIssued);
+    EXPECT_TRUE(editorOpen());
+    EXPECT_TRUE(window->cmdCancel->isEnabled());
+    EXPECT_EQ(window->lblPatInfo[6]->text(), " 10");
+}
+
+// A five-digit quantity has its price changed; a discounted line keeps its discount.
+TEST_F(RequestWindow, PriceChangeOfALargeQuantityKeepsTheDiscount)
+{
+    mdlMain::AllowPriceChange = true;
+    request("26001201", "2A", "100101", 40000);
+    show(inPatientForm(), "26001201", "2A");
+    platform::setModalHandler("frmPriceInOut", [](QDialog& d) {
+        auto& dialog = static_cast<frmPriceInOut&>(d);
+        d.show();
+        dialog.txtNewPrice->setText("2");
+        QTest::keyClick(dialog.txtNewPrice, Qt::Key_Return);
+        QTest::keyClick(dialog.txtTotalAmount, Qt::Key_Return);
+        return d.result();
+    });
+    const auto doubleClick = [&](int row, int col) {
+        const QPoint at = flex->cellRect(row, col).center();
+        QTest::mouseClick(flex->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(flex->viewport(), Qt::LeftButton, {}, at);
+    };
+    flex->setColWidth(kDiscount, 600); // scrolled into view for the pointer
+    flex->scrollToItem(flex->item(1, kDiscount));
+    doubleClick(1, kDiscount);
+    ASSERT_EQ(flex->TextMatrix(1, kMark), "*");
+    flex->scrollToItem(flex->item(1, kAmount));
+    doubleClick(1, kAmount);
+    EXPECT_EQ(flex->TextMatrix(1, kUnitPrice), "2.00");
+    EXPECT_EQ(flex->TextMatrix(1, kOldAmount), "80000.00");
+    EXPECT_EQ(flex->TextMatrix(1, kAmount), "64000.00");
+    EXPECT_EQ(flex->TextMatrix(1, kMark), "*");
+    mdlMain::AllowPriceChange = false;
+}
+
+TEST_F(RequestWindow, ClosingQuestions)
+{
+    // In-patient: Exit always asks; No keeps the form.
+    show(inPatientForm(), "26001202", "3B");
+    prompts->answer(BoxAnswer::No);
+    window->cmdClose->click();
+    EXPECT_EQ(prompts->last().text, "You have unsaved entry.  Do you wish to exit?");
+    EXPECT_TRUE(window->isVisible());
+    prompts->answer(BoxAnswer::Yes);
+    window->cmdClose->click();
+    EXPECT_FALSE(window->isVisible());
+
+    // Out-patient: the close box asks only while a line can be saved.
+    request("454B", "OPD", "100102", 1);
+    show(outPatientForm(), "454B", "OPD");
+    EXPECT_TRUE(window->cmdSave->isEnabled()); // the grid found a line to save
+    prompts->answer(BoxAnswer::No);
+    window->close();
+    EXPECT_EQ(prompts->last().text, "You have unsaved entry. Exit Transaction?");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(flex->TextMatrix(1, kCode), "100102");
+
+    // An out-patient senior citizen confirms the discount first; the grid opens after.
+    request("455B", "OPD", "100102", 1);
+    show(outPatientForm(), "455B", "OPD");
+    EXPECT_FALSE(flex->isEnabled());
+    EXPECT_FALSE(window->cmdSave->isEnabled());
+    EXPECT_TRUE(window->txtDiscount->isVisible());
+    window->txtDiscount->setFocus();
+    drive::key(Qt::Key_Return);
+    EXPECT_TRUE(flex->isEnabled());
+    EXPECT_TRUE(window->cmdCancel->isEnabled());
+    EXPECT_FALSE(window->txtDiscount->isEnabled());
+}
+
+// A station's request from the alert to the printed slip, through the main window's opener.
+TEST_F(RequestWindow, TheRequestRoad)
+{
+    const auto pending = [&] {
+        return db::openProcedure(conn(), "PharmaDalvo_Check_Communication_In", {QStringLiteral("CS")}).recordCount();
+    };
+    const auto onWorkList = [&] {
+        db::Recordset rs = mdlMain::PatientComponent->LoadDalvoCommunication("", "", 2, 1, "I");
+        QStringList ids;
+        for (; !rs.eof(); rs.moveNext())
+            ids << rs.text("Admission #");
+        return ids;
+    };
+    EXPECT_EQ(pending(), 1);
+    ASSERT_TRUE(onWorkList().contains("26001202"));
+
+    int shown = 0;
+    platform::setModalHandler("frmCommEntry", [&](QDialog& d) {
+        auto& form = static_cast<frmCommEntry&>(d);
+        ++shown;
+        EXPECT_TRUE(drive::showActive(form));
+        auto* g = form.grid->flexMSEntry;
+        EXPECT_EQ(g->Rows(), 4);
+        // Line 1 issued as requested, line 2 issued at 5, line 3 cancelled.
+        g->setFocus();
+        g->setCurrentCell(2, kIssued);
+        QCoreApplication::processEvents();
+        form.grid->txtEntry->setText("5");
+        QTest::keyClick(form.grid->txtEntry, Qt::Key_Return);
+        g->setCurrentCell(3, kCode);
+        prompts->answer(BoxAnswer::Yes);
+        form.cmdCancel->click();
+        form.cmdPrintSave->click();
+        return 1;
+    });
+    mainwindow::windowFactory().open(
+        {"frmCommEntry", {{"RequestedStationID", "3B"}, {"PatientID", "26001202"}}, mainwindow::Display::Modal});
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
+
+    const db::Recordset card = posted("26001202");
+    ASSERT_EQ(card.recordCount(), 2);
+    EXPECT_EQ(card.at(0, "ItemID").toString(), "100101");
+    EXPECT_DOUBLE_EQ(card.at(1, "Quantity").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(card.at(1, "Amount").toDouble(), 45);
+    const db::Recordset requests =
+        conn().query("SELECT ItemID, RecordStatus FROM tbPharmaCommunication WHERE IDNum = '26001202' ORDER BY RequestNum");
+    ASSERT_EQ(requests.recordCount(), 3);
+    EXPECT_EQ(requests.at(0, "RecordStatus").toString(), "C");
+    EXPECT_EQ(requests.at(1, "RecordStatus").toString(), "C");
+    EXPECT_EQ(requests.at(2, "RecordStatus").toString(), "X");
+    // The request has left the pending list and the alert.
+    EXPECT_FALSE(onWorkList().contains("26001202"));
+    EXPECT_EQ(pending(), 0);
+}
+
+} // namespace
+} // namespace requests_test
