@@ -589,8 +589,7 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
-    for (int button : {1})
-        EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
+    EXPECT_TRUE(window->Button(1)->isEnabled()); // the pending requests
     for (int button : {7, 8}) // returns and corrections
         EXPECT_TRUE(window->Button(button)->isEnabled()) << button;
     EXPECT_TRUE(window->Button(12)->isEnabled()); // oxygen: its in-patient and out-patient choices
