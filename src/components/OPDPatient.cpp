@@ -5,13 +5,14 @@ namespace Yarrick {
 
 bool OPDPatient::Search(const QString& visitNumber)
 {
-    OPDNumber = HospitalNumber = PatientName = Doctor = DoctorCode = AccountNumber = QString();
+    OPDNumber = HospitalNumber = PatientName = Doctor = DoctorCode = AccountNumber = AccountName = QString();
     const db::Recordset rs = connection().query(
         "SELECT o.IDNum, o.HospNum, o.AccountNum, o.DoctorID, m.LastName, m.FirstName, m.MiddleName, "
-        "d.LastName AS DoctorLast, d.FirstName AS DoctorFirst "
+        "d.LastName AS DoctorLast, d.FirstName AS DoctorFirst, c.Company "
         "FROM PATIENT_DATA.tbOutPatient o "
         "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = o.HospNum "
         "LEFT JOIN Build_File.tbCoDoctor d ON d.DoctorID = o.DoctorID "
+        "LEFT JOIN Build_File.tbCoCompany c ON c.AccountNum = o.AccountNum "
         "WHERE o.IDNum = ?",
         {visitNumber.trimmed()});
     if (rs.isEmpty())
@@ -23,6 +24,7 @@ bool OPDPatient::Search(const QString& visitNumber)
     if (!rs.isNull("DoctorLast"))
         Doctor = (rs.text("DoctorLast") + ", " + rs.text("DoctorFirst")).trimmed();
     AccountNumber = rs.text("AccountNum");
+    AccountName = rs.text("Company");
     return true;
 }
 

@@ -13,5 +13,6 @@ public:
     QString Doctor;
     QString DoctorCode;
     QString AccountNumber;
+    QString AccountName; // the company account's name; empty for a personal account
 };
 } // namespace Yarrick

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
+#include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "printing/frmView.h"
 #include "shared/mdlMain.h"
@@ -131,9 +132,6 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
         if (row >= 1 && col >= 0)
             mdlMain::HighlightGridRow(*flexMSHList, true);
     });
-    // The documents are printed again once their reprints are in the desk.
-    cmdPrint->setEnabled(false);
-    cmdPrint->setToolTip("Not available yet");
     new platform::KeyPreview(this, [this, owner](QKeyEvent& e) {
         if (e.key() != Qt::Key_Escape)
             return false;
@@ -205,7 +203,13 @@ void frmListPosted::txtChargeSlip_Enter()
 void frmListPosted::cmdPrint_Click()
 {
     cmdPrint->setEnabled(false);
-    m_list->reprint();
+    // A reprint that fails (a missing report file, a printer, the database) is told and the
+    // desk goes on: the documents are posted already and can be printed again.
+    try {
+        m_list->reprint();
+    } catch (const platform::AppError& e) {
+        platform::msgBox(e.description(), platform::BoxIcon::Critical);
+    }
     cmdPrint->setEnabled(true);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/RegistryStore.h"
 #include "shared/clsCashInfo.h"
 #include "support/ProgramFolder.h"
+#include "support/ViewedReport.h"
 #include "support/RefusingTrigger.h"
 #include <QLabel>
 #include <QPushButton>
@@ -283,28 +284,8 @@ TEST_F(PostingSave, AFailureInTheMiddleLeavesNothingPostedAndTheCounterUnmoved)
     EXPECT_EQ(programEnds, 0);
 }
 
-// The slip as the report window received it: its parameters and rendered text.
-struct Previewed {
-    int shown = 0;
-    QHash<QString, QString> parameters;
-    QString text;
-};
-
-void previewInto(Previewed& seen)
-{
-    platform::setModalHandler("frmView", [&seen](QDialog& d) {
-        auto& view = static_cast<frmView&>(d);
-        ++seen.shown;
-        const std::shared_ptr<reportengine::Report> report = view.shownReport() ? view.shownReport() : view.pubReport();
-        if (!report)
-            return 0;
-        for (const reportengine::ParameterField& f : report->parameterFields())
-            seen.parameters.insert(f.name(), f.currentValue().toString());
-        for (const reportengine::Page& page : report->render().pages)
-            seen.text += page.plainText();
-        return 1;
-    });
-}
+using testsupport::Previewed;
+using testsupport::previewInto;
 
 TEST_F(PostingSave, PrintSavesThenPutsOutTheSlipOfWhatWasSaved)
 {

@@ -189,6 +189,7 @@ protected:
             {"@REVENUEID", ""},
             {"REFNUM", "CM000011"},
             {"ADMNUM", "26001195"},
+            {"INPUTUSERID", "1001"},
         };
         const QString name = f.name().trimmed().toUpper();
         if (demo.contains(name))
