@@ -3,6 +3,8 @@
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "lists/frmListPosted.h"
+#include "lists/frmPostedDrugs.h"
+#include "lists/frmStockCard.h"
 #include "posting/frmEntry.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
@@ -76,6 +78,15 @@ void registerDeskWindows(RegisteredWindows& w)
     w.add("frmListPosted", list(lists::inPatientList()));
     w.add("frmListPostedOP", list(lists::outPatientList()));
     w.add("frmListChargeSlip", list(lists::slipVerification()));
+    // Shown beside the main window, which stays usable; each opening loads it afresh.
+    w.add("frmStockCard", [](const WindowOpening&) {
+        auto* window = new frmStockCard(mdlMain::MainWindow);
+        window->show();
+    });
+    w.add("frmPostedDrugs", [](const WindowOpening&) {
+        frmPostedDrugs window(mdlMain::MainWindow);
+        platform::showModal(window);
+    });
     w.add("frmReportDateRange", reportDialog<frmReportDateRange>);
     w.add("frmVerification", reportDialog<frmVerification>);
     w.add("frmReportsRange", [](const WindowOpening& o) {

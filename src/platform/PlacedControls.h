@@ -1,5 +1,6 @@
 #pragma once
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace platform {
@@ -23,6 +24,18 @@ inline QLabel* placedCaption(QWidget* parent, const QString& text, const QRect& 
     if (buddy)
         l->setBuddy(buddy);
     return l;
+}
+
+// A box whose typed letters become upper case as they are typed.
+inline void upperCaseTyping(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        if (text != text.toUpper()) {
+            const int at = box->cursorPosition();
+            box->setText(text.toUpper());
+            box->setCursorPosition(at);
+        }
+    });
 }
 
 } // namespace platform

@@ -575,12 +575,11 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, the in-patient posting and the posted lists
-    // are there, the other work windows not yet.
+    // The desk's own factory: the report dialogs, the in-patient posting, the posted lists and
+    // the stock card are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
-                                "mnuPending"}) {
+    for (const char* waiting : {"mnuManualOutPatient", "mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
@@ -588,6 +587,7 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
         EXPECT_FALSE(window->Button(button)->isEnabled()) << button;
     EXPECT_TRUE(window->menuItem("mnuDailyIncome")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuManualInPatient")->isEnabled());
+    EXPECT_TRUE(window->menuItem("mnuStockCard")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());
