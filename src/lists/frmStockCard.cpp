@@ -40,19 +40,6 @@ QLineEdit* box(QWidget* parent, const char* name, const QString& caption, const 
     return b;
 }
 
-// A failure of a print is told as the design's error box; the window stays open.
-template <class F>
-void reportedAction(const char* routine, F&& body)
-{
-    platform::Line line;
-    try {
-        body(line);
-    } catch (...) {
-        const platform::AppError e = platform::currentError();
-        platform::msgBox(e.description() + "\n" + platform::errorLocation("frmStockCard", routine, line),
-                         platform::BoxIcon::Exclamation, platform::BoxButtons::Ok, QStringLiteral("Application Error"));
-    }
-}
 } // namespace
 
 frmStockCard::frmStockCard(QWidget* parent)
@@ -321,7 +308,7 @@ void frmStockCard::cmdOK_Click()
 void frmStockCard::cmdPrint_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    reportedAction("cmdPrint_Click", [&](platform::Line& line) {
+    platform::actionGuard("frmStockCard", "cmdPrint_Click", [&](platform::Line& line) {
         line = 100;
         const bool tabular = chkTabular->isChecked();
         const QString file = tabular ? "StockCardReport.rpt" : "rptStockCard.rpt";
@@ -344,7 +331,7 @@ void frmStockCard::cmdPrint_Click()
 
 void frmStockCard::cmdMasterInvList_Click()
 {
-    reportedAction("cmdMasterInvList_Click", [&](platform::Line& line) {
+    platform::actionGuard("frmStockCard", "cmdMasterInvList_Click", [&](platform::Line& line) {
         line = 100;
         const QString path = mdlMain::GetReportPath("rptMasterInvList.rpt");
         mdlMain::CheckReportFile(path);

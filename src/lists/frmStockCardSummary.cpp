@@ -97,8 +97,9 @@ frmStockCardSummary::frmStockCardSummary(QWidget* parent)
     cmdPrint = platform::placedButton(this, "cmdPrint", "&Print", twipsRect(5200, top, 1600, 420));
     cmdClose = platform::placedButton(this, "cmdClose", "&Close", twipsRect(6900, top, 1600, 420));
     setFixedSize(twipsToPixels(8700), twipsToPixels(top + 560));
+    // A print that fails (a missing report file, the printer) is told and the desk goes on.
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
-        platform::handlerGuard("frmStockCardSummary", "cmdPrint_Click", [&](platform::Line&) { cmdPrint_Click(); });
+        platform::actionGuard("frmStockCardSummary", "cmdPrint_Click", [&](platform::Line&) { cmdPrint_Click(); });
     });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -238,6 +238,26 @@ TEST_F(StockCardTest, BothLayoutsTheMasterListAndTheSummaryGetTheirValues)
     reportengine::setPrintToFolder({});
 }
 
+TEST_F(StockCardTest, AMissingReportFileIsToldAndTheWindowsGoOn)
+{
+    testsupport::ProgramFolder bare;
+    frmStockCard window;
+    window.txtProdCode->setText("100102");
+    window.txtProdCode_Validate();
+    window.cmdPrint_Click();
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->last().text.startsWith("File not found: "));
+    EXPECT_TRUE(prompts->last().text.endsWith("\nin prjDalvoRuzoderodu.frmStockCard.cmdPrint_Click at line 102"))
+        << prompts->last().text.toStdString();
+    EXPECT_EQ(prompts->last().title, "Application Error");
+    // The summary's Print ends nothing either.
+    frmStockCardSummary summary;
+    summary.cmdPrint->click();
+    EXPECT_EQ(prompts->shown.size(), 2);
+    EXPECT_TRUE(prompts->last().text.contains("frmStockCardSummary.cmdPrint_Click"));
+    EXPECT_EQ(programEnds, 0);
+}
+
 TEST_F(StockCardTest, SummaryFiguresPrintAsWholeNumbersAndCodesAsTyped)
 {
     QStringList values(28, "0.0000");
