@@ -9,6 +9,7 @@
 //   bench_stock_card [--movements 100000] [--rows 1000000] [--runs 5]
 #include "app/Globals.h"
 #include "components/Session.h"
+#include "Measure.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
@@ -26,23 +27,8 @@
 
 namespace {
 
-struct Figures {
-    double min = 0, median = 0, max = 0;
-};
-
-Figures measure(int runs, const std::function<void()>& f)
-{
-    f();
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.first(), ms[ms.size() / 2], ms.last()};
-}
+using bench::Figures;
+using bench::measure;
 
 // `rows` stock-card rows over five years, `movements` of them for item IT1 at location 21.
 void generate(db::Connection& c, int rows, int movements)

@@ -336,8 +336,10 @@ void frmStockCard::cmdMasterInvList_Click()
         const QString path = mdlMain::GetReportPath("rptMasterInvList.rpt");
         mdlMain::CheckReportFile(path);
         line = 102;
-        // Dates as mm/dd/yyyy whatever the workstation's short format: the server reads them so.
-        db::callProcedure(mdlMain::conn(), "sp_Inv_InsertMasterInventoryList", QVariantList{locationTag, start(), end()});
+        // Dates as mm/dd/yyyy whatever the workstation's short format, the id trimmed: the server
+        // reads them so.
+        db::callProcedure(mdlMain::conn(), "sp_Inv_InsertMasterInventoryList",
+                          QVariantList{locationTag.trimmed(), start(), end()});
         line = 104;
         lists::PrepareReport(path, {start() + " to " + end(), cboLocation->currentText()});
         line = 106;
