@@ -8,6 +8,7 @@
 //   - a one-day (about 1,000 lines) stock-card report against the same report at the smallest size;
 //   - reading a stored date, in microseconds per value.
 //   bench_work_lists [--rows 10000,100000] [--runs 5]
+#include "Measure.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
@@ -23,23 +24,8 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 13), QTime(12, 0));
 const QString kToday = QStringLiteral("2026-12-13 00:00:00");
 
-struct Figures {
-    double min = 0, median = 0, max = 0;
-};
-
-Figures measure(int runs, const std::function<void()>& f)
-{
-    f(); // warm the cache and the statement
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.first(), ms[ms.size() / 2], ms.last()};
-}
+using bench::Figures;
+using bench::measure;
 
 QString figures(const Figures& f) { return QString::asprintf("%9.2f %9.2f %9.2f", f.min, f.median, f.max); }
 

@@ -9,16 +9,16 @@ namespace Ostley {
 // The admission picker component.
 class patientlist : public components::DatabaseComponent {
 public:
-    // Shows the admissions still in the hospital whose number, hospital number or patient's
-    // last name begins with the text, and returns the admission number chosen; an empty text
-    // when the clerk closes the list.
-    virtual QString ShowList(const QString& searchText);
+    // Shows the admissions still in the hospital (every admission, discharged ones too, when
+    // not currentOnly) whose number, hospital number or patient's last name begins with the
+    // text, and returns the admission number chosen; an empty text when the clerk closes the list.
+    virtual QString ShowList(const QString& searchText, bool currentOnly = true);
 };
 
 class frmPatientList : public components::PickList {
     Q_OBJECT
 public:
-    explicit frmPatientList(db::Connection& conn, QWidget* parent = nullptr);
+    frmPatientList(db::Connection& conn, bool currentOnly, QWidget* parent = nullptr);
 };
 
 } // namespace Ostley

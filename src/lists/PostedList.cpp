@@ -1,4 +1,6 @@
 #include "lists/PostedList.h"
+#include "lists/Reprints.h"
+#include "components/OPDListPrevious.h"
 #include "components/OPDPatient.h"
 #include "components/Patient.h"
 #include "components/clsDrug.h"
@@ -75,6 +77,17 @@ PostedList::PostedList(platform::FlexGrid& grid, const ListKind& kind)
     , m_kind(&kind)
     , patientInPatient(kind.inPatient)
 {
+    const auto member = [this](bool inPatient) -> const ReprintMember& {
+        if (m_kind->slipBox)
+            return inPatient ? verifiedInPatient() : verifiedOutPatient();
+        return inPatient ? postedInPatient() : postedOutPatient();
+    };
+    chargeRecords = [member](const QString& idNum, const QString& refNum, bool inPatient) {
+        GetChargeRecords(member(inPatient), idNum, refNum);
+    };
+    creditMemo = [member](const QString& idNum, const QString& memoNum, int memoType, bool inPatient) {
+        GetCreditMemo(member(inPatient), idNum, memoNum, memoType);
+    };
 }
 
 void PostedList::ClearGridList()
@@ -97,6 +110,7 @@ void PostedList::ClearGridList()
 void PostedList::ClearAll()
 {
     box.clear();
+    m_listedId.clear();
     for (QString& f : fields)
         f.clear();
     ClearGridList();
@@ -108,11 +122,11 @@ PostedList::Found PostedList::find(const QString& boxText, bool searchPrevious)
     if (m_kind->inPatient) {
         // Only MOVREL's clerks may look among earlier admissions; the picker's own filter
         // keeps the admissions still in the hospital.
-        Q_UNUSED(searchPrevious);
+        const bool currentOnly = !(searchPrevious && mdlMain::ClientName == "MOVREL");
         if (!isAdmissionId(text))
-            text = mdlMain::AdmissionListComponent->ShowList(text);
+            text = mdlMain::AdmissionListComponent->ShowList(text, currentOnly);
     } else if (!mdlMain::OutPatientComponent->Search(text)) {
-        // No visit picker in the desk yet: the text stays and is searched once more.
+        text = mdlMain::PreviousVisitListComponent->ShowList(text);
     }
     box = text;
     if (text.trimmed().isEmpty())
@@ -136,7 +150,8 @@ PostedList::Found PostedList::show(const QString& id, bool inPatient)
     ClearAll();
     patientInPatient = inPatient;
     fillHeader(inPatient);
-    listLines(box.trimmed());
+    m_listedId = box.trimmed();
+    listLines(m_listedId);
     return Found::Listed;
 }
 
@@ -178,7 +193,7 @@ PostedList::Reprint PostedList::reprintOfCurrentRow() const
     if (row < 1)
         return r;
     r.document = documentOf(m_grid.TextMatrix(row, kWord));
-    r.idNum = box.trimmed();
+    r.idNum = m_listedId;
     r.number = m_grid.TextMatrix(row, kNumber).trimmed();
     return r;
 }

@@ -51,7 +51,8 @@ public:
 
     enum class Found { Nothing, NotFound, Listed };
     // The posted list's find: the admission picker first when the text is not a number
-    // (in-patient), the visit search and then the visit picker (out-patient).
+    // (in-patient), the visit search and then the previous-visit picker (out-patient).
+    // searchPrevious is "Search Previous Patient": MOVREL's picker then lists every admission.
     Found find(const QString& boxText, bool searchPrevious = false);
     // The slip verification's find: the id's own kind, no picker.
     Found findTyped(const QString& boxText) { return show(boxText, isAdmissionId(boxText)); }
@@ -67,7 +68,7 @@ public:
     Reprint reprintOfCurrentRow() const;
     void reprint();
 
-    // The reprint routines; set by whoever prints the documents.
+    // The reprint routines; the document reprints of the window's kind unless replaced.
     std::function<void(const QString& idNum, const QString& refNum, bool inPatient)> chargeRecords;
     std::function<void(const QString& idNum, const QString& memoNum, int memoType, bool inPatient)> creditMemo;
 
@@ -86,6 +87,8 @@ private:
 
     platform::FlexGrid& m_grid;
     const ListKind* m_kind;
+    // The patient whose lines are listed: a later refused find leaves them on screen.
+    QString m_listedId;
     db::Recordset m_rows;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
+#include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "printing/frmView.h"
 #include "shared/mdlMain.h"
@@ -16,15 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using platform::twipsRect;
 using platform::twipsToPixels;
 
-namespace {
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-} // namespace
 
 frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -37,28 +32,28 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
     if (kind.slipBox) {
         auto* title = new QLabel("Slip Verification", this);
         title->setFont(QFont("Segoe UI", 16, QFont::Bold));
-        title->setGeometry(twips(120, 60, 5000, 500));
+        title->setGeometry(twipsRect(120, 60, 5000, 500));
         txtChargeSlip = new QLineEdit(this);
         txtChargeSlip->setObjectName("txtChargeSlip");
         txtChargeSlip->setMaxLength(20);
         txtChargeSlip->setStyleSheet("background-color: #FFFFC0");
-        txtChargeSlip->setGeometry(twips(6600, 150, 2000, 360));
-        platform::placedCaption(this, "&SLIP #", twips(5700, 150, 900, 360), txtChargeSlip);
+        txtChargeSlip->setGeometry(twipsRect(6600, 150, 2000, 360));
+        platform::placedCaption(this, "&SLIP #", twipsRect(5700, 150, 900, 360), txtChargeSlip);
         top = 660;
     }
     auto* frame = new QGroupBox("Patient Information", this);
-    frame->setGeometry(twips(120, top, 10515, 1500));
+    frame->setGeometry(twipsRect(120, top, 10515, 1500));
     txtFind = new QLineEdit(frame);
     txtFind->setObjectName("txtFind");
-    txtFind->setGeometry(twips(1380, 300, 1620, 330));
-    platform::placedCaption(frame, kind.boxLabel, twips(120, 300, 1260, 330), txtFind);
-    cmdFind = platform::placedButton(frame, "cmdFind", "...", twips(3030, 300, 375, 330));
+    txtFind->setGeometry(twipsRect(1380, 300, 1620, 330));
+    platform::placedCaption(frame, kind.boxLabel, twipsRect(120, 300, 1260, 330), txtFind);
+    cmdFind = platform::placedButton(frame, "cmdFind", "...", twipsRect(3030, 300, 375, 330));
     cmdFind->setVisible(!kind.slipBox);
     const char* labels[5] = {"Hospital No.", "Name", "Doctor", "Station", "Room No."};
-    const QRect at[5] = {twips(4680, 300, 1800, 330), twips(1380, 690, 5100, 330), twips(1380, 1080, 5100, 330),
-                         twips(7800, 690, 2500, 330), twips(7800, 1080, 2500, 330)};
-    const QRect labelAt[5] = {twips(3600, 300, 1080, 330), twips(120, 690, 1260, 330), twips(120, 1080, 1260, 330),
-                              twips(6720, 690, 1080, 330), twips(6720, 1080, 1080, 330)};
+    const QRect at[5] = {twipsRect(4680, 300, 1800, 330), twipsRect(1380, 690, 5100, 330), twipsRect(1380, 1080, 5100, 330),
+                         twipsRect(7800, 690, 2500, 330), twipsRect(7800, 1080, 2500, 330)};
+    const QRect labelAt[5] = {twipsRect(3600, 300, 1080, 330), twipsRect(120, 690, 1260, 330), twipsRect(120, 1080, 1260, 330),
+                              twipsRect(6720, 690, 1080, 330), twipsRect(6720, 1080, 1080, 330)};
     for (int i = 0; i < 5; ++i) {
         lblPatInfo[i] = platform::placedValue(frame, QString("lblPatInfo(%1)").arg(i), at[i]);
         auto* l = platform::placedCaption(frame, labels[i], labelAt[i]);
@@ -67,21 +62,21 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
     }
     top += 1600;
     auto* listFrame = new QGroupBox("&List of Posted Medicines", this);
-    listFrame->setGeometry(twips(120, top, 10755, 4200));
+    listFrame->setGeometry(twipsRect(120, top, 10755, 4200));
     flexMSHList = new platform::FlexGrid(listFrame);
     flexMSHList->setObjectName("flexMSHList");
-    flexMSHList->setGeometry(twips(120, 270, 10515, 3800));
+    flexMSHList->setGeometry(twipsRect(120, 270, 10515, 3800));
     flexMSHList->setSelectionMode(QAbstractItemView::SingleSelection);
     top += 4300;
     if (kind.printButtons) {
         chkAllPatients = new QCheckBox("Search Previous Patient", this);
         chkAllPatients->setObjectName("chkAllPatients");
-        chkAllPatients->setGeometry(twips(120, top, 2600, 390));
-        cmdPrintNurse = platform::placedButton(this, "cmdPrintNurse", "&Print Nurse", twips(4100, top, 1500, 390));
-        cdmPrintPosted = platform::placedButton(this, "cdmPrintPosted", "&Print List", twips(5700, top, 1500, 390), "Print Posted Drugs");
+        chkAllPatients->setGeometry(twipsRect(120, top, 2600, 390));
+        cmdPrintNurse = platform::placedButton(this, "cmdPrintNurse", "&Print Nurse", twipsRect(4100, top, 1500, 390));
+        cdmPrintPosted = platform::placedButton(this, "cdmPrintPosted", "&Print List", twipsRect(5700, top, 1500, 390), "Print Posted Drugs");
     }
-    cmdPrint = platform::placedButton(this, "cmdPrint", "&Reprint", twips(7300, top, 1500, 390), kind.reprintTip);
-    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twips(8900, top, 1500, 390), "Close this Window");
+    cmdPrint = platform::placedButton(this, "cmdPrint", "&Reprint", twipsRect(7300, top, 1500, 390), kind.reprintTip);
+    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(8900, top, 1500, 390), "Close this Window");
     setFixedSize(twipsToPixels(11000), twipsToPixels(top + 510));
 
     m_list = std::make_unique<lists::PostedList>(*flexMSHList, kind);
@@ -117,9 +112,6 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
         if (row >= 1 && col >= 0)
             mdlMain::HighlightGridRow(*flexMSHList, true);
     });
-    // The documents are printed again once their reprints are in the desk.
-    cmdPrint->setEnabled(false);
-    cmdPrint->setToolTip("Not available yet");
     new platform::KeyPreview(this, [this, owner](QKeyEvent& e) {
         if (e.key() != Qt::Key_Escape)
             return false;
@@ -191,7 +183,13 @@ void frmListPosted::txtChargeSlip_Enter()
 void frmListPosted::cmdPrint_Click()
 {
     cmdPrint->setEnabled(false);
-    m_list->reprint();
+    // A reprint that fails (a missing report file, a printer, the database) is told and the
+    // desk goes on: the documents are posted already and can be printed again.
+    try {
+        m_list->reprint();
+    } catch (const platform::AppError& e) {
+        platform::msgBox(e.description(), platform::BoxIcon::Critical);
+    }
     cmdPrint->setEnabled(true);
 }
 

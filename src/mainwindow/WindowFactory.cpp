@@ -10,6 +10,8 @@
 #include "oxygen/frmOxygenEntry.h"
 #include "mainwindow/PendingAlerts.h"
 #include "mainwindow/frmPharma.h"
+#include "lists/frmPostedDrugs.h"
+#include "lists/frmStockCard.h"
 #include "posting/frmEntry.h"
 #include "posting/frmEntryOP.h"
 #include "printing/frmChargeSlip.h"
@@ -129,6 +131,15 @@ void registerDeskWindows(RegisteredWindows& w)
     w.add("frmListPosted", list(lists::inPatientList()));
     w.add("frmListPostedOP", list(lists::outPatientList()));
     w.add("frmListChargeSlip", list(lists::slipVerification()));
+    // Shown beside the main window, which stays usable; each opening loads it afresh.
+    w.add("frmStockCard", [](const WindowOpening&) {
+        auto* window = new frmStockCard(mdlMain::MainWindow);
+        window->show();
+    });
+    w.add("frmPostedDrugs", [](const WindowOpening&) {
+        frmPostedDrugs window(mdlMain::MainWindow);
+        platform::showModal(window);
+    });
     w.add("frmReportDateRange", reportDialog<frmReportDateRange>);
     w.add("frmVerification", reportDialog<frmVerification>);
     w.add("frmReportsRange", [](const WindowOpening& o) {

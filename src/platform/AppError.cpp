@@ -40,4 +40,11 @@ void reportAndEnd(const AppError& e, const QString& owner, const QString& routin
     endProgram(1);
 }
 
+bool reportAndGoOn(const AppError& e, const QString& owner, const QString& routine, int line)
+{
+    msgBox(e.description() + "\n" + errorLocation(owner, routine, line), BoxIcon::Exclamation, BoxButtons::Ok,
+           QStringLiteral("Application Error"));
+    return false;
+}
+
 } // namespace platform

@@ -87,4 +87,19 @@ bool handlerGuard(const char* owner, const char* routine, F&& body)
     }
 }
 
+// An action a clerk can repeat (a print, a list): a failure shows the "Application Error" box
+// with this level's line and the window goes on. Returns false when the action failed.
+bool reportAndGoOn(const AppError& e, const QString& owner, const QString& routine, int line);
+template <class F>
+bool actionGuard(const char* owner, const char* routine, F&& body)
+{
+    Line line;
+    try {
+        body(line);
+        return true;
+    } catch (...) {
+        return reportAndGoOn(currentError(), owner, routine, line);
+    }
+}
+
 } // namespace platform

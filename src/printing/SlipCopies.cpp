@@ -1,6 +1,7 @@
 #include "printing/SlipCopies.h"
 #include "platform/AppError.h"
 #include "platform/RegistryStore.h"
+#include "shared/Numbers.h"
 #include <QRegularExpression>
 
 namespace mdlMain {
@@ -22,6 +23,18 @@ short GetChargeSlipCopies(bool /*flag*/)
         line = 102;
         return slipCopiesFromText(stored);
     });
+}
+
+short storedSlipCopies()
+{
+    const QString stored = platform::GetSetting("Dalvo Module", "Settings", "ChargeSlipCopies", "1");
+    double value = 0;
+    if (!numbers::isRegionalNumber(stored, &value))
+        throw platform::AppError(13, platform::kProjectName, "Type mismatch");
+    const long long n = numbers::roundHalfEven(value);
+    if (n < -32768 || n > 32767)
+        throw platform::AppError(6, platform::kProjectName, "Overflow");
+    return short(n);
 }
 
 } // namespace mdlMain

@@ -11,4 +11,9 @@ short GetChargeSlipCopies(bool flag);
 // The stored value read as a number of copies (the rule above).
 short slipCopiesFromText(const QString& stored);
 
+// The stored value converted to a whole number as it stands ("1" when absent), halves to the
+// even neighbour: a value that is no number fails ("Type mismatch"), one beyond the range
+// ("Overflow"); 0 and below are kept, so the caller prints none.
+short storedSlipCopies();
+
 } // namespace mdlMain

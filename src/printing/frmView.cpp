@@ -287,6 +287,8 @@ void frmView::AutoExport(int& line)
 
 void frmView::Form_Unload()
 {
+    // A later showing that hands a report over never finds this showing's catalogue number.
+    WhatReport = 0;
     m_report.reset();
     m_pubReport.reset();
     m_handedOver = false;

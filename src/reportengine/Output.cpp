@@ -251,8 +251,12 @@ bool Report::printOut(bool promptUser, int copies, QWidget* parent)
         throw engineError("The printer " + printer.printerName() + " could not start printing \"" + docName(*this) + "\".");
     drawPages(printer, p, r, loops);
     p.end();
-    if (!g_printFolder.isEmpty())
-        g_jobs << PrintJob{QFileInfo(m_fileName).fileName(), wanted, r.pageCount(), promptUser, output};
+    if (!g_printFolder.isEmpty()) {
+        QString text;
+        for (const Page& page : r.pages)
+            text += page.plainText();
+        g_jobs << PrintJob{QFileInfo(m_fileName).fileName(), wanted, r.pageCount(), promptUser, output, text};
+    }
     return true;
 }
 

@@ -142,6 +142,7 @@ struct PrintJob {
     int pages = 0;       // pages of one copy
     bool withDialog = false;
     QString output;      // the PDF written, when printing goes to a folder
+    QString text;        // the printed pages' plain text, when printing goes to a folder
 };
 const QList<PrintJob>& printJobs();
 void clearPrintJobs();

@@ -1,46 +1,23 @@
-#include "DemoHospital.h"
-#include "components/OPDPatient.h"
-#include "components/Patient.h"
+#include "ListsFixture.h"
 #include "components/PickList.h"
-#include "components/clsDrug.h"
-#include "components/patientlist.h"
 #include "lists/PostedList.h"
 #include "lists/frmListPosted.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "printing/frmView.h"
-#include "support/DeskFixture.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
-using components::omitted;
 using lists::Document;
 using lists::PostedList;
 using Found = PostedList::Found;
 
 namespace {
 
-using testsupport::connected;
-
-// The demo hospital's postings: three slips and a credit memo of admission 26001201, two
-// slips of visit 454B, a cash sale (C000115C); here also an adjustment slip A1 of 26001201.
-class PostedListTest : public testsupport::DeskFixture {
+class PostedListTest : public lists_test::ListsFixture {
 protected:
-    void SetUp() override
-    {
-        DeskFixture::SetUp();
-        demohospital::fill(conn(), {});
-        prompts->allowUnscriptedOk();
-        mdlMain::PatientComponent = connected<Tobrin::Patient>();
-        mdlMain::OutPatientComponent = connected<Yarrick::OPDPatient>();
-        mdlMain::DrugComponent = connected<Selvak::clsDrug>();
-        mdlMain::AdmissionListComponent = connected<Ostley::patientlist>();
-        mdlMain::ClientName = "DEMO";
-        mdlMain::DrugComponent->Drug.AppendStockCard(
-            "000451", "26001201", "100101", "12/13/2026 11:00:00", "C000108C", 1, 0, 5, "1001", omitted, omitted, "21",
-            omitted, "301", 1, "CS", "CS", omitted, omitted, "", omitted, omitted, omitted, 3, "A1");
-    }
     // The list's rows as "number word" texts.
     QStringList rows() const
     {
@@ -147,6 +124,51 @@ TEST_F(PostedListTest, AnUnknownPatientLeavesTheListOnScreen)
     EXPECT_EQ(list.find("DELA"), Found::Nothing);
     EXPECT_EQ(searched, "DELA");
     EXPECT_EQ(list.box, "");
+}
+
+TEST_F(PostedListTest, OnlyMovrelsClerksMayPickAnEarlierAdmission)
+{
+    // NAVARRO's admission 26001195 ended two days ago.
+    const struct {
+        QString client;
+        bool ticked;
+        bool discharged;
+    } cases[] = {{"MOVREL", true, true}, {"MOVREL", false, false}, {"DEMO", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.client + (c.ticked ? " ticked" : "")).toStdString());
+        mdlMain::ClientName = c.client;
+        QStringList listed;
+        platform::setModalHandler("Ostley::frmPatientList", [&listed](QDialog& d) {
+            auto& list = static_cast<components::PickList&>(d);
+            for (int r = 0; r < list.grdItems->model()->rowCount(); ++r)
+                listed << list.grdItems->model()->index(r, 0).data().toString();
+            return 0;
+        });
+        PostedList list(grid, lists::inPatientList());
+        EXPECT_EQ(list.find("NAVARRO", c.ticked), Found::Nothing);
+        EXPECT_EQ(listed.contains("26001195"), c.discharged) << listed.join(' ').toStdString();
+    }
+}
+
+TEST_F(PostedListTest, AnUnknownVisitOpensThePreviousVisitPicker)
+{
+    QString searched;
+    platform::setModalHandler("Drummage::frmOPDListPrevious", [&searched](QDialog& d) {
+        auto& list = static_cast<components::PickList&>(d);
+        searched = list.txtSearch->text();
+        list.cmdSelect->click(); // the newest visit of that patient
+        return d.result();
+    });
+    PostedList list(grid, lists::outPatientList());
+    ASSERT_EQ(list.find(" navarro "), Found::Listed);
+    EXPECT_EQ(searched, "navarro");
+    EXPECT_EQ(list.box, " 454B");
+    EXPECT_EQ(rows().first(), "C000114C Issued");
+
+    // Closed without a choice: the find stops quietly.
+    platform::setModalHandler("Drummage::frmOPDListPrevious", [](QDialog&) { return 0; });
+    EXPECT_EQ(list.find("NOBODY"), Found::Nothing);
+    EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
 TEST_F(PostedListTest, ReprintFollowsTheWordOfTheCurrentLine)

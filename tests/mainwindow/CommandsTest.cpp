@@ -581,11 +581,11 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
     // The desk's own factory: the report dialogs, both manual postings, the request forms, the
-    // oxygen choices, the return windows and the posted lists are there, the other work windows
-    // not yet.
+    // oxygen choices, the return windows, the posted lists and the stock card are there, the
+    // other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuEmployeesMeds", "mnuStockCard"}) {
+    for (const char* waiting : {"mnuEmployeesMeds"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
@@ -608,6 +608,7 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     ASSERT_TRUE(window->menuItem("mnuManualOutPatient")->isEnabled());
     window->menuItem("mnuManualOutPatient")->trigger();
     EXPECT_EQ(opened, QStringList{"Manual Posting ( OUT-PATIENT )"});
+    EXPECT_TRUE(window->menuItem("mnuStockCard")->isEnabled());
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());

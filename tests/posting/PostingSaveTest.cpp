@@ -15,6 +15,7 @@
 #include "platform/RegistryStore.h"
 #include "shared/clsCashInfo.h"
 #include "support/ProgramFolder.h"
+#include "support/ViewedReport.h"
 #include "support/RefusingTrigger.h"
 #include <QLabel>
 #include <QPushButton>
@@ -266,6 +267,9 @@ TEST_F(PostingSave, AFailureInTheMiddleLeavesNothingPostedAndTheCounterUnmoved)
     EXPECT_EQ(side.cleared, 0);
     EXPECT_EQ(programEnds, 0);
 }
+
+using testsupport::Previewed;
+using testsupport::previewInto;
 
 TEST_F(PostingSave, PrintSavesThenPutsOutTheSlipOfWhatWasSaved)
 {

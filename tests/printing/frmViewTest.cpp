@@ -112,7 +112,10 @@ TEST_F(frmViewTest, HandedOverReportsAndNumberedReportsTakeTurns)
     EXPECT_EQ(finished->tables()[0].location(), "BILLING.dbo.tbProbe");
     view.Form_Unload();
 
-    // Closing cleared the hand-over; the members kept their values.
+    // Closing cleared the hand-over and the catalogue number (a later hand-over never meets
+    // an old number); the other members kept their values.
+    EXPECT_EQ(view.WhatReport, 0);
+    view.WhatReport = 1;
     ASSERT_TRUE(view.Form_Load());
     EXPECT_EQ(view.windowTitle(), "Daily Income Report");
     EXPECT_EQ(view.shownReport()->parameterField("@STRTRANSDATE")->currentValue().toString(), "12/13/2026");
@@ -181,6 +184,7 @@ TEST_F(frmViewTest, MissingFileOrFailedExportClosesOnlyTheReportWindow)
     QTemporaryDir home;
     qputenv("USERPROFILE", home.path().toUtf8());
     mdlMain::ClientName = "QO";
+    view.WhatReport = 2;
     prompts->answer(platform::BoxAnswer::Yes).answer(platform::BoxAnswer::Ok);
     EXPECT_FALSE(view.Form_Load());
     EXPECT_EQ(prompts->last().title, "Application Error");
@@ -207,6 +211,7 @@ TEST_F(frmViewTest, TheOneClientGetsAnExcelCopyNamedAfterTheReportAndTheServerTi
     EXPECT_FALSE(QFileInfo::exists(path));
     view.Form_Unload();
 
+    view.WhatReport = 1;
     prompts->answer(platform::BoxAnswer::Yes).answer(platform::BoxAnswer::Ok);
     ASSERT_TRUE(view.Form_Load());
     EXPECT_TRUE(QFileInfo(path).size() > 0);

@@ -3,6 +3,7 @@
 // every total shows its whole value, and a total stands under its own column. The files are
 // found by walking the folder, so a new one is held to the same rules as it arrives.
 #include "DemoHospital.h"
+#include "db/Procedures.h"
 #include "platform/AppError.h"
 #include "reportengine/Report.h"
 #include "reportengine/ValueFormat.h"
@@ -159,6 +160,9 @@ protected:
              "Remarks) SELECT s.UserID, s.CreditMemoNum, s.IdNum, i.ItemName || ' ' || i.ItemDesc, s.Quantity, s.Amount, "
              "s.RefNum, s.Quantity, 'Unused, seal intact' FROM tbInvStockCard s JOIN tbInvMaster i ON i.ItemID = s.ItemID "
              "WHERE s.SummaryCode = 'CC' ORDER BY s.TransDate");
+        // The master inventory list as the stock card writes it before printing it.
+        db::callProcedure(conn(), "sp_Inv_InsertMasterInventoryList",
+                          QVariantList{"21", clock.date().addDays(-10).toString("MM/dd/yyyy"), clock.date().toString("MM/dd/yyyy")});
         setConnectionResolver([this](const LogOnInfo&) { return &conn(); });
     }
     void TearDown() override
@@ -204,6 +208,7 @@ protected:
             {"INPUTUSERID", "WS01"},
             {"@ORNUMBER", "0048207"},
             {"@ADVISENO", "CS0"},
+            {"LOCATIONNAME", "GENERAL CENTRAL SERVICE"},
         };
         const QString name = f.name().trimmed().toUpper();
         if (demo.contains(name))

@@ -1,0 +1,28 @@
+#pragma once
+// Timing a measure several times: min, median and max in milliseconds, after one warm-up run.
+#include <QElapsedTimer>
+#include <QList>
+#include <algorithm>
+#include <functional>
+
+namespace bench {
+
+struct Figures {
+    double min = 0, median = 0, max = 0;
+};
+
+inline Figures measure(int runs, const std::function<void()>& f)
+{
+    f(); // warm the cache and the statement
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.first(), ms[ms.size() / 2], ms.last()};
+}
+
+} // namespace bench
