@@ -1,4 +1,5 @@
 #pragma once
+#include "support/ViewedReport.h"
 // What the posting windows' save tests check: a stock-card row's values by position, and the
 // charge slip as the report window receives it.
 #include "db/Recordset.h"
@@ -55,27 +56,7 @@ struct SaveSide {
     ~SaveSide() { reportengine::setPrintToFolder({}); }
 };
 
-// The slip as the report window received it: its parameters and rendered text.
-struct Previewed {
-    int shown = 0;
-    QHash<QString, QString> parameters;
-    QString text;
-};
-
-inline void previewInto(Previewed& seen)
-{
-    platform::setModalHandler("frmView", [&seen](QDialog& d) {
-        auto& view = static_cast<frmView&>(d);
-        ++seen.shown;
-        const std::shared_ptr<reportengine::Report> report = view.shownReport() ? view.shownReport() : view.pubReport();
-        if (!report)
-            return 0;
-        for (const reportengine::ParameterField& f : report->parameterFields())
-            seen.parameters.insert(f.name(), f.currentValue().toString());
-        for (const reportengine::Page& page : report->render().pages)
-            seen.text += page.plainText();
-        return 1;
-    });
-}
+using testsupport::Previewed;
+using testsupport::previewInto;
 
 } // namespace posting_test

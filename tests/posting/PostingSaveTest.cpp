@@ -268,9 +268,6 @@ TEST_F(PostingSave, AFailureInTheMiddleLeavesNothingPostedAndTheCounterUnmoved)
     EXPECT_EQ(programEnds, 0);
 }
 
-using testsupport::Previewed;
-using testsupport::previewInto;
-
 TEST_F(PostingSave, PrintSavesThenPutsOutTheSlipOfWhatWasSaved)
 {
     CashInfo().setHospitalName("St. Jude's Hospital");
