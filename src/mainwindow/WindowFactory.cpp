@@ -6,6 +6,7 @@
 #include "mainwindow/frmRequestVurm.h"
 #include "posting/frmEntry.h"
 #include "posting/frmEntryOP.h"
+#include "posting/frmEmployee.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
 #include "printing/frmReportFilter.h"
@@ -70,6 +71,10 @@ void registerDeskWindows(RegisteredWindows& w)
     });
     w.add("frmEntryOP", [](const WindowOpening&) {
         frmEntryOP window(mdlMain::MainWindow);
+        platform::showModal(window);
+    });
+    w.add("frmEmployee", [](const WindowOpening&) {
+        frmEmployee window(mdlMain::MainWindow);
         platform::showModal(window);
     });
     // The posted lists and the slip verification, each opened afresh.

@@ -580,11 +580,11 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, both manual postings and the posted lists
-    // are there, the other work windows not yet.
+    // The desk's own factory: the report dialogs, both manual postings, the employee's supplies
+    // and the posted lists are there, the other work windows not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuEmployeesMeds", "mnuAssessment", "mnuPostInPatient", "mnuStockCard",
+    for (const char* waiting : {"mnuAssessment", "mnuPostInPatient", "mnuStockCard",
                                 "mnuPending"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
@@ -602,6 +602,14 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     ASSERT_TRUE(window->menuItem("mnuManualOutPatient")->isEnabled());
     window->menuItem("mnuManualOutPatient")->trigger();
     EXPECT_EQ(opened, QStringList{"Manual Posting ( OUT-PATIENT )"});
+    // Employee's Supplies opens the employee's window.
+    platform::setModalHandler("frmEmployee", [&opened](QDialog& d) {
+        opened << d.windowTitle();
+        return 0;
+    });
+    ASSERT_TRUE(window->menuItem("mnuEmployeesMeds")->isEnabled());
+    window->menuItem("mnuEmployeesMeds")->trigger();
+    EXPECT_EQ(opened, (QStringList{"Manual Posting ( OUT-PATIENT )", "Employee Supplies"}));
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());
