@@ -147,6 +147,7 @@ bool EmployeeEntry::accountForSave(const QString& boxText)
     const bool sameBox = !m_account.isEmpty() && boxText.trimmed().compare(m_account, Qt::CaseInsensitive) == 0;
     if (!sameBox || header.accountName.trimmed().isEmpty()) {
         msgBox("Please provide employee's Account Number.", BoxIcon::Critical, BoxButtons::Ok, "Message");
+        clearAccount();
         return false;
     }
     // The employee's record may have moved to another account since the choice.

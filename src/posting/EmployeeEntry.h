@@ -47,7 +47,7 @@ public:
     // The account box was retyped: the account must be chosen and checked again.
     void accountRetyped();
     // The save's check: the box still names the account that passed for this employee, and it
-    // is still the employee's. False shows why and posts nothing.
+    // is still the employee's. False shows why and forgets the account: it is chosen again.
     bool accountForSave(const QString& boxText);
 
 protected:

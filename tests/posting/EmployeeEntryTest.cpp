@@ -133,9 +133,9 @@ TEST_F(EmployeePosting, AccountCheckedAgainstTheEmployee)
             EXPECT_EQ(prompts->last().icon, BoxIcon::Critical);
             EXPECT_EQ(prompts->last().title, "MESSAGE");
         }
-        // The save charges only the account that passed, as the box still names it.
+        // The save charges only the account that passed, as the box shows it.
         prompts->shown.clear();
-        EXPECT_EQ(entry.accountForSave(c.box), !c.charged.isEmpty());
+        EXPECT_EQ(entry.accountForSave(entry.header.accountCode), !c.charged.isEmpty());
     }
 }
 
