@@ -30,8 +30,8 @@ frmEmployee::frmEmployee(QWidget* parent)
     placePatientRows(fraPatInfo, lblPatInfo, 630, 990, "Hospital No.");
     placeTotals(fraPatInfo, {630, 990, 1350, 1710}, lblNet, lblGross, lblDiscount, txtDiscount);
 
-    platform::placedCaption(fraPatInfo, "Date Employed", twips(120, 1710, 1260, 330));
-    lblAccount[1] = valueLabel(fraPatInfo, "lblAccount(1)", twips(1380, 1710, 1620, 330));
+    platform::placedCaption(fraPatInfo, "Date Employed", twips(120, 1710, 1500, 330));
+    lblAccount[1] = valueLabel(fraPatInfo, "lblAccount(1)", twips(1620, 1710, 1380, 330));
 
     // The discounts come with the employee's item entry; until then the box says so.
     chkTypeA = new QCheckBox("Discount Type &A", this);
