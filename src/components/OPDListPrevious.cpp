@@ -7,7 +7,10 @@ namespace Drummage {
 QString OPDListPrevious::ShowList(const QString& searchText)
 {
     frmOPDListPrevious list(connection());
-    return components::pick(list, searchText);
+    const QString chosen = components::pick(list, searchText);
+    MasterOrRegistered = !chosen.trimmed().isEmpty()
+        && connection().query("SELECT IDNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ?", {chosen.trimmed()}).isEmpty();
+    return chosen;
 }
 
 frmOPDListPrevious::frmOPDListPrevious(db::Connection& conn, QWidget* parent)

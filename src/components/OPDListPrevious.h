@@ -13,6 +13,9 @@ public:
     // name begins with the text, newest first, and returns the visit number chosen (the
     // hospital number for a patient without a visit); an empty text when the clerk closes it.
     virtual QString ShowList(const QString& searchText);
+    // After ShowList: true when the id chosen is a patient's hospital number without a visit
+    // (a master patient), false for a visit number or nothing chosen.
+    bool MasterOrRegistered = false;
 };
 
 class frmOPDListPrevious : public components::PickList {

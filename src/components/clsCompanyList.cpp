@@ -4,7 +4,7 @@
 
 namespace Brevane {
 
-QString clsCompanyList::ShowList(const QString& searchText)
+QString clsCompanyList::ShowList(const QString& searchText, const QString& /*kind*/)
 {
     frmCompanyList list(connection());
     return components::pick(list, searchText);

@@ -11,7 +11,8 @@ class clsCompanyList : public components::DatabaseComponent {
 public:
     // Shows the company accounts whose code or name begins with the text and returns the code
     // chosen; an empty text when the clerk closes the list.
-    virtual QString ShowList(const QString& searchText);
+    // `kind` names the accounts the caller wants ("Y", "EH"); the list offers every account.
+    virtual QString ShowList(const QString& searchText, const QString& kind = QString());
 };
 
 class frmCompanyList : public components::PickList {

@@ -14,6 +14,7 @@
 #include "lists/frmStockCard.h"
 #include "posting/frmEntry.h"
 #include "posting/frmEntryOP.h"
+#include "posting/frmEmployee.h"
 #include "printing/frmChargeSlip.h"
 #include "printing/frmReportDateRange.h"
 #include "printing/frmReportFilter.h"
@@ -99,6 +100,10 @@ void registerDeskWindows(RegisteredWindows& w)
         window.setAssessNum(o.property("AssessNum").toString());
         window.setCashName(o.property("CashName").toString());
         window.Show();
+    });
+    w.add("frmEmployee", [](const WindowOpening&) {
+        frmEmployee window(mdlMain::MainWindow);
+        platform::showModal(window);
     });
     // The posted lists and the slip verification, each opened afresh.
     const auto list = [](const lists::ListKind& kind) {

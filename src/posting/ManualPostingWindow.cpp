@@ -7,6 +7,7 @@
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include "posting/ManualPostingEntry.h"
+#include "posting/OutPatientTexts.h"
 #include "shared/clsTargetLocation.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,6 +97,62 @@ ManualPostingWindow::ManualPostingWindow(const char* owner, const QString& capti
     cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twips(9180, top, 1215, 390), "Close this Window");
 }
 
+void ManualPostingWindow::placeVisitRows(QWidget* frame, int visitTop, int accountTop, const VisitRows& rows)
+{
+    rows.visitBox = placedBox(frame, "txtHospNum", twips(1380, visitTop, 1620, 330));
+    platform::placedCaption(frame, "&OPD No.", twips(120, visitTop, 1260, 330), rows.visitBox);
+    rows.visitButton = platform::placedButton(frame, "cmdHospNum", "...", twips(3030, visitTop, 375, 330));
+    platform::placedCaption(frame, "Charge Slip", twips(6480, visitTop, 1200, 330));
+    rows.slip = valueLabel(frame, rows.slipName, twips(7680, visitTop, 2430, 330));
+
+    rows.accountBox = placedBox(frame, "txtAcctNum", twips(1380, accountTop, 1020, 330));
+    platform::placedCaption(frame, "&Account No.", twips(120, accountTop, 1260, 330), rows.accountBox);
+    rows.accountButton = platform::placedButton(frame, "cmdAcctNum", "...", twips(2430, accountTop, 375, 330));
+    rows.accountName = valueLabel(frame, rows.accountNameName, twips(2850, accountTop, 3330, 330));
+    QWidget::setTabOrder(rows.visitBox, rows.visitButton);
+    QWidget::setTabOrder(rows.visitButton, rows.accountBox);
+    QWidget::setTabOrder(rows.accountBox, rows.accountButton);
+}
+
+void ManualPostingWindow::showPatientTexts(const posting::OutPatientTexts& texts, QLineEdit* visitBox,
+                                           QLabel* const (&labels)[4])
+{
+    visitBox->setText(texts.visit);
+    labels[0]->setText(texts.name);
+    labels[1]->setText(texts.hospitalNumber);
+    labels[2]->setText(texts.sex);
+    labels[3]->setText(texts.age);
+}
+
+void ManualPostingWindow::placePatientRows(QWidget* frame, QLabel* (&labels)[4], int nameTop, int numberTop,
+                                           const QString& numberCaption)
+{
+    platform::placedCaption(frame, "Name", twips(120, nameTop, 1260, 330));
+    labels[0] = valueLabel(frame, "lblPatInfo(0)", twips(1380, nameTop, 4800, 330));
+    platform::placedCaption(frame, numberCaption, twips(120, numberTop, 1260, 330));
+    labels[1] = valueLabel(frame, "lblPatInfo(1)", twips(1380, numberTop, 1620, 330));
+    platform::placedCaption(frame, "Sex", twips(3200, numberTop, 500, 330));
+    labels[2] = valueLabel(frame, "lblPatInfo(2)", twips(3700, numberTop, 700, 330));
+    platform::placedCaption(frame, "Age", twips(4600, numberTop, 500, 330));
+    labels[3] = valueLabel(frame, "lblPatInfo(3)", twips(5100, numberTop, 1080, 330));
+}
+
+QList<QWidget*> ManualPostingWindow::placeTotals(QWidget* frame, const int (&rows)[4], QLabel*& net, QLabel*& gross,
+                                                 QLabel*& discount, QLineEdit*& discountBox)
+{
+    platform::placedCaption(frame, "Net Amt.", twips(6480, rows[0], 1200, 330));
+    net = valueLabel(frame, "lblNet", twips(7680, rows[0], 2430, 330), Qt::AlignRight);
+    QList<QWidget*> others;
+    others << platform::placedCaption(frame, "Gross ", twips(6480, rows[1], 1200, 330));
+    others << (gross = valueLabel(frame, "lblGross", twips(7680, rows[1], 2430, 330), Qt::AlignRight));
+    others << platform::placedCaption(frame, "Discount", twips(6480, rows[2], 1200, 330));
+    others << (discount = valueLabel(frame, "lblDiscount", twips(7680, rows[2], 2430, 330), Qt::AlignRight));
+    others << (discountBox = placedBox(frame, "txtDiscount", twips(7680, rows[3], 1000, 330)));
+    others << platform::placedCaption(frame, "Di&scount", twips(6480, rows[3], 1200, 330), discountBox);
+    others << platform::placedCaption(frame, "%", twips(8700, rows[3], 300, 330));
+    return others;
+}
+
 void ManualPostingWindow::placeDoctor(QWidget* frame, const QRect& box, const QRect& button, QLabel* name)
 {
     txtDocCode = placedBox(frame, "txtDocCode", box);
@@ -137,7 +194,10 @@ void ManualPostingWindow::connectEntry(posting::ManualPostingEntry& entry, posti
     };
     entry.clearLines = [this] { grid->ClearAll(); };
     entry.focusPatientBox = [this] { patientBox()->setFocus(); };
-    entry.focusDoctorBox = [this] { txtDocCode->setFocus(); };
+    entry.focusDoctorBox = [this] {
+        if (txtDocCode)
+            txtDocCode->setFocus();
+    };
     entry.clearAll = [this] { ClearAll(); };
 
     grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);
@@ -158,14 +218,17 @@ void ManualPostingWindow::connectEntry(posting::ManualPostingEntry& entry, posti
     const auto guarded = [this](const char* routine, void (ManualPostingWindow::*slot)()) {
         return [this, routine, slot] { handler(routine, [&] { (this->*slot)(); }); };
     };
-    connect(cmdDocCode, &QPushButton::clicked, this, guarded("cmdDocCode_Click", &ManualPostingWindow::cmdDocCode_Click));
+    // A window without a doctor (the employee's) has no doctor box.
+    if (cmdDocCode) {
+        connect(cmdDocCode, &QPushButton::clicked, this, guarded("cmdDocCode_Click", &ManualPostingWindow::cmdDocCode_Click));
+        onEnter(txtDocCode, "txtDocCode_KeyPress", [this] { cmdDocCode_Click(); });
+    }
     connect(cmdSearchLocation, &QPushButton::clicked, this,
             guarded("cmdSearchLocation_Click", &ManualPostingWindow::cmdSearchLocation_Click));
     connect(cmdClose, &QPushButton::clicked, this, guarded("cmdClose_Click", &ManualPostingWindow::cmdClose_Click));
     connect(cmdSave, &QPushButton::clicked, this, guarded("cmdSave_Click", &ManualPostingWindow::cmdSave_Click));
     connect(cmdPrintSave, &QPushButton::clicked, this,
             guarded("cmdPrintSave_Click", &ManualPostingWindow::cmdPrintSave_Click));
-    onEnter(txtDocCode, "txtDocCode_KeyPress", [this] { cmdDocCode_Click(); });
     onEnter(txtTargetLocationID, "txtTargetLocationID_KeyPress", [] {
         if (mdlMain::Shell)
             mdlMain::Shell->SendKeys("{tab}");
@@ -241,15 +304,17 @@ void ManualPostingWindow::cmdSave_Click()
 {
     const BusyPointer busy;
     // A posted entry clears the window through ClearAll; one saved before posts nothing again.
-    if (m_posting->save(txtDocCode->text(), txtTargetLocationID->text()) == posting::ManualPostingEntry::Saved::Skipped)
+    if (m_posting->save(doctorBox(), txtTargetLocationID->text()) == posting::ManualPostingEntry::Saved::Skipped)
         cmdSave->setEnabled(false);
 }
 
 void ManualPostingWindow::cmdPrintSave_Click()
 {
     const BusyPointer busy;
-    m_posting->print(txtDocCode->text(), txtTargetLocationID->text());
+    m_posting->print(doctorBox(), txtTargetLocationID->text());
 }
+
+QString ManualPostingWindow::doctorBox() const { return txtDocCode ? txtDocCode->text() : QString(); }
 
 void ManualPostingWindow::ClearAll()
 {

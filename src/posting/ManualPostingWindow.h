@@ -9,7 +9,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace posting { class ManualPostingEntry; }
+namespace posting {
+class ManualPostingEntry;
+struct OutPatientTexts;
+} // namespace posting
 
 // What the manual posting windows show alike below their own patient header: the target
 // location (JEM_old only), the entry grid, Clear Row, the foundation banner and Print, Save and
@@ -65,6 +68,29 @@ protected:
     static QLineEdit* placedBox(QWidget* parent, const char* name, const QRect& at);
     // Enter in the box runs the handler under its name instead of typing.
     void onEnter(QLineEdit* box, const char* routine, std::function<void()> action);
+    // The OPD box with its look-up and the slip forecast on one row of the header frame, the
+    // account box with its look-up and the account's name on another.
+    struct VisitRows {
+        QLineEdit*& visitBox;
+        QPushButton*& visitButton;
+        QLabel*& slip;
+        const char* slipName;
+        QLineEdit*& accountBox;
+        QPushButton*& accountButton;
+        QLabel*& accountName;
+        const char* accountNameName;
+    };
+    static void placeVisitRows(QWidget* frame, int visitTop, int accountTop, const VisitRows& rows);
+    // The patient's texts in the OPD box and lblPatInfo(0..3).
+    static void showPatientTexts(const posting::OutPatientTexts& texts, QLineEdit* visitBox, QLabel* const (&labels)[4]);
+    // The patient's name on one row, the hospital number, sex and age on the next
+    // (lblPatInfo(0..3)), captions at the left of the header frame.
+    static void placePatientRows(QWidget* frame, QLabel* (&labels)[4], int nameTop, int numberTop,
+                                 const QString& numberCaption);
+    // The header's right column, one a row: the net, gross and discount labels and the
+    // discount percent box. Returns the gross and discount controls with their captions.
+    static QList<QWidget*> placeTotals(QWidget* frame, const int (&rows)[4], QLabel*& net, QLabel*& gross,
+                                       QLabel*& discount, QLineEdit*& discountBox);
     // The doctor's box and button, made in the window's header; its name label.
     void placeDoctor(QWidget* frame, const QRect& box, const QRect& button, QLabel* name);
     // Letters typed in the box are upper case.
@@ -77,6 +103,8 @@ protected:
     void loadLower();
     // Empties the header, the boxes and the grid after a save; the grid waits for a new patient.
     void ClearAll();
+    // The doctor box's text; empty for a window without one.
+    QString doctorBox() const;
 
     virtual void showHeader() = 0;
     virtual QWidget* patientBox() const = 0;

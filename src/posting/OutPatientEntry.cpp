@@ -29,9 +29,9 @@ OutPatientEntry::OutPatientEntry(platform::FlexGrid& cells)
 // The patient's texts; the account and the slip forecast stay.
 void OutPatientEntry::clearPatient()
 {
-    for (QString* field : {&header.visit, &header.name, &header.hospitalNumber, &header.sex, &header.age,
-                           &header.doctorCode, &header.doctorName})
-        field->clear();
+    header.clearPatientTexts();
+    header.doctorCode.clear();
+    header.doctorName.clear();
 }
 
 void OutPatientEntry::clearHeader()
@@ -63,11 +63,7 @@ OutPatientEntry::VisitChoice OutPatientEntry::chooseVisit(const QString& boxText
                 focusPatientBox();
             return VisitChoice::LateCharges;
         }
-        header.visit = opd.OPDNumber;
-        header.name = " " + opd.PatientName;
-        header.hospitalNumber = " " + opd.HospitalNumber;
-        header.sex = " " + opd.Sex;
-        header.age = " " + opd.Age;
+        header.showVisit(opd);
         header.doctorCode = opd.DoctorCode;
         header.doctorName = " " + opd.Doctor;
         header.chargeSlip = forecastSlip(opd.OPDNumber.trimmed());
@@ -96,11 +92,7 @@ OutPatientEntry::VisitChoice OutPatientEntry::chooseVisit(const QString& boxText
         return VisitChoice::Employee;
     }
     // The doctor box keeps the doctor chosen before.
-    header.visit = QStringLiteral("NEW");
-    header.name = " " + master.PatientName();
-    header.hospitalNumber = " " + master.HospitalNumber();
-    header.sex = " " + master.Sex().left(1);
-    header.age = " " + master.Age();
+    header.showNewVisit(master);
     header.chargeSlip = forecastSlip(header.visit);
     m_visit = ChosenVisit{header.visit, master.HospitalNumber().trimmed(), true};
     header.accountCode = " " + master.MasterAccountCode();

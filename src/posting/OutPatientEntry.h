@@ -5,28 +5,17 @@
 // the save and the print are the manual postings' shared ones; tests drive it without the
 // window.
 #include "posting/ManualPostingEntry.h"
+#include "posting/OutPatientTexts.h"
 #include <QString>
 #include <optional>
 
 namespace posting {
 
 // The header's texts exactly as the window shows them (values behind one leading blank).
-struct OutPatientHeader : SlipHeader {
-    QString visit; // the visit box: the OPD number, "NEW" for a visit still to be registered
-    QString name;
-    QString hospitalNumber;
-    QString sex;
-    QString age;
+struct OutPatientHeader : SlipHeader, OutPatientTexts {
     QString accountCode; // the account box
     QString accountName; // the company's name or "PERSONAL"
     bool korvata = false;
-};
-
-// The visit that passed the gates: what lines are priced and posted for.
-struct ChosenVisit {
-    QString visitId; // "NEW" until the save registers the visit
-    QString hospitalNumber;
-    bool newVisit = false;
 };
 
 class OutPatientEntry : public ManualPostingEntry {

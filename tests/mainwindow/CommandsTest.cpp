@@ -580,12 +580,12 @@ TEST_F(CommandsTest, SuppliesInquiryBrowsesTheDesksLocation)
 
 TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
-    // The desk's own factory: the report dialogs, both manual postings, the request forms, the
-    // oxygen choices, the return windows, the posted lists and the stock card are there, the
-    // other work windows not yet.
+    // The desk's own factory: the report dialogs, both manual postings, the employee's supplies,
+    // the request forms, the oxygen choices, the return windows, the posted lists and the stock
+    // card are there; the oxygen cash window not yet.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuEmployeesMeds"}) {
+    for (const char* waiting : {"mnuOXCash"}) {
         EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
     }
@@ -609,6 +609,14 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     window->menuItem("mnuManualOutPatient")->trigger();
     EXPECT_EQ(opened, QStringList{"Manual Posting ( OUT-PATIENT )"});
     EXPECT_TRUE(window->menuItem("mnuStockCard")->isEnabled());
+    // Employee's Supplies opens the employee's window.
+    platform::setModalHandler("frmEmployee", [&opened](QDialog& d) {
+        opened << d.windowTitle();
+        return 0;
+    });
+    ASSERT_TRUE(window->menuItem("mnuEmployeesMeds")->isEnabled());
+    window->menuItem("mnuEmployeesMeds")->trigger();
+    EXPECT_EQ(opened, (QStringList{"Manual Posting ( OUT-PATIENT )", "Employee Supplies"}));
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());

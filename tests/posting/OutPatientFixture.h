@@ -14,15 +14,21 @@ namespace posting_test {
 using posting::OutPatientEntry;
 using Visit = OutPatientEntry::VisitChoice;
 
+// The out-patient visit and the company account components with their pickers.
+inline void connectVisitComponents()
+{
+    mdlMain::OutPatientComponent = connected<Yarrick::OPDPatient>();
+    mdlMain::PreviousVisitListComponent = connected<Drummage::OPDListPrevious>();
+    mdlMain::CompanyComponent = connected<Ilvert::clsCompany>();
+    mdlMain::CompanyListComponent = connected<Brevane::clsCompanyList>();
+}
+
 class OutPatientPosting : public ManualPosting {
 protected:
     void SetUp() override
     {
         setUpPosting(entry);
-        mdlMain::OutPatientComponent = connected<Yarrick::OPDPatient>();
-        mdlMain::PreviousVisitListComponent = connected<Drummage::OPDListPrevious>();
-        mdlMain::CompanyComponent = connected<Ilvert::clsCompany>();
-        mdlMain::CompanyListComponent = connected<Brevane::clsCompanyList>();
+        connectVisitComponents();
         exec("UPDATE PATIENT_DATA.tbOutPatient SET AccountNum = 'C100' WHERE IDNum = '454B'");
         exec("UPDATE PATIENT_DATA.tbOutPatient SET AccountNum = '000455' WHERE IDNum = '455B'");
     }

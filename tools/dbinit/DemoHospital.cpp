@@ -203,6 +203,11 @@ void patients(db::Connection& c)
          {std::tuple{"C100", "EASTPORT SHIPPING LINES", "C"}, {"C200", "MERIDIAN HEALTH PLAN", "H"},
           {"E001", "HOSPITAL EMPLOYEES", "S"}})
         c.execute("INSERT INTO Build_File.tbCoCompany (AccountNum, Company, Class) VALUES (?, ?, ?)", {account, company, cls});
+    // A nurse of the hospital, charged her supplies on the employees' advances account.
+    c.execute("UPDATE Build_File.tbCoCompany SET DateEmployed = ? WHERE AccountNum = ?", {"2019-06-03", "E001"});
+    c.execute("INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus, "
+              "Address, SeniorCitizen, AccountNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {"000471", "REYES", "ANNA", "CRUZ", "F", "1992-04-18", "SINGLE", "EASTPORT", 0, "E001"});
 }
 
 // The clerk's rights at the desk, the nursing stations, the requests and returns they filed

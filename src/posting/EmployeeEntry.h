@@ -1,0 +1,74 @@
+#pragma once
+// The employee's supplies' own logic, apart from its window: the employee chosen (a registered
+// visit, one registered on the spot through the employee list, or a patient known by the master
+// record whose visit the save opens), the account charged with its check against the employee,
+// and the slip forecast. The commits of a line are the manual postings' shared ones; tests drive
+// it without the window.
+#include "posting/ManualPostingEntry.h"
+#include "posting/OutPatientTexts.h"
+#include <QString>
+#include <optional>
+
+namespace posting {
+
+// The header's texts exactly as the window shows them (values behind one leading blank).
+struct EmployeeHeader : SlipHeader, OutPatientTexts {
+    QString accountCode; // the account box
+    QString accountName;
+    QString dateEmployed;
+};
+
+class EmployeeEntry : public ManualPostingEntry {
+public:
+    explicit EmployeeEntry(platform::FlexGrid& cells);
+
+    EmployeeHeader header;
+    const std::optional<ChosenVisit>& employee() const { return m_employee; }
+    // The header holds a master-patient record whose visit is still to be registered.
+    bool NewVisitPending() const { return m_employee && m_employee->newVisit; }
+    // The account that passed the check for this employee; empty when none did.
+    QString chargedAccount() const { return m_account; }
+
+    enum class EmployeeChoice {
+        Nothing,    // nothing chosen (pickers and list closed): the window stays as it was
+        Kept,       // the clerk kept the lines of the employee on screen
+        NotFound,   // the visit is not known: the employee is forgotten
+        Registered, // a registered visit: the account is chosen next
+        Master,     // a master patient: the account is chosen at once
+    };
+    // Chooses the employee from the OPD box's text: a known visit, else the previous-visit
+    // picker, else the employee list with the box's text as its search.
+    EmployeeChoice chooseEmployee(const QString& boxText);
+
+    enum class AccountChoice { Chosen, Cancelled, NotFound, NotTheEmployees };
+    // The account charged, from the account box's text (the account picker when the box names
+    // none). Only the employee's own account is accepted.
+    AccountChoice chooseAccount(const QString& boxText);
+    // The account box was retyped: the account must be chosen and checked again.
+    void accountRetyped();
+    // The save's check: the box still names the account that passed for this employee, and it
+    // is still the employee's. False shows why and forgets the account: it is chosen again.
+    bool accountForSave(const QString& boxText);
+
+protected:
+    bool hasPatient() const override { return m_employee.has_value(); }
+    QString patientKey() const override { return m_employee ? m_employee->visitId : QString(); }
+    QString unitPrice(const QString& code, bool replacement) override;
+    // The employee's supplies name no doctor.
+    bool doctorCheckForSave(const QString&) override { return true; }
+    QString verifierFor(const std::optional<QString>& approval) const override { return approval.value_or(QString()); }
+    void completePlan(postingsave::PostingPlan& plan, const QString& doctor, const QString& target) override;
+    SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const override;
+    QString reportFile() const override { return QStringLiteral("OPDChargeSlip_Emp.rpt"); }
+    void forgetPatient() override;
+    void clearHeader() override;
+
+private:
+    void clearAccount();
+    // The account on the employee's master record, as it is now.
+    QString employeesAccount() const;
+    std::optional<ChosenVisit> m_employee;
+    QString m_account;
+};
+
+} // namespace posting

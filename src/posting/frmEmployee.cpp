@@ -1,0 +1,161 @@
+#include "posting/frmEmployee.h"
+#include "app/Globals.h"
+#include "platform/FlexGrid.h"
+#include "platform/PlacedControls.h"
+#include "platform/Twips.h"
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::twipsToPixels;
+
+namespace {
+constexpr const char* kOwner = "frmEmployee";
+const QString kNotAvailable = QStringLiteral("Not available yet");
+} // namespace
+
+frmEmployee::frmEmployee(QWidget* parent)
+    : ManualPostingWindow(kOwner, "Employee Supplies", {2205, 2835, 3450, 6480, 2295, 5805}, parent)
+{
+    fraPatInfo = new QGroupBox("&Patient Information", this);
+    fraPatInfo->setObjectName("fraPatInfo");
+    fraPatInfo->setGeometry(twips(120, 60, 10275, 2100));
+
+    placeVisitRows(fraPatInfo, 270, 1350,
+                   {txtHospNum, cmdHospNum, lblAccount[2], "lblAccount(2)", txtAcctNum, cmdAcctNum, lblAccount[0],
+                    "lblAccount(0)"});
+    placePatientRows(fraPatInfo, lblPatInfo, 630, 990, "Hospital No.");
+    placeTotals(fraPatInfo, {630, 990, 1350, 1710}, lblNet, lblGross, lblDiscount, txtDiscount);
+
+    platform::placedCaption(fraPatInfo, "Date Employed", twips(120, 1710, 1500, 330));
+    lblAccount[1] = valueLabel(fraPatInfo, "lblAccount(1)", twips(1620, 1710, 1380, 330));
+
+    // The discounts come with the employee's item entry; until then the box says so.
+    chkTypeA = new QCheckBox("Discount Type &A", this);
+    chkTypeA->setObjectName("chkTypeA");
+    chkTypeA->setGeometry(twips(1500, 6485, 2200, 390));
+    chkTypeA->setEnabled(false);
+    chkTypeA->setToolTip(kNotAvailable);
+
+    QWidget::setTabOrder(cmdAcctNum, txtDiscount);
+    finishTabOrder(txtDiscount);
+
+    m_entry = std::make_unique<posting::EmployeeEntry>(*grid->flexMSEntry);
+    grid->setTotalLabel(lblNet);
+    connectEntry(*m_entry, posting::manualPostingTable());
+    // Save and Print wait for the employee's save: the grid does not open them.
+    disconnect(cmdClearRow, nullptr, grid, nullptr);
+    grid->setButtons(nullptr, nullptr, cmdClearRow);
+    for (QPushButton* b : {cmdSave, cmdPrintSave})
+        b->setStatusTip(kNotAvailable);
+
+    connect(cmdHospNum, &QPushButton::clicked, this, [this] { handler("cmdHospNum_Click", [&] { cmdHospNum_Click(); }); });
+    connect(cmdAcctNum, &QPushButton::clicked, this, [this] { handler("cmdAcctNum_Click", [&] { cmdAcctNum_Click(); }); });
+    for (QLineEdit* box : {txtHospNum, txtAcctNum})
+        upperCaseTyping(box);
+    onEnter(txtHospNum, "txtHospNum_KeyPress", [this] { cmdHospNum_Click(); });
+    onEnter(txtAcctNum, "txtAcctNum_KeyPress", [this] { cmdAcctNum_Click(); });
+    // A retyped account is charged only after it is chosen and checked again.
+    connect(txtAcctNum, &QLineEdit::textEdited, this, [this] {
+        m_entry->accountRetyped();
+        lblAccount[0]->setText(m_entry->header.accountName);
+        lblAccount[1]->setText(m_entry->header.dateEmployed);
+    });
+    for (QWidget* w : {static_cast<QWidget*>(cmdHospNum), static_cast<QWidget*>(cmdAcctNum)})
+        w->installEventFilter(this);
+
+    handler("Form_Load", [&] { Form_Load(); });
+}
+
+frmEmployee::~frmEmployee() = default;
+
+QWidget* frmEmployee::patientBox() const { return txtHospNum; }
+
+void frmEmployee::Form_Load()
+{
+    loadLower();
+    chkTypeA->move(chkTypeA->x(), twipsToPixels(mdlMain::ClientName == "JEM_old" ? 6485 : 5810));
+    if (mdlMain::ClientName == "GERLU")
+        chkTypeA->setText("Discount");
+    txtAcctNum->setEnabled(false);
+    cmdAcctNum->setEnabled(false);
+    txtDiscount->setEnabled(false);
+}
+
+void frmEmployee::showHeader()
+{
+    const posting::EmployeeHeader& h = m_entry->header;
+    showPatientTexts(h, txtHospNum, lblPatInfo);
+    txtAcctNum->setText(h.accountCode);
+    lblAccount[0]->setText(h.accountName);
+    lblAccount[1]->setText(h.dateEmployed);
+    lblAccount[2]->setText(h.chargeSlip);
+}
+
+void frmEmployee::cmdHospNum_Click()
+{
+    using Choice = posting::EmployeeEntry::EmployeeChoice;
+    switch (m_entry->chooseEmployee(txtHospNum->text())) {
+    case Choice::Nothing:
+        return;
+    case Choice::Kept:
+        showHeader();
+        return;
+    case Choice::NotFound:
+        // Nothing is charged without a chosen employee.
+        showHeader();
+        grid->hideEditor();
+        grid->flexMSEntry->setEnabled(false);
+        if (txtHospNum->isEnabled())
+            txtHospNum->setFocus();
+        return;
+    case Choice::Registered:
+        showHeader();
+        for (QWidget* w : {static_cast<QWidget*>(txtAcctNum), static_cast<QWidget*>(cmdAcctNum),
+                           static_cast<QWidget*>(txtDiscount)})
+            w->setEnabled(true);
+        txtAcctNum->setFocus();
+        return;
+    case Choice::Master:
+        showHeader();
+        // The visit is opened by the save: the box stays closed while the window is open.
+        txtHospNum->setEnabled(false);
+        for (QWidget* w : {static_cast<QWidget*>(txtAcctNum), static_cast<QWidget*>(cmdAcctNum)})
+            w->setEnabled(true);
+        cmdAcctNum_Click();
+        grid->flexMSEntry->setEnabled(true);
+        txtDiscount->setEnabled(true);
+        if (txtAcctNum->isEnabled())
+            txtAcctNum->setFocus();
+        return;
+    }
+}
+
+void frmEmployee::cmdAcctNum_Click()
+{
+    using Choice = posting::EmployeeEntry::AccountChoice;
+    const Choice outcome = m_entry->chooseAccount(txtAcctNum->text());
+    if (outcome == Choice::Chosen)
+        txtAcctNum->setText(m_entry->header.accountCode);
+    lblAccount[0]->setText(m_entry->header.accountName);
+    lblAccount[1]->setText(m_entry->header.dateEmployed);
+    if (outcome == Choice::Cancelled) {
+        txtAcctNum->setFocus();
+        return;
+    }
+    // Lines may be entered; nothing is charged until a checked account is chosen.
+    grid->flexMSEntry->setEnabled(true);
+    if (outcome != Choice::Chosen)
+        txtAcctNum->setFocus();
+}
+
+bool frmEmployee::eventFilter(QObject* watched, QEvent* event)
+{
+    // Moving into the header leaves the line being edited uncommitted.
+    if (event->type() == QEvent::FocusIn && watched != txtTargetLocationID)
+        grid->hideEditor();
+    return ManualPostingWindow::eventFilter(watched, event);
+}

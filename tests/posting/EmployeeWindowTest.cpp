@@ -1,0 +1,118 @@
+// The employee's supplies window: its layout per client, the employee chosen by Enter in the
+// OPD box (a master patient asks for the account at once), the account chosen and retyped, and
+// Save and Print kept closed.
+#include "Driving.h"
+#include "EmployeeFixture.h"
+#include "platform/Twips.h"
+#include "posting/frmEmployee.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::twipsToPixels;
+
+namespace {
+using namespace posting_test;
+
+class EmployeeWindow : public EmployeePosting {
+protected:
+    void open()
+    {
+        w = std::make_unique<frmEmployee>();
+        ASSERT_TRUE(drive::showActive(*w));
+    }
+    void enterIn(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->setText(text);
+        drive::key(Qt::Key_Return);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        EmployeePosting::TearDown();
+    }
+    std::unique_ptr<frmEmployee> w;
+};
+
+TEST_F(EmployeeWindow, LoadsWithItsLayoutPerClient)
+{
+    for (const char* client : {"DEMO", "JEM_old", "GERLU"}) {
+        SCOPED_TRACE(client);
+        mdlMain::ClientName = client;
+        open();
+        const bool jem = QString(client) == "JEM_old";
+        EXPECT_EQ(w->windowTitle(), "Employee Supplies");
+        EXPECT_EQ(w->fralocation->isVisible(), jem);
+        EXPECT_EQ(w->Frame1->y(), twipsToPixels(jem ? 2835 : 2295));
+        for (QPushButton* b : {w->cmdClearRow, w->cmdPrintSave, w->cmdSave, w->cmdClose}) {
+            EXPECT_EQ(b->y(), twipsToPixels(jem ? 6480 : 5805));
+            EXPECT_EQ(b->isEnabled(), b == w->cmdClose);
+        }
+        EXPECT_EQ(w->chkTypeA->text(), QString(client) == "GERLU" ? "Discount" : "Discount Type &A");
+        EXPECT_FALSE(w->grid->flexMSEntry->isEnabled());
+        EXPECT_FALSE(w->txtAcctNum->isEnabled());
+        EXPECT_EQ(w->cmdSave->statusTip(), "Not available yet");
+        w.reset();
+    }
+}
+
+TEST_F(EmployeeWindow, MasterPatientShowsNewAndAsksForTheAccountAtOnce)
+{
+    open();
+    pickerChooses(kVisitPicker, "000452");
+    QStringList accountSearches;
+    pickerChooses(kCompanyPicker, "", &accountSearches);
+    enterIn(w->txtHospNum, "vill");
+    EXPECT_EQ(w->txtHospNum->text(), "NEW");
+    EXPECT_FALSE(w->txtHospNum->isEnabled());
+    EXPECT_EQ(w->lblPatInfo[0]->text(), " VILLANUEVA, CORAZON MENDOZA");
+    EXPECT_EQ(w->lblPatInfo[2]->text(), " F");
+    EXPECT_EQ(accountSearches, QStringList{""});
+    EXPECT_EQ(prompts->texts(), QStringList{"Please select the employee's Account Number."});
+    EXPECT_TRUE(w->NewVisitPending());
+    EXPECT_TRUE(w->grid->flexMSEntry->isEnabled());
+    EXPECT_EQ(drive::focus(), w->txtAcctNum);
+
+    // The account typed and checked; retyping it empties the name until it is chosen again.
+    drive::type("e001");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(w->txtAcctNum->text(), "E001");
+    EXPECT_EQ(w->lblAccount[0]->text(), " HOSPITAL EMPLOYEES");
+    EXPECT_EQ(w->lblAccount[1]->text(), " 06/03/2019");
+    EXPECT_EQ(w->entry().chargedAccount(), "E001");
+    w->txtAcctNum->setFocus();
+    drive::key(Qt::Key_Backspace);
+    EXPECT_EQ(w->lblAccount[0]->text(), "");
+    EXPECT_EQ(w->entry().chargedAccount(), "");
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->cmdPrintSave->isEnabled());
+}
+
+TEST_F(EmployeeWindow, VisitChosenThenTheAccount)
+{
+    open();
+    enterIn(w->txtHospNum, "454b");
+    EXPECT_EQ(w->txtHospNum->text(), "454B");
+    EXPECT_TRUE(w->txtHospNum->isEnabled());
+    EXPECT_FALSE(w->NewVisitPending());
+    // The grid waits for the account.
+    EXPECT_FALSE(w->grid->flexMSEntry->isEnabled());
+    EXPECT_EQ(drive::focus(), w->txtAcctNum);
+    drive::type("c100");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(prompts->texts(), QStringList{"The account is not the employee's account."});
+    EXPECT_EQ(w->lblAccount[0]->text(), "");
+    EXPECT_EQ(drive::focus(), w->txtAcctNum);
+    w->txtAcctNum->selectAll();
+    drive::type("E001");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(w->lblAccount[0]->text(), " HOSPITAL EMPLOYEES");
+    EXPECT_TRUE(w->grid->flexMSEntry->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("DALVO_SHOTS"))
+        w->grab().save(qEnvironmentVariable("DALVO_SHOTS") + "/employee-window.png");
+}
+
+} // namespace
