@@ -176,8 +176,13 @@ protected:
     // the field's type, texts as long as any box can hold.
     QVariant valueFor(const ParameterField& f, const QString& file) const
     {
-        // The oxygen slips and the tank tag read oxygen records: the demo's own slips, tank and item.
+        // The oxygen slips and the tank tag read oxygen records: the demo's own slips, tank and item;
+        // the memo and adjustment reprints read the print rows the clerk's reprint wrote.
         const QHash<QString, QHash<QString, QVariant>> oxygen{
+            {"CMSlip_2.rpt", {{"INPUTUSERID", "1001"}}},
+            {"AdjustSlip_2.rpt", {{"INPUTUSERID", "1001"}}},
+            {"OPDCMSlip_2.rpt", {{"INPUTUSERID", "1001"}}},
+            {"OPDAdjustSlip_2.rpt", {{"INPUTUSERID", "1001"}}},
             {"Chargeslip_OX.rpt", {{"@REFNUM", "C000098C"}}},
             {"Chargeslip_OXCancelled.rpt", {{"@REFNUM", "C000097C"}}},
             {"TankTagForm.rpt", {{"@TANKNUM", "T-105"}, {"@ITEMID", "900101"}}},
