@@ -1,4 +1,5 @@
 #include "posting/ManualPostingEntry.h"
+#include "shared/EntryChecks.h"
 #include "posting/QuantityText.h"
 #include "components/Doctor.h"
 #include "components/clsDoctorList.h"
@@ -46,17 +47,7 @@ ManualPostingEntry::ManualPostingEntry(platform::FlexGrid& cells, SlipHeader& he
 
 double ManualPostingEntry::cell(int row, int col) const { return numbers::numberAtStart(m_cells.TextMatrix(row, col)); }
 
-bool ManualPostingEntry::releaseLines()
-{
-    if (!hasLines || !hasLines())
-        return true;
-    if (msgBox("The lines entered will be cleared for the new patient. Continue?", BoxIcon::Question, BoxButtons::YesNo)
-        != platform::BoxAnswer::Yes)
-        return false;
-    if (clearLines)
-        clearLines();
-    return true;
-}
+bool ManualPostingEntry::releaseLines() { return mdlMain::LinesMayGo(hasLines, clearLines); }
 
 QString ManualPostingEntry::forecastSlip(const QString& patientKey)
 {

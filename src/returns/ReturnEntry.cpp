@@ -130,17 +130,7 @@ QString ReturnEntry::currentNumber() const
 }
 
 // Lines entered for one patient are never returned for another.
-bool ReturnEntry::keepLines()
-{
-    if (!hasLines || !hasLines())
-        return false;
-    if (msgBox("The lines entered will be cleared for the new patient. Continue?", BoxIcon::Question, BoxButtons::YesNo)
-        != platform::BoxAnswer::Yes)
-        return true;
-    if (clearLines)
-        clearLines();
-    return false;
-}
+bool ReturnEntry::keepLines() { return !mdlMain::LinesMayGo(hasLines, clearLines); }
 
 ReturnEntry::Find ReturnEntry::find(const QString& boxText)
 {

@@ -62,4 +62,17 @@ bool FractionRefused(const QString& typed)
     return true;
 }
 
+bool LinesMayGo(const std::function<bool()>& hasLines, const std::function<void()>& clearLines)
+{
+    if (!hasLines || !hasLines())
+        return true;
+    if (platform::msgBox("The lines entered will be cleared for the new patient. Continue?", platform::BoxIcon::Question,
+                         platform::BoxButtons::YesNo)
+        != platform::BoxAnswer::Yes)
+        return false;
+    if (clearLines)
+        clearLines();
+    return true;
+}
+
 } // namespace mdlMain

@@ -2,6 +2,7 @@
 // Checks that the posting and return windows run alike: the requesting doctor chosen and
 // given, lines without a quantity or amount, and numeric patient numbers.
 #include <QString>
+#include <functional>
 
 namespace platform {
 class FlexGrid;
@@ -31,5 +32,9 @@ bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantit
 
 // A typed quantity with a fraction: true after "Invalid quantity because of the decimal.".
 bool FractionRefused(const QString& typed);
+
+// Lines entered for one patient are never posted for another: with lines on screen the clerk
+// is asked first; true when the window may go on to the new patient (the lines cleared).
+bool LinesMayGo(const std::function<bool()>& hasLines, const std::function<void()>& clearLines);
 
 } // namespace mdlMain

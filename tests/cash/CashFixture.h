@@ -12,6 +12,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "shared/clsPharmaSwitches.h"
+#include "support/DemoDesk.h"
 #include "support/DeskFixture.h"
 
 namespace cash_test {
@@ -22,16 +23,8 @@ protected:
     void SetUp() override
     {
         DeskFixture::SetUp();
-        demohospital::fill(conn(), {});
+        testsupport::openDemoDesk(conn());
         prompts->allowUnscriptedOk();
-        mdlMain::PatientComponent = connected<Tobrin::Patient>();
-        mdlMain::DrugComponent = connected<Selvak::clsDrug>();
-        mdlMain::ItemListComponent = connected<Marquel::clsListDrugs>();
-        mdlMain::DoctorComponent = connected<Castrel::Doctor>();
-        mdlMain::DoctorListComponent = connected<Nimbrow::clsDoctorList>();
-        mdlMain::ClientName = "DEMO";
-        mdlMain::RuzoderoduLocationID = "21";
-        mdlMain::StockLocationID = "21";
         // The discount classes and rates the cash desk reads.
         for (const auto& [id, name] : {std::pair{"CF", "SENIOR CITIZENS DISCOUNT"}, {"PW", "PWD DISCOUNT"},
                                        {"CZ", "CASH DISCOUNT"}, {"AC", "AT COST"}})

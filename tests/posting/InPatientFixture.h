@@ -14,6 +14,7 @@
 #include "posting/InPatientEntry.h"
 #include "posting/frmOverQty.h"
 #include "posting/frmOverStock.h"
+#include "support/DemoDesk.h"
 #include "support/DeskFixture.h"
 #include <QLineEdit>
 
@@ -47,15 +48,8 @@ protected:
     void setUpPosting(posting::ManualPostingEntry& entry)
     {
         DeskFixture::SetUp();
-        demohospital::fill(conn(), {});
+        testsupport::openDemoDesk(conn());
         prompts->allowUnscriptedOk();
-        mdlMain::DrugComponent = connected<Selvak::clsDrug>();
-        mdlMain::ItemListComponent = connected<Marquel::clsListDrugs>();
-        mdlMain::DoctorComponent = connected<Castrel::Doctor>();
-        mdlMain::DoctorListComponent = connected<Nimbrow::clsDoctorList>();
-        mdlMain::ClientName = "DEMO";
-        mdlMain::RuzoderoduLocationID = "21";
-        mdlMain::StockLocationID = "21";
         cells.setRows(31);
         cells.setCols(9);
         cells.setFixedCols(1);

@@ -17,6 +17,7 @@
 #include "requests/RequestEntry.h"
 #include "shared/DefaultInstance.h"
 #include "shared/frmShift.h"
+#include "support/DemoDesk.h"
 #include "support/DeskFixture.h"
 #include "support/ProgramFolder.h"
 #include "support/TableRows.h"
@@ -36,17 +37,8 @@ protected:
     void SetUp() override
     {
         DeskFixture::SetUp();
-        demohospital::fill(conn(), {});
+        testsupport::openDemoDesk(conn());
         prompts->allowUnscriptedOk();
-        mdlMain::PatientComponent = connected<Tobrin::Patient>();
-        mdlMain::OutPatientComponent = connected<Yarrick::OPDPatient>();
-        mdlMain::DrugComponent = connected<Selvak::clsDrug>();
-        mdlMain::ItemListComponent = connected<Marquel::clsListDrugs>();
-        mdlMain::DoctorComponent = connected<Castrel::Doctor>();
-        mdlMain::DoctorListComponent = connected<Nimbrow::clsDoctorList>();
-        mdlMain::ClientName = "DEMO";
-        mdlMain::RuzoderoduLocationID = "21";
-        mdlMain::StockLocationID = "21";
         mdlMain::isSocializePricing = true;
         mdlMain::SeniorCitizenDiscountOption = 20;
         defaultInstance<frmShift>().setShift(2);
