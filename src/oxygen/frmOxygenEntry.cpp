@@ -49,21 +49,21 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     cmdFind = platform::placedButton(fraPatInfo, "cmdFind", "...", twipsRect(2960, 300, 375, 330));
     if (cash) {
         auto* kinds = new QGroupBox(fraPatInfo);
-        kinds->setGeometry(twipsRect(3480, 120, 2770, 560));
+        kinds->setGeometry(twipsRect(3480, 120, 2770, 860));
         const auto option = [kinds](const char* name, const QString& caption, const QRect& at) {
             auto* o = new QRadioButton(caption, kinds);
             o->setObjectName(name);
             o->setGeometry(at);
             return o;
         };
-        optIn = option("optIn", "In-Patient", twipsRect(60, 180, 960, 300));
+        optIn = option("optIn", "In-Patient", twipsRect(60, 180, 1260, 300));
         optIn->setChecked(true);
-        optOut = option("optOut", "Out-Patient", twipsRect(1000, 180, 1020, 300));
-        Option1 = option("Option1", "Walk-In", twipsRect(2020, 180, 740, 300));
+        optOut = option("optOut", "Out-Patient", twipsRect(1340, 180, 1400, 300));
+        Option1 = option("Option1", "Walk-In", twipsRect(60, 500, 1260, 300));
         txtPxName = new QLineEdit(fraPatInfo);
         txtPxName->setObjectName("txtPxName");
         txtPxName->setMaxLength(12);
-        txtPxName->setGeometry(twipsRect(1440, 690, 4810, 330));
+        txtPxName->setGeometry(twipsRect(1440, 690, 1960, 330)); // twelve letters
         platform::placedCaption(fraPatInfo, "Name", twipsRect(120, 690, 1300, 330), txtPxName);
     }
     // Every label exists in every kind, shown only where its kind has it.

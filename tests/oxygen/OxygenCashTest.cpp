@@ -7,6 +7,7 @@
 #include "platform/UpDown.h"
 #include "shared/clsCashInfo.h"
 #include "support/RefusingTrigger.h"
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -188,6 +189,9 @@ TEST_F(OxygenCashTest, CashAssessmentUnderTheOxygenButtonOpensTheWindow)
         w.txtCode->setText("900101");
         w.cmdCode_Click();
         EXPECT_TRUE(w.cmdPrintSave->isEnabled()); // the rate is in the amount box
+        const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
+        if (!shots.isEmpty())
+            w.grab().save(QDir(shots).filePath("oxygen-cash-walk-in.png"));
         w.cmdPrintSave->click();
         EXPECT_EQ(w.txtPxName->text(), "");
         EXPECT_TRUE(w.Option1->isChecked());
