@@ -1,6 +1,7 @@
 // The oxygen cash assessment: its numbering from the assessment counters, the line it writes,
 // the buyer searches without the charge gates, and the window.
 #include "OxygenFixture.h"
+#include "db/Procedures.h"
 #include "mainwindow/WindowFactory.h"
 #include "oxygen/OxygenEntry.h"
 #include "oxygen/frmOxygenEntry.h"
@@ -106,6 +107,12 @@ TEST_F(OxygenCashTest, NumbersFromTheClientsCounterAndWritesOneLine)
         EXPECT_FALSE(e.saveEnabled());
         EXPECT_TRUE(e.detailsEnabled);
     }
+    // The slip's lines: the oxygen item by its own description, and who assessed it.
+    const db::Recordset slip = db::openProcedure(conn(), "sp_Dalvo_RptOxygenAssessSlip", {"CS1234"});
+    ASSERT_EQ(slip.recordCount(), 1);
+    EXPECT_EQ(slip.text("Description"), "OXYGEN, LARGE TANK (PER PSI)");
+    EXPECT_NE(slip.text("AssessedBy"), "1001");
+    EXPECT_EQ(slip.text("Name"), "JUAN O'DAY");
     // Nothing else is written: no oxygen record, no charge slip.
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen WHERE RefNum IN ('CS1234', 'CS77')").toInt(), 0);
 }
