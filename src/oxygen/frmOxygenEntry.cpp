@@ -124,12 +124,16 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     chkPSI->setGeometry(twipsRect(3240, 1860, 1800, 330));
 
     const int top = detailsTop + 2360;
-    cmdPosted = platform::placedButton(this, "cmdPosted", "&Oxygen Profile", twipsRect(120, top, 1400, 400));
+    // Only the cash window's buttons carry tips.
+    const auto tip = [cash](const char* text) { return cash ? QString(text) : QString(); };
+    cmdPosted = platform::placedButton(this, "cmdPosted", "&Oxygen Profile", twipsRect(120, top, 1400, 400),
+                                       tip("Posted Medicines"));
     cmdTankForm = platform::placedButton(this, "cmdTankForm", "&Tank Tag Form", twipsRect(1580, top, 1400, 400));
     cmdTankForm->setVisible(!cash);
-    cmdPrintSave = platform::placedButton(this, "cmdPrintSave", "&Print", twipsRect(3040, top, 1100, 400));
-    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twipsRect(4200, top, 1100, 400));
-    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(5360, top, 1100, 400));
+    cmdPrintSave =
+        platform::placedButton(this, "cmdPrintSave", "&Print", twipsRect(3040, top, 1100, 400), tip("Print/Save Entry"));
+    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twipsRect(4200, top, 1100, 400), tip("Save Entry"));
+    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(5360, top, 1100, 400), tip("Close this Window"));
     setFixedSize(twipsRect(0, 0, cash ? 6630 : 6615, top + 540).size());
 
     const auto guarded = [this, owner](const char* routine, std::function<void()> body) {

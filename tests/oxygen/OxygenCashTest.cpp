@@ -185,6 +185,7 @@ TEST_F(OxygenCashTest, CashAssessmentUnderTheOxygenButtonOpensTheWindow)
         EXPECT_FALSE(w.txtOxygen[Initial]->isEnabled());
         EXPECT_FALSE(w.lblPatInfo[0]->isVisibleTo(&w));
         EXPECT_FALSE(w.cmdTankForm->isVisibleTo(&w));
+        EXPECT_EQ(w.cmdPrintSave->toolTip(), "Print/Save Entry");
         for (int i = 0; i < BoxCount; ++i)
             EXPECT_TRUE(w.udOxygen[i]->isVisibleTo(&w)) << i;
         w.Option1->click();
