@@ -181,14 +181,15 @@ void registerDeskWindows(RegisteredWindows& w)
         window.Show();
     });
     // The oxygen entries, each loaded afresh.
-    const auto oxygenEntry = [](bool inPatient) {
-        return [inPatient](const WindowOpening&) {
-            frmOxygenEntry window(inPatient, mdlMain::MainWindow);
+    const auto oxygenEntry = [](oxygen::OxygenEntry::Kind kind) {
+        return [kind](const WindowOpening&) {
+            frmOxygenEntry window(kind, mdlMain::MainWindow);
             platform::showModal(window);
         };
     };
-    w.add("frmOxygenIP", oxygenEntry(true));
-    w.add("frmOxygenOP", oxygenEntry(false));
+    w.add("frmOxygenIP", oxygenEntry(oxygen::OxygenEntry::Kind::InPatient));
+    w.add("frmOxygenOP", oxygenEntry(oxygen::OxygenEntry::Kind::OutPatient));
+    w.add("frmOxygenCash", oxygenEntry(oxygen::OxygenEntry::Kind::Cash));
     // The return and correction windows, loaded afresh in the mode the command hands over.
     const auto returnWindow = [](returns::Twin twin) {
         return [twin](const WindowOpening& o) {

@@ -13,6 +13,11 @@
 #include "shared/Numbers.h"
 #include "shared/PatientGates.h"
 #include "shared/PostingSave.h"
+#include "db/Connection.h"
+#include "db/Procedures.h"
+#include "platform/AppError.h"
+#include "shared/AssessmentNumbering.h"
+#include "shared/clsCashInfo.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
 
@@ -28,11 +33,22 @@ QString withoutLeadingBlanks(QString text)
         text.remove(0, 1);
     return text;
 }
+// An empty box is sent as an empty text, never a null.
+QVariant textValue(const QString& v) { return v.isNull() ? QString("") : v; }
 } // namespace
 
-OxygenEntry::OxygenEntry(bool inPatient)
-    : m_inPatient(inPatient)
+OxygenEntry::OxygenEntry(Kind kind)
+    : m_kind(kind)
 {
+    // The cash window's entry details are never closed: nothing there needs a buyer.
+    detailsEnabled = cash();
+}
+
+void OxygenEntry::chooseBuyer(Buyer chosen)
+{
+    clearAll();
+    buyer = chosen;
+    nameOpen = chosen == Buyer::WalkIn;
 }
 
 OxygenEntry::Find OxygenEntry::refuse(Find outcome)
@@ -45,40 +61,43 @@ OxygenEntry::Find OxygenEntry::find(const QString& boxText)
 {
     QString text = boxText;
     if (!numbers::isRegionalNumber(text.trimmed()))
-        text = m_inPatient ? mdlMain::AdmissionListComponent->ShowList(text.trimmed())
+        text = inPatient() ? mdlMain::AdmissionListComponent->ShowList(text.trimmed())
                            : mdlMain::PreviousVisitListComponent->ShowList(text.trimmed());
     const QString id = text.trimmed();
     m_patient.reset();
     if (id.isEmpty()) {
-        if (!m_inPatient)
+        if (!inPatient())
             mdlMain::InfoBox("Patient number not found!");
-        return refuse(m_inPatient ? Find::Nothing : Find::NotFound);
+        return refuse(inPatient() ? Find::Nothing : Find::NotFound);
     }
 
     Accepted accepted;
-    if (m_inPatient) {
+    if (inPatient()) {
         Tobrin::Patient& p = *mdlMain::PatientComponent;
         if (!p.LoadInfo(id)) {
             mdlMain::InfoBox("Patient number not found!");
             return refuse(Find::NotFound);
         }
-        if (mdlMain::IsBillingDateToday(p.AdmissionNumber)) {
-            platform::msgBox("Patient's bill has been closed today.  Please verify with Billing section.", BoxIcon::Information,
-                             BoxButtons::Ok, kMessage);
-            return refuse(Find::Refused);
-        }
-        if (!mdlMain::HasLateChargesIPD(id)) {
-            platform::msgBox("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!",
-                             BoxIcon::Information, BoxButtons::Ok, kMessage);
-            return refuse(Find::Refused);
-        }
-        if (!mdlMain::ApproveBilledCharge(p.Billed))
-            return refuse(Find::Refused);
-        if (!mdlMain::OkeyCharge(id)) {
-            platform::msgBox(p.PatientName + " ( with Admission # " + p.AdmissionNumber + " ) " +
-                                 "is for cash basis only. Please verify with the billing section. Do you wish to proceed?",
-                             BoxIcon::Critical, BoxButtons::Ok, "WARNING");
-            return refuse(Find::Refused);
+        // A cash buyer pays first, so only the cash-basis refusal below applies to it.
+        if (!cash()) {
+            if (mdlMain::IsBillingDateToday(p.AdmissionNumber)) {
+                platform::msgBox("Patient's bill has been closed today.  Please verify with Billing section.",
+                                 BoxIcon::Information, BoxButtons::Ok, kMessage);
+                return refuse(Find::Refused);
+            }
+            if (!mdlMain::HasLateChargesIPD(id)) {
+                platform::msgBox("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!",
+                                 BoxIcon::Information, BoxButtons::Ok, kMessage);
+                return refuse(Find::Refused);
+            }
+            if (!mdlMain::ApproveBilledCharge(p.Billed))
+                return refuse(Find::Refused);
+            if (!mdlMain::OkeyCharge(id)) {
+                platform::msgBox(p.PatientName + " ( with Admission # " + p.AdmissionNumber + " ) " +
+                                     "is for cash basis only. Please verify with the billing section. Do you wish to proceed?",
+                                 BoxIcon::Critical, BoxButtons::Ok, "WARNING");
+                return refuse(Find::Refused);
+            }
         }
         if (p.CashBasis) {
             mdlMain::InfoBox("Patient is for cash basis only. Please refer to credit and collection staff.");
@@ -99,7 +118,7 @@ OxygenEntry::Find OxygenEntry::find(const QString& boxText)
             profileEnabled = false;
             return refuse(Find::NotFound);
         }
-        if (!mdlMain::HasLateChargesOPD(id) && !mdlMain::IsOPDAdmittedToday(id)) {
+        if (!cash() && !mdlMain::HasLateChargesOPD(id) && !mdlMain::IsOPDAdmittedToday(id)) {
             platform::msgBox("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!",
                              BoxIcon::Information, BoxButtons::Ok, kMessage);
             return refuse(Find::Refused);
@@ -114,7 +133,8 @@ OxygenEntry::Find OxygenEntry::find(const QString& boxText)
         accepted = {v.OPDNumber, v.AccountNumber.trimmed()};
     }
     // A forecast: the save takes the first number still free.
-    label[5] = mdlMain::DrugChargeSlipCounter(accepted.id).current();
+    if (!cash())
+        label[5] = mdlMain::DrugChargeSlipCounter(accepted.id).current();
     m_patient = accepted;
     detailsEnabled = true;
     profileEnabled = true;
@@ -123,12 +143,60 @@ OxygenEntry::Find OxygenEntry::find(const QString& boxText)
 
 bool OxygenEntry::save(bool print)
 {
-    if (!m_patient || !readings.enabled)
+    if ((!m_patient && !cash()) || !readings.enabled)
         return false;
     if (!readings.amountPayable()) {
         platform::msgBox("Please provide the amount to be paid.", BoxIcon::Critical, BoxButtons::Ok, kMessage);
         return false;
     }
+    return cash() ? saveAssessment(print) : saveCharge(print);
+}
+
+bool OxygenEntry::saveAssessment(bool print)
+{
+    const mdlMain::AssessmentCounter counter = CashInfo().ClientName() == "SOLK" ? mdlMain::AssessmentCounter::OxygenCashSOLK
+                                                                                 : mdlMain::AssessmentCounter::OxygenCash;
+    db::Connection& c = mdlMain::conn();
+    QString number;
+    try {
+        // The counter and the line are one: a line that fails gives its number back.
+        db::Transaction t(c);
+        number = mdlMain::TakeAssessmentNumber(counter, c);
+        // The first fifteen values by position; the server reads an empty price or discount as 0.
+        const QVariantList values{number,
+                                  textValue(withoutLeadingBlanks(label[2])),
+                                  readings.code.trimmed(),
+                                  QStringLiteral("OX"),
+                                  QVariant(numbers::numberAtStart(readings.box[Quantity])),
+                                  QVariant(numbers::numberAtStart(readings.box[Amount])),
+                                  QStringLiteral("OX"),
+                                  mdlMain::CurrentUserID,
+                                  textValue(box.trimmed()),
+                                  QStringLiteral("CASH"),
+                                  QString(""),
+                                  QVariant(0.0),
+                                  QVariant(0.0),
+                                  QString(""),
+                                  QString("")};
+        db::callProcedure(c, "Pharma_GlobalAssess", values);
+        t.commit();
+    } catch (const platform::AppError& e) {
+        platform::msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
+                         BoxIcon::Critical);
+        return false;
+    }
+    if (print) {
+        frmView& view = frmView::defaultInstance();
+        view.WhatReport = 29;
+        view.Chargeslip = number;
+        view.Show();
+    }
+    clearAll();
+    return true;
+}
+
+bool OxygenEntry::saveCharge(bool print)
+{
     Haskerel::OxygenRecord r;
     r.IdNum = m_patient->id;
     r.ItemID = readings.code.trimmed();
@@ -179,7 +247,7 @@ void OxygenEntry::tankTag() const
 
 void OxygenEntry::openProfile() const
 {
-    frmListPostedOxygen list(m_inPatient, mdlMain::MainWindow);
+    frmListPostedOxygen list(inPatient(), mdlMain::MainWindow);
     list.Show(box.trimmed());
 }
 
@@ -190,6 +258,10 @@ void OxygenEntry::clearAll()
     for (QString& l : label)
         l.clear();
     readings.clear();
+    if (cash()) {
+        // The description stays until the next look-up, and the details stay open.
+        return;
+    }
     readings.description.clear();
     detailsEnabled = false;
 }

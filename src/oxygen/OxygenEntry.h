@@ -1,7 +1,8 @@
 #pragma once
-// The in-patient and out-patient oxygen charge, apart from its window: the patient found and
-// accepted through the gates of its kind, the header it fills, the readings, and the save
-// that writes one oxygen record under a charge slip. frmOxygenEntry is its view.
+// The oxygen entries apart from their window: the in-patient and out-patient charge (the
+// patient accepted through the gates of its kind, one oxygen record saved under a charge slip)
+// and the cash assessment (any buyer, one assessment line saved under an assessment number).
+// The readings are the same for all three. frmOxygenEntry is their view.
 #include "oxygen/OxygenReadings.h"
 #include <QString>
 #include <optional>
@@ -10,12 +11,31 @@ namespace oxygen {
 
 class OxygenEntry {
 public:
-    explicit OxygenEntry(bool inPatient);
-    bool inPatient() const { return m_inPatient; }
+    enum class Kind { InPatient, OutPatient, Cash };
+    // The cash assessment's buyer kinds.
+    enum class Buyer { InPatient, OutPatient, WalkIn };
+
+    explicit OxygenEntry(Kind kind);
+    explicit OxygenEntry(bool inPatient)
+        : OxygenEntry(inPatient ? Kind::InPatient : Kind::OutPatient)
+    {
+    }
+    Kind kind() const { return m_kind; }
+    bool cash() const { return m_kind == Kind::Cash; }
+    // Whether the box holds an admission number: the in-patient window, or a cash in-patient.
+    bool inPatient() const { return m_kind == Kind::InPatient || (cash() && buyer == Buyer::InPatient); }
+
+    // Cash only: the buyer kind, and whether the name box takes typing (until a kind other
+    // than "Walk-In" is chosen).
+    Buyer buyer = Buyer::InPatient;
+    bool nameOpen = true;
+    // Clears the window and takes the buyer kind; a walk-in buyer is named, not searched.
+    void chooseBuyer(Buyer chosen);
 
     // The patient box and the labels lblPatInfo(0) to (5), as shown. In-patient: hospital no.,
     // station, name, doctor, room, charge slip; out-patient: hospital no., company, name,
-    // doctor, account no. (hidden), charge slip.
+    // doctor, account no. (hidden), charge slip. Cash shows only the name (its name box) and
+    // the doctor.
     QString box;
     QString label[6];
     OxygenReadings readings;
@@ -28,10 +48,12 @@ public:
     Find find(const QString& boxText);
     bool hasPatient() const { return m_patient.has_value(); }
 
-    // Save and Print are offered for an accepted patient and an amount above zero.
-    bool saveEnabled() const { return m_patient && readings.enabled && readings.amountPayable(); }
-    // Writes the record under the first free charge-slip number; with print, shows its slip.
-    // True when saved: the slip label shows the number used and the window is cleared.
+    // Save and Print are offered for an amount above zero, and in the charge windows for an
+    // accepted patient.
+    bool saveEnabled() const { return (m_patient || cash()) && readings.enabled && readings.amountPayable(); }
+    // Charge: writes the record under the first free charge-slip number; true when saved, the
+    // slip label then showing the number used. Cash: writes the assessment line under the
+    // next assessment number. With print, shows the slip; the window is cleared after a save.
     bool save(bool print);
 
     // The tank tag of the tank and code boxes; the patient's oxygen profile.
@@ -44,12 +66,14 @@ public:
 
 private:
     Find refuse(Find outcome);
+    bool saveCharge(bool print);
+    bool saveAssessment(bool print);
 
     struct Accepted {
         QString id;   // admission or visit number
         QString room; // in-patient: room number and name; out-patient: the account number
     };
-    bool m_inPatient;
+    Kind m_kind;
     std::optional<Accepted> m_patient;
 };
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QRadioButton>
 
 using platform::twipsRect;
 using namespace oxygen;
@@ -23,46 +24,76 @@ QLabel* panel(QWidget* parent, const QString& name, const QRect& at)
 }
 } // namespace
 
-frmOxygenEntry::frmOxygenEntry(bool inPatient, QWidget* parent)
+frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_entry(inPatient)
+    , m_entry(kind)
 {
-    const char* owner = inPatient ? "frmOxygenIP" : "frmOxygenOP";
+    const bool inPatient = kind == OxygenEntry::Kind::InPatient;
+    const bool cash = kind == OxygenEntry::Kind::Cash;
+    const char* owner = cash ? "frmOxygenCash" : inPatient ? "frmOxygenIP" : "frmOxygenOP";
     setObjectName(owner);
-    setWindowTitle(inPatient ? "Oxygen Entry ( IN-PATIENT )" : "Oxygen Entry ( OUT-PATIENT )");
+    setWindowTitle(cash        ? "Oxygen Cash Assessment Entry"
+                   : inPatient ? "Oxygen Entry ( IN-PATIENT )"
+                               : "Oxygen Entry ( OUT-PATIENT )");
     setFont(QFont("Segoe UI", 9));
 
+    // The cash window asks only for the buyer: its number, name and doctor.
+    const int patientHeight = cash ? 1520 : 2320;
     auto* fraPatInfo = new QGroupBox("Patient Information", this);
-    fraPatInfo->setGeometry(twipsRect(120, 60, 6375, 2320));
+    fraPatInfo->setGeometry(twipsRect(120, 60, 6375, patientHeight));
     txtFind = new QLineEdit(fraPatInfo);
     txtFind->setObjectName("txtFind");
     txtFind->setGeometry(twipsRect(1440, 300, 1500, 330));
-    platform::placedCaption(fraPatInfo, inPatient ? "&Admission No." : "&OPD #", twipsRect(120, 300, 1300, 330), txtFind);
+    platform::placedCaption(fraPatInfo, cash ? "ID Number" : inPatient ? "&Admission No." : "&OPD #",
+                            twipsRect(120, 300, 1300, 330), txtFind);
     cmdFind = platform::placedButton(fraPatInfo, "cmdFind", "...", twipsRect(2960, 300, 375, 330));
-    platform::placedCaption(fraPatInfo, "Hospital No.", twipsRect(3480, 300, 1100, 330));
-    lblPatInfo[0] = panel(fraPatInfo, "lblPatInfo(0)", twipsRect(4600, 300, 1650, 330));
-    platform::placedCaption(fraPatInfo, "Name", twipsRect(120, 690, 1300, 330));
-    lblPatInfo[2] = panel(fraPatInfo, "lblPatInfo(2)", twipsRect(1440, 690, 4810, 330));
+    if (cash) {
+        auto* kinds = new QGroupBox(fraPatInfo);
+        kinds->setGeometry(twipsRect(3480, 120, 2770, 860));
+        const auto option = [kinds](const char* name, const QString& caption, const QRect& at) {
+            auto* o = new QRadioButton(caption, kinds);
+            o->setObjectName(name);
+            o->setGeometry(at);
+            return o;
+        };
+        optIn = option("optIn", "In-Patient", twipsRect(60, 180, 1260, 300));
+        optIn->setChecked(true);
+        optOut = option("optOut", "Out-Patient", twipsRect(1340, 180, 1400, 300));
+        Option1 = option("Option1", "Walk-In", twipsRect(60, 500, 1260, 300));
+        txtPxName = new QLineEdit(fraPatInfo);
+        txtPxName->setObjectName("txtPxName");
+        txtPxName->setMaxLength(12);
+        txtPxName->setGeometry(twipsRect(1440, 690, 1960, 330)); // twelve letters
+        platform::placedCaption(fraPatInfo, "Name", twipsRect(120, 690, 1300, 330), txtPxName);
+    }
+    // Every label exists in every kind, shown only where its kind has it.
+    const auto hiddenUnless = [](QLabel* l, bool shown) {
+        l->setVisible(shown);
+        return l;
+    };
+    platform::placedCaption(fraPatInfo, "Hospital No.", twipsRect(3480, 300, 1100, 330))->setVisible(!cash);
+    lblPatInfo[0] = hiddenUnless(panel(fraPatInfo, "lblPatInfo(0)", twipsRect(4600, 300, 1650, 330)), !cash);
+    if (!cash)
+        platform::placedCaption(fraPatInfo, "Name", twipsRect(120, 690, 1300, 330));
+    lblPatInfo[2] = hiddenUnless(panel(fraPatInfo, "lblPatInfo(2)", twipsRect(1440, 690, 4810, 330)), !cash);
     platform::placedCaption(fraPatInfo, "Doctor", twipsRect(120, 1080, 1300, 330));
     lblPatInfo[3] = panel(fraPatInfo, "lblPatInfo(3)", twipsRect(1440, 1080, 4810, 330));
-    if (inPatient) {
-        platform::placedCaption(fraPatInfo, "Station", twipsRect(120, 1470, 1300, 330));
-        lblPatInfo[1] = panel(fraPatInfo, "lblPatInfo(1)", twipsRect(1440, 1470, 4810, 330));
-        platform::placedCaption(fraPatInfo, "Room No.", twipsRect(120, 1860, 1300, 330));
-        lblPatInfo[4] = panel(fraPatInfo, "lblPatInfo(4)", twipsRect(1440, 1860, 2280, 330));
-    } else {
-        platform::placedCaption(fraPatInfo, "Company", twipsRect(120, 1470, 1300, 330));
-        lblPatInfo[1] = panel(fraPatInfo, "lblPatInfo(1)", twipsRect(1440, 1470, 4810, 330));
-        // The account number rides along unseen: the record keeps it as the room.
-        lblPatInfo[4] = panel(fraPatInfo, "lblPatInfo(4)", twipsRect(1440, 1860, 1900, 330));
-        lblPatInfo[4]->setVisible(false);
+    if (!cash) {
+        platform::placedCaption(fraPatInfo, inPatient ? "Station" : "Company", twipsRect(120, 1470, 1300, 330));
+        platform::placedCaption(fraPatInfo, "Charge Slip", twipsRect(3780, 1860, 1060, 330));
+        if (inPatient)
+            platform::placedCaption(fraPatInfo, "Room No.", twipsRect(120, 1860, 1300, 330));
     }
-    platform::placedCaption(fraPatInfo, "Charge Slip", twipsRect(3780, 1860, 1060, 330));
-    lblPatInfo[5] = panel(fraPatInfo, "lblPatInfo(5)", twipsRect(4840, 1860, 1410, 330));
+    lblPatInfo[1] = hiddenUnless(panel(fraPatInfo, "lblPatInfo(1)", twipsRect(1440, 1470, 4810, 330)), !cash);
+    // The out-patient's account number rides along unseen: the record keeps it as the room.
+    lblPatInfo[4] = hiddenUnless(panel(fraPatInfo, "lblPatInfo(4)", twipsRect(1440, 1860, inPatient ? 2280 : 1900, 330)),
+                                 inPatient);
+    lblPatInfo[5] = hiddenUnless(panel(fraPatInfo, "lblPatInfo(5)", twipsRect(4840, 1860, 1410, 330)), !cash);
 
     Frame1 = new QGroupBox("&Entry Details", this);
     Frame1->setObjectName("Frame1");
-    Frame1->setGeometry(twipsRect(120, 2440, 6375, 2280));
+    const int detailsTop = patientHeight + 120;
+    Frame1->setGeometry(twipsRect(120, detailsTop, 6375, 2280));
     txtCode = new QLineEdit(Frame1);
     txtCode->setObjectName("txtCode");
     txtCode->setGeometry(twipsRect(1440, 300, 1100, 330));
@@ -92,13 +123,18 @@ frmOxygenEntry::frmOxygenEntry(bool inPatient, QWidget* parent)
     chkPSI->setStyleSheet("color: red");
     chkPSI->setGeometry(twipsRect(3240, 1860, 1800, 330));
 
-    const int top = 4800;
-    cmdPosted = platform::placedButton(this, "cmdPosted", "&Oxygen Profile", twipsRect(120, top, 1400, 400));
+    const int top = detailsTop + 2360;
+    // Only the cash window's buttons carry tips.
+    const auto tip = [cash](const char* text) { return cash ? QString(text) : QString(); };
+    cmdPosted = platform::placedButton(this, "cmdPosted", "&Oxygen Profile", twipsRect(120, top, 1400, 400),
+                                       tip("Posted Medicines"));
     cmdTankForm = platform::placedButton(this, "cmdTankForm", "&Tank Tag Form", twipsRect(1580, top, 1400, 400));
-    cmdPrintSave = platform::placedButton(this, "cmdPrintSave", "&Print", twipsRect(3040, top, 1100, 400));
-    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twipsRect(4200, top, 1100, 400));
-    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(5360, top, 1100, 400));
-    setFixedSize(twipsRect(0, 0, 6615, 5340).size());
+    cmdTankForm->setVisible(!cash);
+    cmdPrintSave =
+        platform::placedButton(this, "cmdPrintSave", "&Print", twipsRect(3040, top, 1100, 400), tip("Print/Save Entry"));
+    cmdSave = platform::placedButton(this, "cmdSave", "&Save", twipsRect(4200, top, 1100, 400), tip("Save Entry"));
+    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(5360, top, 1100, 400), tip("Close this Window"));
+    setFixedSize(twipsRect(0, 0, cash ? 6630 : 6615, top + 540).size());
 
     const auto guarded = [this, owner](const char* routine, std::function<void()> body) {
         return [owner, routine, body] { platform::handlerGuard(owner, routine, [&](platform::Line&) { body(); }); };
@@ -107,6 +143,13 @@ frmOxygenEntry::frmOxygenEntry(bool inPatient, QWidget* parent)
     connect(txtFind, &QLineEdit::returnPressed, this, guarded("txtFind_KeyPress", [this] { cmdFind_Click(); }));
     connect(txtFind, &QLineEdit::textChanged, this, [this] { cmdFind->setEnabled(true); });
     platform::upperCaseTyping(txtFind);
+    if (cash) {
+        using Buyer = OxygenEntry::Buyer;
+        connect(optIn, &QRadioButton::clicked, this, guarded("optIn_Click", [this] { chooseBuyer(Buyer::InPatient); }));
+        connect(optOut, &QRadioButton::clicked, this, guarded("optOut_Click", [this] { chooseBuyer(Buyer::OutPatient); }));
+        connect(Option1, &QRadioButton::clicked, this, guarded("Option1_Click", [this] { chooseBuyer(Buyer::WalkIn); }));
+        connect(txtPxName, &QLineEdit::textEdited, this, [this](const QString& text) { m_entry.label[2] = text; });
+    }
     connect(cmdCode, &QPushButton::clicked, this, guarded("cmdCode_Click", [this] { cmdCode_Click(); }));
     connect(txtCode, &QLineEdit::returnPressed, this, guarded("txtCode_KeyPress", [this] { cmdCode_Click(); }));
     // A code changed after its look-up must be looked up again before anything is charged.
@@ -159,7 +202,7 @@ frmOxygenEntry::frmOxygenEntry(bool inPatient, QWidget* parent)
 
 void frmOxygenEntry::Form_Load()
 {
-    cmdTankForm->setVisible(mdlMain::ClientName != "WIRN");
+    cmdTankForm->setVisible(!m_entry.cash() && mdlMain::ClientName != "WIRN");
     m_entry.readings.psiShown = CashInfo().ClientName() == "JEM_old";
     m_entry.profileEnabled = false;
     m_entry.clearAll();
@@ -184,6 +227,11 @@ void frmOxygenEntry::refresh()
     }
     for (int i = 0; i < 6; ++i)
         lblPatInfo[i]->setText(m_entry.label[i]);
+    if (txtPxName) {
+        if (txtPxName->text() != m_entry.label[2])
+            txtPxName->setText(m_entry.label[2]);
+        txtPxName->setReadOnly(!m_entry.nameOpen);
+    }
     lblPatInfo[6]->setText(r.description);
     if (txtCode->text() != r.code)
         txtCode->setText(r.code);
@@ -199,6 +247,15 @@ void frmOxygenEntry::refresh()
     cmdPosted->setEnabled(m_entry.profileEnabled);
     cmdSave->setEnabled(m_entry.saveEnabled());
     cmdPrintSave->setEnabled(m_entry.saveEnabled());
+}
+
+void frmOxygenEntry::chooseBuyer(OxygenEntry::Buyer buyer)
+{
+    m_entry.chooseBuyer(buyer);
+    refresh();
+    const bool searched = buyer != OxygenEntry::Buyer::WalkIn;
+    txtFind->setEnabled(searched);
+    cmdFind->setEnabled(searched);
 }
 
 void frmOxygenEntry::cmdFind_Click()

@@ -7,20 +7,30 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 namespace platform { class UpDown; }
 
-// "Oxygen Entry ( IN-PATIENT )" and "Oxygen Entry ( OUT-PATIENT )": one window over
-// OxygenEntry, its kind saying which.
+// "Oxygen Entry ( IN-PATIENT )", "Oxygen Entry ( OUT-PATIENT )" and "Oxygen Cash Assessment
+// Entry": one window over OxygenEntry, its kind saying which.
 class frmOxygenEntry : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOxygenEntry(bool inPatient, QWidget* parent = nullptr);
+    explicit frmOxygenEntry(oxygen::OxygenEntry::Kind kind, QWidget* parent = nullptr);
+    explicit frmOxygenEntry(bool inPatient, QWidget* parent = nullptr)
+        : frmOxygenEntry(inPatient ? oxygen::OxygenEntry::Kind::InPatient : oxygen::OxygenEntry::Kind::OutPatient, parent)
+    {
+    }
 
     oxygen::OxygenEntry& entry() { return m_entry; }
 
     QLineEdit* txtFind;
     QPushButton* cmdFind;
     QLabel* lblPatInfo[7];
+    // Cash only (null elsewhere): the buyer kinds and the name box.
+    QRadioButton* optIn = nullptr;
+    QRadioButton* optOut = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QLineEdit* txtPxName = nullptr;
     QGroupBox* Frame1;
     QLineEdit* txtCode;
     QPushButton* cmdCode;
@@ -46,6 +56,7 @@ private:
     void Form_Load();
     // Shows the entry's texts and states.
     void refresh();
+    void chooseBuyer(oxygen::OxygenEntry::Buyer buyer);
     void save(bool print);
     oxygen::OxygenEntry m_entry;
 };

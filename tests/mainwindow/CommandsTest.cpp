@@ -582,18 +582,15 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
 {
     // The desk's own factory: the report dialogs, both manual postings, the employee's supplies,
     // the request forms, the oxygen choices, the return windows, the posted lists and the stock
-    // card are there; the oxygen cash window not yet.
+    // card are there.
     mainwindow::setWindowFactory(nullptr);
     openDemo();
-    for (const char* waiting : {"mnuOXCash"}) {
-        EXPECT_FALSE(window->menuItem(waiting)->isEnabled()) << waiting;
-        EXPECT_EQ(window->menuItem(waiting)->statusTip(), "Not available yet") << waiting;
-    }
     EXPECT_TRUE(window->Button(1)->isEnabled()); // the pending requests
     for (int button : {7, 8}) // returns and corrections
         EXPECT_TRUE(window->Button(button)->isEnabled()) << button;
-    EXPECT_TRUE(window->Button(12)->isEnabled()); // oxygen: its in-patient and out-patient choices
-    EXPECT_FALSE(window->menuItem("mnuOXCash")->isEnabled());
+    EXPECT_TRUE(window->Button(12)->isEnabled()); // oxygen: its three choices
+    EXPECT_TRUE(window->menuItem("mnuOXCash")->isEnabled());
+    EXPECT_FALSE(frmPharma::notAvailableYet(window->menuItem("mnuOXCash")));
     EXPECT_TRUE(window->menuItem("mnuAssessment")->isEnabled());
     EXPECT_TRUE(window->Button(14)->isEnabled()); // the assessment entry
     EXPECT_FALSE(frmPharma::notAvailableYet(window->menuItem("mnuPending")));

@@ -58,6 +58,21 @@ void registerProcs_Oxygen(ProcedureRegistry& r)
                                   {c.text("@REFNUM").trimmed()});
           });
 
+    // The lines of one oxygen cash assessment, with the item's description and the clerk who
+    // assessed them.
+    r.add("sp_Dalvo_RptOxygenAssessSlip", {{"@REFNUM", QMetaType::QString, 20}}, [](ProcCall& c) {
+        return c.conn.query(
+            "SELECT a.RefNum, a.TransDate, a.Name, a.IdNum, a.ItemID, "
+            "COALESCE(I.Description, M.ItemName, a.ItemID) AS Description, COALESCE(a.Quantity, 0) AS Quantity, "
+            "COALESCE(a.Amount, 0) AS Amount, COALESCE(E.LastName || ', ' || E.FirstName, a.UserID) AS AssessedBy "
+            "FROM BILLING.tbCashAssessment a "
+            "LEFT JOIN tbDalvoOxygenItem I ON I.Code = a.ItemID "
+            "LEFT JOIN tbInvMaster M ON M.ItemID = a.ItemID "
+            "LEFT JOIN PASSWORD.tbpasswordmain E ON E.EmployeeId = a.UserID "
+            "WHERE a.RefNum = ? ORDER BY a.ItemID",
+            {c.text("@REFNUM").trimmed()});
+    });
+
     // Every oxygen record of one patient, charges and reversals.
     r.add("sp_Dalvo_RptOxygenByPatient", {{"@IDNUM", QMetaType::QString, 20}}, [](ProcCall& c) {
         return c.conn.query(kRecords + "WHERE X.IdNum = ? ORDER BY X.TransDate, X.RefNum, X.Quantity DESC",
