@@ -34,7 +34,7 @@ frmEmployee::frmEmployee(QWidget* parent)
     platform::placedCaption(fraPatInfo, "Date Employed", twips(120, 1710, 1500, 330));
     lblAccount[1] = valueLabel(fraPatInfo, "lblAccount(1)", twips(1620, 1710, 1380, 330));
 
-    // The discounts come with the employee's item entry; until then the box says so.
+    // The Type A discount list is not built yet: the box says so.
     chkTypeA = new QCheckBox("Discount Type &A", this);
     chkTypeA->setObjectName("chkTypeA");
     chkTypeA->setGeometry(twips(1500, 6485, 2200, 390));
