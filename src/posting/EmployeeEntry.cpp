@@ -1,17 +1,25 @@
 #include "posting/EmployeeEntry.h"
-#include "components/OPDListPrevious.h"
-#include "components/OPDPatient.h"
 #include "components/clsCompany.h"
 #include "components/clsCompanyList.h"
+#include "components/clsDrug.h"
+#include "components/OPDListPrevious.h"
+#include "components/OPDPatient.h"
 #include "platform/AppError.h"
+#include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "posting/DefaultInstance.h"
 #include "posting/frmEmployeeList.h"
-#include "shared/MasterPatientInfo.h"
-#include "shared/Numbers.h"
-#include "shared/PriceRules.h"
+#include "printing/ChargeSlipOutput.h"
 #include "shared/clsCashInfo.h"
 #include "shared/clsEmployeeReg.h"
+#include "shared/frmShift.h"
+#include "shared/ItemFacts.h"
+#include "shared/MasterPatientInfo.h"
 #include "shared/mdlMain.h"
+#include "shared/Numbers.h"
+#include "shared/PriceRules.h"
+#include "shared/WriteBacks.h"
+#include <algorithm>
 
 namespace posting {
 using platform::BoxButtons;
@@ -40,6 +48,9 @@ void EmployeeEntry::clearHeader()
     clearAccount();
     header.accountCode.clear();
     header.chargeSlip.clear();
+    // No discount carries over to the next employee.
+    discountPercent = 0;
+    headerDiscount = 0;
 }
 
 void EmployeeEntry::forgetPatient()
@@ -159,19 +170,110 @@ bool EmployeeEntry::accountForSave(const QString& boxText)
     return true;
 }
 
-QString EmployeeEntry::unitPrice(const QString& code, bool /*replacement*/)
+QString EmployeeEntry::unitPrice(const QString& code, bool replacement)
 {
     using namespace mdlMain;
-    // The out-patient price of the account charged.
+    // An item's fixed employee price stands over every other rule.
+    const double fixed = GetFixedEmpPrice(code.trimmed());
+    if (fixed > 0)
+        return numbers::plain(fixed);
+    // A substitute is charged its in-patient price.
+    if (replacement)
+        return numbers::plain(DrugComponent->Drug.Invent.SellingPriceIn);
+    // The out-patient price of the account charged (KORB's and DRASK's rules are the price
+    // rule's own).
     bool sellingPrice = true, inPatientPrice = false;
     return numbers::format(GetItemPrice(code, RuzoderoduLocationID, "OP", m_account, sellingPrice, inPatientPrice),
                            "#########0.00");
 }
 
-void EmployeeEntry::completePlan(postingsave::PostingPlan&, const QString&, const QString&)
+bool EmployeeEntry::doctorCheckForSave(const QString&)
 {
-    // The window keeps Save and Print closed until the employee's save is built.
-    throw platform::AppError(100, "EmployeeEntry", "Not available yet");
+    if (accountForSave(accountBox ? accountBox() : header.accountCode))
+        return true;
+    if (focusAccountBox)
+        focusAccountBox();
+    return false;
+}
+
+QString EmployeeEntry::verifierFor(const std::optional<QString>& approval) const
+{
+    // Only GASKOLM keeps who approved the save.
+    return mdlMain::ClientName == "GASKOLM" ? approval.value_or(QString()) : QString();
+}
+
+double EmployeeEntry::postedAmount(const QString& client, double quantity, double unitPrice, double lineAmount,
+                                   double sellingPriceIn, double discountPercent)
+{
+    if (client == "JEM_old" && unitPrice > 0)
+        return quantity * (sellingPriceIn - sellingPriceIn / 1.12 * discountPercent / 100);
+    return lineAmount;
+}
+
+OutPatientEntry::NetTotals EmployeeEntry::totals(const QString& totalCharges, const QString& percentBox,
+                                                 bool afterClearRow)
+{
+    discountPercent = std::clamp(numbers::numberAtStart(percentBox.trimmed()), 0.0, 100.0);
+    const auto t = OutPatientEntry::netTotals(totalCharges, numbers::plain(discountPercent), afterClearRow);
+    headerDiscount = numbers::numberAtStart(t.discount.trimmed());
+    return t;
+}
+
+void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&, const QString& target)
+{
+    using namespace mdlMain;
+    const ChosenVisit visit = *m_employee;
+    plan.patientId = visit.visitId;
+    plan.counterKey = visit.visitId;
+    const QString account = m_account;
+    plan.prepare = [&plan, visit, account](db::Connection& c) {
+        // Registered once, with the lines: a save that fails registers nothing.
+        if (visit.newVisit)
+            plan.patientId = EmployeeReg().RegisterVisit(c, visit.hospitalNumber, account);
+    };
+    // The amount is fixed while the line's own item is loaded.
+    const double percent = discountPercent;
+    plan.findItem = [this, find = plan.findItem, percent](postingsave::PostingLine& line) {
+        if (!find(line))
+            return false;
+        line.amount = postedAmount(ClientName, line.quantity, cell(line.row, kUnitPrice), line.amount,
+                                   DrugComponent->Drug.Invent.SellingPriceIn, percent);
+        return true;
+    };
+    const int shift = defaultInstance<frmShift>().Shift();
+    plan.postLine = [this, &plan, visit, account, target, shift](const postingsave::PostingLine& line,
+                                                                 const QString& slip) {
+        using components::omitted;
+        DrugComponent->Drug.AppendStockCard(visit.hospitalNumber, plan.patientId, line.itemId, serverStamp(), slip,
+                                            line.quantity, 0, line.amount, CurrentUserID,
+                                            m_cells.TextMatrix(line.row, kDosage), account, StockLocationID, target,
+                                            "OPD", shift, "CS", "CS", omitted, omitted, omitted, omitted, "O", omitted,
+                                            omitted, 0, 0, omitted, HostID, omitted, omitted, account);
+    };
+    // The header discount is credited to billing once for the slip, in the same transaction.
+    const double discount = headerDiscount;
+    const QString code = discountCode;
+    const QString hospitalNumber = header.hospitalNumber.trimmed();
+    if (discount != 0) {
+        plan.writeBacks = [&plan, discount, code, hospitalNumber](db::Connection& c, const QString& slip) {
+            if (slip.isEmpty())
+                return;
+            QString id = plan.patientId;
+            SaveLateChargeToBilling(c, id, hospitalNumber, slip, code, discount, CurrentUserID, "OPD");
+        };
+    }
+}
+
+void EmployeeEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
+{
+    mdlMain::OutputRequestSlip(report);
+}
+
+void EmployeeEntry::addSlipValues(mdlMain::ChargeSlipValues& v) const
+{
+    v.ISSUEDBY = mdlMain::CurrentUserID.trimmed();
+    v.AGE = header.age.trimmed();
+    v.SEX = header.sex.trimmed();
 }
 
 EmployeeEntry::SavedSlip EmployeeEntry::savedSlip(const QString& patientId, const QString& slipNumber) const

@@ -5,8 +5,10 @@
 // and the slip forecast. The commits of a line are the manual postings' shared ones; tests drive
 // it without the window.
 #include "posting/ManualPostingEntry.h"
+#include "posting/OutPatientEntry.h"
 #include "posting/OutPatientTexts.h"
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace posting {
@@ -50,13 +52,34 @@ public:
     // is still the employee's. False shows why and forgets the account: it is chosen again.
     bool accountForSave(const QString& boxText);
 
+    // The window's part of a save: the account box's text and its focus.
+    std::function<QString()> accountBox;
+    std::function<void()> focusAccountBox;
+    // The header discount credited to billing with the slip, and its Type A code (empty: none).
+    double headerDiscount = 0;
+    QString discountCode;
+    // The amount a posted line carries on the stock card: the line's amount; JEM_old charges
+    // the in-patient price less the discount off its net of 12 % VAT.
+    static double postedAmount(const QString& client, double quantity, double unitPrice, double lineAmount,
+                               double sellingPriceIn, double discountPercent);
+    // The header discount box's percent (limited to 0–100).
+    double discountPercent = 0;
+    // The header's totals from the grid's total and the percent box, as the out-patient
+    // window shows them; they also set the discount the save credits.
+    OutPatientEntry::NetTotals totals(const QString& totalCharges, const QString& percentBox, bool afterClearRow);
+
 protected:
     bool hasPatient() const override { return m_employee.has_value(); }
     QString patientKey() const override { return m_employee ? m_employee->visitId : QString(); }
     QString unitPrice(const QString& code, bool replacement) override;
-    // The employee's supplies name no doctor.
-    bool doctorCheckForSave(const QString&) override { return true; }
-    QString verifierFor(const std::optional<QString>& approval) const override { return approval.value_or(QString()); }
+    // The employee's supplies name no doctor: the save checks the account charged instead.
+    bool doctorCheckForSave(const QString&) override;
+    bool doctorCheckForPrint(const QString&) override { return true; }
+    QString verifierFor(const std::optional<QString>& approval) const override;
+    void addSlipValues(mdlMain::ChargeSlipValues& values) const override;
+    // The employee's slip: the preview while switch 99 is on, printed unless the clerk printed
+    // it from there.
+    void outputSlip(const std::shared_ptr<reportengine::Report>& report) override;
     void completePlan(postingsave::PostingPlan& plan, const QString& doctor, const QString& target) override;
     SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const override;
     QString reportFile() const override { return QStringLiteral("OPDChargeSlip_Emp.rpt"); }

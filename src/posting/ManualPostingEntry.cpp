@@ -325,10 +325,15 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
     return Saved::Posted;
 }
 
+void ManualPostingEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
+{
+    mdlMain::OutputChargeSlip(report);
+}
+
 bool ManualPostingEntry::print(const QString& doctorBox, const QString& targetLocationBox)
 {
     using namespace mdlMain;
-    if (!doctorGiven(doctorBox))
+    if (!doctorCheckForPrint(doctorBox))
         return false;
     if (SlipPrinted)
         return false;
@@ -351,11 +356,12 @@ bool ManualPostingEntry::print(const QString& doctorBox, const QString& targetLo
     v.ACCOUNT = slip.account;
     v.HOSPITALNAME = CashInfo().HospitalName();
     v.HOSPITALADDRESS = CashInfo().HospitalAddress();
+    addSlipValues(v);
     bool printed = false;
     try {
         std::shared_ptr<reportengine::Report> report;
         SetChargeSlipReport(report, reportFile(), v);
-        OutputChargeSlip(report);
+        outputSlip(report);
         printed = true;
     } catch (const platform::AppError& e) {
         // The lines are saved; the slip can be printed again from the posted lists.

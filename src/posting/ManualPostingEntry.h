@@ -100,6 +100,8 @@ protected:
     virtual void updatePriceOnCommit(int /*row*/) {}
     // The save's own doctor check: true goes on.
     virtual bool doctorCheckForSave(const QString& doctorBox) { return doctorGiven(doctorBox); }
+    // Print's own doctor check, before the save: true goes on.
+    virtual bool doctorCheckForPrint(const QString& doctorBox) { return doctorGiven(doctorBox); }
     // The verifier stamped, from this save's approval (empty: none was asked).
     virtual QString verifierFor(const std::optional<QString>& approval) const = 0;
     // The window's part of the plan: the patient id, the counter and each line's stock-card row.
@@ -108,6 +110,10 @@ protected:
     virtual SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const = 0;
     // The slip's report file.
     virtual QString reportFile() const = 0;
+    // Where the prepared slip goes: the charge slips' preview (switch 97) or printer.
+    virtual void outputSlip(const std::shared_ptr<reportengine::Report>& report);
+    // The slip's values a window adds to the shared ones, read before the header is cleared.
+    virtual void addSlipValues(mdlMain::ChargeSlipValues& /*values*/) const {}
     virtual void forgetPatient() = 0;
     virtual void clearHeader() = 0;
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 using platform::twipsToPixels;
 
@@ -33,7 +34,7 @@ frmEmployee::frmEmployee(QWidget* parent)
     platform::placedCaption(fraPatInfo, "Date Employed", twips(120, 1710, 1500, 330));
     lblAccount[1] = valueLabel(fraPatInfo, "lblAccount(1)", twips(1620, 1710, 1380, 330));
 
-    // The discounts come with the employee's item entry; until then the box says so.
+    // The Type A discount list is not built yet: the box says so.
     chkTypeA = new QCheckBox("Discount Type &A", this);
     chkTypeA->setObjectName("chkTypeA");
     chkTypeA->setGeometry(twips(1500, 6485, 2200, 390));
@@ -46,11 +47,20 @@ frmEmployee::frmEmployee(QWidget* parent)
     m_entry = std::make_unique<posting::EmployeeEntry>(*grid->flexMSEntry);
     grid->setTotalLabel(lblNet);
     connectEntry(*m_entry, posting::manualPostingTable());
-    // Save and Print wait for the employee's save: the grid does not open them.
-    disconnect(cmdClearRow, nullptr, grid, nullptr);
-    grid->setButtons(nullptr, nullptr, cmdClearRow);
-    for (QPushButton* b : {cmdSave, cmdPrintSave})
-        b->setStatusTip(kNotAvailable);
+    m_entry->totalChanged = [this] { refreshTotals(false); };
+    grid->setTotals([this](bool afterClearRow) { refreshTotals(afterClearRow); });
+    // The percent box takes digits and the point only; leaving it recomputes the discount.
+    txtDiscount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), txtDiscount));
+    txtDiscount->installEventFilter(this);
+    onEnter(txtDiscount, "txtDiscount_KeyPress", [this] {
+        if (grid->flexMSEntry->isEnabled())
+            grid->flexMSEntry->setFocus();
+    });
+    m_entry->accountBox = [this] { return txtAcctNum->text(); };
+    m_entry->focusAccountBox = [this] {
+        if (txtAcctNum->isEnabled())
+            txtAcctNum->setFocus();
+    };
 
     connect(cmdHospNum, &QPushButton::clicked, this, [this] { handler("cmdHospNum_Click", [&] { cmdHospNum_Click(); }); });
     connect(cmdAcctNum, &QPushButton::clicked, this, [this] { handler("cmdAcctNum_Click", [&] { cmdAcctNum_Click(); }); });
@@ -93,6 +103,11 @@ void frmEmployee::showHeader()
     lblAccount[0]->setText(h.accountName);
     lblAccount[1]->setText(h.dateEmployed);
     lblAccount[2]->setText(h.chargeSlip);
+    if (!m_entry->employee()) {
+        txtDiscount->clear();
+        lblGross->clear();
+        lblDiscount->clear();
+    }
 }
 
 void frmEmployee::cmdHospNum_Click()
@@ -152,8 +167,18 @@ void frmEmployee::cmdAcctNum_Click()
         txtAcctNum->setFocus();
 }
 
+void frmEmployee::refreshTotals(bool afterClearRow)
+{
+    const auto t = m_entry->totals(grid->TotalCharges(), txtDiscount->text(), afterClearRow);
+    lblGross->setText(t.gross);
+    lblDiscount->setText(t.discount);
+    lblNet->setText(t.net);
+}
+
 bool frmEmployee::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == txtDiscount && event->type() == QEvent::FocusOut)
+        handler("txtDiscount_LostFocus", [&] { refreshTotals(true); });
     // Moving into the header leaves the line being edited uncommitted.
     if (event->type() == QEvent::FocusIn && watched != txtTargetLocationID)
         grid->hideEditor();

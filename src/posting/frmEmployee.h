@@ -44,5 +44,7 @@ protected:
 
 private:
     void Form_Load();
+    // The gross, discount and net labels from the grid and the percent box.
+    void refreshTotals(bool afterClearRow);
     std::unique_ptr<posting::EmployeeEntry> m_entry;
 };

@@ -1,6 +1,6 @@
 // The employee's supplies window: its layout per client, the employee chosen by Enter in the
 // OPD box (a master patient asks for the account at once), the account chosen and retyped, and
-// Save and Print kept closed.
+// the discount percent and the save from the window.
 #include "Driving.h"
 #include "EmployeeFixture.h"
 #include "platform/Twips.h"
@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 using platform::twipsToPixels;
 
@@ -54,7 +55,7 @@ TEST_F(EmployeeWindow, LoadsWithItsLayoutPerClient)
         EXPECT_EQ(w->chkTypeA->text(), QString(client) == "GERLU" ? "Discount" : "Discount Type &A");
         EXPECT_FALSE(w->grid->flexMSEntry->isEnabled());
         EXPECT_FALSE(w->txtAcctNum->isEnabled());
-        EXPECT_EQ(w->cmdSave->statusTip(), "Not available yet");
+        EXPECT_EQ(w->chkTypeA->toolTip(), "Not available yet");
         w.reset();
     }
 }
@@ -113,6 +114,38 @@ TEST_F(EmployeeWindow, VisitChosenThenTheAccount)
     EXPECT_TRUE(w->grid->flexMSEntry->isEnabled());
     if (!qEnvironmentVariableIsEmpty("DALVO_SHOTS"))
         w->grab().save(qEnvironmentVariable("DALVO_SHOTS") + "/employee-window.png");
+}
+
+// The percent box, then Save: the line posted, the credit sent, the window cleared.
+TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
+{
+    open();
+    enterIn(w->txtHospNum, "454B");
+    drive::type("E001");
+    drive::key(Qt::Key_Return);
+    auto& g = *w->grid->flexMSEntry;
+    ASSERT_TRUE(g.isEnabled());
+    ASSERT_TRUE(commitLine(w->entry(), g, 1, "100106", "10"));
+    const double gross = g.TextMatrix(1, 6).toDouble();
+    ASSERT_GT(gross, 0);
+    w->txtDiscount->setFocus();
+    drive::type("1x0");
+    EXPECT_EQ(w->txtDiscount->text(), "10");
+    g.setFocus(); // leaving the box recomputes the header
+    EXPECT_DOUBLE_EQ(w->lblDiscount->text().toDouble(), std::round(gross * 10) / 100);
+    EXPECT_DOUBLE_EQ(w->lblNet->text().toDouble(), gross - w->lblDiscount->text().toDouble());
+    w->cmdSave->setEnabled(true); // the grid opens it on its own commits
+    w->cmdSave->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '454B' AND ItemID = '100106' AND "
+                            "DoctorID = 'E001'").toInt(),
+              1)
+        << prompts->texts().join(" | ").toStdString();
+    EXPECT_NEAR(conn().scalar("SELECT Amount FROM BILLING.tbBillingLedger WHERE IDNum = '454B' AND DrCr = 'C'").toDouble(),
+                gross / 10, 0.005);
+    EXPECT_EQ(w->txtHospNum->text(), "");
+    EXPECT_EQ(w->txtDiscount->text(), "");
+    EXPECT_EQ(g.TextMatrix(1, 1), "");
+    EXPECT_FALSE(g.isEnabled());
 }
 
 } // namespace

@@ -1,0 +1,283 @@
+// Saving and printing the employee's supplies: the values each line posts, the header discount
+// credited to billing once, a master patient's visit registered inside the save, the refusals
+// and failures that post nothing, and the employee's slip.
+#include "EmployeeFixture.h"
+#include "PostingChecks.h"
+#include "db/Procedures.h"
+#include "shared/DefaultInstance.h"
+#include "shared/Numbers.h"
+#include "shared/frmShift.h"
+#include "support/RefusingTrigger.h"
+#include <cmath>
+
+using platform::BoxIcon;
+using Saved = posting::EmployeeEntry::Saved;
+
+namespace {
+using namespace posting_test;
+
+class EmployeeSave : public EmployeePosting {
+protected:
+    void SetUp() override
+    {
+        EmployeePosting::SetUp();
+        defaultInstance<frmShift>().setShift(2);
+        side.start(entry);
+        entry.accountBox = [this] { return accountBox; };
+        entry.focusAccountBox = [this] { ++focusedAccount; };
+    }
+
+    // ELENA NAVARRO's visit charged to her account E001, with two lines.
+    void enterTwo(const QString& box = "454B", Employee expected = Employee::Registered)
+    {
+        ASSERT_EQ(entry.chooseEmployee(box), expected) << prompts->texts().join(" | ").toStdString();
+        ASSERT_EQ(entry.chooseAccount("E001"), Account::Chosen);
+        accountBox = "E001";
+        ASSERT_TRUE(commitLine(entry, cells, 1, "100103", "2"));
+        ASSERT_TRUE(commitLine(entry, cells, 2, "100106", "5"));
+    }
+    double amountOf(int row) const { return cells.TextMatrix(row, 6).toDouble(); }
+    QString counter() const { return mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(); }
+    db::Recordset card(const QString& hospitalNumber)
+    {
+        return conn().query("SELECT * FROM tbInvStockCard WHERE HospNum = ? AND TransDate >= ? ORDER BY StockCardID",
+                            {hospitalNumber, db::toDbDateTime(clock)});
+    }
+    db::Recordset credits(const QString& hospitalNumber)
+    {
+        return conn().query("SELECT * FROM BILLING.tbBillingLedger WHERE HospNum = ? AND RoomID = 'OPD'", {hospitalNumber});
+    }
+
+    SaveSide side;
+    QString accountBox;
+    int focusedAccount = 0;
+};
+
+TEST_F(EmployeeSave, TheLinesArePostedToTheEmployeesAccountWithOneBillingCredit)
+{
+    enterTwo();
+    const double a1 = amountOf(1), a2 = amountOf(2), gross = a1 + a2;
+    ASSERT_GT(gross, 0);
+    // 10 % of the gross, credited once for the slip with the Type A code.
+    entry.totals(numbers::plain(gross), "10", true);
+    entry.discountCode = "EMP10";
+    const QString slip = counter();
+    ASSERT_EQ(entry.save("", " "), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+
+    const db::Recordset rows = card("000454");
+    ASSERT_EQ(rows.recordCount(), 2);
+    const std::vector<CardValue> first{
+        {1, "HospNum", "000454"},    {2, "IdNum", "454B"},        {3, "ItemID", "100103"},
+        {5, "RefNum", slip},         {6, "Quantity", 2.0},         {8, "Amount", a1},
+        {9, "UserID", "0001"},       {11, "DoctorID", "E001"},     {12, "LocationID", "21"},
+        {14, "RoomID", "OPD"},       {15, "Shift", 2},             {16, "SummaryCode", "CS"},
+        {17, "TransType", "CS"},     {22, "PatientType", "O"},     {28, "HostID", "WS01"},
+    };
+    expectCardValues(rows, 0, first);
+    EXPECT_EQ(rows.at(0, "EmployeeAccount").toString(), "E001");
+    EXPECT_EQ(rows.at(1, "RefNum").toString(), slip);
+    EXPECT_DOUBLE_EQ(rows.at(1, "Amount").toDouble(), a2);
+    EXPECT_EQ(rows.at(0, "VerifyID").toString(), ""); // only GASKOLM stamps
+
+    const db::Recordset ledger = credits("000454");
+    ASSERT_EQ(ledger.recordCount(), 1);
+    EXPECT_EQ(ledger.text("IDNum"), "454B");
+    EXPECT_EQ(ledger.text("RefNum"), slip);
+    EXPECT_EQ(ledger.text("RevenueID"), "EMP10");
+    EXPECT_EQ(ledger.text("DrCr"), "C");
+    EXPECT_NEAR(ledger.at(0, "Amount").toDouble(), std::round(gross * 10) / 100, 0.005);
+    EXPECT_EQ(counter().toLongLong(), slip.toLongLong() + 1);
+    EXPECT_EQ(side.cleared, 1);
+    EXPECT_FALSE(entry.employee());
+    EXPECT_EQ(entry.headerDiscount, 0); // nothing carries over to the next employee
+}
+
+TEST_F(EmployeeSave, NoDiscountSendsNothingToBilling)
+{
+    enterTwo();
+    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "", true);
+    ASSERT_EQ(entry.save("", ""), Saved::Posted);
+    EXPECT_EQ(card("000454").recordCount(), 2);
+    EXPECT_TRUE(credits("000454").isEmpty());
+}
+
+TEST_F(EmployeeSave, RefusalsAndFailuresPostNothing)
+{
+    enterTwo();
+    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "10", true);
+    const QString slip = counter();
+
+    // The account box no longer names the account checked.
+    accountBox = "";
+    EXPECT_EQ(entry.save("", ""), Saved::Refused);
+    EXPECT_EQ(prompts->last().text, "Please provide employee's Account Number.");
+    EXPECT_EQ(focusedAccount, 1);
+    EXPECT_FALSE(entry.print("", ""));
+    ASSERT_EQ(entry.chooseAccount("E001"), Account::Chosen);
+    accountBox = "E001";
+
+    // A zero amount.
+    cells.setTextMatrix(2, 6, "0");
+    EXPECT_EQ(entry.save("", ""), Saved::Refused);
+    EXPECT_EQ(prompts->last().text,
+              "Please check the quantity or amount of the entered items. Some entries have zero value!");
+    cells.setTextMatrix(2, 6, numbers::plain(cells.TextMatrix(2, 4).toDouble() * cells.TextMatrix(2, 8).toDouble()));
+
+    // The billing credit fails after the lines were written: all of it goes back.
+    refuseWrites(conn(), "BILLING.tbBillingLedger", "INSERT", "The ledger is closed.");
+    EXPECT_EQ(entry.save("", ""), Saved::Failed);
+    EXPECT_TRUE(prompts->last().text.endsWith("Nothing was saved; the entry is kept so that you can try again."))
+        << prompts->last().text.toStdString();
+
+    EXPECT_TRUE(card("000454").isEmpty());
+    EXPECT_TRUE(credits("000454").isEmpty());
+    EXPECT_EQ(counter(), slip);
+    EXPECT_EQ(side.cleared, 0);
+    EXPECT_EQ(cells.TextMatrix(1, 1), "100103");
+    EXPECT_TRUE(entry.employee());
+    EXPECT_FALSE(entry.EntrySaved);
+}
+
+TEST_F(EmployeeSave, AMasterPatientsSlipCarriesTheRegisteredVisit)
+{
+    exec("UPDATE tbInvSwitch SET KeyValue = 1 WHERE IDKey = '99'");
+    exec("INSERT INTO tbInvSwitch (IDKey, KeyValue, Description) SELECT '99', 1, 'Preview the slip' "
+         "WHERE NOT EXISTS (SELECT 1 FROM tbInvSwitch WHERE IDKey = '99')");
+    Previewed seen;
+    previewInto(seen);
+    pickerChooses(kVisitPicker, "000452");
+    pickerChooses(kCompanyPicker, "E001");
+    enterTwo("VILL", Employee::Master);
+    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "5", true);
+    ASSERT_TRUE(entry.print("", "")) << prompts->texts().join(" | ").toStdString();
+
+    const db::Recordset rows = card("000452");
+    ASSERT_EQ(rows.recordCount(), 2);
+    const QString visit = rows.at(0, "IdNum").toString();
+    const QString slip = rows.at(0, "RefNum").toString();
+    EXPECT_NE(visit, "NEW");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM PATIENT_DATA.tbOutPatient WHERE HospNum = '000452'").toInt(), 1);
+    EXPECT_EQ(credits("000452").text("IDNum"), visit);
+
+    // Switch 99: the preview, then the print, the clerk not having printed from the preview.
+    ASSERT_EQ(seen.shown, 1);
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_EQ(reportengine::printJobs()[0].reportFile, "OPDChargeSlip_Emp.rpt");
+    const QHash<QString, QString> expected{
+        {"NAME", "VILLANUEVA, CORAZON MENDOZA"}, {"ADMNUM", visit}, {"@IDNUM", visit}, {"HOSPNUM", "000452"},
+        {"ROOM", ""}, {"ACCOUNT", "(E001)HOSPITAL EMPLOYEES"}, {"TRANSTYPE", "MP"}, {"ISSUEDBY", "0001"},
+        {"SEX", "F"}, {"REFNUM", slip}, {"@REFNUMBER", slip}, {"INPUTUSERID", "WS01"}, {"STATION", ""},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(seen.parameters.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_FALSE(seen.parameters.value("AGE").isEmpty());
+    EXPECT_TRUE(seen.text.contains("100103")) << seen.text.toStdString();
+    EXPECT_TRUE(entry.SlipPrinted);
+    EXPECT_EQ(side.cleared, 1);
+}
+
+TEST(EmployeePostedAmount, JemOldPostsTheInPatientPriceLessTheDiscountOffItsNet)
+{
+    const struct {
+        const char* client;
+        double quantity, unitPrice, lineAmount, sellingPriceIn, percent, posted;
+    } cases[] = {
+        {"JEM_old", 2, 100, 200, 112, 10, 204},  // 2 × (112 − 112 ÷ 1.12 × 10 %)
+        {"JEM_old", 2, 100, 200, 112, 0, 224},
+        {"JEM_old", 2, 0, 0, 112, 10, 0},        // an unpriced line keeps its amount
+        {"DEMO", 2, 100, 200, 112, 10, 200},     // the line's amount
+        {"GASKOLM", 1.5, 10, 15, 112, 10, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client);
+        EXPECT_NEAR(posting::EmployeeEntry::postedAmount(c.client, c.quantity, c.unitPrice, c.lineAmount,
+                                                         c.sellingPriceIn, c.percent),
+                    c.posted, 1e-9);
+    }
+}
+
+TEST_F(EmployeePosting, TheHeaderPercentIsLimitedAndSetsTheCredit)
+{
+    const struct {
+        QString box;
+        QString discount, net;
+        double credited;
+    } cases[] = {
+        {"10", " 025.00", " 225.00", 25},
+        {"150", " 250.00", " 000.00", 250},
+        {"", " 000.00", " 250.00", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        const auto t = entry.totals("250.00", c.box, true);
+        EXPECT_EQ(t.discount, c.discount);
+        EXPECT_EQ(t.net, c.net);
+        EXPECT_DOUBLE_EQ(entry.headerDiscount, c.credited);
+    }
+}
+
+} // namespace
+
+namespace {
+using namespace posting_test;
+
+// The employee price and the over-quantity thresholds, on ELENA NAVARRO's account E001.
+class EmployeePrices : public EmployeePosting {
+protected:
+    void SetUp() override
+    {
+        EmployeePosting::SetUp();
+        ASSERT_EQ(entry.chooseEmployee("454B"), Employee::Registered);
+        ASSERT_EQ(entry.chooseAccount("E001"), Account::Chosen);
+        platform::setModalHandler("frmOverQty", [this](QDialog& d) {
+            ++overQtyShown;
+            static_cast<frmOverQty&>(d).setChoice(2);
+            return 1;
+        });
+    }
+    int overQtyShown = 0;
+};
+
+TEST_F(EmployeePrices, TheUnitPriceByClientAndFixedEmployeePrice)
+{
+    const struct {
+        const char* client;
+        QVariant fixed;
+        QString price;
+    } cases[] = {
+        {"DEMO", QVariant(), "4.50"},  // the out-patient price
+        {"DEMO", 0, "4.50"},
+        {"KORB", QVariant(), "5.00"},  // the in-patient price
+        {"DEMO", 125.5, "125.5"},     // the fixed employee price, as a plain number
+        {"KORB", 7, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.client) + " " + c.fixed.toString().toStdString());
+        mdlMain::ClientName = c.client;
+        exec("UPDATE tbInvMaster SET FixedEmp = ? WHERE ItemID = '100101'", {c.fixed});
+        entry.clearLines();
+        ASSERT_TRUE(commitLine(entry, cells, 1, "100101", ""));
+        EXPECT_EQ(cells.TextMatrix(1, 8), c.price);
+    }
+}
+
+TEST_F(EmployeePrices, TheOverQuantityThresholds)
+{
+    const struct {
+        double fixed;
+        QString quantity;
+        bool asked;
+    } cases[] = {
+        {1, "100", false}, {1, "101", true}, {2500, "2", false}, {2500.01, "2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity.toStdString() + " at " + std::to_string(c.fixed));
+        exec("UPDATE tbInvMaster SET FixedEmp = ? WHERE ItemID = '100106'", {c.fixed});
+        entry.clearLines();
+        overQtyShown = 0;
+        EXPECT_EQ(commitLine(entry, cells, 1, "100106", c.quantity), !c.asked);
+        EXPECT_EQ(overQtyShown, c.asked ? 1 : 0);
+    }
+}
+
+} // namespace
