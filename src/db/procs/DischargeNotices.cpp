@@ -2,34 +2,26 @@
 // reports over them. A notice stays on a department's list until the patient goes home.
 #include "db/DateText.h"
 #include "db/Procedures.h"
+#include "db/procs/SqlText.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
 
 namespace db {
 namespace {
 
-const QString kPatientName = QStringLiteral("TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || "
-                                            "COALESCE(m.MiddleName, ''))");
-
 // The latest notice of each admission still in the hospital, with the department's clearance.
-const QString kOpenNotices =
-    "FROM PATIENT_DATA.tbDischargeNotice n "
-    "JOIN PATIENT_DATA.tbPatient p ON p.IDNum = n.IDNum "
-    "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "
-    "LEFT JOIN PATIENT_DATA.tbDischargeClearance k ON k.IDNum = n.IDNum AND k.DepartmentID = ? "
-    "WHERE n.NoticeID = (SELECT MAX(x.NoticeID) FROM PATIENT_DATA.tbDischargeNotice x WHERE x.IDNum = n.IDNum) "
-    "AND (p.DcrDate IS NULL OR p.DcrDate = '') ";
+#define OPEN_NOTICES                                                                                       \
+    "FROM PATIENT_DATA.tbDischargeNotice n "                                                               \
+    "JOIN PATIENT_DATA.tbPatient p ON p.IDNum = n.IDNum "                                                  \
+    "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "                                          \
+    "LEFT JOIN PATIENT_DATA.tbDischargeClearance k ON k.IDNum = n.IDNum AND k.DepartmentID = ? "            \
+    "WHERE n.NoticeID = (SELECT MAX(x.NoticeID) FROM PATIENT_DATA.tbDischargeNotice x WHERE x.IDNum = n.IDNum) " \
+    "AND (p.DcrDate IS NULL OR p.DcrDate = '') "
 
 // Longest waiting first; a notice without a time first of all, on both engines.
-const QString kByNoticeTime =
-    QStringLiteral("CASE WHEN n.NoticeDate IS NULL THEN 0 ELSE 1 END, n.NoticeDate, n.NoticeID");
+#define BY_NOTICE_TIME "CASE WHEN n.NoticeDate IS NULL THEN 0 ELSE 1 END, n.NoticeDate, n.NoticeID"
 
 const ProcParam kDepartment{"@DepartmentID", QMetaType::QString, 5};
-
-QString doctorName()
-{
-    return "TRIM(COALESCE(d.FirstName, '') || ' ' || COALESCE(d.LastName, ''))";
-}
 
 } // namespace
 
@@ -37,14 +29,14 @@ void registerProcs_DischargeNotices(ProcedureRegistry& r)
 {
     // One row: RecCount, the notices the department has not cleared yet.
     r.add("Pharma_LoadDischargeNoticeCount", {kDepartment}, [](ProcCall& c) {
-        return c.conn.query("SELECT COUNT(*) AS RecCount " + kOpenNotices + "AND k.ClearDate IS NULL",
+        return c.conn.query("SELECT COUNT(*) AS RecCount " OPEN_NOTICES "AND k.ClearDate IS NULL",
                             {c.text("@DepartmentID")});
     });
 
     // The notices, the longest waiting first, cleared or not (ClearDate null while not).
     r.add("Pharma_LoadDischargeNotice", {kDepartment}, [](ProcCall& c) {
-        return c.conn.query("SELECT " + kPatientName + " AS PatientName, p.RoomID, n.IDNum, n.DischargeNurse, "
-                                "n.NoticeDate, k.ClearDate " + kOpenNotices + "ORDER BY " + kByNoticeTime,
+        return c.conn.query("SELECT " SQL_PATIENT_NAME " AS PatientName, p.RoomID, n.IDNum, n.DischargeNurse, "
+                                "n.NoticeDate, k.ClearDate " OPEN_NOTICES "ORDER BY " BY_NOTICE_TIME,
                             {c.text("@DepartmentID")});
     });
 
@@ -59,7 +51,7 @@ void registerProcs_DischargeNotices(ProcedureRegistry& r)
     // when the admission has no notice.
     r.add("Pharma_LoadDischargeNoticePatient", {{"@IDNum", QMetaType::QString, 20}, kDepartment}, [](ProcCall& c) {
         return c.conn.query(
-            "SELECT m.LastName, m.FirstName, m.MiddleName, p.HospNum, n.IDNum, p.AdmDate, " + doctorName() +
+            "SELECT m.LastName, m.FirstName, m.MiddleName, p.HospNum, n.IDNum, p.AdmDate, " SQL_DOCTOR_NAME
                 " AS Doctor, p.RoomID, n.NoticeDate, n.OrderedDate, n.DischargeNurse, n.Remarks, k.UserID, k.ClearDate, "
                 "k.ClearRemarks "
                 "FROM PATIENT_DATA.tbDischargeNotice n "
@@ -98,7 +90,7 @@ void registerProcs_DischargeNotices(ProcedureRegistry& r)
     r.add("sp_Dalvo_RptForDischarge", {{"@DATETODAY", QMetaType::QString, 30}}, [](ProcCall& c) {
         const QString day = c.text("@DATETODAY");
         return c.conn.query(
-            "SELECT n.IDNum, p.HospNum, " + kPatientName + " AS PatientName, p.RoomID, " + doctorName() +
+            "SELECT n.IDNum, p.HospNum, " SQL_PATIENT_NAME " AS PatientName, p.RoomID, " SQL_DOCTOR_NAME
                 " AS Doctor, n.OrderedDate, n.NoticeDate, n.DischargeNurse "
                 "FROM PATIENT_DATA.tbDischargeNotice n "
                 "JOIN PATIENT_DATA.tbPatient p ON p.IDNum = n.IDNum "
@@ -111,9 +103,9 @@ void registerProcs_DischargeNotices(ProcedureRegistry& r)
     // Report: the department's discharge notices now, cleared or not.
     r.add("sp_Dalvo_RptDischargeNotices", {{"@DEPARTMENTID", QMetaType::QString, 5}}, [](ProcCall& c) {
         return c.conn.query(
-            "SELECT n.IDNum, p.HospNum, " + kPatientName + " AS PatientName, p.RoomID, n.NoticeDate, n.OrderedDate, "
+            "SELECT n.IDNum, p.HospNum, " SQL_PATIENT_NAME " AS PatientName, p.RoomID, n.NoticeDate, n.OrderedDate, "
                 "n.DischargeNurse, CASE WHEN k.ClearDate IS NULL THEN 'Not Cleared' ELSE 'Cleared' END AS Status, "
-                "k.ClearDate " + kOpenNotices + "ORDER BY " + kByNoticeTime,
+                "k.ClearDate " OPEN_NOTICES "ORDER BY " BY_NOTICE_TIME,
             {c.text("@DEPARTMENTID")});
     });
 
@@ -122,7 +114,7 @@ void registerProcs_DischargeNotices(ProcedureRegistry& r)
           {{"@DEPARTMENTID", QMetaType::QString, 5}, {"@STARTDATE", QMetaType::QString, 30}, {"@ENDDATE", QMetaType::QString, 30}},
           [](ProcCall& c) {
               return c.conn.query(
-                  "SELECT k.IDNum, p.HospNum, " + kPatientName + " AS PatientName, p.RoomID, "
+                  "SELECT k.IDNum, p.HospNum, " SQL_PATIENT_NAME " AS PatientName, p.RoomID, "
                   "(SELECT MAX(n.NoticeDate) FROM PATIENT_DATA.tbDischargeNotice n WHERE n.IDNum = k.IDNum) AS NoticeDate, "
                   "k.ClearDate, COALESCE(NULLIF(TRIM(COALESCE(e.LastName, '') || ', ' || COALESCE(e.FirstName, '')), ','), "
                   "k.UserID) AS ClearedBy, k.ClearRemarks "

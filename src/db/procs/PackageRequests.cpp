@@ -3,24 +3,20 @@
 // desk hands them over ("12/13/2026"); a plain date stands for its whole day.
 #include "db/DateText.h"
 #include "db/Procedures.h"
+#include "db/procs/SqlText.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
 
 namespace db {
 namespace {
 
-const QString kPatientName = QStringLiteral("TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || "
-                                            "COALESCE(m.MiddleName, ''))");
-
 // A request with its patient (an admission or an out-patient visit) and company.
-const QString kRequests =
-    "FROM tbDalvoPackageRequest h "
-    "LEFT JOIN PATIENT_DATA.tbPatient p ON p.IDNum = h.IDNum "
-    "LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.IDNum = h.IDNum "
-    "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = h.HospNum "
-    "LEFT JOIN Build_File.tbCoCompany co ON co.AccountNum = COALESCE(p.AccountNum, o.AccountNum) ";
-
-const QString kWaiting = QStringLiteral("(%1.RecordStatus IS NULL OR %1.RecordStatus = '')");
+#define REQUESTS                                                                                \
+    "FROM tbDalvoPackageRequest h "                                                            \
+    "LEFT JOIN PATIENT_DATA.tbPatient p ON p.IDNum = h.IDNum "                                 \
+    "LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.IDNum = h.IDNum "                              \
+    "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = h.HospNum "                              \
+    "LEFT JOIN Build_File.tbCoCompany co ON co.AccountNum = COALESCE(p.AccountNum, o.AccountNum) "
 
 bool pendingsOnly(const ProcCall& c) { return c.text("@Pendings").trimmed() != "0"; }
 
@@ -37,7 +33,7 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
     r.add("Pharma_CheckVurmRequest", {kRevenue, kDate}, [](ProcCall& c) {
         const QString day = c.text("@TransDate");
         return c.conn.query("SELECT h.ChargeSlip FROM tbDalvoPackageRequest h WHERE h.RevenueID = ? AND "
-                            "h.RequestDate BETWEEN ? AND ? AND " + kWaiting.arg("h") + " LIMIT 1",
+                            "h.RequestDate BETWEEN ? AND ? AND " SQL_WAITING("h") " LIMIT 1",
                             {c.text("@RevenueID"), rangeStart(day), rangeEnd(day)});
     });
 
@@ -45,11 +41,10 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
     // five columns of the package window's list, the charge slip last.
     r.add("Pharma_GetVurmRequest_Header", {kRevenue, kDate, kPendings}, [](ProcCall& c) {
         const QString day = c.text("@TransDate");
-        QString sql = "SELECT h.HospNum AS HospNum, h.IDNum AS IDNum, " + kPatientName +
-                      " AS PatientName, COALESCE(co.Company, p.AccountNum, o.AccountNum, '') AS Company, h.ChargeSlip " +
-                      kRequests + "WHERE h.RevenueID = ? AND h.RequestDate BETWEEN ? AND ? ";
+        QString sql = "SELECT h.HospNum AS HospNum, h.IDNum AS IDNum, " SQL_PATIENT_NAME
+                      " AS PatientName, COALESCE(co.Company, p.AccountNum, o.AccountNum, '') AS Company, h.ChargeSlip " REQUESTS "WHERE h.RevenueID = ? AND h.RequestDate BETWEEN ? AND ? ";
         if (pendingsOnly(c))
-            sql += "AND " + kWaiting.arg("h") + " ";
+            sql += "AND " SQL_WAITING("h") " ";
         return c.conn.query(sql + "ORDER BY h.RequestDate, h.ChargeSlip",
                             {c.text("@RevenueID"), rangeStart(day), rangeEnd(day)});
     });
@@ -58,12 +53,12 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
     // columns of the window's detail grid.
     r.add("Pharma_GetVurmRequest_Details", {kSlip, kPendings, kRevenue}, [](ProcCall& c) {
         QString sql = "SELECT l.ChargeSlip, l.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) "
-                      "AS ItemName, l.Quantity, l.Amount, CASE WHEN " + kWaiting.arg("l") +
+                      "AS ItemName, l.Quantity, l.Amount, CASE WHEN " SQL_WAITING("l")
                       " THEN 'Pending' ELSE 'Processed' END AS Status "
                       "FROM tbDalvoPackageRequestDetail l JOIN tbDalvoPackageRequest h ON h.ChargeSlip = l.ChargeSlip "
                       "LEFT JOIN tbInvMaster i ON i.ItemID = l.ItemID WHERE l.ChargeSlip = ? AND h.RevenueID = ? ";
         if (pendingsOnly(c))
-            sql += "AND " + kWaiting.arg("l") + " ";
+            sql += "AND " SQL_WAITING("l") " ";
         return c.conn.query(sql + "ORDER BY l.DetailID", {c.text("@ChargeSlip").trimmed(), c.text("@RevenueID")});
     });
 
@@ -93,7 +88,7 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
         const int shift = hour >= 6 && hour < 14 ? 1 : hour >= 14 && hour < 22 ? 2 : 3;
         const QVariant doctor = admitted ? h.value("DoctorID") : h.value("VisitDoctor");
         Recordset lines = c.conn.query("SELECT DetailID, ItemID, Quantity, Amount FROM tbDalvoPackageRequestDetail "
-                                       "WHERE ChargeSlip = ? AND " + kWaiting.arg("tbDalvoPackageRequestDetail") +
+                                       "WHERE ChargeSlip = ? AND " SQL_WAITING("tbDalvoPackageRequestDetail")
                                            " ORDER BY DetailID",
                                        {slip});
         for (; !lines.eof(); lines.moveNext()) {
@@ -120,11 +115,10 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
     r.add("sp_Dalvo_RptPackageChargeslip", {{"@CHARGESLIP", QMetaType::QString, 20}, {"@REVENUEID", QMetaType::QString, 5}},
           [](ProcCall& c) {
               return c.conn.query(
-                  "SELECT h.ChargeSlip, h.IDNum, h.HospNum, " + kPatientName +
+                  "SELECT h.ChargeSlip, h.IDNum, h.HospNum, " SQL_PATIENT_NAME
                       " AS PatientName, COALESCE(p.RoomID, '') AS RoomID, COALESCE(h.PackageName, '') AS PackageName, "
                       "h.RequestDate, h.ProcessedDate, h.ProcessedBy, l.ItemID, "
-                      "TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, l.Quantity, l.Amount " +
-                      kRequests +
+                      "TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, l.Quantity, l.Amount " REQUESTS
                       "JOIN tbDalvoPackageRequestDetail l ON l.ChargeSlip = h.ChargeSlip "
                       "LEFT JOIN tbInvMaster i ON i.ItemID = l.ItemID "
                       "WHERE h.ChargeSlip = ? AND (? = '' OR h.RevenueID = ?) ORDER BY l.DetailID",
@@ -136,11 +130,10 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
           {{"@REVENUEID", QMetaType::QString, 5}, {"@STARTDATE", QMetaType::QString, 30}, {"@ENDDATE", QMetaType::QString, 30}},
           [](ProcCall& c) {
               return c.conn.query(
-                  "SELECT h.RequestDate, h.ChargeSlip, h.IDNum, " + kPatientName +
+                  "SELECT h.RequestDate, h.ChargeSlip, h.IDNum, " SQL_PATIENT_NAME
                       " AS PatientName, COALESCE(h.PackageName, '') AS PackageName, "
                       "(SELECT COALESCE(SUM(l.Amount), 0) FROM tbDalvoPackageRequestDetail l WHERE l.ChargeSlip = h.ChargeSlip) "
-                      "AS Amount, CASE WHEN " + kWaiting.arg("h") + " THEN 'Pending' ELSE 'Processed' END AS Status " +
-                      kRequests +
+                      "AS Amount, CASE WHEN " SQL_WAITING("h") " THEN 'Pending' ELSE 'Processed' END AS Status " REQUESTS
                       "WHERE (? = '' OR h.RevenueID = ?) AND h.RequestDate BETWEEN ? AND ? ORDER BY h.RequestDate, h.ChargeSlip",
                   {c.text("@REVENUEID").trimmed(), c.text("@REVENUEID"), rangeStart(c.text("@STARTDATE")),
                    rangeEnd(c.text("@ENDDATE"))});

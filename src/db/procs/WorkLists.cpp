@@ -3,6 +3,7 @@
 // are the grid's headings and every value is the text the grid shows.
 #include "db/LikePattern.h"
 #include "db/Procedures.h"
+#include "db/procs/SqlText.h"
 #include "db/ServerFunctions.h"
 #include <QLocale>
 #include <optional>
@@ -11,8 +12,6 @@ namespace db {
 namespace {
 
 const QString kPending = QStringLiteral("(r.RecordStatus IS NULL OR r.RecordStatus = '')");
-const QString kPatientName = QStringLiteral("TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || "
-                                            "COALESCE(m.MiddleName, ''))");
 
 // Midnight of the server's day: what is on or after it is current, what is before it previous.
 QString startOfToday() { return toDbDateTime(QDateTime(serverNow().date(), QTime(0, 0))); }
@@ -42,7 +41,7 @@ Recordset pendingPatients(Connection& c, const QString& stationId, int option, i
 {
     const bool inPatients = visits == Visits::InPatients;
     QString sql =
-        "SELECT p.HospNum, p.IDNum, " + kPatientName + " AS PatientName, " +
+        "SELECT p.HospNum, p.IDNum, " SQL_PATIENT_NAME " AS PatientName, " +
         (inPatients ? QStringLiteral("COALESCE(p.RoomID, '')") : QStringLiteral("'OP'")) +
         " AS Room, COALESCE(s.Station, r.StationID) AS Station, r.StationID, " +
         (inPatients ? QStringLiteral("CASE WHEN p.DcrDate IS NOT NULL AND p.DcrDate <> '' AND COALESCE(p.LateCharges, 0) = 0 "
@@ -219,7 +218,7 @@ void registerProcs_WorkLists(ProcedureRegistry& r)
                   return Recordset(fields, {});
               const bool inPatients = key == "_7.1.1";
               QString sql =
-                  "SELECT r.HospNum, r.IDNum, r.CreditMemo, " + kPatientName + " AS PatientName, "
+                  "SELECT r.HospNum, r.IDNum, r.CreditMemo, " SQL_PATIENT_NAME " AS PatientName, "
                   "COALESCE(s.Station, r.StationID) AS Station, r.StationID, MIN(r.RequestDate) AS Filed, "
                   "MIN(r.UserID) AS FiledBy, MIN(r.Remarks) AS Remarks "
                   "FROM tbPharmaCommunication r JOIN " +
