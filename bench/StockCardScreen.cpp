@@ -110,7 +110,9 @@ int main(int argc, char** argv)
     line("sp_Inv_StockCardList (every row)", listed, whole);
     line("stock card: first screen", shown, screen);
     std::printf("first screen vs query alone: %.3fx\n", screen.median / query.median);
-    std::fflush(stdout);
-    // Leaves at once: the bench measures, it does not tear the desk down.
-    std::_Exit(0);
+    // The window and the session's connection go before the application and its database
+    // registry do.
+    owned.reset();
+    mdlMain::resetGlobals();
+    return 0;
 }

@@ -164,7 +164,13 @@ frmStockCard::frmStockCard(QWidget* parent)
     platform::handlerGuard("frmStockCard", "Form_Load", [&](platform::Line&) { Form_Load(); });
 }
 
-frmStockCard::~frmStockCard() = default;
+frmStockCard::~frmStockCard()
+{
+    // A window torn down while shown loses the focus only after its members are gone: the
+    // location box's editing-finished would then validate into a destroyed location.
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
+}
 
 void frmStockCard::Form_Load()
 {

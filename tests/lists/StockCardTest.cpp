@@ -332,3 +332,21 @@ TEST_F(StockCardTest, TheConsumptionReportTakesItsItemAndDates)
 }
 
 } // namespace
+
+TEST_F(StockCardTest, AWindowClosedWhileEditingTheLocationLeavesTheDefaultAlone)
+{
+    // Torn down while shown, with the focus in the location box: the box loses the focus only
+    // after the window's own values are gone, and must not validate into them.
+    mdlMain::StockLocationID = QString("2") + "1"; // a value of its own, shared with the window
+    auto window = std::make_unique<frmStockCard>();
+    window->show();
+    window->activateWindow();
+    window->cboLocation->lineEdit()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->cboLocation->lineEdit()->hasFocus());
+    window->cboLocation->setCurrentText("NOWHERE");
+    window.reset();
+    EXPECT_TRUE(mdlMain::StockLocationID.isDetached());
+    EXPECT_EQ(mdlMain::StockLocationID, "21");
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
