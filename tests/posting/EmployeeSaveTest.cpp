@@ -428,6 +428,19 @@ TEST_F(EmployeeTypeA, LinesAfterApplyCarryItAndTheHeaderWorksFromTheUndiscounted
     EXPECT_EQ(line(1), (QStringList{"100.00", "", "", "100.00"}));
 }
 
+TEST_F(EmployeeTypeA, NothingOfItCarriesOverToTheNextEmployee)
+{
+    enterWithTenPercent();
+    prompts->answer(platform::BoxAnswer::Yes); // the lines on screen may go
+    ASSERT_EQ(entry.chooseEmployee("455B"), Employee::Registered);
+    EXPECT_FALSE(entry.typeATicked());
+    EXPECT_FALSE(entry.appliedTypeA());
+    EXPECT_EQ(entry.discountCode, "");
+    priced("100106", 80);
+    ASSERT_TRUE(commitLine(entry, cells, 1, "100106", "1"));
+    EXPECT_EQ(line(1), (QStringList{"80.00", "", "", "80.00"}));
+}
+
 TEST_F(EmployeeTypeA, TheSavePostsTheUndiscountedAmountsAndCreditsTheDiscountUnderItsCode)
 {
     enterWithTenPercent();

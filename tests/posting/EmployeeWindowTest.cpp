@@ -192,6 +192,8 @@ TEST_F(EmployeeWindow, TypeAAppliedRemovedAndSaved)
     w->cmbA->setCurrentIndex(w->cmbA->findText("20% MEDICAL STAFF - MS"));
     w->cmdApplyA->click();
     EXPECT_EQ(header(), (QStringList{"112.00", "22.40", "89.60"}));
+    // Another entry chosen but not applied credits nothing of it.
+    w->cmbA->setCurrentIndex(w->cmbA->findText("50% MANAGEMENT - MG"));
     w->cmdSave->setEnabled(true); // the grid opens it on its own commits
     w->cmdSave->click();
     EXPECT_EQ(conn().scalar("SELECT RevenueID FROM BILLING.tbBillingLedger WHERE IDNum = '454B' AND DrCr = 'C'").toString(),
