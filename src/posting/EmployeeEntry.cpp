@@ -253,8 +253,14 @@ double EmployeeEntry::columnSum(int col) const
 void EmployeeEntry::InitDiscountsList()
 {
     DiscountList.clear();
-    db::Recordset rs = mdlMain::conn().query(
-        "SELECT Discount, DiscountName, DiscountCode FROM tbPharmaDiscounts WHERE TypeA = 1 ORDER BY ID");
+    db::Recordset rs;
+    // A list that will not load is shown; the window opens with "(NONE)" alone.
+    try {
+        rs = mdlMain::conn().query(
+            "SELECT Discount, DiscountName, DiscountCode FROM tbPharmaDiscounts WHERE TypeA = 1 ORDER BY ID");
+    } catch (const platform::AppError& e) {
+        msgBox(e.description(), BoxIcon::Critical);
+    }
     for (; !rs.eof(); rs.moveNext()) {
         TypeAEntry e;
         e.Discount = rs.isNull("Discount") ? 0 : rs.number("Discount");

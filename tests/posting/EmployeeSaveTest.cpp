@@ -361,6 +361,15 @@ TEST_F(EmployeeTypeA, TheListHasItsTypeAEntriesHighestFirstAndNone)
     ASSERT_EQ(entry.DiscountList.size(), 1);
     EXPECT_EQ(entry.DiscountList[0].DiscountRate, "(NONE)");
     EXPECT_EQ(entry.DiscountList[0].ID, 0);
+
+    // A list that will not load is shown, and "(NONE)" stays offered.
+    exec("DROP TABLE tbPharmaDiscounts");
+    prompts->shown.clear();
+    entry.InitDiscountsList();
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->last().icon, BoxIcon::Critical);
+    ASSERT_EQ(entry.DiscountList.size(), 1);
+    EXPECT_EQ(entry.DiscountList[0].DiscountRate, "(NONE)");
 }
 
 TEST_F(EmployeeTypeA, ApplyAndRemoveByClient)
