@@ -4,6 +4,7 @@
 #include "components/clsDrug.h"
 #include "components/OPDListPrevious.h"
 #include "components/OPDPatient.h"
+#include "db/Connection.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
@@ -30,6 +31,16 @@ namespace {
 const QString kNotTheEmployees = QStringLiteral("The account is not the employee's account.");
 } // namespace
 
+EntryTable employeePostingTable()
+{
+    EntryTable t = manualPostingTable();
+    t.columns[kRemarks].header = "Remarks ";
+    // The Type A columns are shown, never edited.
+    for (int c = kTypeAMark; c <= kUndiscounted; ++c)
+        t.columns.append({"", Qt::AlignRight, [](int) { return 1000; }, true});
+    return t;
+}
+
 EmployeeEntry::EmployeeEntry(platform::FlexGrid& cells)
     : ManualPostingEntry(cells, header)
 {
@@ -48,9 +59,16 @@ void EmployeeEntry::clearHeader()
     clearAccount();
     header.accountCode.clear();
     header.chargeSlip.clear();
-    // No discount carries over to the next employee.
+    clearDiscounts();
+}
+
+void EmployeeEntry::clearDiscounts()
+{
     discountPercent = 0;
     headerDiscount = 0;
+    m_typeATicked = false;
+    m_applied.reset();
+    discountCode.clear();
 }
 
 void EmployeeEntry::forgetPatient()
@@ -98,9 +116,10 @@ EmployeeEntry::EmployeeChoice EmployeeEntry::chooseEmployee(const QString& boxTe
     PrintInProgress = false;
     EntrySaved = false;
     SlipPrinted = false;
-    // No account carries over from the employee before.
+    // No account or discount carries over from the employee before.
     m_employee.reset();
     clearAccount();
+    clearDiscounts();
 
     if (master) {
         header.showNewVisit(record);
@@ -214,9 +233,110 @@ OutPatientEntry::NetTotals EmployeeEntry::totals(const QString& totalCharges, co
                                                  bool afterClearRow)
 {
     discountPercent = std::clamp(numbers::numberAtStart(percentBox.trimmed()), 0.0, 100.0);
-    const auto t = OutPatientEntry::netTotals(totalCharges, numbers::plain(discountPercent), afterClearRow);
+    // With Type A applied the amounts are net of it: the header works from the undiscounted ones.
+    const auto t = m_applied
+        ? OutPatientEntry::netTotalsWith(numbers::format(columnSum(kUndiscounted), "###0.00"),
+                                         columnSum(kTypeADiscount), afterClearRow)
+        : OutPatientEntry::netTotals(totalCharges, numbers::plain(discountPercent), afterClearRow);
     headerDiscount = numbers::numberAtStart(t.discount.trimmed());
     return t;
+}
+
+double EmployeeEntry::columnSum(int col) const
+{
+    double sum = 0;
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        sum += cell(r, col);
+    return sum;
+}
+
+void EmployeeEntry::InitDiscountsList()
+{
+    DiscountList.clear();
+    db::Recordset rs;
+    // A list that will not load is shown; the window opens with "(NONE)" alone.
+    try {
+        rs = mdlMain::conn().query(
+            "SELECT Discount, DiscountName, DiscountCode FROM tbPharmaDiscounts WHERE TypeA = 1 ORDER BY ID");
+    } catch (const platform::AppError& e) {
+        msgBox(e.description(), BoxIcon::Critical);
+    }
+    for (; !rs.eof(); rs.moveNext()) {
+        TypeAEntry e;
+        e.Discount = rs.isNull("Discount") ? 0 : rs.number("Discount");
+        e.DiscountCode = rs.text("DiscountCode");
+        e.DiscountRate = numbers::plain(e.Discount).left(6) + "% " + rs.text("DiscountName") + " - " + e.DiscountCode;
+        DiscountList << e;
+    }
+    // Numbered from the lowest percent; shown from the highest, "(NONE)" last.
+    std::stable_sort(DiscountList.begin(), DiscountList.end(),
+                     [](const TypeAEntry& a, const TypeAEntry& b) { return a.Discount < b.Discount; });
+    for (int i = 0; i < DiscountList.size(); ++i)
+        DiscountList[i].ID = i + 1;
+    std::reverse(DiscountList.begin(), DiscountList.end());
+    DiscountList << TypeAEntry{"(NONE)", 0, QString(), 0};
+}
+
+TypeAEntry EmployeeEntry::discountEntry(int id) const
+{
+    for (const TypeAEntry& e : DiscountList)
+        if (e.ID == id)
+            return e;
+    return TypeAEntry{"(NONE)", 0, QString(), 0};
+}
+
+void EmployeeEntry::setTypeA(bool ticked)
+{
+    if (!ticked)
+        RemoveDiscounts();
+    m_typeATicked = ticked;
+}
+
+QString EmployeeEntry::applyTypeA(int id)
+{
+    if (!m_typeATicked)
+        return QString();
+    m_applied = discountEntry(id);
+    discountCode = m_applied->DiscountCode;
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        discountLine(r);
+    discountPercent = m_applied->Discount;
+    return numbers::plain(m_applied->Discount);
+}
+
+void EmployeeEntry::discountLine(int row)
+{
+    const double gross = cell(row, kUndiscounted);
+    if (!m_applied || !(gross > 0))
+        return;
+    // JEM_old's discount is off the amount net of its 12 % VAT.
+    const double base = mdlMain::ClientName == "JEM_old" ? gross / 1.12 : gross;
+    const double discount = numbers::numberAtStart(numbers::format(m_applied->Discount / 100 * base, "#####0.00"));
+    m_cells.setTextMatrix(row, kAmount, numbers::format(gross - discount, "########0.00"));
+    m_cells.setTextMatrix(row, kTypeADiscount, numbers::format(discount, "########0.00"));
+    m_cells.setTextMatrix(row, kTypeAMark, "*");
+}
+
+void EmployeeEntry::RemoveDiscounts()
+{
+    // Every marked line, a 0.00 discount too: no mark outlives the discount.
+    for (int r = 1; r < m_cells.Rows(); ++r) {
+        if (m_cells.TextMatrix(r, kTypeAMark).isEmpty())
+            continue;
+        m_cells.setTextMatrix(r, kAmount, m_cells.TextMatrix(r, kUndiscounted));
+        m_cells.setTextMatrix(r, kTypeAMark, QString());
+        m_cells.setTextMatrix(r, kTypeADiscount, QString());
+    }
+    m_applied.reset();
+    discountCode.clear();
+}
+
+void EmployeeEntry::amountWritten(int row)
+{
+    m_cells.setTextMatrix(row, kUndiscounted, m_cells.TextMatrix(row, kAmount));
+    m_cells.setTextMatrix(row, kTypeAMark, QString());
+    m_cells.setTextMatrix(row, kTypeADiscount, QString());
+    discountLine(row);
 }
 
 void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&, const QString& target)
@@ -231,12 +351,15 @@ void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&,
         if (visit.newVisit)
             plan.patientId = EmployeeReg().RegisterVisit(c, visit.hospitalNumber, account);
     };
-    // The amount is fixed while the line's own item is loaded.
-    const double percent = discountPercent;
+    // The amount is fixed while the line's own item is loaded: the undiscounted one, since the
+    // discount goes to billing as a credit.
+    const double percent = m_applied ? m_applied->Discount : discountPercent;
     plan.findItem = [this, find = plan.findItem, percent](postingsave::PostingLine& line) {
         if (!find(line))
             return false;
-        line.amount = postedAmount(ClientName, line.quantity, cell(line.row, kUnitPrice), line.amount,
+        const double undiscounted =
+            m_cells.TextMatrix(line.row, kUndiscounted).isEmpty() ? line.amount : cell(line.row, kUndiscounted);
+        line.amount = postedAmount(ClientName, line.quantity, cell(line.row, kUnitPrice), undiscounted,
                                    DrugComponent->Drug.Invent.SellingPriceIn, percent);
         return true;
     };
@@ -251,7 +374,7 @@ void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&,
                                             omitted, 0, 0, omitted, HostID, omitted, omitted, account);
     };
     // The header discount is credited to billing once for the slip, in the same transaction.
-    const double discount = headerDiscount;
+    const double discount = m_applied ? columnSum(kTypeADiscount) : headerDiscount;
     const QString code = discountCode;
     const QString hospitalNumber = header.hospitalNumber.trimmed();
     if (discount != 0) {

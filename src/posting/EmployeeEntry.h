@@ -4,6 +4,7 @@
 // record whose visit the save opens), the account charged with its check against the employee,
 // and the slip forecast. The commits of a line are the manual postings' shared ones; tests drive
 // it without the window.
+#include "posting/EntryGrid.h"
 #include "posting/ManualPostingEntry.h"
 #include "posting/OutPatientEntry.h"
 #include "posting/OutPatientTexts.h"
@@ -12,6 +13,24 @@
 #include <optional>
 
 namespace posting {
+
+// The employee grid's columns after the manual posting ones.
+enum EmployeeColumn : int {
+    kTypeAMark = 9,     // "*" on a line that carries a Type A discount
+    kTypeADiscount = 10,
+    kUndiscounted = 11, // the line's amount before its Type A discount
+};
+
+// The manual posting table with the three Type A columns.
+EntryTable employeePostingTable();
+
+// One entry of the hospital's Type A discount list; ID 0 is "(NONE)".
+struct TypeAEntry {
+    QString DiscountRate; // the text the list shows
+    double Discount = 0;
+    QString DiscountCode;
+    int ID = 0;
+};
 
 // The header's texts exactly as the window shows them (values behind one leading blank).
 struct EmployeeHeader : SlipHeader, OutPatientTexts {
@@ -55,9 +74,27 @@ public:
     // The window's part of a save: the account box's text and its focus.
     std::function<QString()> accountBox;
     std::function<void()> focusAccountBox;
-    // The header discount credited to billing with the slip, and its Type A code (empty: none).
+    // The header discount credited to billing with the slip, and the code of the Type A entry
+    // applied (empty: none).
     double headerDiscount = 0;
     QString discountCode;
+
+    // The Type A list, the highest percent first, with "(NONE)".
+    QList<TypeAEntry> DiscountList;
+    void InitDiscountsList();
+    // The list's entry of that ID; "(NONE)" when there is none.
+    TypeAEntry discountEntry(int id) const;
+    // Type A ticked or cleared; clearing takes every Type A discount back.
+    void setTypeA(bool ticked);
+    bool typeATicked() const { return m_typeATicked; }
+    // Applies the entry to every priced line, and to each line priced while it stays applied;
+    // returns the percent for the header percent box. Nothing is applied unless Type A is ticked.
+    QString applyTypeA(int id);
+    const std::optional<TypeAEntry>& appliedTypeA() const { return m_applied; }
+    // Takes every Type A discount back: each marked line gets its undiscounted amount again.
+    void RemoveDiscounts();
+    // A line's price was changed in the grid: its undiscounted amount and discount follow.
+    void priceChanged(int row) { amountWritten(row); }
     // The amount a posted line carries on the stock card: the line's amount; JEM_old charges
     // the in-patient price less the discount off its net of 12 % VAT.
     static double postedAmount(const QString& client, double quantity, double unitPrice, double lineAmount,
@@ -65,13 +102,15 @@ public:
     // The header discount box's percent (limited to 0–100).
     double discountPercent = 0;
     // The header's totals from the grid's total and the percent box, as the out-patient
-    // window shows them; they also set the discount the save credits.
+    // window shows them; they also set the discount the save credits. While Type A is applied
+    // they are the lines' own: the undiscounted gross, the lines' discounts and their net.
     OutPatientEntry::NetTotals totals(const QString& totalCharges, const QString& percentBox, bool afterClearRow);
 
 protected:
     bool hasPatient() const override { return m_employee.has_value(); }
     QString patientKey() const override { return m_employee ? m_employee->visitId : QString(); }
     QString unitPrice(const QString& code, bool replacement) override;
+    void amountWritten(int row) override;
     // The employee's supplies name no doctor: the save checks the account charged instead.
     bool doctorCheckForSave(const QString&) override;
     bool doctorCheckForPrint(const QString&) override { return true; }
@@ -88,10 +127,17 @@ protected:
 
 private:
     void clearAccount();
+    // No discount carries over to another employee or entry.
+    void clearDiscounts();
+    // The applied Type A discount on one priced line.
+    void discountLine(int row);
+    double columnSum(int col) const;
     // The account on the employee's master record, as it is now.
     QString employeesAccount() const;
     std::optional<ChosenVisit> m_employee;
     QString m_account;
+    bool m_typeATicked = false;
+    std::optional<TypeAEntry> m_applied;
 };
 
 } // namespace posting

@@ -157,6 +157,7 @@ void ManualPostingEntry::placeAmount(int row)
     if (quantity <= 0)
         return;
     m_cells.setTextMatrix(row, kAmount, lineAmount(quantity, cell(row, kUnitPrice)));
+    amountWritten(row);
     if (totalChanged)
         totalChanged();
 }
@@ -231,6 +232,7 @@ bool ManualPostingEntry::commitQuantity(int row, const QString& text)
     }
     updatePriceOnCommit(row);
     m_cells.setTextMatrix(row, kAmount, lineAmount(quantity, cell(row, kUnitPrice)));
+    amountWritten(row);
     if (totalChanged)
         totalChanged();
     return true;

@@ -98,6 +98,8 @@ protected:
     virtual QString unitPrice(const QString& code, bool replacement) = 0;
     // The prices the quantity commit brings up to date before the amount; none by default.
     virtual void updatePriceOnCommit(int /*row*/) {}
+    // A line's amount was just written by a commit, before the total is rewritten.
+    virtual void amountWritten(int /*row*/) {}
     // The save's own doctor check: true goes on.
     virtual bool doctorCheckForSave(const QString& doctorBox) { return doctorGiven(doctorBox); }
     // Print's own doctor check, before the save: true goes on.

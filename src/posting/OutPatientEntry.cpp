@@ -160,11 +160,17 @@ QString OutPatientEntry::unitPrice(const QString& code, bool replacement)
 OutPatientEntry::NetTotals OutPatientEntry::netTotals(const QString& totalCharges, const QString& discountBox,
                                                       bool afterClearRow)
 {
+    const double percent = numbers::numberAtStart(discountBox.trimmed());
+    return netTotalsWith(totalCharges, percent / 100 * numbers::numberAtStart(totalCharges), afterClearRow);
+}
+
+OutPatientEntry::NetTotals OutPatientEntry::netTotalsWith(const QString& totalCharges, double discount,
+                                                          bool afterClearRow)
+{
     const QString mask = afterClearRow ? QStringLiteral("##000.00") : QStringLiteral("#######.00");
     NetTotals t;
     const double gross = numbers::numberAtStart(totalCharges);
     t.gross = " " + (afterClearRow ? numbers::format(gross, mask) : totalCharges);
-    const double discount = numbers::numberAtStart(discountBox.trimmed()) / 100 * numbers::numberAtStart(t.gross);
     t.discount = " " + numbers::format(discount, mask);
     const QString net = numbers::format(numbers::numberAtStart(t.gross) - numbers::numberAtStart(t.discount), mask);
     t.net = afterClearRow ? " " + net : net;

@@ -52,6 +52,8 @@ public:
         QString gross, discount, net;
     };
     static NetTotals netTotals(const QString& totalCharges, const QString& discountBox, bool afterClearRow);
+    // The same labels for a discount amount worked out elsewhere.
+    static NetTotals netTotalsWith(const QString& totalCharges, double discount, bool afterClearRow);
 
     // The unit price after a quantity commit: the fixed charge, HMO and VA prices again.
     void updatePriceOnCommit(int row) override;

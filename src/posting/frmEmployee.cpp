@@ -3,7 +3,9 @@
 #include "platform/FlexGrid.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,7 +17,6 @@ using platform::twipsToPixels;
 
 namespace {
 constexpr const char* kOwner = "frmEmployee";
-const QString kNotAvailable = QStringLiteral("Not available yet");
 } // namespace
 
 frmEmployee::frmEmployee(QWidget* parent)
@@ -34,19 +35,28 @@ frmEmployee::frmEmployee(QWidget* parent)
     platform::placedCaption(fraPatInfo, "Date Employed", twips(120, 1710, 1500, 330));
     lblAccount[1] = valueLabel(fraPatInfo, "lblAccount(1)", twips(1620, 1710, 1380, 330));
 
-    // The Type A discount list is not built yet: the box says so.
     chkTypeA = new QCheckBox("Discount Type &A", this);
     chkTypeA->setObjectName("chkTypeA");
     chkTypeA->setGeometry(twips(1500, 6485, 2200, 390));
-    chkTypeA->setEnabled(false);
-    chkTypeA->setToolTip(kNotAvailable);
+    TypeA = new QWidget(this);
+    TypeA->setObjectName("TypeA");
+    TypeA->setGeometry(twips(3750, 6485, 2790, 390));
+    cmbA = new QComboBox(TypeA);
+    cmbA->setObjectName("cmbA");
+    cmbA->setGeometry(twips(0, 0, 1950, 390));
+    cmbA->view()->setMinimumWidth(twipsToPixels(3600));
+    cmdApplyA = platform::placedButton(TypeA, "cmdApplyA", "A&pply", twips(2010, 0, 780, 390));
+    // A list and an Apply that would discount nothing stay closed until Type A is ticked.
+    TypeA->setEnabled(false);
 
     QWidget::setTabOrder(cmdAcctNum, txtDiscount);
     finishTabOrder(txtDiscount);
 
     m_entry = std::make_unique<posting::EmployeeEntry>(*grid->flexMSEntry);
     grid->setTotalLabel(lblNet);
-    connectEntry(*m_entry, posting::manualPostingTable());
+    posting::EntryTable table = posting::employeePostingTable();
+    table.priceChanged = [this](platform::FlexGrid&, int row) { m_entry->priceChanged(row); };
+    connectEntry(*m_entry, table);
     m_entry->totalChanged = [this] { refreshTotals(false); };
     grid->setTotals([this](bool afterClearRow) { refreshTotals(afterClearRow); });
     // The percent box takes digits and the point only; leaving it recomputes the discount.
@@ -62,6 +72,8 @@ frmEmployee::frmEmployee(QWidget* parent)
             txtAcctNum->setFocus();
     };
 
+    connect(chkTypeA, &QCheckBox::toggled, this, [this] { handler("chkTypeA_Click", [&] { chkTypeA_Click(); }); });
+    connect(cmdApplyA, &QPushButton::clicked, this, [this] { handler("cmdApplyA_Click", [&] { cmdApplyA_Click(); }); });
     connect(cmdHospNum, &QPushButton::clicked, this, [this] { handler("cmdHospNum_Click", [&] { cmdHospNum_Click(); }); });
     connect(cmdAcctNum, &QPushButton::clicked, this, [this] { handler("cmdAcctNum_Click", [&] { cmdAcctNum_Click(); }); });
     for (QLineEdit* box : {txtHospNum, txtAcctNum})
@@ -87,12 +99,42 @@ QWidget* frmEmployee::patientBox() const { return txtHospNum; }
 void frmEmployee::Form_Load()
 {
     loadLower();
-    chkTypeA->move(chkTypeA->x(), twipsToPixels(mdlMain::ClientName == "JEM_old" ? 6485 : 5810));
+    for (QWidget* w : {static_cast<QWidget*>(chkTypeA), TypeA})
+        w->move(w->x(), twipsToPixels(mdlMain::ClientName == "JEM_old" ? 6485 : 5810));
+    InitDiscountsList();
     if (mdlMain::ClientName == "GERLU")
         chkTypeA->setText("Discount");
     txtAcctNum->setEnabled(false);
     cmdAcctNum->setEnabled(false);
     txtDiscount->setEnabled(false);
+}
+
+void frmEmployee::InitDiscountsList()
+{
+    m_entry->InitDiscountsList();
+    cmbA->clear();
+    for (const posting::TypeAEntry& e : m_entry->DiscountList)
+        cmbA->addItem(e.DiscountRate, e.ID);
+    cmbA->setCurrentIndex(cmbA->findData(0));
+}
+
+void frmEmployee::chkTypeA_Click()
+{
+    const bool ticked = chkTypeA->isChecked();
+    TypeA->setEnabled(ticked);
+    const bool wasApplied = m_entry->appliedTypeA().has_value();
+    m_entry->setTypeA(ticked);
+    if (ticked)
+        return;
+    cmbA->setCurrentIndex(cmbA->findData(0));
+    if (wasApplied)
+        refreshTotals(false);
+}
+
+void frmEmployee::cmdApplyA_Click()
+{
+    txtDiscount->setText(m_entry->applyTypeA(cmbA->currentData().toInt()));
+    refreshTotals(false);
 }
 
 void frmEmployee::showHeader()
@@ -103,6 +145,7 @@ void frmEmployee::showHeader()
     lblAccount[0]->setText(h.accountName);
     lblAccount[1]->setText(h.dateEmployed);
     lblAccount[2]->setText(h.chargeSlip);
+    chkTypeA->setChecked(m_entry->typeATicked());
     if (!m_entry->employee()) {
         txtDiscount->clear();
         lblGross->clear();
@@ -129,6 +172,7 @@ void frmEmployee::cmdHospNum_Click()
         return;
     case Choice::Registered:
         showHeader();
+        txtDiscount->clear();
         for (QWidget* w : {static_cast<QWidget*>(txtAcctNum), static_cast<QWidget*>(cmdAcctNum),
                            static_cast<QWidget*>(txtDiscount)})
             w->setEnabled(true);
@@ -136,6 +180,7 @@ void frmEmployee::cmdHospNum_Click()
         return;
     case Choice::Master:
         showHeader();
+        txtDiscount->clear();
         // The visit is opened by the save: the box stays closed while the window is open.
         txtHospNum->setEnabled(false);
         for (QWidget* w : {static_cast<QWidget*>(txtAcctNum), static_cast<QWidget*>(cmdAcctNum)})

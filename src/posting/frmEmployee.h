@@ -4,6 +4,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,9 +34,15 @@ public:
     QLabel* lblDiscount;
     QLineEdit* txtDiscount;
     QCheckBox* chkTypeA;
+    // The Type A list and its Apply button, open while Type A is ticked.
+    QWidget* TypeA;
+    QComboBox* cmbA;
+    QPushButton* cmdApplyA;
 
     void cmdHospNum_Click();
     void cmdAcctNum_Click();
+    void chkTypeA_Click();
+    void cmdApplyA_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +51,7 @@ protected:
 
 private:
     void Form_Load();
+    void InitDiscountsList();
     // The gross, discount and net labels from the grid and the percent box.
     void refreshTotals(bool afterClearRow);
     std::unique_ptr<posting::EmployeeEntry> m_entry;

@@ -33,6 +33,8 @@ protected:
                  {id, name});
         exec("INSERT INTO Build_File.tbCoDiscountRates (DiscountCode, RevenueID, Rate, ChargeAtCost) VALUES "
              "('CF', 'CS', 20, 0), ('PW', 'PH', 20, 0), ('CZ', 'CS', 10, 0), ('AC', 'CS', 0, 1)");
+        // The cash desk's own Type A list, in place of the demo's.
+        exec("DELETE FROM tbPharmaDiscounts");
         exec("INSERT INTO tbPharmaDiscounts (Discount, DiscountName, DiscountCode, TypeA) VALUES (5, 'FIVE', 'F5', 1), "
              "(10, 'TEN', 'T10', 1), (15, 'NOT A', 'X', 0)");
         cells.setRows(cash::kLines + 1);

@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         setUpPosting(entry);
+        cells.setCols(12); // with the Type A columns
         connectVisitComponents();
         exec("UPDATE PATIENT_DATA.tbMaster SET AccountNum = 'E001' WHERE HospNum IN ('000452', '000454')");
         exec("UPDATE PATIENT_DATA.tbMaster SET AccountNum = 'C100' WHERE HospNum = '000455'");

@@ -281,3 +281,208 @@ TEST_F(EmployeePrices, TheOverQuantityThresholds)
 }
 
 } // namespace
+
+namespace {
+using namespace posting_test;
+
+// Type A on ELENA NAVARRO's account E001, over the demo's list (10 % EMPLOYEE "ED", 20 %
+// MEDICAL STAFF "MS", 50 % MANAGEMENT "MG"; SUPPLIER is not Type A). Items are priced by their
+// fixed employee price.
+class EmployeeTypeA : public EmployeePosting {
+protected:
+    void SetUp() override
+    {
+        EmployeePosting::SetUp();
+        defaultInstance<frmShift>().setShift(2);
+        entry.accountBox = [] { return QStringLiteral("E001"); };
+        ASSERT_EQ(entry.chooseEmployee("454B"), Employee::Registered);
+        ASSERT_EQ(entry.chooseAccount("E001"), Account::Chosen);
+        entry.InitDiscountsList();
+    }
+    int idOf(const QString& code) const
+    {
+        for (const auto& e : entry.DiscountList)
+            if (e.DiscountCode == code)
+                return e.ID;
+        ADD_FAILURE() << "no entry " << code.toStdString();
+        return -1;
+    }
+    void priced(const QString& item, double price)
+    {
+        exec("UPDATE tbInvMaster SET FixedEmp = ? WHERE ItemID = ?", {price, item});
+    }
+    // Amount, mark, discount and undiscounted amount of a line.
+    QStringList line(int r) const
+    {
+        return {cells.TextMatrix(r, 6), cells.TextMatrix(r, 9), cells.TextMatrix(r, 10), cells.TextMatrix(r, 11)};
+    }
+    // 100.00 and 50.00 on two lines, the 50.00 one entered after Apply at 10 %.
+    void enterWithTenPercent()
+    {
+        priced("100101", 100);
+        priced("100103", 50);
+        ASSERT_TRUE(commitLine(entry, cells, 1, "100101", "1"));
+        entry.setTypeA(true);
+        ASSERT_EQ(entry.applyTypeA(idOf("ED")), "10");
+        ASSERT_TRUE(commitLine(entry, cells, 2, "100103", "1"));
+    }
+    db::Recordset card()
+    {
+        return conn().query("SELECT ItemID, Amount FROM tbInvStockCard WHERE IdNum = '454B' AND TransDate >= ? "
+                            "ORDER BY StockCardID",
+                            {db::toDbDateTime(clock)});
+    }
+    db::Recordset credits()
+    {
+        return conn().query("SELECT * FROM BILLING.tbBillingLedger WHERE HospNum = '000454' AND RoomID = 'OPD'");
+    }
+};
+
+TEST_F(EmployeeTypeA, TheListHasItsTypeAEntriesHighestFirstAndNone)
+{
+    QStringList shown;
+    QList<int> ids;
+    for (const auto& e : entry.DiscountList) {
+        shown << e.DiscountRate;
+        ids << e.ID;
+    }
+    EXPECT_EQ(shown, (QStringList{"50% MANAGEMENT - MG", "20% MEDICAL STAFF - MS", "10% EMPLOYEE - ED", "(NONE)"}));
+    EXPECT_EQ(ids, (QList<int>{3, 2, 1, 0}));
+    EXPECT_EQ(entry.discountEntry(2).Discount, 20);
+    EXPECT_EQ(entry.discountEntry(2).DiscountCode, "MS");
+
+    exec("DELETE FROM tbPharmaDiscounts");
+    exec("INSERT INTO tbPharmaDiscounts (Discount, DiscountName, DiscountCode, TypeA) VALUES (NULL, NULL, NULL, 1)");
+    entry.InitDiscountsList();
+    ASSERT_EQ(entry.DiscountList.size(), 2);
+    EXPECT_EQ(entry.DiscountList[0].DiscountRate, "0%  - ");
+    exec("DELETE FROM tbPharmaDiscounts");
+    entry.InitDiscountsList();
+    ASSERT_EQ(entry.DiscountList.size(), 1);
+    EXPECT_EQ(entry.DiscountList[0].DiscountRate, "(NONE)");
+    EXPECT_EQ(entry.DiscountList[0].ID, 0);
+
+    // A list that will not load is shown, and "(NONE)" stays offered.
+    exec("DROP TABLE tbPharmaDiscounts");
+    prompts->shown.clear();
+    entry.InitDiscountsList();
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->last().icon, BoxIcon::Critical);
+    ASSERT_EQ(entry.DiscountList.size(), 1);
+    EXPECT_EQ(entry.DiscountList[0].DiscountRate, "(NONE)");
+}
+
+TEST_F(EmployeeTypeA, ApplyAndRemoveByClient)
+{
+    const struct {
+        const char* client;
+        QString code;
+        QString box, amount, discount;
+    } cases[] = {
+        {"JEM_old", "ED", "10", "102.00", "10.00"}, // off the amount net of 12 % VAT
+        {"DEMO", "ED", "10", "100.80", "11.20"},
+        {"DEMO", "", "0", "112.00", "0.00"},        // "(NONE)": marked, nothing off
+    };
+    priced("100101", 112);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.client) + " " + c.code.toStdString());
+        mdlMain::ClientName = c.client;
+        entry.clearLines();
+        ASSERT_TRUE(commitLine(entry, cells, 1, "100101", "1"));
+        ASSERT_TRUE(commitLine(entry, cells, 2, "100103", "")); // no quantity: no amount to discount
+        const int id = c.code.isEmpty() ? 0 : idOf(c.code);
+
+        // Nothing is applied while Type A is not ticked.
+        EXPECT_EQ(entry.applyTypeA(id), "");
+        EXPECT_EQ(line(1), (QStringList{"112.00", "", "", "112.00"}));
+
+        entry.setTypeA(true);
+        EXPECT_EQ(entry.applyTypeA(id), c.box);
+        EXPECT_EQ(line(1), (QStringList{c.amount, "*", c.discount, "112.00"}));
+        EXPECT_EQ(line(2), (QStringList{"", "", "", ""}));
+        EXPECT_EQ(entry.discountCode, c.code);
+
+        entry.setTypeA(false);
+        EXPECT_EQ(line(1), (QStringList{"112.00", "", "", "112.00"}));
+        EXPECT_EQ(entry.discountCode, "");
+        EXPECT_FALSE(entry.appliedTypeA());
+    }
+}
+
+TEST_F(EmployeeTypeA, LinesAfterApplyCarryItAndTheHeaderWorksFromTheUndiscountedAmounts)
+{
+    enterWithTenPercent();
+    EXPECT_EQ(line(1), (QStringList{"90.00", "*", "10.00", "100.00"}));
+    EXPECT_EQ(line(2), (QStringList{"45.00", "*", "5.00", "50.00"}));
+    // A percent typed in the box does not change the lines' own discounts.
+    for (const QString box : {"10", "25"}) {
+        SCOPED_TRACE(box.toStdString());
+        const auto t = entry.totals("135.00", box, false);
+        EXPECT_EQ(t.gross, " 150.00");
+        EXPECT_EQ(t.discount, " 15.00");
+        EXPECT_EQ(t.net, "135.00");
+        EXPECT_DOUBLE_EQ(entry.headerDiscount, 15);
+    }
+    // A line priced again is discounted again from its new amount.
+    ASSERT_TRUE(entry.commitQuantity(2, "3"));
+    EXPECT_EQ(line(2), (QStringList{"135.00", "*", "15.00", "150.00"}));
+    const auto t = entry.totals("225.00", "10", true);
+    EXPECT_EQ(t.gross, " 250.00");
+    EXPECT_EQ(t.discount, " 025.00");
+    EXPECT_EQ(t.net, " 225.00");
+
+    // Removed: the header is the box's percent of the gross again.
+    entry.setTypeA(false);
+    EXPECT_EQ(entry.totals("250.00", "10", false).discount, " 25.00");
+    EXPECT_EQ(line(1), (QStringList{"100.00", "", "", "100.00"}));
+}
+
+TEST_F(EmployeeTypeA, NothingOfItCarriesOverToTheNextEmployee)
+{
+    enterWithTenPercent();
+    prompts->answer(platform::BoxAnswer::Yes); // the lines on screen may go
+    ASSERT_EQ(entry.chooseEmployee("455B"), Employee::Registered);
+    EXPECT_FALSE(entry.typeATicked());
+    EXPECT_FALSE(entry.appliedTypeA());
+    EXPECT_EQ(entry.discountCode, "");
+    priced("100106", 80);
+    ASSERT_TRUE(commitLine(entry, cells, 1, "100106", "1"));
+    EXPECT_EQ(line(1), (QStringList{"80.00", "", "", "80.00"}));
+}
+
+TEST_F(EmployeeTypeA, TheSavePostsTheUndiscountedAmountsAndCreditsTheDiscountUnderItsCode)
+{
+    enterWithTenPercent();
+    entry.totals("135.00", "10", false);
+    const QString slip = mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip();
+    ASSERT_EQ(entry.save("", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+
+    const db::Recordset rows = card();
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(rows.at(0, "Amount").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(rows.at(1, "Amount").toDouble(), 50);
+    const db::Recordset ledger = credits();
+    ASSERT_EQ(ledger.recordCount(), 1);
+    EXPECT_EQ(ledger.text("RevenueID"), "ED");
+    EXPECT_EQ(ledger.text("RefNum"), slip);
+    EXPECT_DOUBLE_EQ(ledger.at(0, "Amount").toDouble(), 15);
+    // Nothing of it carries over to the next entry.
+    EXPECT_FALSE(entry.typeATicked());
+    EXPECT_FALSE(entry.appliedTypeA());
+    EXPECT_EQ(entry.discountCode, "");
+}
+
+TEST_F(EmployeeTypeA, AFailedSavePostsNothingAndKeepsTheDiscounts)
+{
+    enterWithTenPercent();
+    entry.totals("135.00", "10", false);
+    refuseWrites(conn(), "BILLING.tbBillingLedger", "INSERT", "The ledger is closed.");
+    EXPECT_EQ(entry.save("", ""), Saved::Failed);
+    EXPECT_TRUE(card().isEmpty());
+    EXPECT_TRUE(credits().isEmpty());
+    EXPECT_EQ(line(2), (QStringList{"45.00", "*", "5.00", "50.00"}));
+    ASSERT_TRUE(entry.appliedTypeA());
+    EXPECT_EQ(entry.discountCode, "ED");
+}
+
+} // namespace

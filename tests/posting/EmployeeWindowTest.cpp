@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "posting/frmEmployee.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +56,12 @@ TEST_F(EmployeeWindow, LoadsWithItsLayoutPerClient)
         EXPECT_EQ(w->chkTypeA->text(), QString(client) == "GERLU" ? "Discount" : "Discount Type &A");
         EXPECT_FALSE(w->grid->flexMSEntry->isEnabled());
         EXPECT_FALSE(w->txtAcctNum->isEnabled());
-        EXPECT_EQ(w->chkTypeA->toolTip(), "Not available yet");
+        // Type A clear, its list on "(NONE)" and closed until it is ticked.
+        EXPECT_TRUE(w->chkTypeA->isEnabled());
+        EXPECT_FALSE(w->chkTypeA->isChecked());
+        EXPECT_FALSE(w->TypeA->isEnabled());
+        EXPECT_EQ(w->cmbA->currentText(), "(NONE)");
+        EXPECT_EQ(w->TypeA->y(), w->chkTypeA->y());
         w.reset();
     }
 }
@@ -146,6 +152,59 @@ TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
     EXPECT_EQ(w->txtDiscount->text(), "");
     EXPECT_EQ(g.TextMatrix(1, 1), "");
     EXPECT_FALSE(g.isEnabled());
+}
+
+// Type A ticked, applied, taken back and applied again, then the save with its code.
+TEST_F(EmployeeWindow, TypeAAppliedRemovedAndSaved)
+{
+    exec("UPDATE tbInvMaster SET FixedEmp = 112 WHERE ItemID = '100106'");
+    open();
+    enterIn(w->txtHospNum, "454B");
+    drive::type("E001");
+    drive::key(Qt::Key_Return);
+    auto& g = *w->grid->flexMSEntry;
+    ASSERT_TRUE(commitLine(w->entry(), g, 1, "100106", "1"));
+    const auto header = [this] {
+        return QStringList{w->lblGross->text().trimmed(), w->lblDiscount->text().trimmed(), w->lblNet->text().trimmed()};
+    };
+
+    w->chkTypeA->click();
+    EXPECT_TRUE(w->TypeA->isEnabled());
+    w->cmbA->setCurrentIndex(w->cmbA->findText("10% EMPLOYEE - ED"));
+    w->cmdApplyA->click();
+    EXPECT_EQ(w->txtDiscount->text(), "10");
+    EXPECT_EQ(g.TextMatrix(1, 6), "100.80");
+    EXPECT_EQ(g.TextMatrix(1, 9), "*");
+    EXPECT_EQ(header(), (QStringList{"112.00", "11.20", "100.80"}));
+    if (!qEnvironmentVariableIsEmpty("DALVO_SHOTS"))
+        w->grab().save(qEnvironmentVariable("DALVO_SHOTS") + "/employee-type-a.png");
+
+    // Cleared: the amounts back, the list on "(NONE)"; the percent box keeps its 10.
+    w->chkTypeA->click();
+    EXPECT_FALSE(w->TypeA->isEnabled());
+    EXPECT_EQ(w->cmbA->currentText(), "(NONE)");
+    EXPECT_EQ(g.TextMatrix(1, 6), "112.00");
+    EXPECT_EQ(g.TextMatrix(1, 9), "");
+    EXPECT_EQ(w->txtDiscount->text(), "10");
+    EXPECT_EQ(header(), (QStringList{"112.00", "11.20", "100.80"}));
+
+    w->chkTypeA->click();
+    w->cmbA->setCurrentIndex(w->cmbA->findText("20% MEDICAL STAFF - MS"));
+    w->cmdApplyA->click();
+    EXPECT_EQ(header(), (QStringList{"112.00", "22.40", "89.60"}));
+    // Another entry chosen but not applied credits nothing of it.
+    w->cmbA->setCurrentIndex(w->cmbA->findText("50% MANAGEMENT - MG"));
+    w->cmdSave->setEnabled(true); // the grid opens it on its own commits
+    w->cmdSave->click();
+    EXPECT_EQ(conn().scalar("SELECT RevenueID FROM BILLING.tbBillingLedger WHERE IDNum = '454B' AND DrCr = 'C'").toString(),
+              "MS")
+        << prompts->texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT Amount FROM BILLING.tbBillingLedger WHERE IDNum = '454B'").toDouble(), 22.40);
+    // Cleared for the next employee: Type A off.
+    EXPECT_FALSE(w->chkTypeA->isChecked());
+    EXPECT_FALSE(w->TypeA->isEnabled());
+    EXPECT_EQ(w->cmbA->currentText(), "(NONE)");
+    EXPECT_EQ(g.TextMatrix(1, 9), "");
 }
 
 } // namespace

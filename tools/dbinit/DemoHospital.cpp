@@ -22,6 +22,21 @@ void profile(db::Connection& c)
     c.execute("INSERT INTO BILLING.tbHospitalInfo (ActivateCashierRegularVATDeduction) VALUES (?)", {"0"});
     c.execute("INSERT INTO tbPharmaDiscountType (SeniorCitizen, Cash, Employee, VAT) VALUES (?, ?, ?, ?)", {20, 0, 10, 12});
     c.execute("INSERT INTO tbPharmaOptions (SeniorCitizenDiscount) VALUES (?)", {20});
+    // The Type A discounts granted to staff; the code is the billing revenue the credit goes to.
+    const struct {
+        double discount;
+        const char* name;
+        const char* code;
+        int typeA;
+    } discounts[] = {
+        {10, "EMPLOYEE", "ED", 1},
+        {20, "MEDICAL STAFF", "MS", 1},
+        {50, "MANAGEMENT", "MG", 1},
+        {5, "SUPPLIER", "SP", 0},
+    };
+    for (const auto& d : discounts)
+        c.execute("INSERT INTO tbPharmaDiscounts (Discount, DiscountName, DiscountCode, TypeA) VALUES (?, ?, ?, ?)",
+                  {d.discount, d.name, d.code, d.typeA});
 }
 
 void switches(db::Connection& c)
