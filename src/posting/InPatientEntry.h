@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+namespace Tobrin { class Patient; }
+
 namespace posting {
 
 // The header's texts exactly as the window shows them (values behind one leading blank).
@@ -23,6 +25,12 @@ struct PostingHeader : SlipHeader {
     bool roomClassShown = false;
     bool vip = false;
     bool korvata = false;
+
+    // The admission the patient component loaded, with its VIP flag and executive package.
+    void showAdmission(const Tobrin::Patient& record);
+    // The admission's texts and the slip forecast emptied; the banners stay until the next
+    // patient sets them.
+    void clearAdmission();
 };
 
 // The patient that passed the gates: what lines are priced and posted for.
@@ -35,6 +43,8 @@ struct AcceptedPatient {
     bool cashBasisOnly = false;
     // The supervisor who let a billed account be charged; empty when no override was needed.
     QString overrideApprover;
+
+    void takeAdmission(const Tobrin::Patient& record);
 };
 
 class InPatientEntry : public ManualPostingEntry {
