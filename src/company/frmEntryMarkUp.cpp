@@ -26,13 +26,13 @@ frmEntryMarkUp::frmEntryMarkUp(Twin twin, QWidget* parent)
     if (twin == Twin::InPatient) {
         placeAdmissionHeader(admission, facts.postedCaption, [this] { cmdFind_Click(); });
         frame = admission.fraPatInfo;
-        caption = twips(120, 1470, 1700, 330);
-        box = twips(1830, 1470, 1020, 330);
+        caption = twips(120, 1470, 1860, 330);
+        box = twips(1995, 1470, 1020, 330);
     } else {
         placeVisitHeader(visit, facts.postedCaption, [this] { cmdHospNum_Click(); }, [this] { cmdAcctNum_Click(); });
         frame = visit.fraPatInfo;
-        caption = twips(6480, 1080, 1700, 330);
-        box = twips(8190, 1080, 1020, 330);
+        caption = twips(6480, 1080, 1860, 330);
+        box = twips(8355, 1080, 1020, 330);
     }
     lblMarkUpCaption = platform::placedCaption(frame, "COMPANY MARKUP:", caption);
     QPalette red = lblMarkUpCaption->palette();
@@ -51,7 +51,9 @@ frmEntryMarkUp::frmEntryMarkUp(Twin twin, QWidget* parent)
         m_entry->totalChanged = [this] { grid->refreshTotal(); };
     else
         m_entry->totalChanged = [this] { refreshVisitTotals(visit, false); };
-    m_entry->focusMarkUp = [this] { txtMarkUp->setFocus(); };
+    // The grid hands the focus back to its editor after a refused commit: the box takes it
+    // once that is done.
+    m_entry->focusMarkUp = [this] { QTimer::singleShot(0, txtMarkUp, [this] { txtMarkUp->setFocus(); }); };
     posting::EntryTable table = posting::manualPostingTable();
     table.columns[posting::kUnitPrice].header = "SellPriceIn";
     connectEntry(*m_entry, table);
