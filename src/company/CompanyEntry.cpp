@@ -6,7 +6,6 @@
 #include "db/Procedures.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
-#include "reportengine/Report.h"
 #include "shared/DefaultInstance.h"
 #include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
@@ -207,8 +206,6 @@ CompanyEntry::SavedSlip CompanyEntry::savedSlip(const QString& patientId, const 
     return SavedSlip{patientId, h.hospitalNumber.trimmed(), h.name.trimmed(), h.doctorName.trimmed(),
                      h.accountName.trimmed(), slipNumber};
 }
-
-void CompanyEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report) { report->printOut(false); }
 
 void CompanyEntry::forgetPatient()
 {

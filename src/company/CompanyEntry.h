@@ -77,8 +77,6 @@ protected:
     void completePlan(postingsave::PostingPlan& plan, const QString& doctor, const QString& target) override;
     SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const override;
     QString reportFile() const override { return factsOf(m_twin).reportFile; }
-    // Printed once, without the print dialog.
-    void outputSlip(const std::shared_ptr<reportengine::Report>& report) override;
     void forgetPatient() override;
     void clearHeader() override;
 

@@ -385,9 +385,9 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
     return Saved::Posted;
 }
 
-void ManualPostingEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
+bool ManualPostingEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
 {
-    mdlMain::OutputChargeSlip(report);
+    return mdlMain::OutputChargeSlip(report);
 }
 
 bool ManualPostingEntry::print(const QString& doctorBox, const QString& targetLocationBox)
@@ -421,8 +421,8 @@ bool ManualPostingEntry::print(const QString& doctorBox, const QString& targetLo
     try {
         std::shared_ptr<reportengine::Report> report;
         SetChargeSlipReport(report, reportFile(), v);
-        outputSlip(report);
-        printed = true;
+        // Marked printed only after a real print-out (or the preview shown).
+        printed = outputSlip(report);
     } catch (const platform::AppError& e) {
         // The lines are saved; the slip can be printed again from the posted lists.
         msgBox(e.description(), BoxIcon::Critical);

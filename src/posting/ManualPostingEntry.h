@@ -120,8 +120,9 @@ protected:
     virtual SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const = 0;
     // The slip's report file.
     virtual QString reportFile() const = 0;
-    // Where the prepared slip goes: the charge slips' preview (switch 97) or printer.
-    virtual void outputSlip(const std::shared_ptr<reportengine::Report>& report);
+    // Where the prepared slip goes: the charge slips' preview (switch 97) or printer; false
+    // when it could not be printed.
+    virtual bool outputSlip(const std::shared_ptr<reportengine::Report>& report);
     // The slip's values a window adds to the shared ones, read before the header is cleared.
     virtual void addSlipValues(mdlMain::ChargeSlipValues& /*values*/) const {}
     virtual void forgetPatient() = 0;

@@ -9,6 +9,7 @@
 #include "shared/DefaultInstance.h"
 #include "shared/frmShift.h"
 #include "support/RefusingTrigger.h"
+#include <QPrinterInfo>
 
 using platform::BoxAnswer;
 using Saved = company::CompanyEntry::Saved;
@@ -167,6 +168,37 @@ TEST_F(CompanySave, ANewVisitIsRegisteredOnceAndItsSlipPrintedOnce)
     EXPECT_TRUE(out.SlipPrinted);
     EXPECT_FALSE(out.print("D022", ""));
     EXPECT_EQ(reportengine::printJobs().size(), 1);
+}
+
+// The slip goes where the manual postings' slips go: the report window while the desk previews
+// charge slips; a print-out that could not be made is not counted as printed.
+TEST_F(CompanySave, TheSlipIsPreviewedOrMarkedPrintedOnlyWhenPrinted)
+{
+    exec("UPDATE tbInvSwitch SET KeyValue = 1 WHERE IDKey = '97'");
+    posting_test::Previewed seen;
+    posting_test::previewInto(seen);
+    acceptPatient(Twin::InPatient);
+    enterThree(in);
+    ASSERT_TRUE(in.print("D014", ""));
+    ASSERT_EQ(seen.shown, 1);
+    EXPECT_EQ(seen.parameters.value("ADMNUM"), "26001203");
+    EXPECT_EQ(seen.parameters.value("ROOM"), "412 - PRIVATE ROOM");
+    EXPECT_EQ(seen.parameters.value("TRANSTYPE"), "MP");
+    EXPECT_TRUE(seen.text.contains("TOTAL  338.00")) << seen.text.toStdString();
+    EXPECT_TRUE(reportengine::printJobs().isEmpty());
+    EXPECT_TRUE(in.SlipPrinted);
+
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this workstation has a printer";
+    exec("UPDATE tbInvSwitch SET KeyValue = 0 WHERE IDKey = '97'");
+    reportengine::setPrintToFolder({});
+    acceptPatient(Twin::InPatient);
+    enterThree(in);
+    prompts->shown.clear();
+    EXPECT_FALSE(in.print("D014", ""));
+    EXPECT_TRUE(prompts->last().text.startsWith("No printer is installed on this workstation")) << prompts->last().text.toStdString();
+    EXPECT_FALSE(in.SlipPrinted);
+    EXPECT_EQ(card("000453").recordCount(), 6); // saved all the same
 }
 
 TEST_F(CompanySave, AnOldVisitsAllowanceIsClosedAndItsApprovalStamped)
