@@ -208,6 +208,9 @@ TEST_F(CompanySave, AnOldVisitsAllowanceIsClosedAndItsApprovalStamped)
     supervisorApproves(true);
     ASSERT_EQ(out.chooseVisit("454B"), Visit::Existing);
     enterThree(out);
+    // The number forecast is already on the stock card: it is passed over and consumed.
+    const QString forecast = counter();
+    exec("INSERT INTO tbInvStockCard (RefNum, ItemID) VALUES (?, '100101')", {forecast});
     // No doctor: the out-patient save asks, and goes on with Yes.
     prompts->answer(BoxAnswer::Yes);
     ASSERT_EQ(out.save("", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
@@ -219,7 +222,10 @@ TEST_F(CompanySave, AnOldVisitsAllowanceIsClosedAndItsApprovalStamped)
         EXPECT_EQ(rows.at(r, "VerifyID").toString(), "9001");
         EXPECT_EQ(rows.at(r, "DoctorID").toString(), "");
     }
-    expectCompanyLines("000454", rows.at(0, "RefNum").toString(), "454B", {"15", "20", "20"});
+    const QString slip = rows.at(0, "RefNum").toString();
+    EXPECT_EQ(slip.toLongLong(), forecast.toLongLong() + 1);
+    EXPECT_EQ(counter().toLongLong(), forecast.toLongLong() + 2);
+    expectCompanyLines("000454", slip, "454B", {"15", "20", "20"});
     EXPECT_EQ(conn().scalar("SELECT LateCharges FROM PATIENT_DATA.tbOutPatient WHERE IDNum = '454B'").toInt(), 0);
 }
 
