@@ -89,6 +89,24 @@ TEST_F(CompanyWindow, EachTwinLoadsWithItsLayoutPerClient)
     }
 }
 
+// A mark-up belongs to one patient's entry: another patient, accepted or refused, starts
+// without it.
+TEST_F(CompanyWindow, TheMarkUpDoesNotCarryOverToAnotherPatient)
+{
+    open(Twin::InPatient);
+    for (const char* next : {"26001201", "26009999"}) {
+        SCOPED_TRACE(next);
+        w->admission.txtFind->setText("26001203");
+        w->cmdFind_Click();
+        ASSERT_TRUE(flex->isEnabled());
+        w->txtMarkUp->setText("20");
+        w->admission.txtFind->setText(next);
+        w->cmdFind_Click();
+        EXPECT_EQ(w->txtMarkUp->text(), "");
+        EXPECT_EQ(w->entry().markUpBox, "");
+    }
+}
+
 // The whole road: the admission, the mark-up, two lines typed into the grid, Print.
 TEST_F(CompanyWindow, TheRoadFromTheAdmissionToThePrintedSlip)
 {
