@@ -80,14 +80,8 @@ CompanyEntry::Find CompanyEntry::find(const QString& boxText)
     using namespace mdlMain;
     posting::PostingHeader& header = admissionHeader;
     QString id;
-    switch (readAdmissionBox(boxText, header.admission, m_admission ? m_admission->admission : QString(), id)) {
-    case AdmissionBox::Nothing:
-        return Find::Nothing;
-    case AdmissionBox::Kept:
-        return Find::Kept;
-    case AdmissionBox::Read:
-        break;
-    }
+    if (const std::optional<Find> stop = readAdmissionBox(boxText, header.admission, m_admission ? m_admission->admission : QString(), id))
+        return *stop;
     m_admission.reset();
     header.vip = false;
 

@@ -45,7 +45,6 @@ public:
 
     // In-patient: finds the admission in the box (the admission picker first when the text is
     // no number) and runs its gates; anything but Nothing and Kept forgets the patient.
-    using Find = posting::InPatientEntry::Find;
     Find find(const QString& boxText);
     // Out-patient: the visit and the account, as the out-patient posting chooses them, with
     // this window's gate (open for late charges or registered today; an old visit reopened

@@ -53,14 +53,8 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
 {
     using namespace mdlMain;
     QString id;
-    switch (readAdmissionBox(boxText, header.admission, m_patient ? m_patient->admission : QString(), id)) {
-    case AdmissionBox::Nothing:
-        return Find::Nothing;
-    case AdmissionBox::Kept:
-        return Find::Kept;
-    case AdmissionBox::Read:
-        break;
-    }
+    if (const std::optional<Find> stop = readAdmissionBox(boxText, header.admission, m_patient ? m_patient->admission : QString(), id))
+        return *stop;
 
     m_patient.reset();
     header.markUp.clear();

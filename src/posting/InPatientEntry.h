@@ -59,13 +59,6 @@ public:
     const std::optional<AcceptedPatient>& patient() const { return m_patient; }
     bool CashBasisOnly() const { return m_patient && m_patient->cashBasisOnly; }
 
-    enum class Find {
-        Nothing,  // no admission given (picker cancelled): the window stays as it was
-        Kept,     // the clerk kept the lines of the patient on screen
-        NotFound, // no such admission: refused
-        Refused,  // a gate refused
-        Accepted,
-    };
     // Finds the admission in the patient box (the admission picker first when the text is no
     // number) and runs the gates. Only an accepted patient can be charged; any other outcome
     // but Nothing and Kept forgets the patient.

@@ -251,8 +251,8 @@ bool ManualPostingEntry::doctorGiven(const QString& doctorBox)
     return false;
 }
 
-ManualPostingEntry::AdmissionBox ManualPostingEntry::readAdmissionBox(const QString& boxText, QString& headerBox,
-                                                                   const QString& current, QString& id)
+std::optional<ManualPostingEntry::Find> ManualPostingEntry::readAdmissionBox(const QString& boxText, QString& headerBox,
+                                                                          const QString& current, QString& id)
 {
     QString box = boxText;
     if (!mdlMain::IsNumericText(box))
@@ -260,13 +260,13 @@ ManualPostingEntry::AdmissionBox ManualPostingEntry::readAdmissionBox(const QStr
     headerBox = box;
     id = box.trimmed();
     if (id.isEmpty())
-        return AdmissionBox::Nothing;
+        return Find::Nothing;
     PrintInProgress = false;
     if (!releaseLines()) {
         headerBox = current.isEmpty() ? QString() : " " + current;
-        return AdmissionBox::Kept;
+        return Find::Kept;
     }
-    return AdmissionBox::Read;
+    return std::nullopt;
 }
 
 bool ManualPostingEntry::doctorAskedFor(const QString& doctorBox)

@@ -42,6 +42,15 @@ public:
 
     const SlipHeader& slipHeader() const { return m_header; }
 
+    // How a find of the admission ended.
+    enum class Find {
+        Nothing,  // no admission given (picker cancelled): the window stays as it was
+        Kept,     // the clerk kept the lines of the patient on screen
+        NotFound, // no such admission: refused
+        Refused,  // a gate refused
+        Accepted,
+    };
+
     enum class DoctorChoice { Cancelled, NotFound, Chosen };
     // The requesting doctor from the doctor box's text, through the doctor picker when the
     // code names no doctor.
@@ -129,10 +138,10 @@ protected:
     virtual void clearHeader() = 0;
 
     // The admission the patient box names into `id` (the admission picker first when the text
-    // is no number), the box showing what was chosen. Nothing: none was chosen. Kept: the
-    // clerk kept the lines of the admission `current`, which the box shows again.
-    enum class AdmissionBox { Nothing, Kept, Read };
-    AdmissionBox readAdmissionBox(const QString& boxText, QString& headerBox, const QString& current, QString& id);
+    // is no number), the box showing what was chosen. Stops the find with Nothing when none was
+    // chosen, with Kept when the clerk kept the lines of the admission `current` (which the box
+    // shows again); nothing when the find goes on.
+    std::optional<Find> readAdmissionBox(const QString& boxText, QString& headerBox, const QString& current, QString& id);
     // Neither Save nor Print goes on without the requesting doctor.
     bool doctorGiven(const QString& doctorBox);
     // The out-patient windows' save: without a doctor the clerk is asked whether to go on.
