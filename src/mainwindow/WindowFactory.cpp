@@ -5,6 +5,7 @@
 #include "platform/ModalDisplay.h"
 #include "cash/frmCashEntry.h"
 #include "cash/frmProcessCashEntry.h"
+#include "company/frmEntryMarkUp.h"
 #include "lists/frmListPosted.h"
 #include "mainwindow/frmRequestVurm.h"
 #include "oxygen/frmOxygenEntry.h"
@@ -101,6 +102,15 @@ void registerDeskWindows(RegisteredWindows& w)
         window.setCashName(o.property("CashName").toString());
         window.Show();
     });
+    // The company supplies, each loaded afresh without a patient.
+    const auto companySupplies = [](company::Twin twin) {
+        return [twin](const WindowOpening&) {
+            frmEntryMarkUp window(twin, mdlMain::MainWindow);
+            platform::showModal(window);
+        };
+    };
+    w.add("frmEntryMarkUp", companySupplies(company::Twin::InPatient));
+    w.add("frmEntryOPMarkUp", companySupplies(company::Twin::OutPatient));
     w.add("frmEmployee", [](const WindowOpening&) {
         frmEmployee window(mdlMain::MainWindow);
         platform::showModal(window);

@@ -80,17 +80,8 @@ OxygenEntry::Find OxygenEntry::find(const QString& boxText)
         }
         // A cash buyer pays first, so only the cash-basis refusal below applies to it.
         if (!cash()) {
-            if (mdlMain::IsBillingDateToday(p.AdmissionNumber)) {
-                platform::msgBox("Patient's bill has been closed today.  Please verify with Billing section.",
-                                 BoxIcon::Information, BoxButtons::Ok, kMessage);
-                return refuse(Find::Refused);
-            }
-            if (!mdlMain::HasLateChargesIPD(id)) {
-                platform::msgBox("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!",
-                                 BoxIcon::Information, BoxButtons::Ok, kMessage);
-                return refuse(Find::Refused);
-            }
-            if (!mdlMain::ApproveBilledCharge(p.Billed))
+            QString approver;
+            if (mdlMain::PassAdmissionGates(id, p.AdmissionNumber, p.Billed, approver) != mdlMain::AdmissionGate::Passed)
                 return refuse(Find::Refused);
             if (!mdlMain::OkeyCharge(id)) {
                 platform::msgBox(p.PatientName + " ( with Admission # " + p.AdmissionNumber + " ) " +

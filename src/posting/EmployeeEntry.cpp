@@ -387,9 +387,10 @@ void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&,
     }
 }
 
-void EmployeeEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
+bool EmployeeEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
 {
     mdlMain::OutputRequestSlip(report);
+    return true;
 }
 
 void EmployeeEntry::addSlipValues(mdlMain::ChargeSlipValues& v) const

@@ -118,7 +118,7 @@ protected:
     void addSlipValues(mdlMain::ChargeSlipValues& values) const override;
     // The employee's slip: the preview while switch 99 is on, printed unless the clerk printed
     // it from there.
-    void outputSlip(const std::shared_ptr<reportengine::Report>& report) override;
+    bool outputSlip(const std::shared_ptr<reportengine::Report>& report) override;
     void completePlan(postingsave::PostingPlan& plan, const QString& doctor, const QString& target) override;
     SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const override;
     QString reportFile() const override { return QStringLiteral("OPDChargeSlip_Emp.rpt"); }

@@ -52,18 +52,9 @@ void InPatientEntry::start() { HasUnrestrictedColumn = mdlMain::ColumnExists("tb
 InPatientEntry::Find InPatientEntry::find(const QString& boxText)
 {
     using namespace mdlMain;
-    QString box = boxText;
-    if (!IsNumericText(box))
-        box = AdmissionListComponent->ShowList(box);
-    header.admission = box;
-    const QString id = box.trimmed();
-    if (id.isEmpty())
-        return Find::Nothing;
-    PrintInProgress = false;
-    if (!releaseLines()) {
-        header.admission = m_patient ? " " + m_patient->admission : QString();
-        return Find::Kept;
-    }
+    QString id;
+    if (const std::optional<Find> stop = readAdmissionBox(boxText, header.admission, m_patient ? m_patient->admission : QString(), id))
+        return *stop;
 
     m_patient.reset();
     header.markUp.clear();
@@ -81,22 +72,15 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
     }
 
     AcceptedPatient accepted;
-    if (IsBillingDateToday(record.AdmissionNumber)) {
-        msgBox("Patient's bill has been closed today.  Please verify with Billing section.", BoxIcon::Information,
-               BoxButtons::Ok, kMessage);
-        return Find::Refused;
-    }
-    if (!HasLateChargesIPD(id)) {
-        msgBox("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!",
-               BoxIcon::Information, BoxButtons::Ok, kMessage);
-        return Find::Refused;
-    }
-    const std::optional<QString> approver = ApproveBilledCharge(record.Billed);
-    if (!approver) {
+    switch (PassAdmissionGates(id, record.AdmissionNumber, record.Billed, accepted.overrideApprover)) {
+    case AdmissionGate::Passed:
+        break;
+    case AdmissionGate::OverrideRefused:
         clearHeader();
         return Find::Refused;
+    case AdmissionGate::Refused:
+        return Find::Refused;
     }
-    accepted.overrideApprover = *approver;
     if (!OkeyCharge(id)) {
         const QString who = record.PatientName + " ( with Admission # " + record.AdmissionNumber + " ) ";
         if (!HasUnrestrictedColumn) {
@@ -108,19 +92,8 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
         accepted.cashBasisOnly = true;
     }
 
-    const db::Recordset vip = conn().query("SELECT PatientsMed, VIP FROM PATIENT_DATA.tbPatient2 WHERE IDNum = ?",
-                                           {record.AdmissionNumber.trimmed()});
-    header.vip = !vip.isEmpty() && vip.boolean("VIP");
-
-    header.admission = " " + record.AdmissionNumber;
-    header.hospitalNumber = " " + record.HospitalNumber;
-    header.station = " " + record.StationID + " - " + record.Station;
-    header.name = " " + record.PatientName;
-    header.doctorCode = record.DoctorID;
-    header.doctorName = " " + record.Doctor;
-    header.room = " " + record.RoomNumber + " - " + record.Room;
+    header.showAdmission(record);
     header.chargeSlip = forecastSlip(id);
-    header.execPackage = GetExecutivePackage(record.AdmissionNumber);
 
     if (isSocializePricing) {
         const db::Recordset rs = db::openProcedure(conn(), "Pharma_GetRoomClassAndMarkUp", {record.AdmissionNumber});
@@ -133,10 +106,7 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
     if (IsKorvata)
         header.korvata = IsKorvataPatient(id);
 
-    accepted.admission = record.AdmissionNumber;
-    accepted.hospitalNumber = record.HospitalNumber;
-    accepted.stationId = record.StationID;
-    accepted.roomNumber = record.RoomNumber;
+    accepted.takeAdmission(record);
     accepted.markUp = numbers::numberAtStart(header.markUp);
     m_patient = accepted;
     EntrySaved = false;
@@ -202,9 +172,9 @@ QString InPatientEntry::lineAmount(double quantity, double unitPrice) const
 // The texts of the header; the banners stay until the next patient sets them.
 void InPatientEntry::clearHeader()
 {
-    for (QString* field : {&header.admission, &header.hospitalNumber, &header.station, &header.name, &header.doctorCode,
-                           &header.doctorName, &header.room, &header.chargeSlip, &header.roomClass, &header.markUp})
-        field->clear();
+    header.clearAdmission();
+    header.roomClass.clear();
+    header.markUp.clear();
     header.roomClassShown = false;
 }
 
@@ -221,15 +191,9 @@ void InPatientEntry::completePlan(postingsave::PostingPlan& plan, const QString&
     using namespace mdlMain;
     const AcceptedPatient patient = *m_patient;
     plan.patientId = patient.admission;
-    const int shift = defaultInstance<frmShift>().Shift();
-    plan.postLine = [this, patient, doctor, target, shift](const postingsave::PostingLine& line, const QString& slip) {
-        using components::omitted;
-        const QString now = serverStamp();
-        DrugComponent->Drug.AppendStockCard(
-            patient.hospitalNumber, patient.admission, line.itemId, now, slip, line.quantity, 0, line.amount,
-            CurrentUserID, m_cells.TextMatrix(line.row, kDosage), doctor, StockLocationID, target, patient.roomNumber,
-            shift, "CS", "CS", omitted, omitted, m_cells.TextMatrix(line.row, kRemarks), omitted, omitted, omitted,
-            omitted, omitted, omitted, omitted, HostID);
+    const LinePosting posting{patient.hospitalNumber, patient.admission, doctor, target, defaultInstance<frmShift>().Shift()};
+    plan.postLine = [this, posting, room = patient.roomNumber](const postingsave::PostingLine& line, const QString& slip) {
+        postAdmissionLine(line, slip, posting, room);
     };
 }
 
@@ -237,6 +201,36 @@ InPatientEntry::SavedSlip InPatientEntry::savedSlip(const QString& patientId, co
 {
     return SavedSlip{patientId, header.hospitalNumber.trimmed(), header.name.trimmed(), header.room.trimmed(), QString(),
                      slipNumber};
+}
+
+void PostingHeader::showAdmission(const Tobrin::Patient& record)
+{
+    using namespace mdlMain;
+    const db::Recordset rs = conn().query("SELECT PatientsMed, VIP FROM PATIENT_DATA.tbPatient2 WHERE IDNum = ?",
+                                          {record.AdmissionNumber.trimmed()});
+    vip = !rs.isEmpty() && rs.boolean("VIP");
+    admission = " " + record.AdmissionNumber;
+    hospitalNumber = " " + record.HospitalNumber;
+    station = " " + record.StationID + " - " + record.Station;
+    name = " " + record.PatientName;
+    doctorCode = record.DoctorID;
+    doctorName = " " + record.Doctor;
+    room = " " + record.RoomNumber + " - " + record.Room;
+    execPackage = GetExecutivePackage(record.AdmissionNumber);
+}
+
+void PostingHeader::clearAdmission()
+{
+    for (QString* field : {&admission, &hospitalNumber, &station, &name, &doctorCode, &doctorName, &room, &chargeSlip})
+        field->clear();
+}
+
+void AcceptedPatient::takeAdmission(const Tobrin::Patient& record)
+{
+    admission = record.AdmissionNumber;
+    hospitalNumber = record.HospitalNumber;
+    stationId = record.StationID;
+    roomNumber = record.RoomNumber;
 }
 
 QColor InPatientEntry::nextVipColour(const QColor& current)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+namespace Tobrin { class Patient; }
+
 namespace posting {
 
 // The header's texts exactly as the window shows them (values behind one leading blank).
@@ -23,6 +25,12 @@ struct PostingHeader : SlipHeader {
     bool roomClassShown = false;
     bool vip = false;
     bool korvata = false;
+
+    // The admission the patient component loaded, with its VIP flag and executive package.
+    void showAdmission(const Tobrin::Patient& record);
+    // The admission's texts and the slip forecast emptied; the banners stay until the next
+    // patient sets them.
+    void clearAdmission();
 };
 
 // The patient that passed the gates: what lines are priced and posted for.
@@ -35,6 +43,8 @@ struct AcceptedPatient {
     bool cashBasisOnly = false;
     // The supervisor who let a billed account be charged; empty when no override was needed.
     QString overrideApprover;
+
+    void takeAdmission(const Tobrin::Patient& record);
 };
 
 class InPatientEntry : public ManualPostingEntry {
@@ -49,13 +59,6 @@ public:
     const std::optional<AcceptedPatient>& patient() const { return m_patient; }
     bool CashBasisOnly() const { return m_patient && m_patient->cashBasisOnly; }
 
-    enum class Find {
-        Nothing,  // no admission given (picker cancelled): the window stays as it was
-        Kept,     // the clerk kept the lines of the patient on screen
-        NotFound, // no such admission: refused
-        Refused,  // a gate refused
-        Accepted,
-    };
     // Finds the admission in the patient box (the admission picker first when the text is no
     // number) and runs the gates. Only an accepted patient can be charged; any other outcome
     // but Nothing and Kept forgets the patient.

@@ -5,6 +5,7 @@
 #include "components/clsDoctorList.h"
 #include "components/clsDrug.h"
 #include "components/clsListDrugs.h"
+#include "components/patientlist.h"
 #include "db/Connection.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
@@ -110,6 +111,8 @@ bool ManualPostingEntry::checkItem(const QString& code, bool substitute)
 
 bool ManualPostingEntry::commitCode(int row, QString& text)
 {
+    if (!itemEntryAllowed())
+        return false;
     if (!hasPatient()) {
         mdlMain::InfoBox("Please enter patient's ID number.");
         if (focusPatientBox)
@@ -189,6 +192,8 @@ void ManualPostingEntry::DisplayReplacementItem(int row, const QString& code)
 // "Find another item": the substitute passes every check a typed code passes.
 bool ManualPostingEntry::substitute(int row)
 {
+    if (!itemEntryAllowed())
+        return false;
     QString location = mdlMain::RuzoderoduLocationID;
     const QString code = mdlMain::ItemListComponent->ShowList(QString(), location).trimmed();
     if (code.isEmpty())
@@ -248,6 +253,61 @@ bool ManualPostingEntry::doctorGiven(const QString& doctorBox)
     return false;
 }
 
+std::optional<ManualPostingEntry::Find> ManualPostingEntry::readAdmissionBox(const QString& boxText, QString& headerBox,
+                                                                          const QString& current, QString& id)
+{
+    QString box = boxText;
+    if (!mdlMain::IsNumericText(box))
+        box = mdlMain::AdmissionListComponent->ShowList(box);
+    headerBox = box;
+    id = box.trimmed();
+    if (id.isEmpty())
+        return Find::Nothing;
+    PrintInProgress = false;
+    if (!releaseLines()) {
+        headerBox = current.isEmpty() ? QString() : " " + current;
+        return Find::Kept;
+    }
+    return std::nullopt;
+}
+
+bool ManualPostingEntry::doctorAskedFor(const QString& doctorBox)
+{
+    if (!doctorBox.trimmed().isEmpty())
+        return true;
+    if (msgBox("There is no requesting doctor provided. Do you want to proceed?", BoxIcon::None, BoxButtons::YesNo,
+               "Message")
+        == platform::BoxAnswer::Yes)
+        return true;
+    if (focusDoctorBox)
+        focusDoctorBox();
+    return false;
+}
+
+bool ManualPostingEntry::asksValidation() const { return mdlMain::IsHasValidation; }
+
+void ManualPostingEntry::postAdmissionLine(const postingsave::PostingLine& line, const QString& slip,
+                                           const LinePosting& p, const QString& roomNumber)
+{
+    using namespace mdlMain;
+    using components::omitted;
+    DrugComponent->Drug.AppendStockCard(p.hospitalNumber, p.patientId, line.itemId, serverStamp(), slip, line.quantity, 0,
+                                        line.amount, CurrentUserID, m_cells.TextMatrix(line.row, kDosage), p.doctor,
+                                        StockLocationID, p.target, roomNumber, p.shift, "CS", "CS", omitted, omitted,
+                                        m_cells.TextMatrix(line.row, kRemarks), omitted, omitted, omitted, omitted,
+                                        omitted, omitted, omitted, HostID);
+}
+
+void ManualPostingEntry::postVisitLine(const postingsave::PostingLine& line, const QString& slip, const LinePosting& p)
+{
+    using namespace mdlMain;
+    using components::omitted;
+    DrugComponent->Drug.AppendStockCard(p.hospitalNumber, p.patientId, line.itemId, serverStamp(), slip, line.quantity, 0,
+                                        line.amount, CurrentUserID, m_cells.TextMatrix(line.row, kDosage), p.doctor,
+                                        StockLocationID, p.target, "OPD", p.shift, "CS", "CS", omitted, omitted, omitted,
+                                        omitted, "O", omitted, omitted, omitted, omitted, omitted, HostID);
+}
+
 ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, const QString& targetLocationBox)
 {
     using namespace mdlMain;
@@ -268,7 +328,7 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
         return Saved::Refused;
     }
     std::optional<QString> approval;
-    if (IsHasValidation) {
+    if (asksValidation()) {
         approval = frmDeletePassword::askApproval(true);
         if (!approval) {
             msgBox("Invalid Password.", BoxIcon::Information, BoxButtons::Ok, kMessage);
@@ -327,9 +387,9 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
     return Saved::Posted;
 }
 
-void ManualPostingEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
+bool ManualPostingEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
 {
-    mdlMain::OutputChargeSlip(report);
+    return mdlMain::OutputChargeSlip(report);
 }
 
 bool ManualPostingEntry::print(const QString& doctorBox, const QString& targetLocationBox)
@@ -363,8 +423,8 @@ bool ManualPostingEntry::print(const QString& doctorBox, const QString& targetLo
     try {
         std::shared_ptr<reportengine::Report> report;
         SetChargeSlipReport(report, reportFile(), v);
-        outputSlip(report);
-        printed = true;
+        // Marked printed only after a real print-out (or the preview shown).
+        printed = outputSlip(report);
     } catch (const platform::AppError& e) {
         // The lines are saved; the slip can be printed again from the posted lists.
         msgBox(e.description(), BoxIcon::Critical);

@@ -42,6 +42,15 @@ public:
 
     const SlipHeader& slipHeader() const { return m_header; }
 
+    // How a find of the admission ended.
+    enum class Find {
+        Nothing,  // no admission given (picker cancelled): the window stays as it was
+        Kept,     // the clerk kept the lines of the patient on screen
+        NotFound, // no such admission: refused
+        Refused,  // a gate refused
+        Accepted,
+    };
+
     enum class DoctorChoice { Cancelled, NotFound, Chosen };
     // The requesting doctor from the doctor box's text, through the doctor picker when the
     // code names no doctor.
@@ -58,6 +67,8 @@ public:
     void DisplayReplacementItem(int row, const QString& code);
     // Whether the current item may be charged to the patient.
     virtual bool ProceedCharge() { return true; }
+    // Whether an item may be entered or substituted at all (before any other check).
+    virtual bool itemEntryAllowed() { return true; }
     // The line amount rule: quantity × unit price, "###0.00".
     virtual QString lineAmount(double quantity, double unitPrice) const;
 
@@ -85,6 +96,12 @@ public:
     std::function<void()> focusDoctorBox;
     std::function<void()> clearAll;
 
+    // Lines priced for one patient are never posted to another: asks before a new patient,
+    // and empties the lines when the clerk goes on. False: the clerk kept them.
+    bool releaseLines();
+    // The slip number a save for that patient key would use, as the header shows it.
+    static QString forecastSlip(const QString& patientKey);
+
 protected:
     // What the last save posted, as its slip prints it.
     struct SavedSlip {
@@ -104,6 +121,8 @@ protected:
     virtual bool doctorCheckForSave(const QString& doctorBox) { return doctorGiven(doctorBox); }
     // Print's own doctor check, before the save: true goes on.
     virtual bool doctorCheckForPrint(const QString& doctorBox) { return doctorGiven(doctorBox); }
+    // Whether the save asks a supervisor to validate it (the hospital's validation flag).
+    virtual bool asksValidation() const;
     // The verifier stamped, from this save's approval (empty: none was asked).
     virtual QString verifierFor(const std::optional<QString>& approval) const = 0;
     // The window's part of the plan: the patient id, the counter and each line's stock-card row.
@@ -112,20 +131,31 @@ protected:
     virtual SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const = 0;
     // The slip's report file.
     virtual QString reportFile() const = 0;
-    // Where the prepared slip goes: the charge slips' preview (switch 97) or printer.
-    virtual void outputSlip(const std::shared_ptr<reportengine::Report>& report);
+    // Where the prepared slip goes: the charge slips' preview (switch 97) or printer; false
+    // when it could not be printed.
+    virtual bool outputSlip(const std::shared_ptr<reportengine::Report>& report);
     // The slip's values a window adds to the shared ones, read before the header is cleared.
     virtual void addSlipValues(mdlMain::ChargeSlipValues& /*values*/) const {}
     virtual void forgetPatient() = 0;
     virtual void clearHeader() = 0;
 
-    // Lines priced for one patient are never posted to another: asks before a new patient,
-    // and empties the lines when the clerk goes on. False: the clerk kept them.
-    bool releaseLines();
-    // The slip number a save for that patient key would use, as the header shows it.
-    static QString forecastSlip(const QString& patientKey);
+    // The admission the patient box names into `id` (the admission picker first when the text
+    // is no number), the box showing what was chosen. Stops the find with Nothing when none was
+    // chosen, with Kept when the clerk kept the lines of the admission `current` (which the box
+    // shows again); nothing when the find goes on.
+    std::optional<Find> readAdmissionBox(const QString& boxText, QString& headerBox, const QString& current, QString& id);
     // Neither Save nor Print goes on without the requesting doctor.
     bool doctorGiven(const QString& doctorBox);
+    // The out-patient windows' save: without a doctor the clerk is asked whether to go on.
+    bool doctorAskedFor(const QString& doctorBox);
+    // The stock-card row of a line charged to an admission, and to an out-patient visit.
+    struct LinePosting {
+        QString hospitalNumber, patientId, doctor, target;
+        int shift = 0;
+    };
+    void postAdmissionLine(const postingsave::PostingLine& line, const QString& slip, const LinePosting& p,
+                           const QString& roomNumber);
+    void postVisitLine(const postingsave::PostingLine& line, const QString& slip, const LinePosting& p);
     bool searchItem(const QString& code);
     // The text, trimmed, is a number as typed.
     static bool isNumber(const QString& text);

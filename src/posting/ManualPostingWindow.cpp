@@ -6,7 +6,10 @@
 #include "platform/KeyPreview.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include "lists/frmListPosted.h"
+#include "posting/InPatientEntry.h"
 #include "posting/ManualPostingEntry.h"
+#include "posting/OutPatientEntry.h"
 #include "posting/OutPatientTexts.h"
 #include "shared/clsTargetLocation.h"
 #include <QApplication>
@@ -158,6 +161,227 @@ void ManualPostingWindow::placeDoctor(QWidget* frame, const QRect& box, const QR
     txtDocCode = placedBox(frame, "txtDocCode", box);
     cmdDocCode = platform::placedButton(frame, "cmdDocCode", "...", button);
     m_doctorName = name;
+}
+
+void ManualPostingWindow::placeAdmissionHeader(AdmissionHeaderControls& c, const QString& postedCaption,
+                                               std::function<void()> find)
+{
+    c.lblVIP = platform::placedVipBanner(this);
+    c.lblExecPackage = new QLabel("Executive Package", this);
+    c.lblExecPackage->setObjectName("lblExecPackage");
+    c.lblExecPackage->setGeometry(twips(1440, 90, 5000, 330));
+    c.lblExecPackage->setFont(QFont("Segoe UI", 12, QFont::Bold));
+    c.lblExecPackage->hide();
+    c.cmdPosted = platform::placedButton(this, "cmdPosted", postedCaption, twips(7695, 60, 2700, 390));
+
+    c.fraPatInfo = new QGroupBox("Patient Information", this);
+    c.fraPatInfo->setObjectName("fraPatInfo");
+    c.fraPatInfo->setGeometry(twips(120, 480, 10275, 1845));
+    QGroupBox* f = c.fraPatInfo;
+    c.txtFind = placedBox(f, "txtFind", twips(1380, 300, 1620, 330));
+    platform::placedCaption(f, "&Admission No.", twips(120, 300, 1260, 330), c.txtFind);
+    c.cmdFind = platform::placedButton(f, "cmdFind", "...", twips(3030, 300, 375, 330));
+    platform::placedCaption(f, "Hospital No.", twips(3600, 300, 1080, 330));
+    c.lblPatInfo[0] = valueLabel(f, "lblPatInfo(0)", twips(4680, 300, 1500, 330));
+    platform::placedCaption(f, "Charge Slip", twips(6480, 300, 1200, 330));
+    c.lblPatInfo[5] = valueLabel(f, "lblPatInfo(5)", twips(7680, 300, 2430, 330));
+    platform::placedCaption(f, "Name", twips(120, 690, 1260, 330));
+    c.lblPatInfo[2] = valueLabel(f, "lblPatInfo(2)", twips(1380, 690, 4800, 330));
+    platform::placedCaption(f, "Total Charges", twips(6480, 690, 1200, 330));
+    c.lblPatInfo[6] = valueLabel(f, "lblPatInfo(6)", twips(7680, 690, 2430, 330), Qt::AlignRight);
+    c.lblPatInfo[3] = valueLabel(f, "lblPatInfo(3)", twips(2850, 1080, 3330, 330));
+    placeDoctor(f, twips(1380, 1080, 1020, 330), twips(2430, 1080, 375, 330), c.lblPatInfo[3]);
+    platform::placedCaption(f, "Doctor", twips(120, 1080, 1260, 330), txtDocCode);
+    platform::placedCaption(f, "Station", twips(6480, 1080, 1200, 330));
+    c.lblPatInfo[1] = valueLabel(f, "lblPatInfo(1)", twips(7680, 1080, 2430, 330));
+    platform::placedCaption(f, "Room No.", twips(6480, 1470, 1200, 330));
+    c.lblPatInfo[4] = valueLabel(f, "lblPatInfo(4)", twips(7680, 1470, 2430, 330));
+    QWidget::setTabOrder(c.cmdPosted, c.txtFind);
+    QWidget::setTabOrder(c.txtFind, c.cmdFind);
+    QWidget::setTabOrder(c.cmdFind, txtDocCode);
+    QWidget::setTabOrder(txtDocCode, cmdDocCode);
+    finishTabOrder(cmdDocCode);
+    grid->setTotalLabel(c.lblPatInfo[6]);
+
+    c.timerB = new QTimer(this);
+    c.timerB->setInterval(250);
+    QLabel* vip = c.lblVIP;
+    connect(c.timerB, &QTimer::timeout, this, [vip] {
+        // A colour step that fails is left for the next tick.
+        try {
+            platform::setBackground(vip, posting::InPatientEntry::nextVipColour(vip->palette().color(QPalette::Window)));
+        } catch (...) {
+        }
+    });
+    m_vipTimer = c.timerB;
+
+    QLineEdit* box = c.txtFind;
+    QPushButton* findButton = c.cmdFind;
+    connect(findButton, &QPushButton::clicked, this, [this, find] { handler("cmdFind_Click", [&] { find(); }); });
+    connect(box, &QLineEdit::textChanged, this, [findButton] {
+        if (!findButton->isEnabled())
+            findButton->setEnabled(true);
+    });
+    upperCaseTyping(box);
+    connect(c.cmdPosted, &QPushButton::clicked, this, [this, box] {
+        handler("cmdPosted_Click", [&] {
+            frmListPosted list(lists::inPatientList(), this);
+            list.Show(box->text().trimmed());
+        });
+    });
+    // An accepted find has already given the grid the focus.
+    onEnter(box, "txtFind_KeyPress", find);
+    m_admissionBox = box;
+}
+
+void ManualPostingWindow::showAdmissionHeader(AdmissionHeaderControls& c, const posting::PostingHeader& h, bool patientKept)
+{
+    const QSignalBlocker quiet(c.txtFind);
+    c.txtFind->setText(h.admission);
+    c.lblPatInfo[0]->setText(h.hospitalNumber);
+    c.lblPatInfo[1]->setText(h.station);
+    c.lblPatInfo[2]->setText(h.name);
+    txtDocCode->setText(h.doctorCode);
+    c.lblPatInfo[3]->setText(h.doctorName);
+    c.lblPatInfo[4]->setText(h.room);
+    c.lblPatInfo[5]->setText(h.chargeSlip);
+    c.lblVIP->setVisible(h.vip);
+    c.lblExecPackage->setText(h.execPackage);
+    c.lblExecPackage->setVisible(!h.execPackage.isEmpty());
+    // After a save the find is open again for the next patient.
+    if (!patientKept)
+        c.cmdFind->setEnabled(true);
+}
+
+void ManualPostingWindow::admissionFound(AdmissionHeaderControls& c, bool accepted)
+{
+    if (accepted) {
+        c.cmdFind->setEnabled(false);
+        grid->beginEntry();
+        return;
+    }
+    // Nothing is charged to a refused admission.
+    grid->hideEditor();
+    grid->flexMSEntry->setEnabled(false);
+    cmdSave->setEnabled(false);
+    cmdPrintSave->setEnabled(false);
+}
+
+void ManualPostingWindow::placeVisitHeader(VisitHeaderControls& c, const QString& postedCaption,
+                                           std::function<void()> choose, std::function<void()> account)
+{
+    c.cmdPosted = platform::placedButton(this, "cmdPosted", postedCaption, twips(7695, 60, 2700, 390), "Posted Medicines");
+    c.fraPatInfo = new QGroupBox("&Patient Information", this);
+    c.fraPatInfo->setObjectName("fraPatInfo");
+    c.fraPatInfo->setGeometry(twips(120, 480, 10275, 2460));
+
+    placeVisitRows(c.fraPatInfo, 300, 1470,
+                   {c.txtHospNum, c.cmdHospNum, c.lblChargeSlip, "lblChargeSlip", c.txtAcctNum, c.cmdAcctNum,
+                    c.lblAccount, "lblAccount"});
+    placePatientRows(c.fraPatInfo, c.lblPatInfo, 690, 1080, "Hosp. #");
+    // The discount is not used on these windows: the box and its labels stay hidden.
+    for (QWidget* w : placeTotals(c.fraPatInfo, {690, 1080, 1470, 1860}, c.lblNet, c.lblGross, c.lblDiscount, c.txtDiscount))
+        w->hide();
+
+    c.lblDoctor = valueLabel(c.fraPatInfo, "lblDoctor", twips(2850, 1860, 3330, 330));
+    placeDoctor(c.fraPatInfo, twips(1380, 1860, 1020, 330), twips(2430, 1860, 375, 330), c.lblDoctor);
+    platform::placedCaption(c.fraPatInfo, "&Doctor's Code", twips(120, 1860, 1260, 330), txtDocCode);
+
+    QWidget::setTabOrder(c.cmdPosted, c.txtHospNum);
+    QWidget::setTabOrder(c.cmdAcctNum, txtDocCode);
+    QWidget::setTabOrder(txtDocCode, cmdDocCode);
+    finishTabOrder(cmdDocCode);
+    grid->setTotalLabel(c.lblNet);
+    grid->setTotals([this, &c](bool afterClearRow) { refreshVisitTotals(c, afterClearRow); });
+
+    connect(c.cmdHospNum, &QPushButton::clicked, this, [this, choose] { handler("cmdHospNum_Click", [&] { choose(); }); });
+    connect(c.cmdAcctNum, &QPushButton::clicked, this, [this, account] { handler("cmdAcctNum_Click", [&] { account(); }); });
+    QLineEdit* box = c.txtHospNum;
+    connect(c.cmdPosted, &QPushButton::clicked, this, [this, box] {
+        handler("cmdPosted_Click", [&] {
+            frmListPosted list(lists::outPatientList(), this);
+            list.Show(box->text().trimmed());
+        });
+    });
+    for (QLineEdit* b : {c.txtHospNum, c.txtAcctNum, txtDocCode})
+        upperCaseTyping(b);
+    onEnter(c.txtHospNum, "txtHospNum_KeyPress", choose);
+    onEnter(c.txtAcctNum, "txtAcctNum_KeyPress", account);
+    for (QWidget* w : {static_cast<QWidget*>(c.cmdHospNum), static_cast<QWidget*>(c.cmdAcctNum),
+                       static_cast<QWidget*>(cmdDocCode)})
+        w->installEventFilter(this);
+    m_headerFocusHidesEditor = true;
+}
+
+void ManualPostingWindow::showVisitHeader(VisitHeaderControls& c, const posting::OutPatientHeader& h, bool visitKept)
+{
+    showPatientTexts(h, c.txtHospNum, c.lblPatInfo);
+    c.txtAcctNum->setText(h.accountCode);
+    c.lblAccount->setText(h.accountName);
+    txtDocCode->setText(h.doctorCode);
+    c.lblDoctor->setText(h.doctorName);
+    c.lblChargeSlip->setText(h.chargeSlip);
+    if (!visitKept) {
+        c.txtDiscount->clear();
+        c.lblGross->clear();
+        c.lblDiscount->clear();
+    }
+}
+
+void ManualPostingWindow::refreshVisitTotals(VisitHeaderControls& c, bool afterClearRow)
+{
+    const auto t = posting::OutPatientEntry::netTotals(grid->TotalCharges(), c.txtDiscount->text(), afterClearRow);
+    c.lblGross->setText(t.gross);
+    c.lblDiscount->setText(t.discount);
+    c.lblNet->setText(t.net);
+}
+
+void ManualPostingWindow::visitChosen(VisitHeaderControls& c, posting::VisitChoice outcome)
+{
+    using Choice = posting::VisitChoice;
+    switch (outcome) {
+    case Choice::Nothing:
+        return;
+    case Choice::Kept:
+        showHeader();
+        return;
+    case Choice::NotFound:
+    case Choice::LateCharges:
+    case Choice::Employee:
+        // Nothing is charged without a chosen visit.
+        showHeader();
+        grid->hideEditor();
+        grid->flexMSEntry->setEnabled(false);
+        cmdSave->setEnabled(false);
+        cmdPrintSave->setEnabled(false);
+        if (c.txtHospNum->isEnabled())
+            c.txtHospNum->setFocus();
+        return;
+    case Choice::Existing:
+        showHeader();
+        grid->beginEntry();
+        if (c.txtAcctNum->isEnabled())
+            c.txtAcctNum->setFocus();
+        return;
+    case Choice::New:
+        showHeader();
+        grid->beginEntry();
+        return;
+    }
+}
+
+void ManualPostingWindow::accountChosen(VisitHeaderControls& c, posting::AccountChoice outcome,
+                                        const posting::OutPatientHeader& h)
+{
+    using Choice = posting::AccountChoice;
+    if (outcome == Choice::Personal || outcome == Choice::Chosen) {
+        c.txtAcctNum->setText(h.accountCode);
+        c.lblAccount->setText(h.accountName);
+        if (grid->flexMSEntry->isEnabled())
+            grid->flexMSEntry->setFocus();
+    } else if (c.txtAcctNum->isEnabled()) {
+        c.txtAcctNum->setFocus();
+    }
 }
 
 void ManualPostingWindow::upperCaseTyping(QLineEdit* box)
@@ -340,6 +564,10 @@ void ManualPostingWindow::holdUnlessLocationValid(QObject* box, const char* rout
 
 bool ManualPostingWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_headerFocusHidesEditor && event->type() == QEvent::FocusIn && watched != txtTargetLocationID)
+        grid->hideEditor();
+    if (watched == m_admissionBox && event->type() == QEvent::FocusOut)
+        holdUnlessLocationValid(watched, "txtFind_Validate");
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const auto enter = m_enter.constFind(watched);
@@ -361,5 +589,7 @@ void ManualPostingWindow::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    if (m_vipTimer)
+        m_vipTimer->stop();
     QDialog::closeEvent(e);
 }

@@ -9,10 +9,48 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 namespace posting {
 class ManualPostingEntry;
 struct OutPatientTexts;
+struct OutPatientHeader;
+struct PostingHeader;
+enum class VisitChoice;
+enum class AccountChoice;
 } // namespace posting
+
+// The header of the windows that charge an admission: the banners, the posted list's button,
+// the admission box with its look-up and the patient's labels lblPatInfo(0) to (6).
+struct AdmissionHeaderControls {
+    QLabel* lblVIP = nullptr;
+    QLabel* lblExecPackage = nullptr;
+    QPushButton* cmdPosted = nullptr;
+    QGroupBox* fraPatInfo = nullptr;
+    QLineEdit* txtFind = nullptr;
+    QPushButton* cmdFind = nullptr;
+    QLabel* lblPatInfo[7] = {};
+    QTimer* timerB = nullptr;
+};
+
+// The header of the windows that charge an out-patient visit: the posted list's button, the
+// OPD and account boxes with their look-ups, the patient's labels lblPatInfo(0) to (3), the
+// doctor's name, the slip and the totals (the discount and gross stay hidden).
+struct VisitHeaderControls {
+    QPushButton* cmdPosted = nullptr;
+    QGroupBox* fraPatInfo = nullptr;
+    QLineEdit* txtHospNum = nullptr;
+    QPushButton* cmdHospNum = nullptr;
+    QLabel* lblPatInfo[4] = {};
+    QLineEdit* txtAcctNum = nullptr;
+    QPushButton* cmdAcctNum = nullptr;
+    QLabel* lblAccount = nullptr;
+    QLabel* lblDoctor = nullptr;
+    QLabel* lblChargeSlip = nullptr;
+    QLabel* lblNet = nullptr;
+    QLineEdit* txtDiscount = nullptr;
+    QLabel* lblGross = nullptr;
+    QLabel* lblDiscount = nullptr;
+};
 
 // What the manual posting windows show alike below their own patient header: the target
 // location (JEM_old only), the entry grid, Clear Row, the foundation banner and Print, Save and
@@ -93,6 +131,26 @@ protected:
                                        QLabel*& discount, QLineEdit*& discountBox);
     // The doctor's box and button, made in the window's header; its name label.
     void placeDoctor(QWidget* frame, const QRect& box, const QRect& button, QLabel* name);
+    // Builds the admission header (the posted list's button captioned `postedCaption`) with
+    // the doctor's box, and wires its find, its posted list and the VIP banner's blink;
+    // `find` runs the window's find.
+    void placeAdmissionHeader(AdmissionHeaderControls& c, const QString& postedCaption, std::function<void()> find);
+    // Shows the admission header's texts.
+    void showAdmissionHeader(AdmissionHeaderControls& c, const posting::PostingHeader& h, bool patientKept);
+    // What the window does after a find of the admission: refused or not found closes the
+    // grid, accepted opens it.
+    void admissionFound(AdmissionHeaderControls& c, bool accepted);
+    // Builds the visit header (the posted list's button captioned `postedCaption`) with the
+    // doctor's box, and wires its look-ups and posted list; `choose` and `account` run the
+    // window's visit and account choices.
+    void placeVisitHeader(VisitHeaderControls& c, const QString& postedCaption, std::function<void()> choose,
+                          std::function<void()> account);
+    void showVisitHeader(VisitHeaderControls& c, const posting::OutPatientHeader& h, bool visitKept);
+    // What the window does after the visit choice and after the account choice.
+    void visitChosen(VisitHeaderControls& c, posting::VisitChoice outcome);
+    void accountChosen(VisitHeaderControls& c, posting::AccountChoice outcome, const posting::OutPatientHeader& h);
+    // The gross, discount and net labels from the grid's total.
+    void refreshVisitTotals(VisitHeaderControls& c, bool afterClearRow);
     // Letters typed in the box are upper case.
     void upperCaseTyping(QLineEdit* box);
     // The focus order: the header's controls (made after the lower part), then the lower part.
@@ -131,4 +189,9 @@ private:
     QHash<QObject*, EnterAction> m_enter;
     posting::ManualPostingEntry* m_posting = nullptr;
     QLabel* m_doctorName = nullptr;
+    // The admission box, whose leaving checks the target location; the VIP banner's timer.
+    QLineEdit* m_admissionBox = nullptr;
+    QTimer* m_vipTimer = nullptr;
+    // Moving into the visit header leaves the line being edited uncommitted.
+    bool m_headerFocusHidesEditor = false;
 };

@@ -5,45 +5,30 @@
 // the save and the print are the manual postings' shared ones; tests drive it without the
 // window.
 #include "posting/ManualPostingEntry.h"
-#include "posting/OutPatientTexts.h"
+#include "posting/VisitChoice.h"
 #include <QString>
 #include <optional>
 
 namespace posting {
-
-// The header's texts exactly as the window shows them (values behind one leading blank).
-struct OutPatientHeader : SlipHeader, OutPatientTexts {
-    QString accountCode; // the account box
-    QString accountName; // the company's name or "PERSONAL"
-    bool korvata = false;
-};
 
 class OutPatientEntry : public ManualPostingEntry {
 public:
     explicit OutPatientEntry(platform::FlexGrid& cells);
 
     OutPatientHeader header;
-    const std::optional<ChosenVisit>& visit() const { return m_visit; }
+    const std::optional<ChosenVisit>& visit() const { return m_visits.visit(); }
     // The header holds a master-patient record without a registered visit.
-    bool NewVisit() const { return m_visit && m_visit->newVisit; }
+    bool NewVisit() const { return visit() && visit()->newVisit; }
 
-    enum class VisitChoice {
-        Nothing,     // no number given (picker cancelled): the window stays as it was
-        Kept,        // the clerk kept the lines of the visit on screen
-        NotFound,    // neither a visit nor a master record: the visit is forgotten
-        LateCharges, // the visit is closed for late charges: refused
-        Employee,    // an employee's account: refused, posted on the employee's form
-        Existing,
-        New,
-    };
+    using VisitChoice = posting::VisitChoice;
     // Chooses the visit in the visit box (the previous-visit picker when the component does
     // not find it), with its gates, the header, the slip forecast and the account look-up.
     VisitChoice chooseVisit(const QString& boxText);
 
-    enum class AccountChoice { Personal, Chosen, Cancelled, NotFound };
+    using AccountChoice = posting::AccountChoice;
     // The account charged, from the account box's text: "PERSONAL" when it is the patient's
     // hospital number, else a company through the company picker when the code names none.
-    AccountChoice chooseAccount(const QString& boxText);
+    AccountChoice chooseAccount(const QString& boxText) { return m_visits.chooseAccount(boxText); }
 
     // The gross, discount and net labels from the grid's total and the discount box (a
     // percentage): after a line's amount changed, the net as "#######.00" with no blank; after
@@ -59,20 +44,19 @@ public:
     void updatePriceOnCommit(int row) override;
 
 protected:
-    bool hasPatient() const override { return m_visit.has_value(); }
-    QString patientKey() const override { return m_visit ? m_visit->visitId : QString(); }
+    bool hasPatient() const override { return visit().has_value(); }
+    QString patientKey() const override { return visit() ? visit()->visitId : QString(); }
     QString unitPrice(const QString& code, bool replacement) override;
-    bool doctorCheckForSave(const QString& doctorBox) override;
+    bool doctorCheckForSave(const QString& doctorBox) override { return doctorAskedFor(doctorBox); }
     QString verifierFor(const std::optional<QString>& approval) const override { return approval.value_or(QString()); }
     void completePlan(postingsave::PostingPlan& plan, const QString& doctor, const QString& target) override;
     SavedSlip savedSlip(const QString& patientId, const QString& slipNumber) const override;
     QString reportFile() const override { return QStringLiteral("OPDChargeSlip.rpt"); }
-    void forgetPatient() override { m_visit.reset(); }
-    void clearHeader() override;
+    void forgetPatient() override { m_visits.forget(); }
+    void clearHeader() override { m_visits.clearHeader(); }
 
 private:
-    void clearPatient();
-    std::optional<ChosenVisit> m_visit;
+    VisitChooser m_visits{*this, header};
 };
 
 } // namespace posting

@@ -16,24 +16,26 @@ int PostingSlipCopies()
 }
 
 namespace {
-void printCopies(const std::shared_ptr<reportengine::Report>& report)
+bool printCopies(const std::shared_ptr<reportengine::Report>& report)
 {
     const int copies = ClientName == "HORVI" ? PostingSlipCopies() : 1;
+    bool printed = true;
     // One print-out per call, as the engine gives by default.
     for (int i = 1; i <= copies; ++i)
-        report->printOut(false);
+        printed = report->printOut(false) && printed;
+    return printed;
 }
 } // namespace
 
-void OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report)
+bool OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report)
 {
     if (GetInvSwitch("97")) {
         frmView& view = frmView::defaultInstance();
         view.setReport(report);
         view.Show();
-        return;
+        return true;
     }
-    printCopies(report);
+    return printCopies(report);
 }
 
 void OutputRequestSlip(const std::shared_ptr<reportengine::Report>& report)

@@ -14,8 +14,8 @@ int PostingSlipCopies();
 
 // Desk switch 97 on: the slip is shown in the report window (the clerk prints from there).
 // Otherwise HORVI prints PostingSlipCopies() copies and every other client one, each without
-// the print dialog.
-void OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report);
+// the print dialog. False when a copy could not be printed (no printer).
+bool OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report);
 
 // The request forms' slip: shown in the report window first while desk switch 99 is on, then
 // printed as above unless the clerk printed it from that window.

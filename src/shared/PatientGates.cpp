@@ -81,15 +81,64 @@ QString GetExecutivePackage(const QString& admissionId)
     return rs.isEmpty() ? QString() : rs.text("Package");
 }
 
+namespace {
+const QString kMessage = QStringLiteral("MESSAGE");
+
+// A closed bill is charged only with a supervisor's approval.
+std::optional<QString> ApproveClosedBill()
+{
+    const std::optional<QString> approver = frmDeletePassword::askApproval(false);
+    if (!approver)
+        platform::msgBox("Patient bill is closed.  You are not allowed to enter charges.", platform::BoxIcon::Information,
+                         platform::BoxButtons::Ok, kMessage);
+    return approver;
+}
+} // namespace
+
+void ShowNotOpenForLateCharges()
+{
+    platform::msgBox("The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!",
+                     platform::BoxIcon::Information, platform::BoxButtons::Ok, kMessage);
+}
+
 std::optional<QString> ApproveBilledCharge(const QString& billed)
 {
     if (billed.isEmpty() || billed == QLatin1String("01/01/1900"))
         return QString();
-    const std::optional<QString> approver = frmDeletePassword::askApproval(false);
-    if (!approver)
-        platform::msgBox("Patient bill is closed.  You are not allowed to enter charges.", platform::BoxIcon::Information,
-                         platform::BoxButtons::Ok, "MESSAGE");
-    return approver;
+    return ApproveClosedBill();
+}
+
+AdmissionGate PassAdmissionGates(const QString& admissionId, const QString& admissionNumber, const QString& billed,
+                                 QString& approver)
+{
+    approver.clear();
+    if (IsBillingDateToday(admissionNumber)) {
+        platform::msgBox("Patient's bill has been closed today.  Please verify with Billing section.",
+                         platform::BoxIcon::Information, platform::BoxButtons::Ok, kMessage);
+        return AdmissionGate::Refused;
+    }
+    if (!HasLateChargesIPD(admissionId)) {
+        ShowNotOpenForLateCharges();
+        return AdmissionGate::Refused;
+    }
+    const std::optional<QString> approval = ApproveBilledCharge(billed);
+    if (!approval)
+        return AdmissionGate::OverrideRefused;
+    approver = *approval;
+    return AdmissionGate::Passed;
+}
+
+std::optional<QString> ApproveVisitCharge(const QString& visitId)
+{
+    const bool lateCharges = HasLateChargesOPD(visitId);
+    const bool today = IsOPDAdmittedToday(visitId);
+    if (!lateCharges && !today) {
+        ShowNotOpenForLateCharges();
+        return std::nullopt;
+    }
+    if (lateCharges && !today)
+        return ApproveClosedBill();
+    return QString();
 }
 
 } // namespace mdlMain

@@ -27,4 +27,20 @@ QString GetExecutivePackage(const QString& admissionId);
 // shown); otherwise the approver, empty when the admission is not billed.
 std::optional<QString> ApproveBilledCharge(const QString& billed);
 
+// The refusal of a patient whose account is closed to late charges.
+void ShowNotOpenForLateCharges();
+
+// The gates an admission passes before a posting window charges it, each refusal shown: the
+// bill closed today, late charges not open, a billed account not approved by a supervisor
+// (OverrideRefused). The cash-basis gate is each window's own. `approver` is the supervisor
+// who let a billed account be charged, empty when none was asked.
+enum class AdmissionGate { Passed, Refused, OverrideRefused };
+AdmissionGate PassAdmissionGates(const QString& admissionId, const QString& admissionNumber, const QString& billed,
+                                 QString& approver);
+
+// A visit is charged when it is open for late charges or was registered today; one reopened
+// for late charges on an earlier day only with a supervisor's approval. Nothing when refused
+// (the refusal shown); otherwise the approver, empty when none was asked.
+std::optional<QString> ApproveVisitCharge(const QString& visitId);
+
 } // namespace mdlMain

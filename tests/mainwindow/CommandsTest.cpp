@@ -614,6 +614,19 @@ TEST_F(CommandsTest, CommandsWaitForTheirWindows)
     ASSERT_TRUE(window->menuItem("mnuEmployeesMeds")->isEnabled());
     window->menuItem("mnuEmployeesMeds")->trigger();
     EXPECT_EQ(opened, (QStringList{"Manual Posting ( OUT-PATIENT )", "Employee Supplies"}));
+    // Company Supplies opens its two windows.
+    QStringList company;
+    platform::setModalHandler("frmEntryMarkUp", [&company](QDialog& d) {
+        company << d.objectName() + " " + d.windowTitle();
+        return 0;
+    });
+    for (const char* item : {"mnuCompanyIn", "mnuCompanyOut"}) {
+        ASSERT_TRUE(window->menuItem(item)->isEnabled()) << item;
+        EXPECT_FALSE(frmPharma::notAvailableYet(window->menuItem(item))) << item;
+        window->menuItem(item)->trigger();
+    }
+    EXPECT_EQ(company, (QStringList{"frmEntryMarkUp Manual Posting ( IN-PATIENT )",
+                                    "frmEntryOPMarkUp Manual Posting ( OUT-PATIENT )"}));
     EXPECT_TRUE(window->menuItem("mnuDrugsInquiry")->isEnabled());
     EXPECT_TRUE(window->Button(4)->isEnabled()); // manual posting: its in-patient choice is there
     EXPECT_TRUE(window->Button(11)->isEnabled());
