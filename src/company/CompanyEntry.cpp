@@ -86,22 +86,11 @@ CompanyEntry::Find CompanyEntry::find(const QString& boxText)
     header.vip = false;
 
     Tobrin::Patient& record = *PatientComponent;
-    if (!record.LoadInfo(id)) {
-        InfoBox("Patient number not found!");
-        if (focusPatientBox)
-            focusPatientBox();
-        return Find::NotFound;
-    }
+    if (const std::optional<Find> stop = loadAdmission(id))
+        return *stop;
     posting::AcceptedPatient accepted;
-    switch (PassAdmissionGates(id, record.AdmissionNumber, record.Billed, accepted.overrideApprover)) {
-    case AdmissionGate::Passed:
-        break;
-    case AdmissionGate::OverrideRefused:
-        clearHeader();
-        return Find::Refused;
-    case AdmissionGate::Refused:
-        return Find::Refused;
-    }
+    if (const std::optional<Find> stop = admissionGates(id, record.AdmissionNumber, record.Billed, accepted.overrideApprover))
+        return *stop;
     if (!OkeyCharge(id)) {
         msgBox(record.PatientName + " ( with Admission # " + record.AdmissionNumber + " ) " +
                    "is for cash basis only. Please verify with the billing section.",

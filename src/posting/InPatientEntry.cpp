@@ -64,23 +64,12 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
     header.korvata = false;
 
     Tobrin::Patient& record = *PatientComponent;
-    if (!record.LoadInfo(id)) {
-        InfoBox("Patient number not found!");
-        if (focusPatientBox)
-            focusPatientBox();
-        return Find::NotFound;
-    }
+    if (const std::optional<Find> stop = loadAdmission(id))
+        return *stop;
 
     AcceptedPatient accepted;
-    switch (PassAdmissionGates(id, record.AdmissionNumber, record.Billed, accepted.overrideApprover)) {
-    case AdmissionGate::Passed:
-        break;
-    case AdmissionGate::OverrideRefused:
-        clearHeader();
-        return Find::Refused;
-    case AdmissionGate::Refused:
-        return Find::Refused;
-    }
+    if (const std::optional<Find> stop = admissionGates(id, record.AdmissionNumber, record.Billed, accepted.overrideApprover))
+        return *stop;
     if (!OkeyCharge(id)) {
         const QString who = record.PatientName + " ( with Admission # " + record.AdmissionNumber + " ) ";
         if (!HasUnrestrictedColumn) {

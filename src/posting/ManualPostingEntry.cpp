@@ -1,10 +1,12 @@
 #include "posting/ManualPostingEntry.h"
 #include "shared/EntryChecks.h"
+#include "shared/PatientGates.h"
 #include "posting/QuantityText.h"
 #include "components/Doctor.h"
 #include "components/clsDoctorList.h"
 #include "components/clsDrug.h"
 #include "components/clsListDrugs.h"
+#include "components/Patient.h"
 #include "components/patientlist.h"
 #include "db/Connection.h"
 #include "db/ServerFunctions.h"
@@ -435,6 +437,31 @@ bool ManualPostingEntry::print(const QString& doctorBox, const QString& targetLo
     PrintInProgress = false;
     SlipPrinted = printed;
     return printed;
+}
+
+std::optional<ManualPostingEntry::Find> ManualPostingEntry::loadAdmission(const QString& id)
+{
+    if (mdlMain::PatientComponent->LoadInfo(id))
+        return std::nullopt;
+    mdlMain::InfoBox("Patient number not found!");
+    if (focusPatientBox)
+        focusPatientBox();
+    return Find::NotFound;
+}
+
+std::optional<ManualPostingEntry::Find> ManualPostingEntry::admissionGates(const QString& id, const QString& admissionNumber,
+                                                                         const QString& billed, QString& approver)
+{
+    switch (mdlMain::PassAdmissionGates(id, admissionNumber, billed, approver)) {
+    case mdlMain::AdmissionGate::Passed:
+        return std::nullopt;
+    case mdlMain::AdmissionGate::OverrideRefused:
+        clearHeader();
+        return Find::Refused;
+    case mdlMain::AdmissionGate::Refused:
+        break;
+    }
+    return Find::Refused;
 }
 
 } // namespace posting

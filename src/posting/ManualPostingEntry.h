@@ -144,6 +144,13 @@ protected:
     // chosen, with Kept when the clerk kept the lines of the admission `current` (which the box
     // shows again); nothing when the find goes on.
     std::optional<Find> readAdmissionBox(const QString& boxText, QString& headerBox, const QString& current, QString& id);
+    // The patient component loaded with the admission `id`; stops the find with NotFound (the
+    // clerk told, the patient box focused) when there is none.
+    std::optional<Find> loadAdmission(const QString& id);
+    // The admission gates for the patient found; a refused billed-account override also clears
+    // the header. Stops the find with Refused; nothing when the find goes on.
+    std::optional<Find> admissionGates(const QString& id, const QString& admissionNumber, const QString& billed,
+                                       QString& approver);
     // Neither Save nor Print goes on without the requesting doctor.
     bool doctorGiven(const QString& doctorBox);
     // The out-patient windows' save: without a doctor the clerk is asked whether to go on.
