@@ -1,6 +1,7 @@
 #include "reportengine/ValueFormat.h"
 #include <QDateTime>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace reportengine {
@@ -28,14 +29,21 @@ bool isNumeric(const QVariant& v)
 }
 
 // Rounds on the decimal value the number prints as, so 2.675 keeps its 5 and goes up.
+// (Through the standard library's conversions: a long report formats every amount it shows.)
 QString fixed(double v, int decimals)
 {
-    const double scaled = QString::number(std::abs(v) * std::pow(10.0, decimals), 'g', 15).toDouble();
-    const double r = std::round(scaled) / std::pow(10.0, decimals);
-    QString s = QString::number(r, 'f', decimals);
-    if (v < 0 && r != 0)
-        s.prepend('-');
-    return s;
+    char buf[400];
+    char* const end = buf + sizeof buf;
+    const double power = std::pow(10.0, decimals);
+    double scaled = std::abs(v) * power;
+    if (auto r = std::to_chars(buf, end, scaled, std::chars_format::general, 15); r.ec == std::errc())
+        std::from_chars(buf, r.ptr, scaled);
+    const double rounded = std::round(scaled) / power;
+    char* at = buf;
+    if (v < 0 && rounded != 0)
+        *at++ = '-';
+    const auto r = std::to_chars(at, end, rounded, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? QString::fromLatin1(buf, r.ptr - buf) : QString::number(v, 'f', decimals);
 }
 
 QString applyMask(double v, const QString& mask)
