@@ -363,7 +363,11 @@ struct PdfFile::State {
         const QByteArray& body = z ? *z : data;
         const int n = startObject();
         buffer += "<</Length " + QByteArray::number(body.size()) + (z ? "/Filter/FlateDecode" : "") + extra + ">>stream\n";
-        buffer += body;
+        // Straight to the file rather than copied through the buffer.
+        flush();
+        if (file.write(body) != body.size())
+            failed = true;
+        written += body.size();
         buffer += "\nendstream";
         endObject();
         return n;
