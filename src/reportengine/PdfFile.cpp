@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -65,6 +70,20 @@ void hexGlyph(QByteArray& o, quint16 g)
     static const char digits[] = "0123456789ABCDEF";
     const char c[4] = {digits[g >> 12], digits[(g >> 8) & 15], digits[(g >> 4) & 15], digits[g & 15]};
     o.append(c, 4);
+}
+
+// Moves the next glyph of a shown text by the difference between where the font's advance
+// puts it and where Qt's layout does (in thousandths of the size, leftwards). Differences
+// under half a thousandth, far below a printer's dot, are carried to the next glyph.
+void carry(QByteArray& show, double shift, double& carried)
+{
+    carried += shift;
+    if (std::abs(carried) >= 0.5) {
+        show += '>';
+        num(show, carried);
+        show += '<';
+        carried = 0;
+    }
 }
 
 // Compresses one stream after another with the same zlib state: setting a state up costs more
@@ -325,6 +344,67 @@ struct PdfFile::State {
     double currentSize = 0;
     double pageHeight = 0;
 
+    // A page's content is compressed and written by a second thread while the next page is
+    // made; at most a few pages wait.
+    std::thread pageWriter;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<QByteArray> waiting;
+    bool closing = false;
+    qsizetype contentSize = 1 << 14;
+
+    void send(QByteArray page)
+    {
+        contentSize = std::max(contentSize, page.size());
+        if (!pageWriter.joinable())
+            pageWriter = std::thread([this] { writePages(); });
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [this] { return waiting.size() < 4; });
+        waiting.push_back(std::move(page));
+        changed.notify_all();
+    }
+
+    // The second thread: the file, its buffer and the object table are its own until
+    // closePages() has joined it.
+    void writePages()
+    {
+        for (;;) {
+            QByteArray page;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [this] { return !waiting.empty() || closing; });
+                if (waiting.empty())
+                    return;
+                page = std::move(waiting.front());
+                waiting.pop_front();
+                changed.notify_all();
+            }
+            const int stream = writeStream(page);
+            const int number = startObject();
+            buffer += "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
+            num(buffer, paper.width() / 20.0);
+            buffer += ' ';
+            num(buffer, paper.height() / 20.0);
+            buffer += "]/Resources 3 0 R/Contents " + QByteArray::number(stream) + " 0 R>>";
+            endObject();
+            pages.push_back(number);
+        }
+    }
+
+    void closePages()
+    {
+        if (!pageWriter.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            closing = true;
+        }
+        changed.notify_all();
+        pageWriter.join();
+    }
+
+    ~State() { closePages(); }
+
     qint64 position() const { return written + buffer.size(); }
 
     void flush()
@@ -450,6 +530,7 @@ struct PdfFile::State {
         EmbeddedFont& e = *f.embedded;
         QByteArray& show = lineGlyphs;
         show = "[<";
+        double carried = 0;
         bool plain = TextWidths::latin1(text);
         for (qsizetype i = 0; plain && i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
@@ -466,12 +547,7 @@ struct PdfFile::State {
                     break;
                 }
                 const double qt = f.widths->advance(c) + pair;
-                const double shift = (e.advances[g] * f.size / e.unitsPerEm - qt) * 1000 / f.size;
-                if (std::abs(shift) >= 0.05) {
-                    show += '>';
-                    num(show, shift);
-                    show += '<';
-                }
+                carry(show, (e.advances[g] * f.size / e.unitsPerEm - qt) * 1000 / f.size, carried);
             }
         }
         if (!plain) {
@@ -509,7 +585,7 @@ struct PdfFile::State {
             height += leading;
             line.setLineWidth(width);
             line.setPosition(QPointF(0, height));
-            height += line.height();
+            height += line.ascent() + line.descent(); // not height(), which rounds up
             widest = std::max(widest, line.naturalTextWidth());
         }
         layout.endLayout();
@@ -528,17 +604,13 @@ struct PdfFile::State {
                 p.size = run.rawFont().pixelSize();
                 p.at = at.first();
                 p.show = "[<";
+                double carried = 0;
                 for (qsizetype i = 0; i < ids.size(); ++i) {
                     const quint16 g = ids[i] < e->advances.size() ? quint16(ids[i]) : 0;
                     hexGlyph(p.show, g);
                     const double next = at[i].x() + e->advances[g] * p.size / e->unitsPerEm;
                     if (i + 1 < ids.size()) {
-                        const double shift = (next - at[i + 1].x()) * 1000 / p.size;
-                        if (std::abs(shift) >= 0.05) {
-                            p.show += '>';
-                            num(p.show, shift);
-                            p.show += '<';
-                        }
+                        carry(p.show, (next - at[i + 1].x()) * 1000 / p.size, carried);
                     } else {
                         p.width = next - p.at.x();
                     }
@@ -608,7 +680,7 @@ bool PdfFile::isOpen() const { return d->file.isOpen(); }
 void PdfFile::addPage(const Page& page)
 {
     QByteArray& c = d->content;
-    c.resize(0); // keeps its room
+    c.reserve(d->contentSize);
     // Twips from the paper's bottom left corner; lines end square, as the viewer's pen does.
     c += "0.05 0 0 0.05 0 0 cm 2 J\n";
     d->currentFont = nullptr;
@@ -653,16 +725,7 @@ void PdfFile::addPage(const Page& page)
                                                                 : Qt::AlignLeft;
         d->writeShaped(*f, it.text, it.rect, align, it.wrap);
     }
-    const int stream = d->writeStream(c);
-    const int number = d->startObject();
-    QByteArray& b = d->buffer;
-    b += "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
-    num(b, d->paper.width() / 20.0);
-    b += ' ';
-    num(b, d->paper.height() / 20.0);
-    b += "]/Resources 3 0 R/Contents " + QByteArray::number(stream) + " 0 R>>";
-    d->endObject();
-    d->pages.push_back(number);
+    d->send(std::exchange(c, QByteArray()));
 }
 
 bool PdfFile::finish()
@@ -670,6 +733,7 @@ bool PdfFile::finish()
     if (!isOpen())
         return false;
     State& s = *d;
+    s.closePages();
     QByteArray fontRefs;
     for (const auto& f : s.fonts) {
         const QByteArray program = f->subset();
