@@ -214,6 +214,10 @@ public:
     {
         Page pg;
         const double left = m_def.margins.left();
+        qsizetype items = 0;
+        for (int i = m_pageStart[page]; i < m_pageStart[page + 1]; ++i)
+            items += m_def.sections[m_placed[size_t(i)].section].objects.size();
+        pg.items.reserve(items);
         for (int i = m_pageStart[page]; i < m_pageStart[page + 1]; ++i) {
             const Placement& at = m_placed[size_t(i)];
             Placed p = buildSection(m_def.sections[at.section], at.pos, page);
