@@ -294,16 +294,16 @@ public:
     int descent = 0;
 };
 
-// A text as shaped by Qt, ready to be written at an origin: one piece per line and font.
+// A text as shaped by Qt, ready to be written at an origin: one run per line and font.
 struct Shaped {
-    struct Piece {
+    struct Run {
         EmbeddedFont* font = nullptr;
         double size = 0;
         QPointF at;      // the first glyph's origin on the base line, from the origin
         double width = 0;
         QByteArray show; // the text-showing operator with its glyphs
     };
-    QList<Piece> pieces;
+    QList<Run> runs;
     QSizeF size;         // of the laid-out text
 };
 
@@ -599,7 +599,7 @@ struct PdfFile::State {
                 if (ids.isEmpty())
                     continue;
                 EmbeddedFont* e = embed(run.rawFont());
-                Shaped::Piece p;
+                Shaped::Run p;
                 p.font = e;
                 p.size = run.rawFont().pixelSize();
                 p.at = at.first();
@@ -623,7 +623,7 @@ struct PdfFile::State {
                             e->use(g, QString(c));
                 for (quint32 id : ids)
                     e->use(quint16(id), QString());
-                out.pieces << p;
+                out.runs << p;
             }
         }
         if (known.size() >= 4096)
@@ -646,7 +646,7 @@ struct PdfFile::State {
             num(content, box.height());
             content += " re W n\n";
         }
-        for (const Shaped::Piece& p : s.pieces) {
+        for (const Shaped::Run& p : s.runs) {
             setFont(p.font, p.size);
             const QPointF at = box.topLeft() + p.at;
             textAt(at.x(), at.y());

@@ -182,7 +182,7 @@ TEST_F(PdfExportTest, EveryPageShowsItsTextInOrderInEmbeddedFonts)
     ASSERT_EQ(pdf.pages.size(), rendering.pageCount());
     // Regular and bold, each written once however many pages use it.
     EXPECT_EQ(pdf.fontPrograms, 2);
-    // (A text of two scripts may be shown in two pieces.)
+    // (A text of two scripts may be shown in two runs.)
     for (int p = 0; p < rendering.pageCount(); ++p) {
         QString expected;
         for (const PageItem& it : rendering.pages[p].items)
@@ -222,7 +222,7 @@ TEST_F(PdfExportTest, WrappedAndCutTextsKeepTheirBoxes)
     const PdfRead pdf(out.filePath("b.pdf"));
     ASSERT_EQ(pdf.fault, QString());
     ASSERT_EQ(pdf.pages.size(), 1);
-    // One piece per wrapped line, all of the text; the fixed field shows as much as fits.
+    // One run per wrapped line, all of the text; the fixed field shows as much as fits.
     EXPECT_GT(pdf.pages[0].size(), 2);
     EXPECT_EQ(pdf.pages[0].mid(0, pdf.pages[0].size() - 1).join("").remove(' '), QString(page.items[0].text).remove(' '));
     EXPECT_EQ(pdf.pages[0].last(), page.items[1].text);
