@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-          libsqlite3-dev libxlsxwriter-dev libgtest-dev
+          libsqlite3-dev libxlsxwriter-dev zlib1g-dev libgtest-dev
           qt6-speech-dev qt6-speech-flite-plugin libxss-dev
           qt6-declarative-dev
           xvfb xauth fonts-dejavu-core

@@ -22,21 +22,21 @@ public:
         Cache& c = cache(o);
         if (auto it = c.fitted.constFind(text); it != c.fitted.cend())
             return it.value();
-        const QFontMetricsF& fm = *c.metrics;
+        TextWidths& widths = *c.widths;
         const double width = o.rect.width();
         QString out = text;
-        double advance = fm.horizontalAdvance(text);
+        double advance = widths.width(text);
         if (advance > width) {
             qsizetype lo = 0, hi = text.size();
             while (lo < hi) {
                 const qsizetype mid = (lo + hi + 1) / 2;
-                if (fm.horizontalAdvance(text.left(mid)) <= width)
+                if (widths.width(text.left(mid)) <= width)
                     lo = mid;
                 else
                     hi = mid - 1;
             }
             out = text.left(lo);
-            advance = fm.horizontalAdvance(out);
+            advance = widths.width(out);
         }
         if (out.contains('\n') || out.contains('\r'))
             advance = -1;
@@ -50,14 +50,14 @@ public:
         Cache& c = cache(o);
         if (auto it = c.heights.constFind(text); it != c.heights.cend())
             return it.value();
-        const double h = c.metrics->boundingRect(QRectF(0, 0, o.rect.width(), 1e7), Qt::TextWordWrap, text).height();
+        const double h = c.widths->metrics().boundingRect(QRectF(0, 0, o.rect.width(), 1e7), Qt::TextWordWrap, text).height();
         keep(c.heights, text, h);
         return h;
     }
 
 private:
     struct Cache {
-        const QFontMetricsF* metrics = nullptr;
+        TextWidths* widths = nullptr;
         QHash<QString, std::pair<QString, double>> fitted;
         QHash<QString, double> heights;
     };
@@ -80,15 +80,15 @@ private:
         const FontSpec& f = o.font;
         const QString key = f.family + '|' + QString::number(f.size) + '|' + QString::number(f.bold) +
                             QString::number(f.italic) + QString::number(f.underline);
-        auto m = m_metrics.find(key);
-        if (m == m_metrics.end())
-            m = m_metrics.insert(key, std::make_shared<QFontMetricsF>(twipFont(f)));
+        auto m = m_widths.find(key);
+        if (m == m_widths.end())
+            m = m_widths.insert(key, std::make_shared<TextWidths>(twipFont(f)));
         Cache c;
-        c.metrics = m.value().get();
+        c.widths = m.value().get();
         return m_objects.insert(&o, c).value();
     }
 
-    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    QHash<QString, std::shared_ptr<TextWidths>> m_widths;
     QHash<const ReportObject*, Cache> m_objects;
 };
 
@@ -214,6 +214,10 @@ public:
     {
         Page pg;
         const double left = m_def.margins.left();
+        qsizetype items = 0;
+        for (int i = m_pageStart[page]; i < m_pageStart[page + 1]; ++i)
+            items += m_def.sections[m_placed[size_t(i)].section].objects.size();
+        pg.items.reserve(items);
         for (int i = m_pageStart[page]; i < m_pageStart[page + 1]; ++i) {
             const Placement& at = m_placed[size_t(i)];
             Placed p = buildSection(m_def.sections[at.section], at.pos, page);
@@ -320,6 +324,15 @@ private:
         return ref;
     }
 
+    // An object's column, found once: looking a name up costs more than reading the value.
+    ColumnRef columnOf(const ReportObject& o) const
+    {
+        auto it = m_objectColumns.constFind(&o);
+        if (it == m_objectColumns.cend())
+            it = m_objectColumns.insert(&o, column(o.name));
+        return it.value();
+    }
+
     QVariant value(const ColumnRef& ref, int pos) const
     {
         if (!ref.rs || ref.col < 0)
@@ -412,7 +425,7 @@ private:
             return {v, v.toString()};
         }
         const QVariant v = o.source == ReportObject::Source::Parameter ? m_parameters.value(o.name.trimmed().toUpper())
-                                                                       : value(column(o.name), pos);
+                                                                       : value(columnOf(o), pos);
         return {v, formatValue(v, o.format)};
     }
 
@@ -590,6 +603,7 @@ public:
 
 private:
     mutable QHash<QString, ColumnRef> m_columns;
+    mutable QHash<const ReportObject*, ColumnRef> m_objectColumns;
     mutable Measurer m_measure;
     mutable std::map<std::tuple<const ReportObject*, int, int>, QVariant> m_summaries;
 };

@@ -2,6 +2,7 @@
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
 #include "reportengine/EngineError.h"
+#include "reportengine/PdfFile.h"
 #include "reportengine/Report.h"
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,8 @@ bool exported(const PageItem& it, int page, bool tabular)
     return it.band != SectionKind::PageHeader || page == 0;
 }
 
-void writePdf(Report& report, const Rendering& r, const QString& path)
+// Through Qt's PDF writer: for a report whose text needs a font that cannot be embedded.
+void writePdfWithQt(Report& report, const Rendering& r, const QString& path)
 {
     QPdfWriter w(path);
     w.setResolution(1200);
@@ -73,6 +75,22 @@ void writePdf(Report& report, const Rendering& r, const QString& path)
         throw engineError("The report cannot be exported to " + path + ": the file cannot be written.");
     drawPages(w, p, r, 1);
     p.end();
+}
+
+void writePdf(Report& report, const Rendering& r, const QString& path)
+{
+    const QString cannotWrite = "The report cannot be exported to " + path + ": the file cannot be written.";
+    try {
+        PdfFile pdf(path, r.paper, docName(report));
+        if (!pdf.isOpen())
+            throw engineError(cannotWrite);
+        for (int i = 0; i < r.pageCount(); ++i)
+            pdf.addPage(r.pages.build(i));
+        if (!pdf.finish())
+            throw engineError(cannotWrite);
+    } catch (const PdfFile::FontNotEmbeddable&) {
+        writePdfWithQt(report, r, path);
+    }
 }
 
 void writeExcel(Report& report, const Rendering& r, const QString& path, bool tabular)

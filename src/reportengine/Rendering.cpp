@@ -1,6 +1,8 @@
 #include "reportengine/Rendering.h"
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,60 @@ QFont twipFont(const FontSpec& font)
     f.setUnderline(font.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+TextWidths::TextWidths(const QFont& font)
+    : m_font(font)
+    , m_metrics(font)
+    , m_raw(QRawFont::fromFont(font))
+    , m_advances(256, -1)
+    , m_pairs(256 * 256, NAN)
+{
+}
+
+bool TextWidths::latin1(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0xff || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            return false;
+    return true;
+}
+
+double TextWidths::advance(char16_t c)
+{
+    double& a = m_advances[c & 0xff];
+    if (a < 0)
+        a = m_metrics.horizontalAdvance(QString(QChar(c)));
+    return a;
+}
+
+double TextWidths::pair(char16_t a, char16_t b)
+{
+    float& p = m_pairs[size_t((a & 0xff) << 8 | (b & 0xff))];
+    if (std::isnan(p)) {
+        const QString both = QString(QChar(a)) + QChar(b);
+        QTextLayout layout(both, m_font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QList<quint32> shaped;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            shaped += run.glyphIndexes();
+        p = shaped == m_raw.glyphIndexesForString(both)
+                ? float(m_metrics.horizontalAdvance(both) - advance(a) - advance(b))
+                : INFINITY;
+    }
+    return p;
+}
+
+double TextWidths::width(const QString& text)
+{
+    if (text.size() < 2 || !latin1(text))
+        return m_metrics.horizontalAdvance(text);
+    double w = advance(text[0].unicode());
+    for (qsizetype i = 1; i < text.size(); ++i)
+        w += advance(text[i].unicode()) + pair(text[i - 1].unicode(), text[i].unicode());
+    return std::isinf(w) ? m_metrics.horizontalAdvance(text) : w;
 }
 
 QList<QList<const PageItem*>> Page::rows() const

@@ -2,7 +2,9 @@
 // A report rendered to pages: what the viewer shows, the printer prints and the exports write.
 // Every position is in twips from the paper's top left corner.
 #include "reportengine/ReportDefinition.h"
+#include <QFontMetricsF>
 #include <QImage>
+#include <QRawFont>
 #include <QLineF>
 #include <QList>
 #include <QRectF>
@@ -111,5 +113,28 @@ struct Rendering {
 
 // The font a font description stands for, sized in twips so that one scaling draws text and lines alike.
 QFont twipFont(const FontSpec& font);
+
+// Widths of one-line texts in a font as Qt's shaper lays them out, worked out for texts of
+// Latin-1 letters from each character's advance and each pair's adjustment (kerning), which Qt
+// gives once: shaping every distinct text of a long report (codes, amounts) costs more than
+// reading its rows. A text with a pair Qt draws with other glyphs (a ligature) is shaped.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font);
+    double width(const QString& text);
+    static bool latin1(const QString& text);
+    double advance(char16_t c);
+    // How much nearer (negative) or farther b stands after a than their advances say; infinite
+    // when Qt draws the pair with other glyphs.
+    double pair(char16_t a, char16_t b);
+    const QFontMetricsF& metrics() const { return m_metrics; }
+
+private:
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    QRawFont m_raw;
+    std::vector<double> m_advances;
+    std::vector<float> m_pairs;
+};
 
 } // namespace reportengine

@@ -1,7 +1,9 @@
 #include "reportengine/ValueFormat.h"
 #include <QDateTime>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace reportengine {
 namespace {
@@ -27,48 +29,64 @@ bool isNumeric(const QVariant& v)
     }
 }
 
-// Rounds on the decimal value the number prints as, so 2.675 keeps its 5 and goes up.
-QString fixed(double v, int decimals)
+// Rounds on the decimal value the number prints as, so 2.675 keeps its 5 and goes up. Works on
+// characters through the standard library's conversions: a long report formats every amount.
+std::string fixed(double v, int decimals)
 {
-    const double scaled = QString::number(std::abs(v) * std::pow(10.0, decimals), 'g', 15).toDouble();
-    const double r = std::round(scaled) / std::pow(10.0, decimals);
-    QString s = QString::number(r, 'f', decimals);
-    if (v < 0 && r != 0)
-        s.prepend('-');
-    return s;
+    char buf[400];
+    char* const end = buf + sizeof buf;
+    const double power = std::pow(10.0, decimals);
+    double scaled = std::abs(v) * power;
+    if (auto r = std::to_chars(buf, end, scaled, std::chars_format::general, 15); r.ec == std::errc())
+        std::from_chars(buf, r.ptr, scaled);
+    const double rounded = std::round(scaled) / power;
+    char* at = buf;
+    if (v < 0 && rounded != 0)
+        *at++ = '-';
+    const auto r = std::to_chars(at, end, rounded, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : QString::number(v, 'f', decimals).toStdString();
 }
 
 QString applyMask(double v, const QString& mask)
 {
-    const int point = mask.indexOf('.');
-    const QString intPart = point < 0 ? mask : mask.left(point);
-    const QString decPart = point < 0 ? QString() : mask.mid(point + 1);
-    const int minDec = int(decPart.count('0'));
-    const int maxDec = int(decPart.count('0') + decPart.count('#'));
-    const int minInt = int(intPart.count('0'));
-    const bool group = intPart.contains(',');
+    const qsizetype point = mask.indexOf('.');
+    int minInt = 0, minDec = 0, maxDec = 0;
+    bool group = false;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (point < 0 || i < point) {
+            minInt += c == '0';
+            group = group || c == ',';
+        } else if (i > point) {
+            minDec += c == '0';
+            maxDec += c == '0' || c == '#';
+        }
+    }
 
-    QString s = fixed(v, maxDec);
-    const bool negative = s.startsWith('-');
+    std::string s = fixed(v, maxDec);
+    const bool negative = !s.empty() && s[0] == '-';
     if (negative)
-        s.remove(0, 1);
-    QString whole = s.section('.', 0, 0);
-    QString dec = s.section('.', 1);
-    while (dec.size() > minDec && dec.endsWith('0'))
-        dec.chop(1);
-    if (whole == "0" && minInt == 0 && !dec.isEmpty())
+        s.erase(0, 1);
+    const size_t dot = s.find('.');
+    std::string whole = s.substr(0, dot);
+    std::string dec = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+    while (int(dec.size()) > minDec && dec.back() == '0')
+        dec.pop_back();
+    if (whole == "0" && minInt == 0 && !dec.empty())
         whole.clear();
-    while (whole.size() < minInt)
-        whole.prepend('0');
+    if (int(whole.size()) < minInt)
+        whole.insert(0, size_t(minInt) - whole.size(), '0');
     if (group)
         for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-            whole.insert(i, ',');
-    QString out = whole;
-    if (!dec.isEmpty())
+            whole.insert(size_t(i), 1, ',');
+    std::string out = whole;
+    if (!dec.empty())
         out += '.' + dec;
-    if (out.isEmpty())
+    if (out.empty())
         out = "0";
-    return negative ? '-' + out : out;
+    if (negative)
+        out.insert(0, 1, '-');
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QDateTime toDateTime(const QVariant& v)
