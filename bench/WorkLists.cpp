@@ -168,8 +168,8 @@ QList<List> polledLists()
                           "a.remarks, a.UserID, pa.LastName, pa.FirstName FROM BILLING.tbCashAssessment a "
                           "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "
                           "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID WHERE %1";
-    const QString unpaid = "(a.RecordStatus IS NULL OR a.RecordStatus = '') AND a.TransDate >= ? AND NOT EXISTS "
-                           "(SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum)";
+    const QString unpaid = "(a.RecordStatus IS NULL OR a.RecordStatus = '') AND a.TransDate >= ? AND "
+                           "(SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum LIMIT 1) IS NULL";
     const QString revoked = "a.RecordStatus = 'R' AND COALESCE(a.DateRevoked, a.TransDate) >= ?";
     return {
         {"requests, admissions", "PharmaDalvo_LoadCommunication", {"", "", 2, 1, "I", ""},

@@ -147,6 +147,7 @@ void Connection::migratePg()
                 t.commit();
             }
         }
+        script(pg::statisticsScript(), "Statistics");
     } catch (...) {
         execute("SELECT pg_advisory_unlock(20152)");
         throw;

@@ -174,8 +174,10 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
         // Written out, not bound: the revoked lines' partial index is chosen by this very term.
         sql += "a.RecordStatus = 'R'";
     } else {
+        // "No receipt for it" as a value looked up per line, not as an anti-join: the server
+        // cannot tell how few lines a day holds and would hash every receipt ever made.
         sql += "(a.RecordStatus IS NULL OR a.RecordStatus = '') "
-               "AND NOT EXISTS (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum)";
+               "AND (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum LIMIT 1) IS NULL";
     }
     sql += " AND " + day + (current ? " >= ?" : " < ?");
     values << startOfToday();
