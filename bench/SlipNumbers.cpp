@@ -1,11 +1,12 @@
 // Several desks taking charge-slip numbers on one database at once: each desk is a process
 // that, for the given time, saves one stock-card line after another under a number taken in
 // the save's transaction (the per-user counter, every desk signed in as the same user, so
-// all of them meet on the same counter). Prints the figures: numbers taken, numbers taken
-// twice, numbers left out, errors; then the same desks, for the same time, each committing one
-// UPDATE of a counter row per transaction, and the ratio of the two rates.
-//   bench_slip_numbers --server <host>[:<port>]/<database> [--seconds 30] [--desks 4]
-//   bench_slip_numbers --folder <data folder>              [--seconds 30] [--desks 4]
+// all of them meet on the same counter); then the same desks, for the same time, each
+// committing one UPDATE of a counter row per transaction. Each round runs both, one after the
+// other; the rates and their ratio are printed per round and as min/median/max over the
+// rounds, then the checks over every number taken: none taken twice, none left out, no error.
+//   bench_slip_numbers --server <host>[:<port>]/<database> [--seconds 30] [--desks 4] [--rounds 3]
+//   bench_slip_numbers --folder <data folder>              [--seconds 30] [--desks 4] [--rounds 3]
 #include "db/Connection.h"
 #include "platform/AppError.h"
 #include "shared/ChargeSlipNumbering.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -24,6 +26,7 @@ struct Options {
     QString folder;
     int seconds = 30;
     int desks = 4;
+    int rounds = 3;
     int worker = -1;
     bool baseline = false; // a worker that commits one UPDATE at a time
 };
@@ -87,14 +90,16 @@ int main(int argc, char** argv)
             o.seconds = v.toInt();
         else if (k == "--desks")
             o.desks = v.toInt();
+        else if (k == "--rounds")
+            o.rounds = v.toInt();
         else if (k == "--worker")
             o.worker = v.toInt();
         else if (k == "--baseline")
             o.baseline = v == "1";
     }
-    if (o.server.isEmpty() == o.folder.isEmpty() || o.seconds <= 0 || o.desks <= 0) {
+    if (o.server.isEmpty() == o.folder.isEmpty() || o.seconds <= 0 || o.desks <= 0 || o.rounds <= 0) {
         std::fprintf(stderr, "usage: bench_slip_numbers (--server <host>[:<port>]/<database> | --folder <dir>) "
-                             "[--seconds 30] [--desks 4]\n");
+                             "[--seconds 30] [--desks 4] [--rounds 3]\n");
         return 2;
     }
     try {
@@ -106,32 +111,75 @@ int main(int argc, char** argv)
             c->execute("DELETE FROM tbInvStockCard WHERE UserID = ?", {kUser});
             c->execute("DELETE FROM tbChargeSlipTerminal WHERE UserID = ?", {kUser});
         }
-        QList<QProcess*> desks;
-        for (int i = 0; i < o.desks; ++i) {
-            auto* p = new QProcess(&app);
-            QStringList a = args.mid(1);
-            a << "--worker" << QString::number(i);
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(), a);
-            desks << p;
-        }
+        // Runs the desks for the time given and returns what they printed, line by line per desk.
+        const auto runDesks = [&](bool baseline) {
+            QList<QProcess*> desks;
+            for (int i = 0; i < o.desks; ++i) {
+                auto* p = new QProcess(&app);
+                QStringList a = args.mid(1);
+                a << "--worker" << QString::number(i);
+                if (baseline)
+                    a << "--baseline" << "1";
+                p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                p->start(QCoreApplication::applicationFilePath(), a);
+                desks << p;
+            }
+            QList<QList<QByteArray>> out;
+            for (QProcess* p : desks) {
+                p->waitForFinished(-1);
+                out << p->readAllStandardOutput().split('\n');
+                if (p->exitCode() != 0)
+                    out.last() << "E desk ended with exit code " + QByteArray::number(p->exitCode());
+                delete p;
+            }
+            return out;
+        };
+        auto c = open(o);
         QStringList numbers;
         QStringList errors;
-        QList<int> perDesk;
-        for (QProcess* p : desks) {
-            p->waitForFinished(-1);
+        QList<double> slipRates, commitRates, ratios;
+        std::printf("engine:            %s\n", o.folder.isEmpty() ? "PostgreSQL" : "SQLite files");
+        std::printf("desks, seconds:    %d, %d a run\n", o.desks, o.seconds);
+        for (int round = 1; round <= o.rounds; ++round) {
+            QStringList per;
             int taken = 0;
-            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
-                if (line.startsWith("N ")) {
-                    numbers << QString::fromUtf8(line.mid(2));
-                    ++taken;
-                } else if (line.startsWith("E "))
-                    errors << QString::fromUtf8(line.mid(2));
+            for (const QList<QByteArray>& desk : runDesks(false)) {
+                int n = 0;
+                for (const QByteArray& line : desk) {
+                    if (line.startsWith("N ")) {
+                        numbers << QString::fromUtf8(line.mid(2));
+                        ++n;
+                    } else if (line.startsWith("E "))
+                        errors << QString::fromUtf8(line.mid(2));
+                }
+                per << QString::number(n);
+                taken += n;
             }
-            if (p->exitCode() != 0)
-                errors << "desk ended with exit code " + QString::number(p->exitCode());
-            perDesk << taken;
+            // The baseline: the same desks committing one UPDATE at a time.
+            c->execute("DELETE FROM tbChargeSlipTerminal WHERE UserID = ?", {kUser + "B"});
+            c->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES (?, 1)", {kUser + "B"});
+            int commits = 0;
+            for (const QList<QByteArray>& desk : runDesks(true))
+                for (const QByteArray& line : desk) {
+                    commits += line == "U" ? 1 : 0;
+                    if (line.startsWith("E "))
+                        errors << QString::fromUtf8(line.mid(2));
+                }
+            slipRates << double(taken) / o.seconds;
+            commitRates << double(commits) / o.seconds;
+            ratios << (commits > 0 ? double(taken) / commits : 0.0);
+            std::printf("round %d: numbers %.1f per second (per desk %s), one-UPDATE commits %.1f per second, %.2fx\n", round,
+                        slipRates.last(), qPrintable(per.join(", ")), commitRates.last(), ratios.last());
+            std::fflush(stdout);
         }
+        const auto spread = [](QList<double> v) {
+            std::sort(v.begin(), v.end());
+            return QString::asprintf("%9.2f %9.2f %9.2f", v.first(), v[v.size() / 2], v.last());
+        };
+        std::printf("%-30s %9s %9s %9s\n", "over the rounds", "min", "median", "max");
+        std::printf("%-30s %s\n", "numbers per second", qPrintable(spread(slipRates)));
+        std::printf("%-30s %s\n", "one-UPDATE commits per second", qPrintable(spread(commitRates)));
+        std::printf("%-30s %s\n", "numbers / commits", qPrintable(spread(ratios)));
         QSet<qlonglong> seen;
         int twice = 0;
         qlonglong top = 0;
@@ -145,41 +193,14 @@ int main(int argc, char** argv)
         int missing = 0;
         for (qlonglong v = 1; v <= top; ++v)
             missing += seen.contains(v) ? 0 : 1;
-        auto c = open(o);
         const int rows = c->scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE UserID = ?", {kUser}).toInt();
-        QStringList per;
-        for (int n : perDesk)
-            per << QString::number(n);
-        std::printf("engine:            %s\n", o.folder.isEmpty() ? "PostgreSQL" : "SQLite files");
-        std::printf("desks, seconds:    %d, %d\n", o.desks, o.seconds);
-        std::printf("numbers taken:     %lld (per desk %s), %.1f per second\n", qlonglong(numbers.size()),
-                    qPrintable(per.join(", ")), double(numbers.size()) / o.seconds);
+        std::printf("numbers taken:     %lld\n", qlonglong(numbers.size()));
         std::printf("stock-card lines:  %d\n", rows);
         std::printf("taken twice:       %d\n", twice);
         std::printf("left out (1..%lld): %d\n", top, missing);
         std::printf("errors:            %lld\n", qlonglong(errors.size()));
         for (const QString& e : errors.mid(0, 5))
             std::printf("  %s\n", qPrintable(e));
-        // The baseline: the same desks committing one UPDATE at a time.
-        c->execute("DELETE FROM tbChargeSlipTerminal WHERE UserID = ?", {kUser + "B"});
-        c->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES (?, 1)", {kUser + "B"});
-        QList<QProcess*> updaters;
-        for (int i = 0; i < o.desks; ++i) {
-            auto* p = new QProcess(&app);
-            QStringList a = args.mid(1);
-            a << "--worker" << QString::number(i) << "--baseline" << "1";
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(), a);
-            updaters << p;
-        }
-        int commits = 0;
-        for (QProcess* p : updaters) {
-            p->waitForFinished(-1);
-            for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
-                commits += line == "U" ? 1 : 0;
-        }
-        std::printf("one-UPDATE commits: %d, %.1f per second\n", commits, double(commits) / o.seconds);
-        std::printf("numbers / commits:  %.2fx\n", commits > 0 ? double(numbers.size()) / commits : 0.0);
         const bool good = twice == 0 && missing == 0 && errors.isEmpty() && rows == numbers.size();
         std::printf("%s\n", good ? "OK" : "FAILED");
         return good ? 0 : 1;

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -58,8 +59,36 @@ QString connectionStringElement(const QString& connectionString, const QString& 
     return {};
 }
 
+std::shared_ptr<Connection::Prepared> Connection::statement(const QString& sql)
+{
+    // Enough for every statement the desk runs again and again; texts beyond that start the
+    // set afresh rather than grow it.
+    constexpr int kKept = 256;
+    // A statement naming no columns (*) takes the table's columns as they are when it runs:
+    // one added since would not fit the row the driver sized at preparation.
+    if (sql.contains(u'*'))
+        return std::make_shared<Prepared>(m_db);
+    auto it = m_prepared.constFind(sql);
+    if (it != m_prepared.constEnd() && !(*it)->busy)
+        return *it;
+    auto s = std::make_shared<Prepared>(m_db);
+    if (it == m_prepared.constEnd()) {
+        if (m_prepared.size() >= kKept)
+            m_prepared.clear();
+        m_prepared.insert(sql, s);
+    }
+    return s;
+}
+
+void Connection::forget(const QString& sql, const std::shared_ptr<Prepared>& s)
+{
+    if (m_prepared.value(sql) == s)
+        m_prepared.remove(sql);
+}
+
 Connection::~Connection()
 {
+    m_prepared.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -236,33 +265,49 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         m_statementWatcher(sql, positional);
     if (m_server)
         return runPg(sql, positional, named, wantRows, affected);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw statementError(q.lastError());
+    const std::shared_ptr<Prepared> st = statement(sql);
+    st->busy = true;
+    const auto done = qScopeGuard([&] { st->busy = false; });
+    const auto fail = [&](const QSqlError& e) {
+        forget(sql, st);
+        return statementError(e);
+    };
+    QSqlQuery& q = st->query;
+    if (!st->ready) {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw fail(q.lastError());
+        st->ready = true;
+    }
     for (int i = 0; i < positional.size(); ++i)
         q.bindValue(i, positional[i]);
     for (const auto& [name, value] : named)
         q.bindValue(name.startsWith(':') ? name : ":" + name, value);
     if (!q.exec())
-        throw statementError(q.lastError());
+        throw fail(q.lastError());
     if (affected)
         *affected = q.numRowsAffected();
-    if (!wantRows || !q.isSelect())
+    if (!wantRows || !q.isSelect()) {
+        q.finish();
         return {};
-    QStringList fields;
+    }
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
+    const int n = rec.count();
+    QStringList fields;
+    fields.reserve(n);
+    for (int i = 0; i < n; ++i)
         fields << rec.fieldName(i);
     QVector<QVector<QVariant>> rows;
     while (q.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
         rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        throw statementError(q.lastError());
+        throw fail(q.lastError());
+    // Reset, still prepared: a statement left open would keep the files' read lock.
+    q.finish();
     return Recordset(fields, rows);
 }
 

@@ -2,6 +2,7 @@
 #include "db/PgSession.h"
 #include "db/Recordset.h"
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <QDateTime>
+#include <QHash>
 #include <utility>
 
 struct sqlite3;
@@ -94,6 +96,21 @@ private:
     void open(const QString& source, bool memory);
     Recordset run(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
                   bool wantRows, int* affected);
+    // The statement prepared for a text on this connection, kept for the next call: the lists
+    // polled every few seconds and the statements of every save are parsed and planned once.
+    // A statement that failed is forgotten, so the next call prepares it anew.
+    struct Prepared {
+        explicit Prepared(const QSqlDatabase& db)
+            : query(db)
+        {
+        }
+        QSqlQuery query;
+        bool ready = false; // prepared
+        bool busy = false;  // running now
+    };
+    std::shared_ptr<Prepared> statement(const QString& sql);
+    void forget(const QString& sql, const std::shared_ptr<Prepared>& s);
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
 
     QSqlDatabase m_db;
     QString m_name;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -33,10 +34,6 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
 {
     pushSessionSettings();
     const QString stmt = dialect::toPostgresStatement(sql);
-    QSqlQuery q(m_db);
-    // Not forward-only: the driver then reads the whole result at once, which a client-side
-    // recordset does anyway, and the connection is free for the next statement.
-    q.setForwardOnly(false);
     // Inside a transaction a failed statement undoes only itself, as on the hospital's old
     // server and on SQLite; PostgreSQL would otherwise refuse everything up to the rollback.
     static const QRegularExpression control(QStringLiteral("^\\s*(SAVEPOINT|RELEASE|ROLLBACK|BEGIN|COMMIT)\\b"),
@@ -49,13 +46,30 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         if (guarded)
             savepoint.exec("ROLLBACK TO SAVEPOINT dalvo_statement");
     };
+    // A statement with values is prepared on the server once per connection and kept; one
+    // without runs as it is.
+    const bool bound = !positional.isEmpty() || named.size() > 0;
+    const std::shared_ptr<Prepared> st = bound ? statement(sql) : std::make_shared<Prepared>(m_db);
+    st->busy = true;
+    const auto done = qScopeGuard([&] { st->busy = false; });
+    const bool reused = st->ready;
+    QSqlQuery& q = st->query;
     bool ok;
-    if (positional.isEmpty() && named.size() == 0) {
+    if (!bound) {
+        // Not forward-only: the driver then reads the whole result at once, which a client-side
+        // recordset does anyway, and the connection is free for the next statement.
+        q.setForwardOnly(false);
         ok = q.exec(stmt);
     } else {
-        if (!q.prepare(stmt)) {
-            undo();
-            throw sqlError(pg::errorText(q.lastError(), sql));
+        if (!st->ready) {
+            q.setForwardOnly(false);
+            if (!q.prepare(stmt)) {
+                const QSqlError e = q.lastError();
+                forget(sql, st);
+                undo();
+                throw sqlError(pg::errorText(e, sql));
+            }
+            st->ready = true;
         }
         for (int i = 0; i < positional.size(); ++i)
             q.bindValue(i, isNullValue(positional[i]) ? QVariant(QMetaType(QMetaType::QString)) : pg::toBound(positional[i]));
@@ -66,16 +80,21 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     }
     if (!ok) {
         const QSqlError e = q.lastError();
-        q.clear();
+        forget(sql, st);
         undo();
+        // A table whose columns changed since the statement was kept: prepared anew, once.
+        if (reused && e.nativeErrorCode() == QLatin1String("0A000"))
+            return runPg(sql, positional, named, wantRows, affected);
         throw sqlError(pg::errorText(e, sql));
     }
     if (guarded)
         savepoint.exec("RELEASE SAVEPOINT dalvo_statement");
     if (affected)
         *affected = q.numRowsAffected();
-    if (!wantRows || !q.isSelect())
+    if (!wantRows || !q.isSelect()) {
+        q.finish();
         return {};
+    }
     const QSqlRecord rec = q.record();
     QStringList folded;
     QVector<int> types(rec.count());
@@ -90,8 +109,11 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
             row[i] = pg::fromField(q.value(i), types[i]);
         rows.append(std::move(row));
     }
-    if (q.lastError().isValid())
+    if (q.lastError().isValid()) {
+        forget(sql, st);
         throw sqlError(pg::errorText(q.lastError(), sql));
+    }
+    q.finish();
     return Recordset(pg::spellFields(folded, sql), rows);
 }
 
@@ -125,6 +147,7 @@ void Connection::migratePg()
                 t.commit();
             }
         }
+        script(pg::statisticsScript(), "Statistics");
     } catch (...) {
         execute("SELECT pg_advisory_unlock(20152)");
         throw;

@@ -94,6 +94,7 @@ QString templateName()
         }
     }
     h.addData(helperScript().toUtf8());
+    h.addData(statisticsScript().toUtf8());
     return "dalvo_template_" + h.result().toHex().left(12);
 }
 }
@@ -287,6 +288,17 @@ BEGIN
   END IF;
   RETURN NULL;
 END $$;
+)SQL");
+}
+
+QString statisticsScript()
+{
+    // A status compares blind to trailing blanks through an expression the planner has no
+    // figures for: it would guess the requests still waiting at a fixed share of the whole
+    // history, and once that history is long, read the patient tables whole to join them.
+    return QStringLiteral(R"SQL(
+CREATE STATISTICS IF NOT EXISTS inventory.stPharmaCommunicationStatus
+  ON (dalvo.blank_key(RecordStatus)) FROM inventory.tbPharmaCommunication;
 )SQL");
 }
 

@@ -48,6 +48,8 @@ bool isLockTimeout(const QSqlError& e);
 
 // Sets up the server-side helpers once per database (functions, extension).
 QString helperScript();
+// Statistics the planner keeps once the tables exist (run after the migrations).
+QString statisticsScript();
 // A migration file in PostgreSQL's dialect.
 QString migrationScript(const QString& sqliteDdl);
 

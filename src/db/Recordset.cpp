@@ -12,8 +12,10 @@ Recordset::Recordset(QStringList fields, QVector<QVector<QVariant>> rows)
 
 int Recordset::fieldIndex(const QString& name) const
 {
+    // Names of another length never match (letters fold one to one), and most callers spell
+    // the name as the statement does: both are settled without folding.
     for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+        if (m_fields[i].size() == name.size() && (m_fields[i] == name || m_fields[i].compare(name, Qt::CaseInsensitive) == 0))
             return i;
     return -1;
 }

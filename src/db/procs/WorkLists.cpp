@@ -11,20 +11,44 @@
 namespace db {
 namespace {
 
-const QString kPending = QStringLiteral("(r.RecordStatus IS NULL OR r.RecordStatus = '')");
-
 // Midnight of the server's day: what is on or after it is current, what is before it previous.
 QString startOfToday() { return toDbDateTime(QDateTime(serverNow().date(), QTime(0, 0))); }
 
+// "MM/dd/yyyy hh:mm AP", written digit by digit: a list shows thousands of dates, and the
+// calendar's general formatter costs more than reading the row.
 QString shownDate(const QVariant& v)
 {
     const DbDateTime dt = readDbDateTime(v);
-    return dt.isValid() ? dt.date.toString(u"MM/dd/yyyy") + ' ' + dt.time.toString(u"hh:mm AP") : QString();
+    if (!dt.isValid())
+        return {};
+    const int hour = dt.time.hour();
+    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
+    const int year = dt.date.year();
+    const char16_t text[] = {char16_t(u'0' + dt.date.month() / 10), char16_t(u'0' + dt.date.month() % 10), u'/',
+                             char16_t(u'0' + dt.date.day() / 10),   char16_t(u'0' + dt.date.day() % 10),   u'/',
+                             char16_t(u'0' + year / 1000 % 10),     char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10),       char16_t(u'0' + year % 10),            u' ',
+                             char16_t(u'0' + h12 / 10),             char16_t(u'0' + h12 % 10),             u':',
+                             char16_t(u'0' + dt.time.minute() / 10), char16_t(u'0' + dt.time.minute() % 10), u' ',
+                             hour < 12 ? u'A' : u'P',               u'M'};
+    return QString(reinterpret_cast<const QChar*>(text), std::size(text));
 }
 
-QString shownAmount(const QVariant& v) { return QLocale(QLocale::English).toString(v.toDouble(), 'f', 2); }
+QString shownAmount(const QVariant& v)
+{
+    static const QLocale english(QLocale::English);
+    return english.toString(v.toDouble(), 'f', 2);
+}
 
 QString shownNumber(const QVariant& v) { return v.isNull() ? QString() : QLocale::c().toString(v.toDouble(), 'g', 15); }
+
+// A value of a result row as text, null giving "": the lists read their rows by position,
+// in the order of their statement's select list.
+QString text(const QVector<QVariant>& row, int column)
+{
+    const QVariant& v = row.at(column);
+    return v.isNull() ? QString() : v.toString();
+}
 
 QString employeeName(const QString& alias)
 {
@@ -33,46 +57,57 @@ QString employeeName(const QString& alias)
 
 enum class Visits { InPatients, OutPatients, OutPatientsButER, ER };
 
+// The pending 'CS' requests grouped per patient and requesting station first, and only the
+// groups named (patient, room, station): the queue's requests are many, its patients few.
+#define SQL_PENDING_PATIENTS(patients, room, bill, visitFilter, stationFilter, order)                                   \
+    "SELECT p.HospNum, p.IDNum, " SQL_PATIENT_NAME " AS PatientName, " room " AS Room, "                                 \
+    "COALESCE(s.Station, g.StationID) AS Station, g.StationID, " bill " AS Bill "                                        \
+    "FROM (SELECT p.IDNum, r.StationID, MIN(r.RequestDate) AS FirstRequest, MIN(r.RequestNum) AS FirstNumber "           \
+    "FROM tbPharmaCommunication r JOIN PATIENT_DATA." patients " p ON p.IDNum = r.IDNum "                                \
+    "WHERE r.RevenueID = ? AND " SQL_WAITING("r") visitFilter stationFilter " GROUP BY p.IDNum, r.StationID) g "         \
+    "JOIN PATIENT_DATA." patients " p ON p.IDNum = g.IDNum "                                                             \
+    "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "                                                        \
+    "LEFT JOIN Build_File.tbCoStation s ON s.StationID = g.StationID ORDER BY " order
+#define SQL_ADMISSIONS(stationFilter, order)                                                                             \
+    SQL_PENDING_PATIENTS("tbPatient", "COALESCE(p.RoomID, '')",                                                          \
+                         "CASE WHEN p.DcrDate IS NOT NULL AND p.DcrDate <> '' AND COALESCE(p.LateCharges, 0) = 0 "       \
+                         "THEN 'CLOSED' ELSE '' END",                                                                    \
+                         "", stationFilter, order)
+#define SQL_VISITS(visitFilter, stationFilter, order)                                                                    \
+    SQL_PENDING_PATIENTS("tbOutPatient", "'OP'", "''", visitFilter, stationFilter, order)
+#define SQL_ONE_STATION " AND r.StationID = ?"
+#define SQL_BY_WAIT "g.FirstRequest, g.FirstNumber"
+#define SQL_BY_NAME "PatientName, p.IDNum, g.StationID"
+#define SQL_NOT_ER " AND COALESCE(p.ERNum, 0) = 0"
+#define SQL_ER " AND COALESCE(p.ERNum, 0) <> 0"
+
+// Per visit kind, all stations or one, by waiting time or by name.
+const char* const kPendingPatients[4][2][2] = {
+    {{SQL_ADMISSIONS("", SQL_BY_WAIT), SQL_ADMISSIONS("", SQL_BY_NAME)},
+     {SQL_ADMISSIONS(SQL_ONE_STATION, SQL_BY_WAIT), SQL_ADMISSIONS(SQL_ONE_STATION, SQL_BY_NAME)}},
+    {{SQL_VISITS("", "", SQL_BY_WAIT), SQL_VISITS("", "", SQL_BY_NAME)},
+     {SQL_VISITS("", SQL_ONE_STATION, SQL_BY_WAIT), SQL_VISITS("", SQL_ONE_STATION, SQL_BY_NAME)}},
+    {{SQL_VISITS(SQL_NOT_ER, "", SQL_BY_WAIT), SQL_VISITS(SQL_NOT_ER, "", SQL_BY_NAME)},
+     {SQL_VISITS(SQL_NOT_ER, SQL_ONE_STATION, SQL_BY_WAIT), SQL_VISITS(SQL_NOT_ER, SQL_ONE_STATION, SQL_BY_NAME)}},
+    {{SQL_VISITS(SQL_ER, "", SQL_BY_WAIT), SQL_VISITS(SQL_ER, "", SQL_BY_NAME)},
+     {SQL_VISITS(SQL_ER, SQL_ONE_STATION, SQL_BY_WAIT), SQL_VISITS(SQL_ER, SQL_ONE_STATION, SQL_BY_NAME)}},
+};
+
 // Patients with pending 'CS' requests, one row per patient and requesting station. Option 1
 // keeps the one station's requests; order 1 lists the longest-waiting patient first, any
 // other order by name. The last column is "CLOSED" for an admission that was discharged
 // without late charges: its bill is closed.
 Recordset pendingPatients(Connection& c, const QString& stationId, int option, int order, Visits visits)
 {
-    const bool inPatients = visits == Visits::InPatients;
-    QString sql =
-        "SELECT p.HospNum, p.IDNum, " SQL_PATIENT_NAME " AS PatientName, " +
-        (inPatients ? QStringLiteral("COALESCE(p.RoomID, '')") : QStringLiteral("'OP'")) +
-        " AS Room, COALESCE(s.Station, r.StationID) AS Station, r.StationID, " +
-        (inPatients ? QStringLiteral("CASE WHEN p.DcrDate IS NOT NULL AND p.DcrDate <> '' AND COALESCE(p.LateCharges, 0) = 0 "
-                                     "THEN 'CLOSED' ELSE '' END")
-                    : QStringLiteral("''")) +
-        " AS Bill, MIN(r.RequestDate) AS FirstRequest, MIN(r.RequestNum) AS FirstNumber "
-        "FROM tbPharmaCommunication r JOIN " +
-        (inPatients ? QStringLiteral("PATIENT_DATA.tbPatient") : QStringLiteral("PATIENT_DATA.tbOutPatient")) +
-        " p ON p.IDNum = r.IDNum "
-        "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "
-        "LEFT JOIN Build_File.tbCoStation s ON s.StationID = r.StationID "
-        "WHERE r.RevenueID = ? AND " +
-        kPending;
     QVariantList values{QStringLiteral("CS")};
-    if (visits == Visits::ER)
-        sql += " AND COALESCE(p.ERNum, 0) <> 0";
-    if (visits == Visits::OutPatientsButER)
-        sql += " AND COALESCE(p.ERNum, 0) = 0";
-    if (option == 1) {
-        sql += " AND r.StationID = ?";
+    if (option == 1)
         values << stationId.trimmed();
-    }
-    sql += " GROUP BY p.HospNum, p.IDNum, m.LastName, m.FirstName, m.MiddleName, " +
-           (inPatients ? QStringLiteral("p.RoomID, p.DcrDate, p.LateCharges, ") : QString()) + "s.Station, r.StationID";
-    sql += order == 1 ? " ORDER BY FirstRequest, FirstNumber" : " ORDER BY PatientName, p.IDNum, r.StationID";
-    Recordset rs = c.query(sql, values);
-
+    const Recordset rs =
+        c.query(QString::fromLatin1(kPendingPatients[int(visits)][option == 1 ? 1 : 0][order == 1 ? 0 : 1]), values);
     QVector<QVector<QVariant>> rows;
-    for (; !rs.eof(); rs.moveNext())
-        rows.append({rs.text("HospNum"), rs.text("IDNum"), rs.text("PatientName"), rs.text("Room"), rs.text("Station"),
-                     rs.text("StationID"), rs.text("Bill")});
+    rows.reserve(rs.recordCount());
+    for (const QVector<QVariant>& r : rs.rows())
+        rows.append({text(r, 0), text(r, 1), text(r, 2), text(r, 3), text(r, 4), text(r, 5), text(r, 6)});
     return Recordset({"Hospital #", "Admission #", "Patient Name", "Room", "Station", "Station ID", "Bill"}, rows);
 }
 
@@ -110,12 +145,12 @@ Recordset paidAssessments(Connection& c, bool current, const std::optional<QStri
                "OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')";
         values << contains(*search) << beginsWith(*search) << beginsWith(*search);
     }
-    Recordset rs = c.query(sql + " ORDER BY k.TransDate, k.RefNum", values);
+    const Recordset rs = c.query(sql + " ORDER BY k.TransDate, k.RefNum", values);
     QVector<QVector<QVariant>> rows;
-    for (; !rs.eof(); rs.moveNext())
-        rows.append({rs.text("RecordStatus").trimmed().toUpper() == "Y" ? "*" : "", rs.text("RefNum"), rs.text("Name"),
-                     rs.text("Cashier"), rs.text("AssessedBy"), shownDate(rs.value("PaidDate")),
-                     shownDate(rs.value("AssessDate")), rs.text("AssessNum")});
+    rows.reserve(rs.recordCount());
+    for (const QVector<QVariant>& r : rs.rows())
+        rows.append({text(r, 2).trimmed().compare(u"Y", Qt::CaseInsensitive) == 0 ? "*" : "", text(r, 0), text(r, 4),
+                     text(r, 6), text(r, 7), shownDate(r.at(3)), shownDate(r.at(5)), text(r, 1)});
     return Recordset({" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"}, rows);
 }
 
@@ -139,8 +174,10 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
         // Written out, not bound: the revoked lines' partial index is chosen by this very term.
         sql += "a.RecordStatus = 'R'";
     } else {
+        // "No receipt for it" as a value looked up per line, not as an anti-join: the server
+        // cannot tell how few lines a day holds and would hash every receipt ever made.
         sql += "(a.RecordStatus IS NULL OR a.RecordStatus = '') "
-               "AND NOT EXISTS (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum)";
+               "AND (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum LIMIT 1) IS NULL";
     }
     sql += " AND " + day + (current ? " >= ?" : " < ?");
     values << startOfToday();
@@ -148,16 +185,27 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
         sql += " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(a.RefNum) LIKE ? ESCAPE '\\')";
         values << contains(*search) << beginsWith(*search);
     }
-    Recordset rs = c.query(sql + " ORDER BY a.TransDate, a.RefNum, a.ItemID", values);
+    const Recordset rs = c.query(sql + " ORDER BY a.TransDate, a.RefNum, a.ItemID", values);
     QVector<QVector<QVariant>> rows;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString item = rs.text("Item").isEmpty() ? rs.text("ItemID") : rs.text("Item");
-        rows.append({rs.text("RefNum"), rs.text("Name"), item, shownNumber(rs.value("Quantity")),
-                     shownAmount(rs.value("Amount")), rs.text("AssessedBy"), shownDate(rs.value("TransDate")),
-                     rs.text("remarks")});
+    rows.reserve(rs.recordCount());
+    for (const QVector<QVariant>& r : rs.rows()) {
+        const QString item = text(r, 3).isEmpty() ? text(r, 2) : text(r, 3);
+        rows.append({text(r, 0), text(r, 1), item, shownNumber(r.at(4)), shownAmount(r.at(5)), text(r, 8),
+                     shownDate(r.at(6)), text(r, 7)});
     }
     return Recordset({"Assessment #", "Patient", "Item", "Quantity", "Amount", "Assessed by", "Assessed", "Remarks"}, rows);
 }
+
+// The pending returns grouped per patient, memo and station first, then named.
+#define SQL_RETURNS(patients, having)                                                                                    \
+    "SELECT g.HospNum, g.IDNum, g.CreditMemo, " SQL_PATIENT_NAME " AS PatientName, "                                     \
+    "COALESCE(s.Station, g.StationID) AS Station, g.StationID, g.Filed, g.FiledBy, g.Remarks "                           \
+    "FROM (SELECT r.HospNum, r.IDNum, r.CreditMemo, r.StationID, MIN(r.RequestDate) AS Filed, MIN(r.UserID) AS FiledBy, " \
+    "MIN(r.Remarks) AS Remarks FROM tbPharmaCommunication r JOIN PATIENT_DATA." patients " p ON p.IDNum = r.IDNum "      \
+    "WHERE r.RevenueID = ? AND COALESCE(r.isPosted, 0) = 0 AND " SQL_WAITING("r")                                        \
+    " GROUP BY r.HospNum, r.IDNum, r.CreditMemo, r.StationID" having ") g "                                              \
+    "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = g.HospNum "                                                        \
+    "LEFT JOIN Build_File.tbCoStation s ON s.StationID = g.StationID ORDER BY g.Filed, g.CreditMemo"
 
 } // namespace
 
@@ -216,31 +264,19 @@ void registerProcs_WorkLists(ProcedureRegistry& r)
               const QString key = c.text("@Key").trimmed();
               if (key != "_7.1.1" && key != "_7.2.1" && key != "_7.2.2")
                   return Recordset(fields, {});
-              const bool inPatients = key == "_7.1.1";
-              QString sql =
-                  "SELECT r.HospNum, r.IDNum, r.CreditMemo, " SQL_PATIENT_NAME " AS PatientName, "
-                  "COALESCE(s.Station, r.StationID) AS Station, r.StationID, MIN(r.RequestDate) AS Filed, "
-                  "MIN(r.UserID) AS FiledBy, MIN(r.Remarks) AS Remarks "
-                  "FROM tbPharmaCommunication r JOIN " +
-                  (inPatients ? QStringLiteral("PATIENT_DATA.tbPatient") : QStringLiteral("PATIENT_DATA.tbOutPatient")) +
-                  " p ON p.IDNum = r.IDNum "
-                  "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = r.HospNum "
-                  "LEFT JOIN Build_File.tbCoStation s ON s.StationID = r.StationID "
-                  "WHERE r.RevenueID = ? AND COALESCE(r.isPosted, 0) = 0 AND " +
-                  kPending +
-                  " GROUP BY r.HospNum, r.IDNum, r.CreditMemo, m.LastName, m.FirstName, m.MiddleName, s.Station, r.StationID";
+              static const QString admissions = QStringLiteral(SQL_RETURNS("tbPatient", ""));
+              static const QString visitsToday = QStringLiteral(SQL_RETURNS("tbOutPatient", " HAVING MIN(r.RequestDate) >= ?"));
+              static const QString visitsBefore = QStringLiteral(SQL_RETURNS("tbOutPatient", " HAVING MIN(r.RequestDate) < ?"));
               QVariantList values{c.text("@RevenueID")};
-              if (!inPatients) {
-                  sql += key == "_7.2.1" ? " HAVING MIN(r.RequestDate) >= ?" : " HAVING MIN(r.RequestDate) < ?";
+              if (key != "_7.1.1")
                   values << startOfToday();
-              }
-              sql += " ORDER BY Filed, r.CreditMemo";
-              Recordset rs = c.conn.query(sql, values);
+              const Recordset rs =
+                  c.conn.query(key == "_7.1.1" ? admissions : key == "_7.2.1" ? visitsToday : visitsBefore, values);
               QVector<QVector<QVariant>> rows;
-              for (; !rs.eof(); rs.moveNext())
-                  rows.append({rs.text("HospNum"), rs.text("IDNum"), rs.text("CreditMemo"), rs.text("PatientName"),
-                               rs.text("Station"), shownDate(rs.value("Filed")), rs.text("StationID"), rs.text("FiledBy"),
-                               rs.text("Remarks")});
+              rows.reserve(rs.recordCount());
+              for (const QVector<QVariant>& r : rs.rows())
+                  rows.append({text(r, 0), text(r, 1), text(r, 2), text(r, 3), text(r, 4), shownDate(r.at(6)), text(r, 5),
+                               text(r, 7), text(r, 8)});
               return Recordset(fields, rows);
           });
 }
