@@ -336,8 +336,10 @@ TEST_F(StockCardTest, TheConsumptionReportTakesItsItemAndDates)
 TEST_F(StockCardTest, AWindowClosedWhileEditingTheLocationLeavesTheDefaultAlone)
 {
     // Torn down while shown, with the focus in the location box: the box loses the focus only
-    // after the window's own values are gone, and must not validate into them.
+    // after the window's own values are gone, and must not validate into them. The window's
+    // two copies of the default location must be all it gives back.
     mdlMain::StockLocationID = QString("2") + "1"; // a value of its own, shared with the window
+    const auto holders = [] { return mdlMain::StockLocationID.data_ptr().d_ptr()->ref_.loadRelaxed(); };
     auto window = std::make_unique<frmStockCard>();
     window->show();
     window->activateWindow();
@@ -345,8 +347,9 @@ TEST_F(StockCardTest, AWindowClosedWhileEditingTheLocationLeavesTheDefaultAlone)
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->cboLocation->lineEdit()->hasFocus());
     window->cboLocation->setCurrentText("NOWHERE");
+    const int withWindow = holders();
     window.reset();
-    EXPECT_TRUE(mdlMain::StockLocationID.isDetached());
+    EXPECT_EQ(holders(), withWindow - 2);
     EXPECT_EQ(mdlMain::StockLocationID, "21");
     EXPECT_TRUE(prompts->texts().isEmpty());
 }

@@ -50,10 +50,7 @@ QString text(const QVector<QVariant>& row, int column)
     return v.isNull() ? QString() : v.toString();
 }
 
-QString employeeName(const QString& alias)
-{
-    return "TRIM(COALESCE(" + alias + ".LastName, '') || ', ' || COALESCE(" + alias + ".FirstName, ''))";
-}
+#define SQL_EMPLOYEE_NAME(alias) "TRIM(COALESCE(" alias ".LastName, '') || ', ' || COALESCE(" alias ".FirstName, ''))"
 
 enum class Visits { InPatients, OutPatients, OutPatientsButER, ER };
 
@@ -122,30 +119,35 @@ const QList<ProcParam> kPatientListParams{{"@StationID", QMetaType::QString, 10}
                                           {"@Order", QMetaType::Int, 0},
                                           {"@InOut", QMetaType::QString, 1}};
 
+// Only the assessments of the receipts listed are grouped, not every assessment ever made.
+#define SQL_PAID(cmp, search)                                                                                          \
+    "SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate AS PaidDate, a.Name, a.TransDate AS AssessDate, "       \
+    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pc") ", ','), k.CashierID, '') AS Cashier, "                                  \
+    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pa") ", ','), a.UserID, '') AS AssessedBy "                                   \
+    "FROM BILLING.tbCashCommunication k "                                                                              \
+    "JOIN (SELECT RefNum, MIN(Name) AS Name, MIN(UserID) AS UserID, MIN(TransDate) AS TransDate "                       \
+    "      FROM BILLING.tbCashAssessment WHERE RefNum IN (SELECT AssessNum FROM BILLING.tbCashCommunication "           \
+    "      WHERE TransDate " cmp " ?) GROUP BY RefNum) a ON a.RefNum = k.AssessNum "                                    \
+    "LEFT JOIN PASSWORD.tbpasswordmain pc ON pc.EmployeeId = k.CashierID "                                             \
+    "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID "                                                \
+    "WHERE k.TransDate " cmp " ?" search " ORDER BY k.TransDate, k.RefNum"
+#define SQL_PAID_SEARCH                                                                                                \
+    " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' "                       \
+    "OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')"
+
+// [paid today][searched]
+const char* const kPaid[2][2] = {{SQL_PAID("<", ""), SQL_PAID("<", SQL_PAID_SEARCH)},
+                                 {SQL_PAID(">=", ""), SQL_PAID(">=", SQL_PAID_SEARCH)}};
+
 // Paid assessments, one row per official receipt: paid today or paid before. The first
 // column is "*" once the receipt's items were issued. A search keeps the receipts whose
 // buyer's name holds the text or whose OR or assessment number begins with it.
 Recordset paidAssessments(Connection& c, bool current, const std::optional<QString>& search)
 {
-    QString sql =
-        "SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate AS PaidDate, a.Name, a.TransDate AS AssessDate, "
-        "COALESCE(NULLIF(" + employeeName("pc") + ", ','), k.CashierID, '') AS Cashier, "
-        "COALESCE(NULLIF(" + employeeName("pa") + ", ','), a.UserID, '') AS AssessedBy "
-        "FROM BILLING.tbCashCommunication k "
-        // Only the assessments of the receipts listed are grouped, not every assessment ever made.
-        "JOIN (SELECT RefNum, MIN(Name) AS Name, MIN(UserID) AS UserID, MIN(TransDate) AS TransDate "
-        "      FROM BILLING.tbCashAssessment WHERE RefNum IN (SELECT AssessNum FROM BILLING.tbCashCommunication "
-        "      WHERE TransDate " + QString(current ? ">=" : "<") + " ?) GROUP BY RefNum) a ON a.RefNum = k.AssessNum "
-        "LEFT JOIN PASSWORD.tbpasswordmain pc ON pc.EmployeeId = k.CashierID "
-        "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID "
-        "WHERE k.TransDate " + QString(current ? ">=" : "<") + " ?";
     QVariantList values{startOfToday(), startOfToday()};
-    if (search) {
-        sql += " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' "
-               "OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')";
+    if (search)
         values << contains(*search) << beginsWith(*search) << beginsWith(*search);
-    }
-    const Recordset rs = c.query(sql + " ORDER BY k.TransDate, k.RefNum", values);
+    const Recordset rs = c.query(QString::fromLatin1(kPaid[current ? 1 : 0][search ? 1 : 0]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
     for (const QVector<QVariant>& r : rs.rows())
@@ -154,6 +156,32 @@ Recordset paidAssessments(Connection& c, bool current, const std::optional<QStri
     return Recordset({" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"}, rows);
 }
 
+#define SQL_ITEMS(which, day, cmp, search)                                                                             \
+    "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Item, "   \
+    "a.Quantity, a.Amount, a.TransDate, a.remarks, "                                                                   \
+    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pa") ", ','), a.UserID, '') AS AssessedBy "                                   \
+    "FROM BILLING.tbCashAssessment a "                                                                                 \
+    "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "                                                                  \
+    "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID "                                                \
+    "WHERE " which " AND " day " " cmp " ?" search " ORDER BY a.TransDate, a.RefNum, a.ItemID"
+// Written out, not bound: the revoked lines' partial index is chosen by this very term.
+#define SQL_REVOKED "a.RecordStatus = 'R'"
+#define SQL_REVOKED_DAY "COALESCE(a.DateRevoked, a.TransDate)"
+// "No receipt for it" as a value looked up per line, not as an anti-join: the server cannot
+// tell how few lines a day holds and would hash every receipt ever made.
+#define SQL_UNPAID                                                                                                     \
+    "(a.RecordStatus IS NULL OR a.RecordStatus = '') "                                                                 \
+    "AND (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum LIMIT 1) IS NULL"
+#define SQL_ITEMS_SEARCH " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(a.RefNum) LIKE ? ESCAPE '\\')"
+
+// [revoked][today][searched]
+const char* const kItems[2][2][2] = {
+    {{SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", ""), SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", SQL_ITEMS_SEARCH)},
+     {SQL_ITEMS(SQL_UNPAID, "a.TransDate", ">=", ""), SQL_ITEMS(SQL_UNPAID, "a.TransDate", ">=", SQL_ITEMS_SEARCH)}},
+    {{SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, "<", ""), SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, "<", SQL_ITEMS_SEARCH)},
+     {SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, ">=", ""),
+      SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, ">=", SQL_ITEMS_SEARCH)}}};
+
 // Assessments not paid, one row per assessed item: type 1 unpaid and assessed today, 2 unpaid
 // and assessed before, 3 revoked today, 4 revoked before. A search keeps the items whose
 // buyer's name holds the text or whose assessment number begins with it.
@@ -161,31 +189,10 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
 {
     const bool revoked = type == 3 || type == 4;
     const bool current = type == 1 || type == 3;
-    const QString day = revoked ? QStringLiteral("COALESCE(a.DateRevoked, a.TransDate)") : QStringLiteral("a.TransDate");
-    QString sql =
-        "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Item, "
-        "a.Quantity, a.Amount, a.TransDate, a.remarks, "
-        "COALESCE(NULLIF(" + employeeName("pa") + ", ','), a.UserID, '') AS AssessedBy "
-        "FROM BILLING.tbCashAssessment a "
-        "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "
-        "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID WHERE ";
-    QVariantList values;
-    if (revoked) {
-        // Written out, not bound: the revoked lines' partial index is chosen by this very term.
-        sql += "a.RecordStatus = 'R'";
-    } else {
-        // "No receipt for it" as a value looked up per line, not as an anti-join: the server
-        // cannot tell how few lines a day holds and would hash every receipt ever made.
-        sql += "(a.RecordStatus IS NULL OR a.RecordStatus = '') "
-               "AND (SELECT 1 FROM BILLING.tbCashCommunication k WHERE k.AssessNum = a.RefNum LIMIT 1) IS NULL";
-    }
-    sql += " AND " + day + (current ? " >= ?" : " < ?");
-    values << startOfToday();
-    if (search) {
-        sql += " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(a.RefNum) LIKE ? ESCAPE '\\')";
+    QVariantList values{startOfToday()};
+    if (search)
         values << contains(*search) << beginsWith(*search);
-    }
-    const Recordset rs = c.query(sql + " ORDER BY a.TransDate, a.RefNum, a.ItemID", values);
+    const Recordset rs = c.query(QString::fromLatin1(kItems[revoked ? 1 : 0][current ? 1 : 0][search ? 1 : 0]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
     for (const QVector<QVariant>& r : rs.rows()) {
