@@ -20,10 +20,14 @@ public:
     std::pair<QString, double> fit(const ReportObject& o, const QString& text)
     {
         Cache& c = cache(o);
-        if (auto it = c.fitted.constFind(text); it != c.fitted.cend())
-            return it.value();
         TextWidths& widths = *c.widths;
         const double width = o.rect.width();
+        // A line of Latin-1 letters that fits is measured sooner than it is looked up.
+        if (text.size() >= 2 && TextWidths::latin1(text))
+            if (const double advance = widths.width(text); advance <= width)
+                return {text, advance};
+        if (auto it = c.fitted.constFind(text); it != c.fitted.cend())
+            return it.value();
         QString out = text;
         double advance = widths.width(text);
         if (advance > width) {
@@ -133,11 +137,6 @@ struct SortKey {
     }
 };
 
-struct Placed {
-    QList<PageItem> items;
-    double height = 0;
-};
-
 // Where one section stands: which section, for which position in the sorted records, and how
 // far down its page.
 struct Placement {
@@ -220,11 +219,7 @@ public:
         pg.items.reserve(items);
         for (int i = m_pageStart[page]; i < m_pageStart[page + 1]; ++i) {
             const Placement& at = m_placed[size_t(i)];
-            Placed p = buildSection(m_def.sections[at.section], at.pos, page);
-            for (PageItem& it : p.items) {
-                it.rect.translate(left, at.y);
-                pg.items << std::move(it);
-            }
+            buildSection(pg.items, m_def.sections[at.section], at.pos, page, QPointF(left, at.y));
         }
         return pg;
     }
@@ -333,14 +328,16 @@ private:
         return it.value();
     }
 
-    QVariant value(const ColumnRef& ref, int pos) const
+    // Read in place: a report reads every value of its rows at least once.
+    const QVariant& value(const ColumnRef& ref, int pos) const
     {
+        static const QVariant none;
         if (!ref.rs || ref.col < 0)
-            return {};
+            return none;
         const int row = ref.fixedRow ? 0 : (pos >= 0 && pos < m_count ? m_order[pos] : -1);
         if (row < 0 || row >= ref.rs->recordCount())
-            return {};
-        return ref.rs->at(row, ref.col);
+            return none;
+        return ref.rs->rows().at(row).at(ref.col);
     }
 
     std::pair<int, int> rangeFor(const Section& s, int pos) const
@@ -357,13 +354,15 @@ private:
         if (auto it = m_summaries.find(key); it != m_summaries.end())
             return it->second;
         const ColumnRef ref = column(o.name);
+        const bool sums = o.function == ReportObject::Function::Sum; // a count reads no number
         double sum = 0;
         int count = 0;
         for (int p = from; p < to; ++p) {
-            const QVariant v = value(ref, p);
+            const QVariant& v = value(ref, p);
             if (v.isNull())
                 continue;
-            sum += toNumber(v);
+            if (sums)
+                sum += toNumber(v);
             ++count;
         }
         const QVariant out = o.function == ReportObject::Function::Sum ? QVariant(sum) : QVariant(count);
@@ -424,8 +423,11 @@ private:
             const QVariant v = special(o, s, pos, page);
             return {v, v.toString()};
         }
-        const QVariant v = o.source == ReportObject::Source::Parameter ? m_parameters.value(o.name.trimmed().toUpper())
-                                                                       : value(columnOf(o), pos);
+        if (o.source == ReportObject::Source::Parameter) {
+            const QVariant v = m_parameters.value(o.name.trimmed().toUpper());
+            return {v, formatValue(v, o.format)};
+        }
+        const QVariant& v = value(columnOf(o), pos);
         return {v, formatValue(v, o.format)};
     }
 
@@ -445,10 +447,9 @@ private:
         return h;
     }
 
-    Placed buildSection(const Section& s, int pos, int page) const
+    // Adds a section's items, placed at the given offset.
+    void buildSection(QList<PageItem>& out, const Section& s, int pos, int page, const QPointF& offset) const
     {
-        Placed out;
-        out.height = s.height;
         for (const ReportObject& o : s.objects) {
             PageItem it;
             it.band = s.kind;
@@ -460,20 +461,20 @@ private:
             if (o.kind == ReportObject::Kind::Line) {
                 it.kind = PageItem::Kind::Line;
                 it.lineWidth = o.lineWidth;
-                out.items << it;
+                it.rect.translate(offset);
+                out << std::move(it);
                 continue;
             }
             std::tie(it.value, it.text) = shown(o, s, pos, page);
             if (o.canGrow) {
                 it.wrap = true;
                 it.rect.setHeight(std::max<double>(o.rect.height(), m_measure.wrappedHeight(o, it.text)));
-                out.height = std::max(out.height, it.rect.bottom());
             } else {
                 std::tie(it.text, it.advance) = m_measure.fit(o, it.text);
             }
-            out.items << std::move(it);
+            it.rect.translate(offset);
+            out << std::move(it);
         }
-        return out;
     }
 
     // Notes a section at the current height of the current page.

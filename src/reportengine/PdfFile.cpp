@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -44,32 +45,42 @@ void put32(QByteArray& b, quint32 v)
     put16(b, quint16(v & 0xffff));
 }
 
+// Appends a few characters: QByteArray's own append costs several times the copy, and a page
+// of glyphs and positions is written a handful of characters at a time.
+void put(QByteArray& o, const char* s, qsizetype n)
+{
+    const qsizetype at = o.size();
+    o.resize(at + n);
+    std::memcpy(o.data() + at, s, size_t(n));
+}
+
 // A number with at most two decimals: positions are in twips, where a hundredth is far below
 // anything a printer shows.
 void num(QByteArray& o, double v)
 {
     long long h = std::llround(v * 100);
+    char buf[32];
+    char* end = buf;
     if (h < 0) {
-        o += '-';
+        *end++ = '-';
         h = -h;
     }
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, h / 100).ptr;
-    o.append(buf, end - buf);
+    end = std::to_chars(end, buf + sizeof buf, h / 100).ptr;
     const int f = int(h % 100);
     if (f) {
-        o += '.';
-        o += char('0' + f / 10);
+        *end++ = '.';
+        *end++ = char('0' + f / 10);
         if (f % 10)
-            o += char('0' + f % 10);
+            *end++ = char('0' + f % 10);
     }
+    put(o, buf, end - buf);
 }
 
 void hexGlyph(QByteArray& o, quint16 g)
 {
     static const char digits[] = "0123456789ABCDEF";
     const char c[4] = {digits[g >> 12], digits[(g >> 8) & 15], digits[(g >> 4) & 15], digits[g & 15]};
-    o.append(c, 4);
+    put(o, c, 4);
 }
 
 // Moves the next glyph of a shown text by the difference between where the font's advance
@@ -529,7 +540,8 @@ struct PdfFile::State {
     {
         EmbeddedFont& e = *f.embedded;
         QByteArray& show = lineGlyphs;
-        show = "[<";
+        show.truncate(0); // keeps its room: assigning a shorter text would give it back
+        show += "[<";
         double carried = 0;
         bool plain = TextWidths::latin1(text);
         for (qsizetype i = 0; plain && i < text.size(); ++i) {

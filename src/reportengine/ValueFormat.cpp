@@ -89,6 +89,39 @@ QString applyMask(double v, const QString& mask)
     return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
+// A number written as text, thousands separators allowed. A plain decimal (amounts arrive from
+// the database as text) is read straight from its characters; Qt's reading, which gives the
+// same double, costs more than the rest of formatting it. Anything else is read by Qt.
+double textNumber(const QVariant& v, bool* ok)
+{
+    const QString t = v.toString().trimmed().remove(',');
+    const qsizetype n = t.size();
+    if (n > 0 && n <= 64) {
+        char buf[64];
+        qsizetype i = 0, digits = 0, point = -1;
+        for (; i < n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c >= '0' && c <= '9')
+                ++digits;
+            else if (c == '-' && i == 0)
+                ;
+            else if (c == '.' && point < 0 && digits > 0)
+                point = i;
+            else
+                break;
+            buf[i] = char(c);
+        }
+        if (i == n && digits > 0 && point != n - 1) {
+            double d = 0;
+            if (const auto r = std::from_chars(buf, buf + n, d); r.ec == std::errc() && r.ptr == buf + n) {
+                *ok = true;
+                return d;
+            }
+        }
+    }
+    return t.toDouble(ok);
+}
+
 QDateTime toDateTime(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
@@ -114,7 +147,7 @@ double toNumber(const QVariant& value)
     if (isNumeric(value) || value.typeId() == QMetaType::Bool)
         return value.toDouble();
     bool ok = false;
-    const double d = value.toString().trimmed().remove(',').toDouble(&ok);
+    const double d = textNumber(value, &ok);
     return ok ? d : 0;
 }
 
@@ -127,7 +160,7 @@ QString formatValue(const QVariant& value, const QString& format)
     if (isNumberMask(format)) {
         if (!isNumeric(value)) {
             bool ok = false;
-            const double d = value.toString().trimmed().remove(',').toDouble(&ok);
+            const double d = textNumber(value, &ok);
             return ok ? applyMask(d, format) : value.toString();
         }
         return applyMask(value.toDouble(), format);
