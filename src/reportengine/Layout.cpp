@@ -81,7 +81,7 @@ private:
         auto it = m_objects.find(&o);
         if (it != m_objects.end())
             return it.value();
-        const FontSpec& f = o.font;
+        const FontStyle& f = o.font;
         const QString key = f.family + '|' + QString::number(f.size) + '|' + QString::number(f.bold) +
                             QString::number(f.italic) + QString::number(f.underline);
         auto m = m_widths.find(key);

@@ -320,7 +320,7 @@ struct Shaped {
 
 // A report font as written: its embedded font and the metrics the viewer places text by.
 struct PlacedFont {
-    FontSpec spec;
+    FontStyle style;
     QFont font;
     EmbeddedFont* embedded = nullptr;
     std::unique_ptr<TextWidths> widths;
@@ -479,14 +479,14 @@ struct PdfFile::State {
         return out;
     }
 
-    PlacedFont& placedFont(const FontSpec& spec)
+    PlacedFont& placedFont(const FontStyle& style)
     {
         for (const auto& p : placed)
-            if (p->spec == spec)
+            if (p->style == style)
                 return *p;
         auto p = std::make_unique<PlacedFont>();
-        p->spec = spec;
-        p->font = twipFont(spec);
+        p->style = style;
+        p->font = twipFont(style);
         p->widths = std::make_unique<TextWidths>(p->font);
         const QFontMetricsF& fm = p->widths->metrics();
         p->ascent = fm.ascent();
@@ -573,7 +573,7 @@ struct PdfFile::State {
         textAt(x, baseline);
         content += show;
         content += ">]TJ ET\n";
-        if (f.spec.underline)
+        if (f.style.underline)
             underline(f, x, baseline, advance);
     }
 
@@ -664,7 +664,7 @@ struct PdfFile::State {
             textAt(at.x(), at.y());
             content += p.show;
             content += " ET\n";
-            if (f.spec.underline && p.font == f.embedded)
+            if (f.style.underline && p.font == f.embedded)
                 underline(f, at.x(), at.y(), p.width);
         }
         if (clip) {
@@ -697,7 +697,7 @@ void PdfFile::addPage(const Page& page)
     c += "0.05 0 0 0.05 0 0 cm 2 J\n";
     d->currentFont = nullptr;
     double lineWidth = -1;
-    const FontSpec* spec = nullptr;
+    const FontStyle* style = nullptr;
     PlacedFont* f = nullptr;
     for (const PageItem& it : page.items) {
         if (it.kind == PageItem::Kind::Line) {
@@ -719,9 +719,9 @@ void PdfFile::addPage(const Page& page)
         }
         if (it.text.isEmpty())
             continue;
-        if (!spec || !(*spec == it.font)) {
+        if (!style || !(*style == it.font)) {
             f = &d->placedFont(it.font);
-            spec = &it.font;
+            style = &it.font;
         }
         // Placed as the viewer places it (Rendering::paintPage).
         const double width = it.advance;

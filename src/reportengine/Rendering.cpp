@@ -10,7 +10,7 @@
 
 namespace reportengine {
 
-QFont twipFont(const FontSpec& font)
+QFont twipFont(const FontStyle& font)
 {
     QFont f(font.family);
     f.setPixelSize(std::max(1, int(std::lround(font.size * 20))));
@@ -147,7 +147,7 @@ void Rendering::paintPage(QPainter& p, const Page& page, const QRectF& target) c
     p.setRenderHint(QPainter::TextAntialiasing);
     // Consecutive items mostly share a font: the painter (and a PDF's font table) is told of a
     // font only when it changes.
-    const FontSpec* current = nullptr;
+    const FontStyle* current = nullptr;
     std::optional<QFontMetricsF> fm;
     bool pen = false;
     for (const PageItem& it : page.items) {

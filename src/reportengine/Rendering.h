@@ -22,7 +22,7 @@ struct PageItem {
     QString text;       // as shown
     QVariant value;     // the value behind a field or summary (the exports keep numbers as numbers)
     QString format;
-    FontSpec font;
+    FontStyle font;
     Align align = Align::Left;
     bool wrap = false;
     double advance = -1; // one line's width in its font, as laid out; -1 when not measured
@@ -112,7 +112,7 @@ struct Rendering {
 };
 
 // The font a font description stands for, sized in twips so that one scaling draws text and lines alike.
-QFont twipFont(const FontSpec& font);
+QFont twipFont(const FontStyle& font);
 
 // Widths of one-line texts in a font as Qt's shaper lays them out, worked out for texts of
 // Latin-1 letters from each character's advance and each pair's adjustment (kerning), which Qt

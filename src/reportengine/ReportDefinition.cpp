@@ -47,9 +47,9 @@ struct Reader {
         return twips(o, key, 0, -kLargestTwips, kLargestTwips);
     }
 
-    FontSpec font(const QJsonValue& v, const FontSpec& base) const
+    FontStyle font(const QJsonValue& v, const FontStyle& base) const
     {
-        FontSpec f = base;
+        FontStyle f = base;
         if (v.isUndefined())
             return f;
         if (!v.isObject())
@@ -68,7 +68,7 @@ struct Reader {
         return f;
     }
 
-    ReportObject object(const QJsonObject& o, const FontSpec& base) const
+    ReportObject object(const QJsonObject& o, const FontStyle& base) const
     {
         ReportObject obj;
         const QString type = choice(o, "type", {"text", "field", "summary", "line"}, QString());

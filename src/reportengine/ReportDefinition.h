@@ -11,13 +11,13 @@
 
 namespace reportengine {
 
-struct FontSpec {
+struct FontStyle {
     QString family;
     double size = 9; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 enum class Align { Left, Center, Right };
@@ -37,7 +37,7 @@ struct ReportObject {
     Function function = Function::Sum; // summaries, over the column in name
     QString format;        // "#,##0.00" for numbers, "MM/dd/yyyy" for dates
     Align align = Align::Left;
-    FontSpec font;
+    FontStyle font;
     bool canGrow = false;  // wraps and makes the section taller instead of cutting the text
     int lineWidth = 15;    // lines, in twips
 };
@@ -75,7 +75,7 @@ struct ReportDefinition {
     QString reportComments;
     QSize paper{12240, 15840};
     QMargins margins{720, 720, 720, 720};
-    FontSpec font{QStringLiteral("DejaVu Sans"), 9};
+    FontStyle font{QStringLiteral("DejaVu Sans"), 9};
     QList<ParameterDef> parameters;
     QList<TableDef> tables;
     QList<SortDef> groups;

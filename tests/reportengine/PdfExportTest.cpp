@@ -231,14 +231,14 @@ TEST_F(PdfExportTest, WrappedAndCutTextsKeepTheirBoxes)
 
 TEST(TextWidths, AddUpAsQtShapesTheText)
 {
-    for (const FontSpec& spec : {FontSpec{"DejaVu Sans", 9, false, false, false}, FontSpec{"DejaVu Sans", 11, true, true, false}}) {
-        const QFont font = twipFont(spec);
+    for (const FontStyle& style : {FontStyle{"DejaVu Sans", 9, false, false, false}, FontStyle{"DejaVu Sans", 11, true, true, false}}) {
+        const QFont font = twipFont(style);
         TextWidths widths(font);
         const QFontMetricsF fm(font);
         for (const char* text : {"AVATAR WAY", "To Tw Ty LT Yo", "1,234,567.89", "office fluffy", "Niño Ñandú ÀÉÎÕÜ",
                                  "IT00123  x", "P.O. Box 7", "(\"quoted\") [x] {y}", "¿Qué? ¡Sí!", "A"}) {
             const QString t = QString::fromUtf8(text);
-            EXPECT_NEAR(widths.width(t), fm.horizontalAdvance(t), 0.5) << text << " " << spec.size;
+            EXPECT_NEAR(widths.width(t), fm.horizontalAdvance(t), 0.5) << text << " " << style.size;
         }
     }
 }
