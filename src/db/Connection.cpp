@@ -345,13 +345,17 @@ void Connection::beginTrans()
     if (m_depth == 0 && m_server) {
         // As on SQLite, the outer transaction takes the one write lock at once: a save that
         // takes a number and writes rows with it never runs beside another desk's save.
-        execute("BEGIN");
+        // One round trip: the transaction, its lock and the savepoint its first statement runs after.
         try {
-            execute("SELECT pg_advisory_xact_lock(20151)");
+            execute("BEGIN; SELECT pg_advisory_xact_lock(20151); SAVEPOINT dalvo_statement");
         } catch (...) {
-            execute("ROLLBACK");
+            try {
+                execute("ROLLBACK");
+            } catch (...) {
+            }
             throw;
         }
+        m_statementSavepoint = StatementSavepoint::Ready;
     } else if (m_depth == 0)
         execute("BEGIN IMMEDIATE");
     else

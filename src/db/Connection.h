@@ -124,6 +124,10 @@ private:
     std::optional<ServerSettings> m_server;
     QString m_ownedDatabase;
     int m_pushedGeneration = -1;
+    // The savepoint a statement inside a transaction runs after: none, set and not yet used,
+    // or the last statement's, still to be released.
+    enum class StatementSavepoint { None, Ready, Used };
+    StatementSavepoint m_statementSavepoint = StatementSavepoint::None;
     std::function<void(const QString&, const QVariantList&)> m_statementWatcher;
     void openPg(const ServerSettings& server);
     void pushSessionSettings();

@@ -12,6 +12,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <utility>
 
 namespace db {
 namespace {
@@ -36,12 +37,34 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     const QString stmt = dialect::toPostgresStatement(sql);
     // Inside a transaction a failed statement undoes only itself, as on the hospital's old
     // server and on SQLite; PostgreSQL would otherwise refuse everything up to the rollback.
+    // Each statement runs after a savepoint of its own: the transaction's first one is set with
+    // the transaction, and the one before is released in the round trip that sets the next (or
+    // with the transaction), so a statement costs one round trip more at most, not two.
     static const QRegularExpression control(QStringLiteral("^\\s*(SAVEPOINT|RELEASE|ROLLBACK|BEGIN|COMMIT)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const bool guarded = m_depth > 0 && !control.match(sql).hasMatch();
+    const bool isControl = control.match(sql).hasMatch();
+    if (m_depth == 0)
+        m_statementSavepoint = StatementSavepoint::None;
     QSqlQuery savepoint(m_db);
-    if (guarded && !savepoint.exec("SAVEPOINT dalvo_statement"))
-        throw sqlError(pg::errorText(savepoint.lastError(), sql));
+    if (isControl && m_statementSavepoint != StatementSavepoint::None) {
+        // A savepoint of the caller's own is set outside the statements' one; releasing,
+        // rolling back to an earlier one or ending the transaction takes the statements' one
+        // with it.
+        static const QRegularExpression opening(QStringLiteral("^\\s*SAVEPOINT\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (opening.match(sql).hasMatch() && !savepoint.exec("RELEASE SAVEPOINT dalvo_statement"))
+            throw sqlError(pg::errorText(savepoint.lastError(), sql));
+        m_statementSavepoint = StatementSavepoint::None;
+    }
+    const bool guarded = m_depth > 0 && !isControl;
+    if (guarded) {
+        const StatementSavepoint before = std::exchange(m_statementSavepoint, StatementSavepoint::None);
+        if (before != StatementSavepoint::Ready &&
+            !savepoint.exec(before == StatementSavepoint::Used
+                                ? QStringLiteral("RELEASE SAVEPOINT dalvo_statement; SAVEPOINT dalvo_statement")
+                                : QStringLiteral("SAVEPOINT dalvo_statement")))
+            throw sqlError(pg::errorText(savepoint.lastError(), sql));
+        m_statementSavepoint = StatementSavepoint::Used;
+    }
     const auto undo = [&] {
         if (guarded)
             savepoint.exec("ROLLBACK TO SAVEPOINT dalvo_statement");
@@ -87,8 +110,6 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
             return runPg(sql, positional, named, wantRows, affected);
         throw sqlError(pg::errorText(e, sql));
     }
-    if (guarded)
-        savepoint.exec("RELEASE SAVEPOINT dalvo_statement");
     if (affected)
         *affected = q.numRowsAffected();
     if (!wantRows || !q.isSelect()) {

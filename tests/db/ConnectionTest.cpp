@@ -155,6 +155,50 @@ TEST(Connection, TransactionRollsBackUnlessCommittedAndNests)
     EXPECT_EQ(c->scalar("SELECT group_concat(IDKey) FROM tbInvSwitch").toString(), "1");
 }
 
+TEST(Connection, AFailedStatementUndoesOnlyItselfAtEveryDepth)
+{
+    auto c = db::Connection::openMemory();
+    const auto insert = [&](const QString& key) { c->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES (?, 1)", {key}); };
+    const auto fails = [&] {
+        // The same user twice: refused by the table's key, after the first row of the statement.
+        EXPECT_THROW(c->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES ('9', 1), ('9', 1)"),
+                     platform::AppError);
+    };
+    {
+        db::Transaction outer(*c);
+        fails(); // the transaction's first statement
+        insert("1");
+        fails();
+        insert("2");
+        {
+            db::Transaction inner(*c);
+            insert("3");
+            fails();
+            insert("4");
+            inner.commit();
+        }
+        {
+            db::Transaction dropped(*c);
+            insert("5");
+            fails();
+        }
+        {
+            db::Transaction inner(*c);
+            fails();
+            inner.commit();
+        }
+        fails();
+        insert("6");
+        outer.commit();
+    }
+    const QString rows = c->scalar("SELECT group_concat(UserID) FROM (SELECT UserID FROM tbChargeSlipTerminal ORDER BY UserID) AS t").toString();
+    EXPECT_EQ(rows, "1,2,3,4,6");
+    // The connection goes on as before after the transaction.
+    fails();
+    insert("7");
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM tbChargeSlipTerminal").toInt(), 6);
+}
+
 TEST(Connection, FailedStatementRaisesWithTheServerText)
 {
     auto c = db::Connection::openMemory();
