@@ -42,7 +42,8 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     // with the transaction), so a statement costs one round trip more at most, not two.
     static const QRegularExpression control(QStringLiteral("^\\s*(SAVEPOINT|RELEASE|ROLLBACK|BEGIN|COMMIT)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const bool isControl = control.match(sql).hasMatch();
+    const QRegularExpressionMatch controlMatch = control.match(sql);
+    const bool isControl = controlMatch.hasMatch();
     if (m_depth == 0)
         m_statementSavepoint = StatementSavepoint::None;
     QSqlQuery savepoint(m_db);
@@ -50,8 +51,8 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         // A savepoint of the caller's own is set outside the statements' one; releasing,
         // rolling back to an earlier one or ending the transaction takes the statements' one
         // with it.
-        static const QRegularExpression opening(QStringLiteral("^\\s*SAVEPOINT\\b"), QRegularExpression::CaseInsensitiveOption);
-        if (opening.match(sql).hasMatch() && !savepoint.exec("RELEASE SAVEPOINT dalvo_statement"))
+        const bool opening = controlMatch.captured(1).compare(QLatin1String("SAVEPOINT"), Qt::CaseInsensitive) == 0;
+        if (opening && !savepoint.exec("RELEASE SAVEPOINT dalvo_statement"))
             throw sqlError(pg::errorText(savepoint.lastError(), sql));
         m_statementSavepoint = StatementSavepoint::None;
     }

@@ -261,6 +261,11 @@ void ManualPostingWindow::admissionFound(AdmissionHeaderControls& c, bool accept
         return;
     }
     // Nothing is charged to a refused admission.
+    closeEntry();
+}
+
+void ManualPostingWindow::closeEntry()
+{
     grid->hideEditor();
     grid->flexMSEntry->setEnabled(false);
     cmdSave->setEnabled(false);
@@ -350,10 +355,7 @@ void ManualPostingWindow::visitChosen(VisitHeaderControls& c, posting::VisitChoi
     case Choice::Employee:
         // Nothing is charged without a chosen visit.
         showHeader();
-        grid->hideEditor();
-        grid->flexMSEntry->setEnabled(false);
-        cmdSave->setEnabled(false);
-        cmdPrintSave->setEnabled(false);
+        closeEntry();
         if (c.txtHospNum->isEnabled())
             c.txtHospNum->setFocus();
         return;

@@ -140,6 +140,8 @@ protected:
     // What the window does after a find of the admission: refused or not found closes the
     // grid, accepted opens it.
     void admissionFound(AdmissionHeaderControls& c, bool accepted);
+    // Nothing is charged: the line being edited is left, the grid and the save buttons closed.
+    void closeEntry();
     // Builds the visit header (the posted list's button captioned `postedCaption`) with the
     // doctor's box, and wires its look-ups and posted list; `choose` and `account` run the
     // window's visit and account choices.
