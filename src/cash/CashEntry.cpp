@@ -20,6 +20,7 @@
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
 #include "shared/AssessmentNumbering.h"
+#include "shared/EntryChecks.h"
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
 #include "shared/PriceRules.h"
@@ -232,6 +233,19 @@ void CashEntry::showPlanOf(const QString& id)
 void CashEntry::cmdIdnum_Click()
 {
     using namespace mdlMain;
+    // Lines priced for one buyer are never saved under another: with lines on screen the clerk
+    // is asked first, and a No keeps the buyer they were priced for.
+    const auto clearLines = [this] {
+        clearGrid();
+        form.total.clear();
+        form.discount.clear();
+    };
+    if (!LinesMayGo([this] { return hasLines(); }, clearLines)) {
+        form.idNumber = m_found.idNumber;
+        form.hospNum = m_found.hospNum;
+        form.patName = m_found.patName;
+        return;
+    }
     QString roomClass;
     for (;;) {
         const int option = form.inPatient ? 3 : form.outPatient ? 4 : 0;
@@ -248,6 +262,7 @@ void CashEntry::cmdIdnum_Click()
             form.hospNum = info.HospNumber();
             PatientRoomID = info.RoomID();
             roomClass = info.RoomClass();
+            m_found = {form.idNumber, form.hospNum, form.patName};
             if (focus)
                 focus(Focus::Grid);
             showPlanOf(info.IDnumber());
@@ -262,6 +277,7 @@ void CashEntry::cmdIdnum_Click()
             form.hospNum.clear();
             form.idNumber.clear();
             form.patName.clear();
+            m_found = {};
             break;
         }
     }
@@ -895,6 +911,8 @@ void CashEntry::clearGrid()
         gridReset();
 }
 
+bool CashEntry::hasLines() const { return BlankRows() < m_cells.Rows() - 1; }
+
 void CashEntry::ClearAll(bool clearTotals)
 {
     using namespace mdlMain;
@@ -942,8 +960,11 @@ void CashEntry::ClearInfo()
     form.printSaveEnabled = true;
     form.idNumber.clear();
     form.hospNum.clear();
-    // The room belongs to the patient found; a new buyer starts without one.
+    // The room and its mark-up belong to the patient found; a new buyer starts without them.
     form.room.clear();
+    form.markUp.clear();
+    form.markUpShown = false;
+    m_found = {};
     if (form.inPatient || form.outPatient) {
         form.patName.clear();
         form.masterInfoEnabled = true;

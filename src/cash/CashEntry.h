@@ -208,6 +208,7 @@ private:
     bool commitQuantity(int row, const QString& text);
     void paintCode(int row);
     void clearGrid();
+    bool hasLines() const;
     void refreshTotals();
     void resetBuyerForCategory();
     bool linesStillFound();
@@ -219,6 +220,12 @@ private:
 
     platform::FlexGrid& m_cells;
     bool m_noStockRefusal = false;
+    // The buyer the last look-up took, as its boxes showed it: the lines on screen were priced
+    // for it, and a new look-up the clerk declines goes back to it.
+    struct FoundBuyer {
+        QString idNumber, hospNum, patName;
+    };
+    FoundBuyer m_found;
 };
 
 } // namespace cash

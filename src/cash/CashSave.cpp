@@ -136,14 +136,14 @@ bool CashEntry::SaveAssessment(bool print)
         ComputeAllDiscounts();
     const QString user = approval.value_or(CurrentUserID);
     const QString name = form.patName;
-    QString scpwdId;
-    if (print && PharmaSwitches().Switch200() && !form.scpwdId.isEmpty() && ColumnExists("tbPharmaChargePrint", "SCPWDID"))
-        scpwdId = form.scpwdId;
-    const QString shift = QString::number(posting::defaultInstance<frmShift>().Shift());
 
     db::Connection& c = conn();
     QString number;
     try {
+        QString scpwdId;
+        if (print && PharmaSwitches().Switch200() && !form.scpwdId.isEmpty() && ColumnExists("tbPharmaChargePrint", "SCPWDID"))
+            scpwdId = form.scpwdId;
+        const QString shift = QString::number(posting::defaultInstance<frmShift>().Shift());
         db::Transaction t(c);
         number = TakeAssessmentNumber(AssessmentCounter::Assessment, c);
         if (print)
@@ -195,8 +195,10 @@ bool CashEntry::SaveAssessment(bool print)
                          cell(r, kAmount));
         }
         t.commit();
-    } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
+    } catch (...) {
+        // Whatever failed, the transaction is gone with it.
+        msgBox(platform::currentError().description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
+               BoxIcon::Critical);
         return false;
     }
     AssessmentNumber = number;

@@ -170,8 +170,10 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
         }
         CashInfo().Update_CashCommunication(ORNumber);
         t.commit();
-    } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was posted; the receipt can be issued again.", BoxIcon::Critical);
+    } catch (...) {
+        // Whatever failed, the transaction is gone with it.
+        msgBox(platform::currentError().description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
+               BoxIcon::Critical);
         return Saved::Failed;
     }
     if (print) {

@@ -389,8 +389,7 @@ void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&,
 
 bool EmployeeEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)
 {
-    mdlMain::OutputRequestSlip(report);
-    return true;
+    return mdlMain::OutputRequestSlip(report);
 }
 
 void EmployeeEntry::addSlipValues(mdlMain::ChargeSlipValues& v) const

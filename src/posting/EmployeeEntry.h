@@ -111,6 +111,8 @@ protected:
     QString patientKey() const override { return m_employee ? m_employee->visitId : QString(); }
     QString unitPrice(const QString& code, bool replacement) override;
     void amountWritten(int row) override;
+    // A substitute's quantity is typed again for it.
+    bool substituteQuantityRetyped() const override { return true; }
     // The employee's supplies name no doctor: the save checks the account charged instead.
     bool doctorCheckForSave(const QString&) override;
     bool doctorCheckForPrint(const QString&) override { return true; }

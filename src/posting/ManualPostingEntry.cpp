@@ -206,7 +206,7 @@ bool ManualPostingEntry::substitute(int row)
     return true;
 }
 
-bool ManualPostingEntry::commitQuantity(int row, const QString& text)
+bool ManualPostingEntry::commitQuantity(int row, const QString& text, QString* cellText)
 {
     if (!posting::quantityTextAccepted(text))
         return false;
@@ -224,8 +224,20 @@ bool ManualPostingEntry::commitQuantity(int row, const QString& text)
         overStock = dialog.Choice();
         if (overStock == "X")
             return false;
-        if (overStock == "2" && !substitute(row))
-            return false;
+        if (overStock == "2") {
+            if (!substitute(row))
+                return false;
+            if (substituteQuantityRetyped()) {
+                // The typed quantity was meant for the other item: the line waits for its own.
+                m_cells.setTextMatrix(row, kAmount, "0.00");
+                amountWritten(row);
+                if (totalChanged)
+                    totalChanged();
+                if (cellText)
+                    cellText->clear();
+                return true;
+            }
+        }
     }
     const double price = cell(row, kUnitPrice);
     if (quantity > 100 || quantity * price > 5000) {
@@ -242,6 +254,8 @@ bool ManualPostingEntry::commitQuantity(int row, const QString& text)
     amountWritten(row);
     if (totalChanged)
         totalChanged();
+    if (cellText)
+        *cellText = text;
     return true;
 }
 

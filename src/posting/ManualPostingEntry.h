@@ -56,9 +56,11 @@ public:
     // code names no doctor.
     DoctorChoice chooseDoctor(const QString& boxText);
 
-    // The commits of a line's cells; true accepts `text` into the cell.
+    // The commits of a line's cells; true accepts `text` into the cell. A quantity commit hands
+    // back in `cellText` what the quantity cell takes: the text, or nothing when a substitute's
+    // quantity is to be typed again.
     bool commitCode(int row, QString& text);
-    bool commitQuantity(int row, const QString& text);
+    bool commitQuantity(int row, const QString& text, QString* cellText = nullptr);
 
     // Places the item component's current item on the row with its unit price; false when an
     // item without stock is refused.
@@ -117,6 +119,9 @@ protected:
     virtual void updatePriceOnCommit(int /*row*/) {}
     // A line's amount was just written by a commit, before the total is rewritten.
     virtual void amountWritten(int /*row*/) {}
+    // Whether a substitute found at the over-stock question leaves its quantity to be typed
+    // again (and held then against its own stock) rather than taking the one typed.
+    virtual bool substituteQuantityRetyped() const { return false; }
     // The save's own doctor check: true goes on.
     virtual bool doctorCheckForSave(const QString& doctorBox) { return doctorGiven(doctorBox); }
     // Print's own doctor check, before the save: true goes on.

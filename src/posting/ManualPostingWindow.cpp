@@ -435,7 +435,7 @@ void ManualPostingWindow::connectEntry(posting::ManualPostingEntry& entry, posti
         bool accepted = false;
         const auto& t = grid->table();
         if (col == t.quantityColumn)
-            handler("txtEntry_DblClick", [&] { accepted = entry.commitQuantity(row, text); });
+            handler("txtEntry_DblClick", [&] { accepted = entry.commitQuantity(row, text, &text); });
         else if (col == t.codeColumn)
             handler("cmdEntry_Click", [&] { accepted = entry.commitCode(row, text); });
         return accepted;

@@ -38,16 +38,16 @@ bool OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report)
     return printCopies(report);
 }
 
-void OutputRequestSlip(const std::shared_ptr<reportengine::Report>& report)
+bool OutputRequestSlip(const std::shared_ptr<reportengine::Report>& report)
 {
     if (GetInvSwitch("99")) {
         frmView& view = frmView::defaultInstance();
         view.setReport(report);
         view.Show();
         if (view.clickedPrint)
-            return;
+            return true;
     }
-    printCopies(report);
+    return printCopies(report);
 }
 
 } // namespace mdlMain

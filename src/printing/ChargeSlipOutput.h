@@ -18,7 +18,8 @@ int PostingSlipCopies();
 bool OutputChargeSlip(const std::shared_ptr<reportengine::Report>& report);
 
 // The request forms' slip: shown in the report window first while desk switch 99 is on, then
-// printed as above unless the clerk printed it from that window.
-void OutputRequestSlip(const std::shared_ptr<reportengine::Report>& report);
+// printed as above unless the clerk printed it from that window. True when it was printed,
+// from that window or directly.
+bool OutputRequestSlip(const std::shared_ptr<reportengine::Report>& report);
 
 } // namespace mdlMain

@@ -9,14 +9,30 @@
 #include "components/clsDoctorList.h"
 #include "components/clsDrug.h"
 #include "components/clsListDrugs.h"
+#include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "shared/clsPharmaSwitches.h"
 #include "support/DemoDesk.h"
 #include "support/DeskFixture.h"
+#include "support/ProcedureOverride.h"
+#include <functional>
+#include <stdexcept>
 
 namespace cash_test {
 using testsupport::connected;
+
+// A failure of each kind a save may meet: the desk's own error, a library's, and anything else.
+struct Failure {
+    const char* what;
+    std::function<void()> raise;
+};
+inline const Failure kEveryKindOfFailure[] = {
+    {"the desk's own error", [] { throw platform::AppError(5, "test", "The billing server refused the line."); }},
+    {"a library's error", [] { throw std::runtime_error("The billing server refused the line."); }},
+    {"anything else", [] { throw 42; }},
+};
+inline const QString kNothingSaved = QStringLiteral("Nothing was saved; the entry is kept so that you can try again.");
 
 class CashAssessment : public testsupport::DeskFixture {
 protected:

@@ -15,6 +15,7 @@
 #include "support/ProgramFolder.h"
 #include "support/RefusingTrigger.h"
 #include "db/Connection.h"
+#include "db/Procedures.h"
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -223,6 +224,93 @@ TEST_F(AssessmentSave, AFailedSaveWritesNothingAndKeepsTheEntry)
     EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbAssessmentNum WHERE AssessmentNum > 0").isEmpty());
     EXPECT_EQ(at(1, cash::kCode), "100101");
     EXPECT_TRUE(shownNumbers.isEmpty());
+}
+
+// With room pricing, 100101 is 6.00 in the private room of 26001203 (mark-up 20) and 5.00 in
+// the ward of 26001201. A new find with lines on screen asks first; what is saved is always
+// priced for the buyer it is saved under.
+TEST_F(AssessmentSave, ANewFindWithLinesOnScreenAsksAndKeepsEachLineWithItsBuyer)
+{
+    mdlMain::isSocializePricing = true;
+    const auto find = [this](const QString& id) {
+        entry.idChanged(id);
+        entry.cmdIdnum_Click();
+    };
+    const struct {
+        const char* what;
+        platform::BoxAnswer answer;
+        QString buyer, hospNum;
+        double amount;
+    } cases[] = {
+        {"Yes: the lines go and the ward patient is taken", platform::BoxAnswer::Yes, "26001201", "000451", 5},
+        {"No: the private-room patient and its line stay", platform::BoxAnswer::No, "26001203", "000453", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.Form_Load();
+        entry.setInPatient(true);
+        find("26001203");
+        ASSERT_TRUE(line(1, "100101", "1"));
+        ASSERT_EQ(at(1, cash::kAmount), "6.00");
+        prompts->shown.clear();
+        prompts->answer(c.answer);
+        find("26001201");
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_EQ(prompts->last().text, "The lines entered will be cleared for the new patient. Continue?");
+        EXPECT_EQ(prompts->last().buttons, platform::BoxButtons::YesNo);
+        EXPECT_EQ(entry.form.idNumber, c.buyer);
+        EXPECT_EQ(entry.form.hospNum, c.hospNum);
+        EXPECT_FALSE(entry.form.patName.isEmpty());
+        if (c.answer == platform::BoxAnswer::Yes) {
+            EXPECT_EQ(at(1, cash::kCode), "");
+            EXPECT_EQ(entry.form.total, "");
+            ASSERT_TRUE(line(1, "100101", "1"));
+        }
+        ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+        const db::Recordset saved =
+            conn().query("SELECT IdNum, HospNum, Amount FROM BILLING.tbCashAssessment WHERE RefNum = ?", {shownNumbers.last()});
+        ASSERT_EQ(saved.recordCount(), 1);
+        EXPECT_EQ(saved.text("IdNum"), c.buyer);
+        EXPECT_EQ(saved.text("HospNum"), c.hospNum);
+        EXPECT_DOUBLE_EQ(saved.number("Amount"), c.amount);
+    }
+
+    // A walk-in after the private room pays no mark-up of the patient before.
+    entry.setInPatient(true);
+    find("26001203");
+    entry.setInPatient(false);
+    ASSERT_TRUE(line(1, "100101", "1"));
+    EXPECT_EQ(at(1, cash::kAmount), "4.50");
+}
+
+// A failure of any kind while the lines are written (here the second line's) rolls back the
+// number and the first line, and the entry stays for another try.
+TEST_F(AssessmentSave, AnyFailureInsideTheSaveRollsItAllBack)
+{
+    const db::ProcBody assess = db::ProcedureRegistry::instance().find("Pharma_GlobalAssess")->body;
+    for (const cash_test::Failure& f : cash_test::kEveryKindOfFailure) {
+        SCOPED_TRACE(f.what);
+        entry.Form_Load();
+        ASSERT_TRUE(line(1, "100101", "2"));
+        ASSERT_TRUE(line(2, "100102", "1"));
+        int lines = 0;
+        testsupport::ProcedureOverride failing("Pharma_GlobalAssess", [&](db::ProcCall& call) {
+            if (++lines == 2)
+                f.raise();
+            return assess(call);
+        });
+        prompts->shown.clear();
+        EXPECT_FALSE(entry.Save(true));
+        EXPECT_EQ(lines, 2);
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_TRUE(prompts->last().text.endsWith(cash_test::kNothingSaved)) << prompts->last().text.toStdString();
+        EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").isEmpty());
+        EXPECT_TRUE(conn().query("SELECT 1 FROM tbPharmaChargePrint WHERE RefNum = 'CS000102'").isEmpty());
+        EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbAssessmentNum WHERE AssessmentNum > 0").isEmpty());
+        EXPECT_EQ(at(2, cash::kCode), "100102");
+        EXPECT_TRUE(shownNumbers.isEmpty());
+        EXPECT_EQ(slipPrints(), 0);
+    }
 }
 
 TEST_F(AssessmentSave, PrintMatrixOfTheSlip)

@@ -119,6 +119,42 @@ TEST_F(PaidReceipt, SavingPostsEachLineAndMarksTheReceiptOnce)
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = '0050001'").toInt(), 2);
 }
 
+// A failure of any kind inside the issue (here after the workstation's old slip rows were
+// erased) rolls all of it back, and the receipt can be issued again.
+TEST_F(PaidReceipt, AnyFailureInsideTheIssueRollsItAllBack)
+{
+    receipt("0050001", "CS900001", {{"100105", 2, 700}, {"100101", 3, 13.5}});
+    exec("INSERT INTO tbPharmaCashPrint (UserID, RefNum, ItemID, Description, Quantity, Amount) "
+         "VALUES (?, '0049999', '100101', 'GAUZE PAD', 1, 4.5)",
+         {mdlMain::HostID});
+    const double before = onHand("100105");
+    const db::ProcBody erase = db::ProcedureRegistry::instance().find("Pharma_DeleteDalvoCashPrint")->body;
+    for (const cash_test::Failure& f : cash_test::kEveryKindOfFailure) {
+        SCOPED_TRACE(f.what);
+        PaidAssessment p(grid);
+        open(p, "0050001");
+        testsupport::ProcedureOverride failing("Pharma_DeleteDalvoCashPrint", [&](db::ProcCall& call) {
+            erase(call);
+            f.raise();
+            return db::Recordset();
+        });
+        prompts->shown.clear();
+        EXPECT_EQ(p.SavePrintOR(true), PaidAssessment::Saved::Failed);
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_TRUE(prompts->last().text.endsWith(cash_test::kNothingSaved)) << prompts->last().text.toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbPharmaCashPrint WHERE RefNum = '0049999'").toInt(), 1);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = '0050001'").toInt(), 0);
+        EXPECT_DOUBLE_EQ(onHand("100105"), before);
+        EXPECT_NE(conn().scalar("SELECT RecordStatus FROM BILLING.tbCashCommunication WHERE RefNum = '0050001'").toString(),
+                  "Y");
+        EXPECT_EQ(grid.TextMatrix(1, cash::kPaidCode), "100101");
+    }
+    // Issued once the failure is gone.
+    PaidAssessment p(grid);
+    open(p, "0050001");
+    EXPECT_EQ(p.SavePrintOR(false), PaidAssessment::Saved::Posted) << prompts->texts().join(" | ").toStdString();
+}
+
 TEST_F(PaidReceipt, AReceiptWithALineThatCannotBeIssuedPostsNothing)
 {
     exec("UPDATE tbInvent SET ItemStatus = 1 WHERE ItemID = '100102' AND LocationID = '21'");

@@ -9,6 +9,7 @@
 #include "mainwindow/ReturnsAlert.h"
 #include "platform/AppError.h"
 #include "platform/Assistant.h"
+#include "support/ProcedureOverride.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,19 +57,7 @@ private:
 const QStringList kPeedyAnnounces{"peedy: Show", "peedy: Play announce", "peedy: Speak Hi i'm Peedy. You have pending requests!",
                                   "peedy: Speak To process requests, double click me!", "peedy: Play idle1_1"};
 
-// Replaces a procedure for one test and puts the real one back afterwards.
-class ProcedureOverride {
-public:
-    ProcedureOverride(const QString& name, db::ProcBody body)
-        : m_saved(*db::ProcedureRegistry::instance().find(name))
-    {
-        db::ProcedureRegistry::instance().add(name, m_saved.params, std::move(body));
-    }
-    ~ProcedureOverride() { db::ProcedureRegistry::instance().add(m_saved.name, m_saved.params, m_saved.body); }
-
-private:
-    db::Procedure m_saved;
-};
+using testsupport::ProcedureOverride;
 
 class Alerts : public testsupport::MainWindowFixture {
 protected:

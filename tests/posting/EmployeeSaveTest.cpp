@@ -7,7 +7,9 @@
 #include "shared/DefaultInstance.h"
 #include "shared/Numbers.h"
 #include "shared/frmShift.h"
+#include "printing/frmView.h"
 #include "support/RefusingTrigger.h"
+#include <QPrinterInfo>
 #include <cmath>
 
 using platform::BoxIcon;
@@ -176,6 +178,50 @@ TEST_F(EmployeeSave, AMasterPatientsSlipCarriesTheRegisteredVisit)
     EXPECT_EQ(side.cleared, 1);
 }
 
+// The slip counts as printed only when it was: printed from the preview (switch 99) or put out
+// on a printer. A workstation without a printer prints nothing, and the save stands.
+TEST_F(EmployeeSave, TheSlipIsMarkedPrintedOnlyWhenItWasPrinted)
+{
+    const bool printerless = QPrinterInfo::availablePrinterNames().isEmpty();
+    const struct {
+        const char* what;
+        bool preview, printedFromPreview, printer;
+        bool printed;
+        int jobs;
+    } cases[] = {
+        {"printed at once", false, false, true, true, 1},
+        {"printed from the preview", true, true, true, true, 0},
+        {"previewed, then printed", true, false, true, true, 1},
+        {"no printer", false, false, false, false, 0},
+        {"previewed, then no printer", true, false, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.printer && !printerless)
+            continue; // this workstation has a printer
+        exec("DELETE FROM tbInvSwitch WHERE IDKey = '99'");
+        exec("INSERT INTO tbInvSwitch (IDKey, KeyValue, Description) VALUES ('99', ?, 'Preview the slip')",
+             {c.preview ? 1 : 0});
+        int previews = 0;
+        platform::setModalHandler("frmView", [&](QDialog& d) {
+            ++previews;
+            static_cast<frmView&>(d).clickedPrint = c.printedFromPreview;
+            return 1;
+        });
+        reportengine::setPrintToFolder(c.printer ? side.printed.path() : QString());
+        reportengine::clearPrintJobs();
+        prompts->shown.clear();
+        enterTwo();
+        EXPECT_EQ(entry.print("", ""), c.printed) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(entry.SlipPrinted, c.printed);
+        EXPECT_EQ(previews, c.preview ? 1 : 0);
+        EXPECT_EQ(reportengine::printJobs().size(), c.jobs);
+        EXPECT_EQ(prompts->texts().join("").startsWith("No printer is installed"), !c.printer);
+        EXPECT_EQ(side.cleared, 1); // saved all the same
+        side.cleared = 0;
+    }
+}
+
 TEST(EmployeePostedAmount, JemOldPostsTheInPatientPriceLessTheDiscountOffItsNet)
 {
     const struct {
@@ -277,6 +323,55 @@ TEST_F(EmployeePrices, TheOverQuantityThresholds)
         overQtyShown = 0;
         EXPECT_EQ(commitLine(entry, cells, 1, "100106", c.quantity), !c.asked);
         EXPECT_EQ(overQtyShown, c.asked ? 1 : 0);
+    }
+}
+
+// "Find another item": the substitute (FACE MASK, 40 in stock, 180.00) takes the line with no
+// quantity, and the quantity typed for it is then held against its own stock.
+TEST_F(EmployeePrices, ASubstituteWaitsForItsOwnQuantity)
+{
+    int overStockShown = 0;
+    QString overStock = "2";
+    platform::setModalHandler("frmOverStock", [&](QDialog& d) {
+        ++overStockShown;
+        static_cast<frmOverStock&>(d).setChoice(overStock);
+        return 1;
+    });
+    pickerChooses("Marquel::frmListDrugs", "100113");
+    int totals = 0;
+    entry.totalChanged = [&] { ++totals; };
+    ASSERT_TRUE(commitLine(entry, cells, 1, "100110", "")); // FOLEY CATHETER, 8 in stock
+
+    QString cell;
+    ASSERT_TRUE(entry.commitQuantity(1, "150", &cell)) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(overStockShown, 1);
+    EXPECT_EQ(overQtyShown, 0); // 150 would be asked about for any item
+    EXPECT_EQ(cell, "");
+    EXPECT_EQ(cells.TextMatrix(1, 1), "100113");
+    EXPECT_EQ(cells.TextMatrix(1, 5), "40");
+    EXPECT_EQ(cells.TextMatrix(1, 6), "0.00");
+    EXPECT_EQ(cells.TextMatrix(1, 11), "0.00");
+    EXPECT_EQ(totals, 1);
+    cells.setTextMatrix(1, 4, cell);
+
+    const struct {
+        QString typed;
+        QString overStock; // the answer, empty when the question must not come
+        bool accepted;
+        QString amount;
+    } retyped[] = {
+        {"41", "X", false, "0.00"}, // above the substitute's stock: asked again
+        {"27", "", true, "4860.00"},
+    };
+    for (const auto& r : retyped) {
+        SCOPED_TRACE(r.typed.toStdString());
+        overStockShown = 0;
+        overStock = r.overStock;
+        cell = "-";
+        EXPECT_EQ(entry.commitQuantity(1, r.typed, &cell), r.accepted);
+        EXPECT_EQ(overStockShown, r.overStock.isEmpty() ? 0 : 1);
+        EXPECT_EQ(cell, r.accepted ? r.typed : "-");
+        EXPECT_EQ(cells.TextMatrix(1, 6), r.amount);
     }
 }
 

@@ -122,6 +122,36 @@ TEST_F(EmployeeWindow, VisitChosenThenTheAccount)
         w->grab().save(qEnvironmentVariable("DALVO_SHOTS") + "/employee-window.png");
 }
 
+// "Find another item" from the editor: the substitute takes the line, and its quantity cell
+// stays empty for the quantity typed for it.
+TEST_F(EmployeeWindow, ASubstituteFromTheEditorLeavesItsQuantityToBeTyped)
+{
+    platform::setModalHandler("frmOverStock", [](QDialog& d) {
+        static_cast<frmOverStock&>(d).setChoice("2");
+        return 1;
+    });
+    pickerChooses("Marquel::frmListDrugs", "100113");
+    open();
+    enterIn(w->txtHospNum, "454B");
+    drive::type("E001");
+    drive::key(Qt::Key_Return);
+    auto& g = *w->grid->flexMSEntry;
+    g.setFocus();
+    g.setCurrentCell(1, 1);
+    if (drive::focus() != w->grid->txtEntry)
+        w->grid->flexMSEntry_Click();
+    ASSERT_EQ(drive::focus(), w->grid->txtEntry);
+    drive::type("100110"); // FOLEY CATHETER, 8 in stock
+    drive::key(Qt::Key_Return);
+    ASSERT_EQ(g.TextMatrix(1, 1), "100110");
+    drive::type("150");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(g.TextMatrix(1, 1), "100113") << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(g.TextMatrix(1, 4), "");
+    EXPECT_EQ(g.TextMatrix(1, 6), "0.00");
+    EXPECT_EQ(w->lblGross->text().trimmed(), "0.00");
+}
+
 // The percent box, then Save: the line posted, the credit sent, the window cleared.
 TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
 {
