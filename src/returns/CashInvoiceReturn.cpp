@@ -21,6 +21,7 @@
 #include "shared/frmDeletePassword.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include <QUuid>
 
 namespace returns {
 namespace {
@@ -132,23 +133,23 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
     using namespace mdlMain;
     if (CashInfo().GetHospitalInfo())
         PostingDate = CashInfo().ServerDate();
-    if (IsHasValidation && !frmDeletePassword::askApproval(true)) {
-        msgBox("Invalid Password.", BoxIcon::Information, BoxButtons::Ok, "MESSAGE");
-        return Saved::Refused;
+    // Only this save's approval is stamped on its lines.
+    QString verifier;
+    if (IsHasValidation) {
+        const std::optional<QString> approval = frmDeletePassword::askApproval(true);
+        if (!approval) {
+            msgBox("Invalid Password.", BoxIcon::Information, BoxButtons::Ok, "MESSAGE");
+            return Saved::Refused;
+        }
+        verifier = *approval;
     }
     postingsave::PostingPlan plan;
-    for (int r = 1; r < m_cells.Rows(); ++r) {
-        const bool blank = [&] {
-            for (int c = 1; c < m_cells.Cols(); ++c)
-                if (!m_cells.TextMatrix(r, c).trimmed().isEmpty())
-                    return false;
-            return true;
-        }();
-        if (!blank && cell(r, kQuantity) > 0 && !m_cells.TextMatrix(r, kCode).trimmed().isEmpty()
-            && !m_cells.TextMatrix(r, kInvoice).trimmed().isEmpty())
+    // Every picked line goes to the save, so that one left at quantity 0 refuses the entry
+    // with its line named instead of being passed over.
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        if (!m_cells.TextMatrix(r, kCode).trimmed().isEmpty() && !m_cells.TextMatrix(r, kInvoice).trimmed().isEmpty())
             plan.lines.append({ r, m_cells.TextMatrix(r, kCode), m_cells.TextMatrix(r, kDescription),
                 cell(r, kQuantity), cell(r, kAmount) });
-    }
     plan.findItem = [](postingsave::PostingLine& line) {
         return DrugComponent->Drug.SearchDrug(line.itemId.trimmed(), RuzoderoduLocationID);
     };
@@ -156,6 +157,8 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
     plan.takeNumber = [](db::Connection&) { return QString(); };
     const int shift = defaultInstance<frmShift>().Shift();
     QString postingDate = PostingDate;
+    // The save's own key: its slip prints these lines and no other save's.
+    const QString saveKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     plan.postLine = [&](const postingsave::PostingLine& line, const QString&) {
         using components::omitted;
         db::Connection& c = conn();
@@ -178,15 +181,29 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
             invoice, line.quantity, 0, line.amount, CurrentUserID, QString(), QString(), StockLocationID, QString(),
             "OP", shift, "CC", "CC", omitted, "C", omitted, omitted, "O", omitted, 2, invoice, 0, "CASH", host,
             postingDate, shift);
+        // The row just written (saves queue up on the write lock, so it is the newest of its
+        // invoice and item): earlier issues and returns of the invoice keep their own stamp.
+        if (!verifier.isEmpty())
+            c.execute("UPDATE tbInvStockCard SET VerifyID = ? WHERE StockCardID = (SELECT MAX(StockCardID) "
+                      "FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ? AND SummaryCode = 'CC')",
+                { verifier, invoice, line.itemId });
     };
-    plan.finishRows = [this](db::Connection& c, const QString&) {
-        // The workstation's memo print rows go before its slip prints.
-        if (SavingForPrint)
-            c.execute("DELETE FROM tbPharmaCMPrint WHERE UserID = ?", { HostID });
+    plan.finishRows = [&](db::Connection& c, const QString&) {
+        if (!SavingForPrint)
+            return;
+        // The workstation's memo print rows go before its slip prints; the slip reads this
+        // save's rows by its key.
+        c.execute("DELETE FROM tbPharmaCMPrint WHERE UserID = ?", { HostID });
+        for (const postingsave::PostingLine& line : plan.lines)
+            c.execute("INSERT INTO tbPharmaCMPrint (UserID, RefNum, IDNum, ChargeSlip, Description, Quantity, Amount) "
+                      "VALUES (?, ?, 'CASH', ?, ?, ?, ?)",
+                { HostID, saveKey, m_cells.TextMatrix(line.row, kInvoice).trimmed(), line.description.trimmed(),
+                    line.quantity, line.amount });
     };
     const postingsave::Posted posted = postingsave::postAndReport(plan);
     if (posted != postingsave::Posted::Saved)
         return postingsave::outcomeAs<Saved>(posted);
+    SaveKey = saveKey;
     if (!SavingForPrint && clearAll)
         clearAll();
     return Saved::Posted;
@@ -211,7 +228,7 @@ bool CashInvoiceReturn::print()
         printSlip("CashCMSlip.rpt",
             { { "ENCODER", CurrentUserName.trimmed() }, { "INPUTUSERID", HostID },
                 { "HOSPITALNAME", CashInfo().HospitalName() }, { "HOSPITALADDRESS", CashInfo().HospitalAddress() },
-                { "POSTINGDATE", PostingDate } });
+                { "SAVEKEY", SaveKey } });
         printed = true;
     } catch (const platform::AppError& e) {
         // Posted already: the lines are not posted again, the window is cleared.

@@ -33,6 +33,8 @@ public:
 
     QString PostingDate;
     bool SavingForPrint = false;
+    // The key of the last save that posted: its slip's print rows are written under it.
+    QString SaveKey;
 
     // At the window's load: the posting date from the server.
     void start();

@@ -46,24 +46,32 @@ void clsCashInfo::Revoke_Assessment(const QString& reference)
             return; // Cancel gives up the revoke
         reason = *reply;
     }
+    bool paid = false;
+    int lines = 0;
     try {
         auto& c = mdlMain::conn();
         db::Transaction t(c);
-        db::callProcedure(c, "Pharma_CashRevokeAssessment", QVariantList{reference});
-        const int lines = c.execute(
-            "UPDATE BILLING.tbCashAssessment SET remarks = ?, RevokedBy = ?, DateRevoked = ? WHERE RefNum = ?",
-            {reason, mdlMain::SessionUser->employeecode(), db::toDbDateTime(db::serverNow()), reference});
-        t.commit();
-        if (lines == 0) {
-            platform::msgBox("No assessment was found under reference # " + reference + ". Nothing was revoked.",
-                             BoxIcon::Information, BoxButtons::Ok, kMessage);
-            return;
+        // Checked in the same transaction as the revoke: a receipt recorded meanwhile by
+        // another desk keeps the assessment as it is.
+        paid = db::openProcedure(c, "Pharma_CashRevokeAssessment", {reference}).value("Paid").toInt() != 0;
+        if (!paid) {
+            lines = c.execute(
+                "UPDATE BILLING.tbCashAssessment SET remarks = ?, RevokedBy = ?, DateRevoked = ? WHERE RefNum = ?",
+                {reason, mdlMain::SessionUser->employeecode(), db::toDbDateTime(db::serverNow()), reference});
+            t.commit();
         }
     } catch (...) {
         platform::msgBox("Error in Saving. ", BoxIcon::Critical, BoxButtons::Ok, kMessage);
         return;
     }
-    platform::msgBox("Request has been revoked.", BoxIcon::Information, BoxButtons::Ok, kMessage);
+    if (paid)
+        platform::msgBox("This assessment has been paid and can no longer be revoked.", BoxIcon::Information,
+                         BoxButtons::Ok, kMessage);
+    else if (lines == 0)
+        platform::msgBox("No assessment was found under reference # " + reference + ". Nothing was revoked.",
+                         BoxIcon::Information, BoxButtons::Ok, kMessage);
+    else
+        platform::msgBox("Request has been revoked.", BoxIcon::Information, BoxButtons::Ok, kMessage);
 }
 
 void clsCashInfo::Update_CashCommunication(const QString& reference)

@@ -6,7 +6,8 @@
 // date and time at start-up), with the cash desk's revoke and processed mark.
 class clsCashInfo {
 public:
-    // Asks for a reason and revokes the assessment with that reference number.
+    // Asks for a reason and revokes the assessment with that reference number, unless its
+    // receipt has been recorded (then nothing changes and the clerk is told).
     void Revoke_Assessment(const QString& reference);
     // Fills the record from the hospital profile; false when there is no profile row.
     bool GetHospitalInfo();

@@ -2,6 +2,8 @@
 #include "DemoHospital.h"
 #include "MainWindowFixture.h"
 #include "components/clsListDrugs.h"
+#include "db/DateText.h"
+#include "db/Procedures.h"
 #include "mainwindow/CashReprint.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/WindowFactory.h"
@@ -831,6 +833,43 @@ TEST_F(CashQueue, RevokeFromTheMenuAndFromTheToolbarRecordTheReason)
     window->tbrPharma_ButtonClick(16);
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_TRUE(openedNow().isEmpty());
+}
+
+TEST_F(CashQueue, ARevokeAfterTheReceiptWasRecordedChangesNothing)
+{
+    for (const char* how : {"menu", "toolbar"}) {
+        SCOPED_TRACE(how);
+        exec("DELETE FROM BILLING.tbCashCommunication WHERE AssessNum = 'CS000099'");
+        choose("_3.2.1", 0, "CS000099");
+        ASSERT_TRUE(buttonOn(16));
+        // Another desk records the receipt while the unpaid list still shows the assessment.
+        exec("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, CashierID, TransDate) "
+             "VALUES ('0048299', 'CASH', 'CASH', 'CS000099', '2001', ?)",
+             {db::toDbDateTime(clock)});
+        prompts->shown.clear();
+        prompts->answer(platform::BoxAnswer::Yes).answerInput(QString("Changed his mind"));
+        if (QString(how) == "menu")
+            window->menuItem("mnuRevoke")->trigger();
+        else
+            window->Button(16)->trigger();
+        EXPECT_EQ(prompts->last().text, "This assessment has been paid and can no longer be revoked.");
+        EXPECT_EQ(revoked("CS000099"), "|||");
+        EXPECT_FALSE(column(0).contains("CS000099")); // reloaded: no longer unpaid
+        EXPECT_FALSE(prompts->unansweredLeft());
+    }
+}
+
+TEST_F(CashQueue, AReprintListsTheLinesInTheOrderAssessed)
+{
+    for (const char* item : {"100111", "100101", "100106"})
+        db::callProcedure(conn(), "Pharma_GlobalAssess",
+                          QVariantMap{{"@REFNUM", "CS000120"}, {"@NAME", "LIM, ROSA"}, {"@ITEMID", item},
+                                      {"@REVENUEID", "CS"}, {"@QUANTITY", 1.0}, {"@AMOUNT", 5.0}, {"@USERID", "1001"}});
+    cashqueue::RewriteAssessmentPrintRows("CS000120", "LIM, ROSA");
+    QStringList items;
+    for (const QString& row : printRows("CS000120"))
+        items << row.section('|', 4, 4);
+    EXPECT_EQ(items, (QStringList{"100111", "100101", "100106"}));
 }
 
 TEST_F(CashQueue, RevokeOfAPaidAssessmentOpensTheCreditAdviseAndProcessHasItsGate)

@@ -211,6 +211,7 @@ protected:
             {"REFNUM", "CM000011"},
             {"ADMNUM", "26001195"},
             {"INPUTUSERID", "WS01"},
+            {"SAVEKEY", "C000115C"}, // the walk-in cash return's memo rows of the set-up
             {"@ORNUMBER", "0048207"},
             {"@ADVISENO", "CS0"},
             {"LOCATIONNAME", "GENERAL CENTRAL SERVICE"},

@@ -51,6 +51,40 @@ public:
         });
     }
 
+    // A return entry over fresh cells, cleared as the window clears them.
+    std::unique_ptr<CashInvoiceReturn> returnEntry()
+    {
+        cells.setRows(31);
+        cells.setCols(13);
+        auto entry = std::make_unique<CashInvoiceReturn>(cells);
+        entry->start();
+        entry->clearAll = [this] {
+            ++cleared;
+            for (int r = 1; r < cells.Rows(); ++r)
+                for (int c = 0; c < cells.Cols(); ++c)
+                    cells.setTextMatrix(r, c, QString());
+        };
+        return entry;
+    }
+    // The clerk picks the invoice's item on that line and types the quantity.
+    void enterLine(CashInvoiceReturn& entry, int row, const QString& invoice, const QString& item, const QString& quantity)
+    {
+        listingPicks(invoice, item);
+        QString text;
+        ASSERT_TRUE(entry.pick(row, text)) << prompts->texts().join(" | ").toStdString();
+        ASSERT_TRUE(entry.commitQuantity(row, quantity)) << prompts->texts().join(" | ").toStdString();
+        cells.setTextMatrix(row, CashInvoiceReturn::kQuantity, quantity);
+    }
+    QStringList returnedLines()
+    {
+        QStringList out;
+        db::Recordset rs = conn().query("SELECT ItemID, Quantity, COALESCE(VerifyID, '') AS VerifyID FROM tbInvStockCard "
+                                        "WHERE RefNum = 'CI9' AND SummaryCode = 'CC' ORDER BY StockCardID");
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.text("ItemID") + " x" + QString::number(rs.number("Quantity")) + " " + rs.text("VerifyID");
+        return out;
+    }
+
     platform::FlexGrid invoices;
     platform::FlexGrid details;
 };
@@ -181,8 +215,7 @@ TEST_F(CashInvoices, TheReturnIsPickedCheckedAndPosted)
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     EXPECT_EQ(reportengine::printJobs().first().reportFile, "CashCMSlip.rpt");
     EXPECT_EQ(cleared, 1);
-    const auto slip
-        = returns::openSlip("CashCMSlip.rpt", { { "INPUTUSERID", "WS01" } });
+    const auto slip = returns::openSlip("CashCMSlip.rpt", { { "INPUTUSERID", "WS01" }, { "SAVEKEY", entry.SaveKey } });
     EXPECT_TRUE(slip->render().pages[0].plainText().contains("CI9"));
 
     // What came back since counts at the save: 4 are left, 5 are refused.
@@ -216,6 +249,78 @@ TEST_F(CashInvoices, CancellingAnInvoiceNetsItAndHappensOnce)
     prompts->shown.clear();
     EXPECT_FALSE(picker.cancelInvoice());
     EXPECT_EQ(prompts->last().text, "The cash invoice CI9 was cancelled already.");
+}
+
+TEST_F(CashInvoices, APickedLineLeftAtZeroRefusesTheWholeSaveNamingIt)
+{
+    for (const bool print : { false, true }) {
+        SCOPED_TRACE(print ? "print" : "save");
+        auto entry = returnEntry();
+        cleared = 0;
+        enterLine(*entry, 1, "CI9", "100101", "2");
+        enterLine(*entry, 2, "CI9", "100106", "0");
+        reportengine::clearPrintJobs();
+        prompts->shown.clear();
+        if (print)
+            EXPECT_FALSE(entry->print());
+        else
+            EXPECT_EQ(entry->save(), CashInvoiceReturn::Saved::Refused);
+        ASSERT_EQ(prompts->shown.size(), 1) << prompts->texts().join(" | ").toStdString();
+        EXPECT_TRUE(prompts->last().text.startsWith("Line 2 (100106)")) << prompts->last().text.toStdString();
+        EXPECT_EQ(returnedLines(), QStringList { "100101 x2 " }); // the fixture's own return only
+        EXPECT_EQ(cleared, 0);
+        EXPECT_EQ(cells.TextMatrix(2, CashInvoiceReturn::kCode), "100106");
+        EXPECT_TRUE(reportengine::printJobs().isEmpty());
+    }
+}
+
+TEST_F(CashInvoices, EachSlipPrintsThatSavesLinesOnly)
+{
+    // Two returns in the same minute (the clock stands still), with and without the hospital
+    // profile that the posting date is read from.
+    for (const bool profile : { true, false }) {
+        SCOPED_TRACE(profile ? "profile" : "no profile");
+        if (!profile)
+            exec("DELETE FROM PATIENT_DATA.tbHospitalInfo");
+        auto entry = returnEntry();
+        enterLine(*entry, 1, "CI9", "100101", "1");
+        enterLine(*entry, 2, "CI9", "100106", "1");
+        reportengine::clearPrintJobs();
+        ASSERT_TRUE(entry->print()) << prompts->texts().join(" | ").toStdString();
+        enterLine(*entry, 1, "CI9", "100101", "1");
+        ASSERT_TRUE(entry->print()) << prompts->texts().join(" | ").toStdString();
+
+        ASSERT_EQ(reportengine::printJobs().size(), 2);
+        const QString first = reportengine::printJobs().at(0).text;
+        const QString second = reportengine::printJobs().at(1).text;
+        EXPECT_EQ(first.count("CI9"), 2) << first.toStdString();
+        EXPECT_TRUE(first.contains("19.00")) << first.toStdString();
+        EXPECT_EQ(second.count("CI9"), 1) << second.toStdString();
+        EXPECT_TRUE(second.contains("10.00")) << second.toStdString();
+        EXPECT_FALSE(second.contains("29.00")) << second.toStdString();
+    }
+}
+
+TEST_F(CashInvoices, TheApprovalGivenIsStampedOnThisSavesLinesOnly)
+{
+    mdlMain::IsHasValidation = true;
+    auto entry = returnEntry();
+    enterLine(*entry, 1, "CI9", "100101", "1");
+    enterLine(*entry, 2, "CI9", "100106", "2");
+    approverSigns("9001", "SUPER9");
+    ASSERT_EQ(entry->save(), CashInvoiceReturn::Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    // The earlier return of the same invoice and item, and the issues, keep theirs (none).
+    EXPECT_EQ(returnedLines(), (QStringList { "100101 x2 ", "100101 x1 9001", "100106 x2 9001" }));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'CI9' AND SummaryCode = 'CS' "
+                            "AND VerifyID IS NOT NULL").toInt(),
+        0);
+
+    // Refused approval: nothing is posted.
+    enterLine(*entry, 1, "CI9", "100101", "1");
+    platform::setModalHandler("frmDeletePassword", [](QDialog&) { return 0; });
+    prompts->shown.clear();
+    EXPECT_EQ(entry->save(), CashInvoiceReturn::Saved::Refused);
+    EXPECT_EQ(returnedLines().size(), 3);
 }
 
 } // namespace returns_test

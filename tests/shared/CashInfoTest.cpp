@@ -67,6 +67,18 @@ TEST_F(CashInfoTest, RevokeAsksUntilAReasonAndRevokesInOneGo)
     EXPECT_EQ(revokedLines("A0008"), QStringList("|||"));
 }
 
+TEST_F(CashInfoTest, AnAssessmentPaidMeanwhileIsNotRevoked)
+{
+    addAssessment("A0007", 2);
+    exec("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, AssessNum) VALUES ('OR100', 'CASH', 'A0007')");
+    prompts->answerInput("changed his mind").answer(BoxAnswer::Ok);
+    CashInfo().Revoke_Assessment("A0007");
+    EXPECT_EQ(prompts->last().text, "This assessment has been paid and can no longer be revoked.");
+    EXPECT_EQ(prompts->last().title, "Message");
+    EXPECT_EQ(revokedLines("A0007"), QStringList(2, "|||"));
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
 TEST_F(CashInfoTest, RevokeCancelledRevokesNothingAndAnUnknownNumberSaysSo)
 {
     addAssessment("A0007", 1);

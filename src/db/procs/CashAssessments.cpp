@@ -127,8 +127,9 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
                   "INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, DepartmentID, "
                   "UserID, IdNum, HospNum, DoctorID, UnitPrice, Discount, DiscountType, DiscountName, CheckerID, SCNumber, "
                   "CardNum, Shift, CardTypeID, CardDiscount, CashPrice, MDRP, Korvata, GSISNumber, LocationID, "
-                  "DiscountRate, TransDate) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  "DiscountRate, TransDate, LineNum) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "(SELECT COALESCE(MAX(LineNum), 0) + 1 FROM BILLING.tbCashAssessment WHERE RefNum = ?))",
                   {c.arg("@REFNUM"), c.arg("@NAME"), c.arg("@ITEMID"), c.arg("@REVENUEID"), c.arg("@QUANTITY"),
                    c.arg("@AMOUNT"), c.arg("@DEPARTMENTID"), c.arg("@USERID"), c.arg("@IDNUM"), c.arg("@HOSPNUM"),
                    c.arg("@DOCTORID"), c.arg("@UNITPRICE"), c.arg("@DISCOUNT"), c.arg("@DISCOUNTTYPE"),
@@ -137,7 +138,7 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
                    korvata.isNull() ? QVariant() : QVariant(korvata.toBool() ? 1 : 0), c.arg("@GSISNUMBER"),
                    c.arg("@LOCATIONID"),
                    c.arg("@DISCOUNTRATE").isNull() ? QVariant() : QVariant(c.arg("@DISCOUNTRATE").toString()),
-                   toDbDateTime(c.conn.serverNow())});
+                   toDbDateTime(c.conn.serverNow()), c.arg("@REFNUM")});
               return Recordset();
           });
 

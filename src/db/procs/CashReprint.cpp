@@ -12,7 +12,7 @@ void registerProcs_CashReprint(ProcedureRegistry& r)
         const QString lines =
             "SELECT a.UserID, TRIM(COALESCE(i.ItemName, a.ItemID, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Description, "
             "a.Quantity, a.Amount, a.ItemID FROM BILLING.tbCashAssessment a "
-            "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID WHERE a.RefNum = ? ORDER BY a.ItemID";
+            "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID WHERE a.RefNum = ? ORDER BY COALESCE(a.LineNum, 0), a.ItemID";
         const QString key = c.text("@Key");
         if (key.trimmed().isEmpty())
             return Recordset({"UserID", "Description", "Quantity", "Amount", "ItemID"}, {});
