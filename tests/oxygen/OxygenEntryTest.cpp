@@ -305,7 +305,9 @@ TEST_F(OxygenEntryTest, AChargeTheComponentDidNotRecordIsNotSaved)
     ASSERT_EQ(e.find("26001202"), Find::Accepted);
     fillReadings(e);
     prompts->allowUnscriptedOk();
+    prompts->shown.clear();
     EXPECT_FALSE(e.save(true));
+    ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->last().text.startsWith("Line 1 (900101): the oxygen record was not written."))
         << prompts->last().text.toStdString();
     EXPECT_TRUE(e.hasPatient()); // the entry stays for another try
