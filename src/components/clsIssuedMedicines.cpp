@@ -6,10 +6,11 @@
 
 namespace Pellory {
 namespace {
-// An issue is a 'CS' row that is not itself a correction; returns are 'CC' rows and
-// corrections rows of entry type 3, both under the slip they reverse.
-const char* const kIssued = "SummaryCode = 'CS' AND (EntryType IS NULL OR NOT EntryType = 3)";
-const char* const kTakenBack = "(SummaryCode = 'CC' OR EntryType = 3)";
+// What a slip issued is its 'CS' rows, a correction (entry type 3) among them: it is posted
+// under the slip it corrects, takes stock off and is charged like an issue, so what it adds
+// may come back too. Returns are the 'CC' rows under the slip they reverse.
+const char* const kIssued = "SummaryCode = 'CS'";
+const char* const kTakenBack = "SummaryCode = 'CC'";
 } // namespace
 
 QString clsIssuedMedicines::ShowList(const QString& patientId, const QString& chargeSlip, const QString& patientName)

@@ -11,6 +11,15 @@ QString grouped(double value)
     c.setNumberOptions(QLocale::DefaultNumberOptions);
     return c.toString(value, 'f', 2);
 }
+
+void writeRecord(db::Connection& c, const OxygenRecord& r, const QString& status)
+{
+    c.execute("INSERT INTO tbDalvoOxygen (IdNum, RefNum, ItemID, InitialReading, LastReading, Consumed, Quantity, Amount, "
+              "TankNum, Spare, UserID, Shift, Room, ChargeCode, TransDate, Status) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {r.IdNum, r.RefNum, r.ItemID, r.InitialReading, r.LastReading, r.Consumed, r.Quantity, r.Amount, r.TankNum,
+               r.Spare, r.UserID.toString(), int(r.Shift), r.Room, r.ChargeCode, db::toDbDateTime(c.serverNow()), status});
+}
 } // namespace
 
 bool clsOxygen::Search(const QString& code)
@@ -27,25 +36,24 @@ bool clsOxygen::Search(const QString& code)
 
 bool clsOxygen::AddOxygenRecord(const OxygenRecord& r)
 {
+    if (r.Quantity < 0)
+        return false;
+    writeRecord(connection(), r, QStringLiteral("Posted"));
+    return true;
+}
+
+bool clsOxygen::CancelOxygenRecord(const OxygenRecord& reversal)
+{
     auto& c = connection();
     db::Transaction t(c);
-    const bool reversal = r.Quantity < 0;
-    if (reversal) {
-        // The UPDATE both checks and claims the charge: a second desk cancelling the same
-        // charge waits here and then finds it no longer "Posted".
-        const int claimed =
-            c.execute("UPDATE tbDalvoOxygen SET Status = 'Cancelled' WHERE IdNum = ? AND RefNum = ? AND Status = 'Posted'",
-                      {r.IdNum, r.RefNum});
-        if (claimed == 0)
-            return false;
-    }
-    const QString now = db::toDbDateTime(c.serverNow());
-    c.execute("INSERT INTO tbDalvoOxygen (IdNum, RefNum, ItemID, InitialReading, LastReading, Consumed, Quantity, Amount, "
-              "TankNum, Spare, UserID, Shift, Room, ChargeCode, TransDate, Status) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {r.IdNum, r.RefNum, r.ItemID, r.InitialReading, r.LastReading, r.Consumed, r.Quantity, r.Amount, r.TankNum,
-               r.Spare, r.UserID.toString(), int(r.Shift), r.Room, r.ChargeCode, now,
-               reversal ? QStringLiteral("Adjusted") : QStringLiteral("Posted")});
+    // The UPDATE both checks and claims the charge: a second desk cancelling the same charge
+    // waits here and then finds it no longer "Posted".
+    const int claimed =
+        c.execute("UPDATE tbDalvoOxygen SET Status = 'Cancelled' WHERE IdNum = ? AND RefNum = ? AND Status = 'Posted'",
+                  {reversal.IdNum, reversal.RefNum});
+    if (claimed == 0)
+        return false;
+    writeRecord(c, reversal, QStringLiteral("Adjusted"));
     t.commit();
     return true;
 }

@@ -32,12 +32,14 @@ public:
     QString Description;
     double RateA = 0;
 
-    // Writes one record, stamped with the server's time. A charge is written "Posted". A
-    // record with a negative quantity reverses the "Posted" charge of the same patient and
-    // slip: that charge becomes "Cancelled" and the reversal is written "Adjusted", in one
-    // transaction; false, and nothing written, when no such charge is still "Posted" (already
-    // cancelled, or cancelled meanwhile by another desk).
+    // Writes one charge, stamped with the server's time and "Posted". False, and nothing
+    // written, for a negative quantity: a charge is reversed only by its cancel.
     virtual bool AddOxygenRecord(const OxygenRecord& r);
+    // Cancels the "Posted" charge of the record's patient and slip: that charge becomes
+    // "Cancelled" and the reversing record (the charge's values negated) is written "Adjusted",
+    // in one transaction. False, and nothing written, when no such charge is still "Posted"
+    // (already cancelled, or cancelled meanwhile by another desk).
+    virtual bool CancelOxygenRecord(const OxygenRecord& reversal);
 
     // The patient's records, oldest first: "Trans. Date", "Ref. #", "Posted by", "Description",
     // "Code", "Status", "Quantity" and "Amount" (texts with thousands separators), "Room",

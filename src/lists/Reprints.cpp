@@ -150,8 +150,10 @@ void GetChargeRecords(const ReprintMember& m, const QString& strIDNum, const QSt
                 continue;
             line = 110;
             requiredText(rs, "IDNum");
-            // Each line keeps its own poster; the slip's rows are erased under the first one's.
-            AppendCharge(requiredText(rs, "UserID"), requiredText(rs, "refnum"), text, requiredText(rs, "Quantity"),
+            requiredText(rs, "UserID");
+            // Every row under the key the erase and the report use (the first line's poster), so
+            // a slip posted by several clerks prints whole and leaves no row behind.
+            AppendCharge(poster.userId, requiredText(rs, "refnum"), text, requiredText(rs, "Quantity"),
                          requiredNumber(rs, "Amount"), idNum, itemId, 0, 0, QString(), QString(), QString(), QString(), 0,
                          false, 0, QString(), QString(), 0, 0, 0, 0);
         }

@@ -23,9 +23,10 @@ db::Recordset LoadDetails(const QString& chargeSlip, bool pendingsOnly)
     return db::openProcedure(mdlMain::conn(), "Pharma_GetVurmRequest_Details", {chargeSlip, flag(pendingsOnly), kDepartment});
 }
 
-void Process(const QString& chargeSlip, const QString& employeeCode)
+void Process(const QString& chargeSlip, const QString& employeeCode, int shift)
 {
-    db::callProcedure(mdlMain::conn(), "Pharma_GetVurmRequest_Process", QVariantList{chargeSlip, employeeCode, kDepartment});
+    db::callProcedure(mdlMain::conn(), "Pharma_GetVurmRequest_Process",
+                      QVariantList{chargeSlip, employeeCode, kDepartment, shift});
 }
 
 } // namespace packages

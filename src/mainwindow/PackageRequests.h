@@ -9,8 +9,9 @@ namespace packages {
 bool CheckVurmRequest(const QString& date);
 db::Recordset LoadHeader(const QString& date, bool pendingsOnly);
 db::Recordset LoadDetails(const QString& chargeSlip, bool pendingsOnly);
-// Processes the request under the employee code; throws the server's error when it is
-// refused (already processed, not found) or fails.
-void Process(const QString& chargeSlip, const QString& employeeCode);
+// Processes the request under the employee code and the desk's shift; throws the server's
+// error when it is refused (not found, already processed, no lines, a line that cannot be
+// issued) or fails.
+void Process(const QString& chargeSlip, const QString& employeeCode, int shift);
 
 } // namespace packages

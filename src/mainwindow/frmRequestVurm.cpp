@@ -9,6 +9,8 @@
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include "printing/frmView.h"
+#include "shared/DefaultInstance.h"
+#include "shared/frmShift.h"
 #include "shared/mdlMain.h"
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -177,7 +179,7 @@ bool frmRequestVurm::SavePackage(const QString& chargeSlip)
     const QString employee = mdlMain::SessionUser ? mdlMain::SessionUser->employeecode() : QString();
     return shownFailure("frmRequestVurm", "SavePackage", [&](platform::Line& line) {
         line = 100;
-        packages::Process(chargeSlip, employee);
+        packages::Process(chargeSlip, employee, defaultInstance<frmShift>().Shift());
     });
 }
 

@@ -207,11 +207,22 @@ bool OxygenEntry::saveCharge(bool print)
     plan.lines = {postingsave::PostingLine{1, r.ItemID, readings.description.trimmed(), r.Quantity, r.Amount}};
     plan.counter = [&](db::Connection& c) { return mdlMain::DrugChargeSlipCounter(r.IdNum, c); };
     plan.printRows = false;
-    plan.postLine = [&](const postingsave::PostingLine&, const QString& slip) {
+    plan.postLine = [&](const postingsave::PostingLine& line, const QString& slip) {
         r.RefNum = slip;
-        mdlMain::OxygenComponent->AddOxygenRecord(r);
+        // A record the component refuses takes the slip number back with it.
+        if (!mdlMain::OxygenComponent->AddOxygenRecord(r))
+            throw platform::AppError(platform::kReraisedNumber, platform::kProjectName + ".OxygenEntry.save",
+                                     "Line " + QString::number(line.row) + " (" + r.ItemID +
+                                         "): the oxygen record was not written.");
     };
-    const postingsave::SaveResult result = postingsave::postUnderChargeSlip(plan);
+    postingsave::SaveResult result;
+    try {
+        result = postingsave::postUnderChargeSlip(plan);
+    } catch (const platform::AppError& e) {
+        platform::msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
+                         BoxIcon::Critical);
+        return false;
+    }
     if (!result.saved) {
         platform::msgBox(result.refusal, BoxIcon::Critical, BoxButtons::Ok, kMessage);
         return false;

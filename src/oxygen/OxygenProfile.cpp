@@ -175,7 +175,7 @@ bool OxygenProfile::cancel()
     r.Shift = short(defaultInstance<frmShift>().Shift());
     r.Room = fields[4].trimmed();
     r.ChargeCode = "OX";
-    const bool written = mdlMain::OxygenComponent->AddOxygenRecord(r);
+    const bool written = mdlMain::OxygenComponent->CancelOxygenRecord(r);
     if (written)
         showReport(17, r.RefNum);
     else

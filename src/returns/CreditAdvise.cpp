@@ -202,13 +202,14 @@ CreditAdvise::Saved CreditAdvise::save()
         db::Connection& c = conn();
         const QString receipt = m_cells.TextMatrix(line.row, kOR);
         const QString item = line.itemId;
-        // Checked inside the save: all advises of the receipt's item, this one's earlier rows included.
+        // Checked inside the save against every line of the receipt that sold the item: all
+        // advises of the receipt's item count, this one's earlier rows included.
         double soldLine = 0;
         const db::Recordset lines
             = db::openProcedure(c, "Pharma_LoadORDetails", { receipt.trimmed(), QStringLiteral("CS") });
         for (int r = 0; r < lines.recordCount(); ++r)
             if (lines.at(r, "Code").toString().trimmed() == item.trimmed())
-                soldLine = lines.at(r, "Quantity").toDouble();
+                soldLine += lines.at(r, "Quantity").toDouble();
         const double advised = c.scalar("SELECT COALESCE(SUM(Quantity), 0) FROM BILLING.tbCashCreditAdvise "
                                         "WHERE ORNumber = ? AND ItemID = ?",
                                     { receipt.trimmed(), item.trimmed() })

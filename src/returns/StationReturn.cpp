@@ -213,16 +213,37 @@ bool StationReturn::PostStationReturn()
             return false;
         }
     }
-    // What was returned before from the same slip counts against this return.
+    // What was returned before from the same slip counts against this return, and the lines of
+    // one slip and item count together.
     Pellory::clsIssuedMedicines& issued = *IssuedItemsComponent;
     QStringList over;
+    QList<QList<int>> groups;
     for (int r = 1; r < m_cells.Rows(); ++r) {
-        issued.LoadIssued(IDNum, m_cells.TextMatrix(r, kSlip), m_cells.TextMatrix(r, kItem));
+        const auto same = [&](const QList<int>& g) {
+            return m_cells.TextMatrix(g.first(), kSlip).trimmed() == m_cells.TextMatrix(r, kSlip).trimmed()
+                && m_cells.TextMatrix(g.first(), kItem).trimmed() == m_cells.TextMatrix(r, kItem).trimmed();
+        };
+        const auto g = std::find_if(groups.begin(), groups.end(), same);
+        if (g == groups.end())
+            groups.append(QList<int> { r });
+        else
+            g->append(r);
+    }
+    for (const QList<int>& g : groups) {
+        issued.LoadIssued(IDNum, m_cells.TextMatrix(g.first(), kSlip), m_cells.TextMatrix(g.first(), kItem));
         const double left = issued.IssuedQuantity - issued.ReturnedQuantity;
-        m_cells.setTextMatrix(r, kStatus, left < cell(r, kReturned) ? QStringLiteral("RETURNED") : QString());
-        if (left < cell(r, kReturned))
-            over << "Line " + QString::number(r) + " (" + m_cells.TextMatrix(r, kItem).trimmed()
-                    + "): " + numbers::plain(std::max(0.0, left)) + " can still be returned.";
+        double returned = 0;
+        QStringList rows;
+        for (int r : g) {
+            returned += cell(r, kReturned);
+            rows << QString::number(r);
+        }
+        for (int r : g)
+            m_cells.setTextMatrix(r, kStatus, left < returned ? QStringLiteral("RETURNED") : QString());
+        if (left < returned)
+            over << (g.size() == 1 ? "Line " : "Lines ") + rows.join(", ") + " ("
+                    + m_cells.TextMatrix(g.first(), kItem).trimmed() + "): " + numbers::plain(std::max(0.0, left))
+                    + " can still be returned.";
     }
     if (!over.isEmpty()) {
         msgBox("Some items are already returned.\n\n" + over.join('\n') + "\nNothing was saved.", BoxIcon::Information);

@@ -84,7 +84,8 @@ TEST_F(ReprintTest, AChargeSlipIsWrittenAgainUnderItsPosterAndPrinted)
     // Old rows of the poster are erased; another clerk's rows of the slip stay.
     exec("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IDNum, Description) VALUES "
          "('1001', 'C000108C', '26001201', 'old'), ('WS01', 'C000108C', '26001201', 'other clerk')");
-    // One line of the slip was posted by another user: its row keeps its own poster.
+    // One line of the slip was posted by another user: it is written, read and erased under the
+    // first line's poster with the rest.
     exec("UPDATE tbInvStockCard SET UserID = '1002' WHERE RefNum = 'C000108C' AND ItemID = '100112'");
     GetChargeRecords(postedInPatient(), " 26001201 ", " C000108C ");
 
@@ -93,18 +94,28 @@ TEST_F(ReprintTest, AChargeSlipIsWrittenAgainUnderItsPosterAndPrinted)
               (QStringList{"WS01|C000108C|other clerk|||26001201||||0",
                            "1001|C000108C|GAUZE 4 X 4 STERILE, 12 PLY (GAUZE PAD)|15|75|26001201|100101|0|0|0",
                            "1001|C000108C|ADHESIVE TAPE 1 INCH X 10 YDS|2|140|26001201|100103|0|0|0",
-                           "1002|C000108C|" + (" " + kLong + " (ALCOHOL)").left(200) + "|1|115|26001201|100112|0|0|0"})
+                           "1001|C000108C|" + (" " + kLong + " (ALCOHOL)").left(200) + "|1|115|26001201|100112|0|0|0"})
                   .join('\n')
                   .toStdString());
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     const reportengine::PrintJob& job = reportengine::printJobs()[0];
     EXPECT_EQ(job.reportFile, "ChargeSlip.rpt");
     EXPECT_FALSE(job.withDialog);
-    // The report reads the rows under the first line's poster: the other poster's line is not on it.
+    // The report reads the rows under the first line's poster: every line of the slip, no other clerk's row.
     EXPECT_TRUE(job.text.contains("GAUZE 4 X 4 STERILE, 12 PLY (GAUZE PAD)"));
+    EXPECT_TRUE(job.text.contains(QString(20, 'X')));
     EXPECT_TRUE(job.text.contains("Reprint"));
     EXPECT_TRUE(job.text.contains("DELA PAZ, ROBERTO GARCIA"));
     EXPECT_FALSE(job.text.contains("other clerk"));
+
+    // An out-patient slip of two posters prints both lines and leaves none of its rows behind.
+    exec("UPDATE tbInvStockCard SET UserID = '1002' WHERE RefNum = 'C000112C' AND ItemID = '100101'");
+    reportengine::clearPrintJobs();
+    GetChargeRecords(postedOutPatient(), "454B", "C000112C");
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_TRUE(reportengine::printJobs()[0].text.contains("ADHESIVE TAPE 1 INCH X 10 YDS"));
+    EXPECT_TRUE(reportengine::printJobs()[0].text.contains("GAUZE 4 X 4 STERILE, 12 PLY (GAUZE PAD)"));
+    EXPECT_TRUE(rows("SELECT UserID FROM tbPharmaChargePrint WHERE RefNum = 'C000112C'").isEmpty());
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 

@@ -9,7 +9,9 @@
 #include "platform/FlexGrid.h"
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
+#include "shared/DefaultInstance.h"
 #include "shared/clsCashInfo.h"
+#include "shared/frmShift.h"
 #include "support/DeskFixture.h"
 #include "support/ProgramFolder.h"
 #include <QDateEdit>
@@ -180,6 +182,55 @@ TEST_F(NoticeWindows, PackageWindowListsProcessesAndRefusesASecondProcessing)
     window.cmdProcess->click(); // nothing to process
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(NoticeWindows, APackageIsProcessedWholeOrRefusedNamingTheLine)
+{
+    defaultInstance<frmShift>().setShift(3); // the desk's shift, whatever the hour (09:30)
+    const auto onHand = [&] { return conn().scalar("SELECT SUM(OnHand) FROM tbInvent WHERE LocationID = '21'").toDouble(); };
+    const auto waiting = [&](const QString& slip) {
+        return conn().scalar("SELECT COUNT(*) FROM tbDalvoPackageRequest WHERE ChargeSlip = ? AND RecordStatus IS NULL",
+                             {slip}).toInt()
+            + conn().scalar("SELECT COUNT(*) FROM tbDalvoPackageRequestDetail WHERE ChargeSlip = ? AND RecordStatus IS NULL",
+                            {slip}).toInt();
+    };
+    struct Line {
+        const char* item;
+        double quantity;
+    };
+    const struct {
+        const char* slip;
+        std::vector<Line> lines;
+        QString refusal;
+    } cases[] = {
+        {"PK000011", {{"100101", 2}, {"100199", 1}}, "Package request PK000011, line 2 (100199): the item is not stocked at location 21."},
+        {"PK000012", {{"100106", 0}, {"100101", 2}}, "Package request PK000012, line 1 (100106): the quantity 0 is not above zero."},
+        {"PK000013", {{"100101", 2}, {"100108", -3}}, "Package request PK000013, line 2 (100108): the quantity -3 is not above zero."},
+        {"PK000014", {}, "Package request PK000014 has no lines to process."},
+    };
+    frmRequestVurm window;
+    const double stock = onHand();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slip);
+        exec("INSERT INTO tbDalvoPackageRequest (ChargeSlip, RevenueID, IDNum, HospNum, LocationID, RequestDate) "
+             "VALUES (?, 'CS', '26001202', '000452', '21', '2026-12-13 08:40:00')",
+             {c.slip});
+        for (const Line& l : c.lines)
+            exec("INSERT INTO tbDalvoPackageRequestDetail (ChargeSlip, ItemID, Quantity, Amount) VALUES (?, ?, ?, ?)",
+                 {c.slip, l.item, l.quantity, 5 * l.quantity});
+        prompts->shown.clear();
+        EXPECT_FALSE(window.SavePackage(c.slip));
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_TRUE(prompts->last().text.startsWith(c.refusal)) << prompts->last().text.toStdString();
+        EXPECT_EQ(stockCardLines(c.slip), 0);
+        EXPECT_EQ(waiting(c.slip), 1 + int(c.lines.size()));
+        EXPECT_DOUBLE_EQ(onHand(), stock);
+    }
+
+    // A request whose lines all pass posts them under the desk's confirmed shift.
+    ASSERT_TRUE(window.SavePackage("PK000001"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PK000001' AND Shift = 3").toInt(), 3);
+    EXPECT_EQ(waiting("PK000001"), 0);
 }
 
 TEST_F(NoticeWindows, ReportsOverNoticesClearancesAndPackages)

@@ -292,6 +292,29 @@ TEST_F(OxygenEntryTest, NothingIsChargedAtOrBelowZero)
     EXPECT_TRUE(reports.isEmpty());
 }
 
+// A component that writes no record of a charge.
+struct NotWritingOxygen : Haskerel::clsOxygen {
+    bool AddOxygenRecord(const Haskerel::OxygenRecord&) override { return false; }
+};
+
+TEST_F(OxygenEntryTest, AChargeTheComponentDidNotRecordIsNotSaved)
+{
+    mdlMain::OxygenComponent = testsupport::connected<NotWritingOxygen>();
+    const QString next = mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip();
+    OxygenEntry e(true);
+    ASSERT_EQ(e.find("26001202"), Find::Accepted);
+    fillReadings(e);
+    prompts->allowUnscriptedOk();
+    prompts->shown.clear();
+    EXPECT_FALSE(e.save(true));
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->last().text.startsWith("Line 1 (900101): the oxygen record was not written."))
+        << prompts->last().text.toStdString();
+    EXPECT_TRUE(e.hasPatient()); // the entry stays for another try
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(), next); // the number is not used up
+}
+
 TEST_F(OxygenEntryTest, TheWindowChargesAnInPatient)
 {
     frmOxygenEntry w(true);

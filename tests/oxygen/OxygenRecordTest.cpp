@@ -56,18 +56,24 @@ TEST_F(OxygenRecordTest, AReversalCancelsThePostedChargeOnceOnly)
 {
     ASSERT_TRUE(oxygen->AddOxygenRecord(charge("26001202", "C50C", 1250.5, 10004)));
     ASSERT_TRUE(oxygen->AddOxygenRecord(charge("26001202", "C51C", 200, 1600)));
-    EXPECT_EQ(listed("26001202"), (QStringList{"C50C Posted 1,250.50 10,004.00", "C51C Posted 200.00 1,600.00"}));
+    const QStringList charged{"C50C Posted 1,250.50 10,004.00", "C51C Posted 200.00 1,600.00"};
+    EXPECT_EQ(listed("26001202"), charged);
 
-    ASSERT_TRUE(oxygen->AddOxygenRecord(charge("26001202", "C50C", -1250.5, -10004)));
+    // A charge of a negative quantity is refused: it cancels nothing and writes nothing.
+    EXPECT_FALSE(oxygen->AddOxygenRecord(charge("26001202", "C50C", -1250.5, -10004)));
+    EXPECT_FALSE(oxygen->AddOxygenRecord(charge("26001202", "C52C", -5, 40)));
+    EXPECT_EQ(listed("26001202"), charged);
+
+    ASSERT_TRUE(oxygen->CancelOxygenRecord(charge("26001202", "C50C", -1250.5, -10004)));
     const QStringList afterCancel{"C50C Cancelled 1,250.50 10,004.00", "C50C Adjusted -1,250.50 -10,004.00",
                                   "C51C Posted 200.00 1,600.00"};
     EXPECT_EQ(listed("26001202"), afterCancel);
 
     // Neither the charge again nor the reversal can be reversed: nothing is written.
-    EXPECT_FALSE(oxygen->AddOxygenRecord(charge("26001202", "C50C", -1250.5, -10004)));
+    EXPECT_FALSE(oxygen->CancelOxygenRecord(charge("26001202", "C50C", -1250.5, -10004)));
     EXPECT_EQ(listed("26001202"), afterCancel);
     // Another patient's slip of the same number is not touched.
-    EXPECT_FALSE(oxygen->AddOxygenRecord(charge("26001203", "C51C", -200, -1600)));
+    EXPECT_FALSE(oxygen->CancelOxygenRecord(charge("26001203", "C51C", -200, -1600)));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen WHERE IdNum = '26001202'").toInt(), 3);
 }
 
@@ -102,7 +108,7 @@ TEST_F(OxygenRecordTest, TankLookUpGivesTheLastStandingReading)
     EXPECT_EQ(oxygen::LastTankReading("T-105", "900101"), std::optional<double>(1450.5));
     r.Quantity = -r.Quantity;
     r.Amount = -r.Amount;
-    ASSERT_TRUE(oxygen->AddOxygenRecord(r));
+    ASSERT_TRUE(oxygen->CancelOxygenRecord(r));
     EXPECT_EQ(oxygen::LastTankReading("T-105", "900101"), std::optional<double>(1600));
 }
 

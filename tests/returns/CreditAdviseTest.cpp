@@ -175,6 +175,38 @@ TEST_F(CreditAdvises, TheQuantityIsHeldToWhatIsLeftAcrossLines)
     EXPECT_EQ(conn().scalar("SELECT CMAdviseNum FROM BILLING.tbAssessmentNum"), counterBefore);
 }
 
+TEST_F(CreditAdvises, TheSaveHoldsToEveryLineOfTheReceiptThatSoldTheItem)
+{
+    // 0048213 sold masks on two lines, 1 and 2: three may come back in all.
+    exec("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, UserID, IdNum, HospNum, "
+         "TransDate) VALUES ('CS000098', 'GARCIA, PEDRO', '100113', 'CS', 2, 360, '1001', 'ASSESS', 'CASH', "
+         "'2026-12-13 08:31:00')");
+    const struct {
+        QString quantity;
+        CreditAdvise::Saved saved;
+        QString refusal;
+    } cases[] = {
+        { "4", CreditAdvise::Saved::Failed, "only 3 of the receipt's quantity" },
+        { "3", CreditAdvise::Saved::Posted, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity.toStdString());
+        ASSERT_TRUE(advise->lookupOR("0048213"));
+        // Past the editor, which holds each picked line to its own quantity.
+        cells.setTextMatrix(1, CreditAdvise::kOR, "0048213");
+        cells.setTextMatrix(1, CreditAdvise::kCode, "100113");
+        cells.setTextMatrix(1, CreditAdvise::kDescription, "FACE MASK");
+        cells.setTextMatrix(1, CreditAdvise::kUnitPrice, "180");
+        cells.setTextMatrix(1, CreditAdvise::kQuantity, c.quantity);
+        cells.setTextMatrix(1, CreditAdvise::kAmount, QString::number(180 * c.quantity.toInt()));
+        prompts->shown.clear();
+        EXPECT_EQ(advise->save(), c.saved) << prompts->texts().join(" | ").toStdString();
+        if (!c.refusal.isEmpty())
+            EXPECT_TRUE(prompts->last().text.contains(c.refusal)) << prompts->last().text.toStdString();
+    }
+    EXPECT_EQ(conn().scalar("SELECT SUM(Quantity) FROM BILLING.tbCashCreditAdvise WHERE ORNumber = '0048213'").toInt(), 3);
+}
+
 TEST_F(CreditAdvises, TheSaveWritesTheAdviseAndTheCashReturn)
 {
     exec("UPDATE BILLING.tbCashAssessment SET Name = 'O''NEIL, ROSA' WHERE RefNum = 'CS000098'");

@@ -337,6 +337,40 @@ TEST_F(Returns, AReturnAboveWhatIsLeftIsRefusedInsideTheSave)
     EXPECT_FALSE(entry->EntrySaved);
 }
 
+TEST_F(Returns, ACorrectionIsChargedLikeAnIssueAndMayComeBack)
+{
+    // C000108C issued 15 of 100101 and 5 came back: a correction of 2 takes 2 more off the
+    // stock under the slip, so 12 may now come back, no more.
+    const auto onHand = [&] {
+        return conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = '100101' AND LocationID = '21'").toDouble();
+    };
+    const double stock = onHand();
+    use(Twin::InPatient, 2);
+    accept("26001201");
+    ASSERT_TRUE(line(1, "C000108C", "100101", "2"));
+    ASSERT_EQ(entry->save("D014"), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(onHand(), stock - 2);
+
+    use(Twin::InPatient, 1);
+    accept("26001201");
+    ASSERT_TRUE(line(1, "C000108C", "100101"));
+    EXPECT_EQ(cells.TextMatrix(1, returns::kIssued), "17");
+    EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "12");
+    prompts->shown.clear();
+    EXPECT_FALSE(entry->commitQuantity(1, "13"));
+    EXPECT_EQ(prompts->texts(),
+        QStringList { "Only 12 of this item can still be returned: the rest of the quantity issued was returned already." });
+    ASSERT_TRUE(entry->commitQuantity(1, "12"));
+    cells.setTextMatrix(1, returns::kQuantity, "12");
+    ASSERT_EQ(entry->save("D014"), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(onHand(), stock + 10);
+
+    // Everything is back: the slip's line has nothing left to return in any window.
+    Pellory::clsIssuedMedicines& issued = *mdlMain::IssuedItemsComponent;
+    ASSERT_TRUE(issued.LoadIssued("26001201", "C000108C", "100101"));
+    EXPECT_DOUBLE_EQ(issued.IssuedQuantity - issued.ReturnedQuantity, 0);
+}
+
 TEST_F(Returns, NothingIsPrintedAfterARefusedSave)
 {
     struct Case {

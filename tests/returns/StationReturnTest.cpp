@@ -167,6 +167,34 @@ TEST_F(StationReturns, ASecondPartialReturnTakesWhatIsLeftAndNoMore)
     EXPECT_EQ(memoRows("2A-0031").recordCount(), 2);
 }
 
+TEST_F(StationReturns, TwoLinesOfOneSlipAndItemAreCheckedTogetherBeforeTheSave)
+{
+    // 15 issued, 5 returned earlier: 10 may come back, and the two lines ask 6 and 5.
+    addLine("6", 30);
+    addLine("5", 25);
+    station->load();
+    ASSERT_EQ(grid.Rows(), 4);
+    ASSERT_EQ(grid.TextMatrix(2, StationReturn::kItem), "100101");
+    ASSERT_EQ(grid.TextMatrix(3, StationReturn::kItem), "100101");
+    prompts->shown.clear();
+    EXPECT_FALSE(station->PostStationReturn());
+    ASSERT_EQ(prompts->shown.size(), 1); // refused before "Save Entries?" is asked
+    EXPECT_TRUE(prompts->last().text.startsWith("Some items are already returned."));
+    EXPECT_TRUE(prompts->last().text.contains("Lines 2, 3 (100101): 10 can still be returned."))
+        << prompts->last().text.toStdString();
+    EXPECT_EQ(grid.TextMatrix(2, StationReturn::kStatus), "RETURNED");
+    EXPECT_EQ(grid.TextMatrix(3, StationReturn::kStatus), "RETURNED");
+    EXPECT_EQ(grid.TextMatrix(1, StationReturn::kStatus), "");
+    EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
+
+    // Together within what is left, both post.
+    const int five = grid.TextMatrix(2, StationReturn::kReturned) == "5" ? 2 : 3;
+    ASSERT_TRUE(station->commitQuantity(five, "4"));
+    prompts->answer(platform::BoxAnswer::Ok);
+    ASSERT_TRUE(station->PostStationReturn()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(memoRows("2A-0031").recordCount(), 3);
+}
+
 TEST_F(StationReturns, ALineWithoutAmountRefusesTheSave)
 {
     exec("UPDATE tbPharmaCommunication SET Amount = 0 WHERE CreditMemo = '2A-0031'");

@@ -63,12 +63,18 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
     });
 
     // Issues a waiting request under its charge slip: one stock-card line per waiting line
-    // from the request's location at the server's time, the stock taken off, the lines and
-    // the request marked processed by the employee. All or nothing; a request that is not
-    // found or no longer waits is refused.
-    r.add("Pharma_GetVurmRequest_Process", {kSlip, {"@EmployeeCode", QMetaType::QString, 10}, kRevenue}, [](ProcCall& c) {
+    // from the request's location at the server's time, under the desk's shift (@Shift), the
+    // stock taken off, the lines and the request marked processed by the employee. All or
+    // nothing. Refused, with nothing written and the request still waiting, when the request is
+    // not found, no longer waits or has no lines, or when a line's item is not stocked at the
+    // location or its quantity is not above zero.
+    r.add("Pharma_GetVurmRequest_Process",
+          {kSlip, {"@EmployeeCode", QMetaType::QString, 10}, kRevenue, {"@Shift", QMetaType::Int, 0}}, [](ProcCall& c) {
         const QString slip = c.text("@ChargeSlip").trimmed();
         const QString employee = c.text("@EmployeeCode").trimmed();
+        const auto refuse = [&](const QString& why) {
+            return platform::AppError(50000, "Pharma_GetVurmRequest_Process", "Package request " + slip + why);
+        };
         Transaction t(c.conn);
         Recordset h = c.conn.query("SELECT h.ChargeSlip, h.IDNum, h.HospNum, h.LocationID, h.RecordStatus, "
                                    "p.IDNum AS Admission, p.RoomID, p.DoctorID, o.DoctorID AS VisitDoctor "
@@ -78,28 +84,44 @@ void registerProcs_PackageRequests(ProcedureRegistry& r)
                                    "WHERE h.ChargeSlip = ? AND h.RevenueID = ?",
                                    {slip, c.text("@RevenueID")});
         if (h.isEmpty())
-            throw platform::AppError(50000, "Pharma_GetVurmRequest_Process", "Package request " + slip + " was not found.");
+            throw refuse(" was not found.");
         if (!h.text("RecordStatus").trimmed().isEmpty())
-            throw platform::AppError(50000, "Pharma_GetVurmRequest_Process",
-                                     "Package request " + slip + " has already been processed.");
+            throw refuse(" has already been processed.");
+        const QString location = h.text("LocationID");
+        // Every line is checked before anything is written; the first that fails refuses the request.
+        Recordset lines = c.conn.query("SELECT l.DetailID, l.ItemID, l.Quantity, l.Amount, v.ItemID AS Stocked "
+                                       "FROM tbDalvoPackageRequestDetail l "
+                                       "LEFT JOIN tbInvent v ON v.ItemID = l.ItemID AND v.LocationID = ? "
+                                       "WHERE l.ChargeSlip = ? AND " SQL_WAITING("l") " ORDER BY l.DetailID",
+                                       {location, slip});
+        if (lines.isEmpty())
+            throw refuse(" has no lines to process.");
+        const auto lineName = [&](int n) {
+            return ", line " + QString::number(n) + " (" + lines.text("ItemID").trimmed() + ")";
+        };
+        int n = 1;
+        for (lines.moveFirst(); !lines.eof(); lines.moveNext(), ++n) {
+            if (lines.isNull("Stocked"))
+                throw refuse(lineName(n) + ": the item is not stocked at location " + location + ".");
+            if (!(lines.number("Quantity") > 0))
+                throw refuse(lineName(n) + ": the quantity " + QString::number(lines.number("Quantity")) +
+                             " is not above zero.");
+        }
         const bool admitted = !h.isNull("Admission");
         const QString now = toDbDateTime(serverNow());
-        const int hour = serverNow().time().hour();
-        const int shift = hour >= 6 && hour < 14 ? 1 : hour >= 14 && hour < 22 ? 2 : 3;
         const QVariant doctor = admitted ? h.value("DoctorID") : h.value("VisitDoctor");
-        Recordset lines = c.conn.query("SELECT DetailID, ItemID, Quantity, Amount FROM tbDalvoPackageRequestDetail "
-                                       "WHERE ChargeSlip = ? AND " SQL_WAITING("tbDalvoPackageRequestDetail")
-                                           " ORDER BY DetailID",
-                                       {slip});
-        for (; !lines.eof(); lines.moveNext()) {
+        n = 1;
+        for (lines.moveFirst(); !lines.eof(); lines.moveNext(), ++n) {
             c.conn.execute("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, EntryDate, RefNum, UserID, Quantity, "
                            "Amount, DoctorID, LocationID, RoomID, Shift, PatientType, HostID, SummaryCode, TransType) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'CS', 'CS')",
                            {h.text("HospNum"), h.text("IDNum"), lines.text("ItemID"), now, now, slip, employee,
-                            lines.number("Quantity"), lines.number("Amount"), doctor, h.text("LocationID"),
-                            h.value("RoomID"), shift, admitted ? "I" : "O", hostId()});
-            c.conn.execute("UPDATE tbInvent SET OnHand = COALESCE(OnHand, 0) - ? WHERE ItemID = ? AND LocationID = ?",
-                           {lines.number("Quantity"), lines.text("ItemID"), h.text("LocationID")});
+                            lines.number("Quantity"), lines.number("Amount"), doctor, location, h.value("RoomID"),
+                            c.arg("@Shift"), admitted ? "I" : "O", hostId()});
+            if (c.conn.execute("UPDATE tbInvent SET OnHand = COALESCE(OnHand, 0) - ? WHERE ItemID = ? AND LocationID = ?",
+                               {lines.number("Quantity"), lines.text("ItemID"), location})
+                < 1)
+                throw refuse(lineName(n) + ": the stock at location " + location + " could not be updated.");
             c.conn.execute("UPDATE tbDalvoPackageRequestDetail SET RecordStatus = 'P' WHERE DetailID = ?",
                            {lines.value("DetailID")});
         }
