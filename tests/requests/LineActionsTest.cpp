@@ -258,10 +258,7 @@ TEST_F(RequestForms, ASubstitutePassesTheChecksOfATypedCode)
         const int boxes = prompts->shown.size();
         EXPECT_EQ(commitQuantity(1, "10"), c.accepted);
         EXPECT_EQ(shown, c.answers.size());
-        if (c.message)
-            EXPECT_EQ(prompts->last().text, c.message);
-        else
-            EXPECT_EQ(prompts->shown.size(), boxes);
+        EXPECT_EQ(prompts->texts().mid(boxes), c.message ? QStringList{c.message} : QStringList());
         EXPECT_EQ(cells.TextMatrix(1, kCode), c.code);
         EXPECT_EQ(cells.TextMatrix(1, kIssued), c.accepted ? "10" : "2");
     }

@@ -218,7 +218,7 @@ TEST_F(RequestWindow, TheDiscountBoxKeepsItsLastGoodValue)
     box->clear();
     drive::type("150");
     drive::key(Qt::Key_Return);
-    EXPECT_EQ(prompts->last().text, "The discount must be from 0 to 100 %.");
+    EXPECT_EQ(prompts->texts(), QStringList{"The discount must be from 0 to 100 %."});
     EXPECT_EQ(box->text(), "20");
     EXPECT_TRUE(box->isEnabled());
     EXPECT_FALSE(flex->isEnabled());
