@@ -59,50 +59,59 @@ void writePrintRows(db::Connection& c, const QString& printUser, const QString& 
     }
 }
 
+namespace {
+
+// The save's one transaction: the items checked, the number taken, the lines and the window's
+// own rows written. Leaves result.refusal set, and commits nothing, when it is refused.
+void postInTransaction(PostingPlan& plan, db::Connection& c, SaveResult& result)
+{
+    db::Transaction t(c);
+    result.refusal = checkItems(plan);
+    if (!result.refusal.isEmpty())
+        return;
+    if (plan.prepare)
+        plan.prepare(c);
+    const QString patient = plan.patientId.trimmed();
+    QString slip;
+    if (!plan.lines.isEmpty()) {
+        // Taken inside the transaction: the number is used only if the lines under it commit.
+        slip = plan.takeNumber ? plan.takeNumber(c)
+               : plan.counter  ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
+                               : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
+        for (const PostingLine& line : plan.lines) {
+            plan.postLine(line, slip);
+            if (!plan.verifier.isEmpty())
+                stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
+        }
+        if (plan.finishRows)
+            plan.finishRows(c, slip);
+        else if (plan.printRows)
+            writePrintRows(c, plan.printUser, patient, slip, plan.lines);
+    }
+    const bool changed = plan.writeBacks && plan.writeBacks(c, slip);
+    // Nothing posted and nothing changed: not a save, whatever the plan held.
+    if (plan.lines.isEmpty() && !changed) {
+        result.refusal = kNothingToSave;
+        return;
+    }
+    t.commit();
+    result.saved = true;
+    result.slipNumber = slip;
+}
+
+} // namespace
+
 SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
 {
     SaveResult result;
     result.refusal = checkQuantities(plan);
     if (!result.refusal.isEmpty())
         return result;
-
     try {
-        db::Transaction t(c);
-        result.refusal = checkItems(plan);
-        if (!result.refusal.isEmpty())
-            return result;
-        if (plan.prepare)
-            plan.prepare(c);
-        const QString patient = plan.patientId.trimmed();
-        QString slip;
-        if (!plan.lines.isEmpty()) {
-            // Taken inside the transaction: the number is used only if the lines under it commit.
-            slip = plan.takeNumber ? plan.takeNumber(c)
-                   : plan.counter  ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
-                                   : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
-            for (const PostingLine& line : plan.lines) {
-                plan.postLine(line, slip);
-                if (!plan.verifier.isEmpty())
-                    stockcard::StampVerifier(plan.verifier, slip, line.itemId.trimmed(), c);
-            }
-            if (plan.finishRows)
-                plan.finishRows(c, slip);
-            else if (plan.printRows)
-                writePrintRows(c, plan.printUser, patient, slip, plan.lines);
-        }
-        const bool changed = plan.writeBacks && plan.writeBacks(c, slip);
-        // Nothing posted and nothing changed: not a save, whatever the plan held.
-        if (plan.lines.isEmpty() && !changed) {
-            result.refusal = kNothingToSave;
-            return result;
-        }
-        t.commit();
-        result.slipNumber = slip;
+        postInTransaction(plan, c, result);
     } catch (const Refusal& r) {
         result.refusal = r.text;
-        return result;
     }
-    result.saved = true;
     return result;
 }
 
