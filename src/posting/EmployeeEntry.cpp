@@ -380,9 +380,10 @@ void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&,
     if (discount != 0) {
         plan.writeBacks = [&plan, discount, code, hospitalNumber](db::Connection& c, const QString& slip) {
             if (slip.isEmpty())
-                return;
+                return false;
             QString id = plan.patientId;
             SaveLateChargeToBilling(c, id, hospitalNumber, slip, code, discount, CurrentUserID, "OPD");
+            return true;
         };
     }
 }

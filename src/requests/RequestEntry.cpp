@@ -33,9 +33,11 @@
 #include "shared/frmShift.h"
 #include "shared/DefaultInstance.h"
 #include "shared/mdlMain.h"
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 
 namespace requests {
 namespace {
@@ -384,7 +386,7 @@ bool RequestEntry::searchAtEntry(const QString& code)
 
 // The checks every item put on a line passes, typed or substituted: on no other line, found,
 // active.
-bool RequestEntry::checkItem(const QString& code)
+bool RequestEntry::checkItem(const QString& code, bool substitute)
 {
     using namespace mdlMain;
     if (IsDuplicateInGridColumn(m_cells, kCode, code, 1)) {
@@ -392,7 +394,9 @@ bool RequestEntry::checkItem(const QString& code)
         return false;
     }
     if (!searchAtEntry(code)) {
-        if (!m_kind.outPatient)
+        // The out-patient form's typed code stays silent; a substitute chosen from the list is
+        // told on both forms.
+        if (!m_kind.outPatient || substitute)
             InfoBox("Item code not found.");
         return false;
     }
@@ -487,7 +491,7 @@ bool RequestEntry::commitCode(int row, QString& text)
     text = text.trimmed();
     if (text.isEmpty())
         return false;
-    if (!checkItem(text))
+    if (!checkItem(text, false))
         return false;
     placeItem(row, false, text);
     const double quantity = cell(row, kIssued);
@@ -516,7 +520,7 @@ bool RequestEntry::substitute(int row)
 {
     QString location = mdlMain::RuzoderoduLocationID;
     const QString code = mdlMain::ItemListComponent->ShowList(QString(), location).trimmed();
-    if (code.isEmpty() || !checkItem(code))
+    if (code.isEmpty() || !checkItem(code, true))
         return false;
     placeItem(row, true, code);
     return true;
@@ -535,7 +539,8 @@ bool RequestEntry::commitQuantity(int row, const QString& text)
         return false;
     }
     const double quantity = numbers::numberAtStart(text);
-    if (cell(row, kStock) < quantity) {
+    // A substitute is held against its own stock, as a typed item is.
+    while (cell(row, kStock) < quantity) {
         if (AllowZeroOnHand) {
             msgBox("Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.",
                    BoxIcon::Information, BoxButtons::Ok, kMessage);
@@ -547,7 +552,9 @@ bool RequestEntry::commitQuantity(int row, const QString& text)
         const QString choice = dialog.Choice();
         if (choice == "X" || (choice != "1" && choice != "2"))
             return false;
-        if (choice == "2" && !substitute(row))
+        if (choice == "1")
+            break;
+        if (!substitute(row))
             return false;
     }
     const double price = cell(row, kUnitPrice);
@@ -570,6 +577,19 @@ bool RequestEntry::commitQuantity(int row, const QString& text)
 // Line actions and totals ---------------------------------------------------------------------
 
 double RequestEntry::discountRate() const { return numbers::numberAtStart(header.discount); }
+
+bool RequestEntry::confirmDiscount(const QString& text)
+{
+    static const QRegularExpression percent(QStringLiteral("^[0-9]{0,3}$"));
+    const QString typed = text.trimmed();
+    // Above 100 % a line's amount would turn negative.
+    if (!percent.match(typed).hasMatch() || typed.toInt() > 100) {
+        msgBox("The discount must be from 0 to 100 %.", BoxIcon::Exclamation);
+        return false;
+    }
+    header.discount = typed;
+    return true;
+}
 
 bool RequestEntry::closeLine(int row, const QString& mark, const QString& question)
 {
@@ -812,13 +832,20 @@ RequestEntry::Saved RequestEntry::postLines(const QString& doctorBox, const QStr
     const auto text = [&](int r, int c) { return out ? m_cells.TextMatrix(r, c).trimmed() : m_cells.TextMatrix(r, c); };
 
     struct Cancel {
-        QString item, requestNumber;
+        int row;
+        QString item;
+        qlonglong requestNumber;
     };
     QList<Cancel> cancels;
+    QHash<int, qlonglong> served; // the request each issued line serves, by row
     postingsave::PostingPlan plan;
     plan.patientId = patient.id;
     plan.printUser = CurrentUserID;
     plan.verifier = verifier;
+    const auto refuse = [&](int r, const QString& why) {
+        msgBox(postingsave::lineName(r, m_cells.TextMatrix(r, kCode)) + why + " Nothing was saved.", BoxIcon::Exclamation);
+        return Saved::Refused;
+    };
     bool processed = false;
     for (int r = 1; r < m_cells.Rows(); ++r) {
         const QString mark = m_cells.TextMatrix(r, kDosage).trimmed();
@@ -833,23 +860,32 @@ RequestEntry::Saved RequestEntry::postLines(const QString& doctorBox, const QStr
         if (!take)
             continue;
         processed = true;
+        const QString number = m_cells.TextMatrix(r, kRequestNumber).trimmed();
+        const std::optional<qlonglong> request = number.isEmpty() ? std::nullopt : requestNumberValue(number);
+        if (!number.isEmpty() && !request)
+            return refuse(r, "the request number \"" + number + "\" is not a number.");
         if (mark == kCancelled) {
-            if (!m_cells.TextMatrix(r, kRequestNumber).trimmed().isEmpty())
-                cancels.append({m_cells.TextMatrix(r, kCode).trimmed(), m_cells.TextMatrix(r, kRequestNumber).trimmed()});
+            if (request)
+                cancels.append({r, m_cells.TextMatrix(r, kCode).trimmed(), *request});
             continue;
         }
-        plan.lines.append({r, text(r, kCode), m_cells.TextMatrix(r, kDescription), cell(r, kIssued), cell(r, kAmount)});
+        // What the line shows is what is posted: no price stands in for an amount not above 0.
+        const double amount = cell(r, kAmount);
+        if (!(amount > 0))
+            return refuse(r, "the amount must be above zero.");
+        plan.lines.append({r, text(r, kCode), m_cells.TextMatrix(r, kDescription), cell(r, kIssued), amount});
+        if (request)
+            served.insert(r, *request);
     }
     if (!processed) {
         msgBox("Entries has incomplete information.  Please check.", BoxIcon::Warning);
         return Saved::Refused;
     }
-    plan.findItem = [this](postingsave::PostingLine& line) {
-        if (!searchAtSave(line.itemId, true))
-            return false;
-        if (!(line.amount > 0))
-            line.amount = drug().Invent.SellingPriceIn * line.quantity;
-        return true;
+    plan.findItem = [this](postingsave::PostingLine& line) { return searchAtSave(line.itemId, true); };
+    // A request write-back that changes no line refuses the whole save.
+    const auto processedElsewhere = [](int r, const QString& item, qlonglong request) {
+        return postingsave::Refusal{postingsave::lineName(r, item) + "the request " + QString::number(request)
+                                    + " was already processed at another desk. Nothing was saved."};
     };
     const QString doctor = doctorBox.trimmed();
     const int shift = defaultInstance<frmShift>().Shift();
@@ -857,27 +893,23 @@ RequestEntry::Saved RequestEntry::postLines(const QString& doctorBox, const QStr
     plan.postLine = [&](const postingsave::PostingLine& line, const QString& slip) {
         const int r = line.row;
         const QString now = ServerNow().toString("MM/dd/yyyy HH:mm:ss");
-        const QString requestNumber = text(r, kRequestNumber);
         drug().AppendStockCard(patient.hospitalNumber, patient.id, line.itemId, now, slip, line.quantity, 0, line.amount,
                                CurrentUserID, text(r, kDosage), doctor, StockLocationID, QString(), patient.roomNumber,
-                               shift, "CS", "CS", omitted, omitted, text(r, kRemarks), requestNumber,
+                               shift, "CS", "CS", omitted, omitted, text(r, kRemarks), text(r, kRequestNumber),
                                out ? components::Arg("O") : omitted, 1, omitted, line.itemId, omitted, omitted, HostID);
         if (dialysis)
             db::openProcedure(conn(), "Dalvo_UpdateHemoRequestTag", {slip, line.itemId});
         // The station's request line is served by this issue, once.
-        if (!requestNumber.trimmed().isEmpty())
-            ServeNursingRequest(conn(), requestNumber, slip, CurrentUserID);
+        if (served.contains(r) && !ServeNursingRequest(conn(), served.value(r), slip, CurrentUserID))
+            throw processedElsewhere(r, line.itemId, served.value(r));
     };
     const QString employee = SessionUser ? SessionUser->employeecode() : QString();
     plan.writeBacks = [&](db::Connection& c, const QString&) {
-        for (const Cancel& cancel : cancels) {
-            if (!NursingRequestPending(c, cancel.requestNumber))
-                throw platform::AppError(platform::kReraisedNumber, platform::kProjectName + "." + m_kind.name + ".cmdSave_Click",
-                                         "The request " + cancel.requestNumber + " was already processed at another desk.");
-            // Only this request line is cancelled: a delayed line of the same item stays pending.
-            db::callProcedure(c, "Pharma_CancelNursingRequest",
-                              QVariantList{patient.id, QStringLiteral("CS"), cancel.item, employee, cancel.requestNumber});
-        }
+        // The line's own request, whatever item the line shows now.
+        for (const Cancel& cancel : cancels)
+            if (!CancelNursingRequestLine(c, patient.id, cancel.item, employee, cancel.requestNumber))
+                throw processedElsewhere(cancel.row, cancel.item, cancel.requestNumber);
+        return !cancels.isEmpty();
     };
 
     postingsave::SaveResult result;

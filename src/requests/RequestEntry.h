@@ -119,6 +119,9 @@ public:
     // Cancel or delay the row after the clerk's Yes; false when not confirmed.
     bool cancelLine(int row);
     bool delayLine(int row);
+    // The senior-citizen discount confirmed from the header's box: a whole percentage from 0 to
+    // 100 (empty: none). Anything else gets a message and the discount stays as it was.
+    bool confirmDiscount(const QString& text);
     // The senior-citizen discount toggle of a double-click on the row's S.C. Discount cell.
     void toggleDiscount(int row);
     // After a price change wrote the row's undiscounted amount: the discount applied again.
@@ -165,7 +168,7 @@ private:
     bool searchAtLoad(const QString& code);
     bool searchAtEntry(const QString& code);
     bool searchAtSave(const QString& code, bool withStation);
-    bool checkItem(const QString& code);
+    bool checkItem(const QString& code, bool substitute);
     void placeItem(int row, bool substitute, const QString& code);
     QString entryPrice(const QString& code, bool substitute);
     void setAmount(int row, double undiscounted, const QString& format);

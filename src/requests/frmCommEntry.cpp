@@ -365,7 +365,12 @@ void frmCommEntry::cmdDocCode_Click()
 
 void frmCommEntry::txtDiscount_DblClick()
 {
-    m_entry->header.discount = txtDiscount->text();
+    if (!m_entry->confirmDiscount(txtDiscount->text())) {
+        // The box goes back to the last discount accepted; the grid stays closed.
+        txtDiscount->setText(m_entry->header.discount);
+        txtDiscount->setFocus();
+        return;
+    }
     grid->flexMSEntry->setEnabled(true);
     cmdCancel->setEnabled(true);
     txtDiscount->setEnabled(false);

@@ -9,22 +9,32 @@
 namespace postingsave {
 namespace {
 
-// The first line that may not be posted, named for the clerk; empty when all may.
-QString checkLines(PostingPlan& plan)
+const QString kNothingToSave = QStringLiteral("There is nothing to save.");
+
+// The first line whose quantity may not be posted, named for the clerk; empty when all may.
+QString checkQuantities(const PostingPlan& plan)
 {
     if (plan.lines.isEmpty() && !plan.writeBacks)
-        return QStringLiteral("There is nothing to save.");
-    for (PostingLine& line : plan.lines) {
-        const QString which = "Line " + QString::number(line.row) + " (" + line.itemId.trimmed() + "): ";
+        return kNothingToSave;
+    for (const PostingLine& line : plan.lines)
         if (!(line.quantity > 0))
-            return which + "the quantity must be above zero. Nothing was saved.";
-        if (plan.findItem && !plan.findItem(line))
-            return which + "the item is no longer found at this location. Nothing was saved.";
-    }
+            return lineName(line.row, line.itemId) + "the quantity must be above zero. Nothing was saved.";
+    return {};
+}
+
+// The first line whose item is no longer at the location; run inside the save's transaction.
+QString checkItems(PostingPlan& plan)
+{
+    if (plan.findItem)
+        for (PostingLine& line : plan.lines)
+            if (!plan.findItem(line))
+                return lineName(line.row, line.itemId) + "the item is no longer found at this location. Nothing was saved.";
     return {};
 }
 
 } // namespace
+
+QString lineName(int row, const QString& itemId) { return "Line " + QString::number(row) + " (" + itemId.trimmed() + "): "; }
 
 void writePrintRows(db::Connection& c, const QString& printUser, const QString& patientId, const QString& slipNumber,
                     const QList<PostingLine>& lines)
@@ -49,19 +59,21 @@ void writePrintRows(db::Connection& c, const QString& printUser, const QString& 
     }
 }
 
-SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
-{
-    SaveResult result;
-    result.refusal = checkLines(plan);
-    if (!result.refusal.isEmpty())
-        return result;
+namespace {
 
+// The save's one transaction: the items checked, the number taken, the lines and the window's
+// own rows written. Leaves result.refusal set, and commits nothing, when it is refused.
+void postInTransaction(PostingPlan& plan, db::Connection& c, SaveResult& result)
+{
     db::Transaction t(c);
+    result.refusal = checkItems(plan);
+    if (!result.refusal.isEmpty())
+        return;
     if (plan.prepare)
         plan.prepare(c);
     const QString patient = plan.patientId.trimmed();
     QString slip;
-    if (!plan.lines.isEmpty() || !plan.writeBacks) {
+    if (!plan.lines.isEmpty()) {
         // Taken inside the transaction: the number is used only if the lines under it commit.
         slip = plan.takeNumber ? plan.takeNumber(c)
                : plan.counter  ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
@@ -76,11 +88,30 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
         else if (plan.printRows)
             writePrintRows(c, plan.printUser, patient, slip, plan.lines);
     }
-    if (plan.writeBacks)
-        plan.writeBacks(c, slip);
+    const bool changed = plan.writeBacks && plan.writeBacks(c, slip);
+    // Nothing posted and nothing changed: not a save, whatever the plan held.
+    if (plan.lines.isEmpty() && !changed) {
+        result.refusal = kNothingToSave;
+        return;
+    }
     t.commit();
     result.saved = true;
     result.slipNumber = slip;
+}
+
+} // namespace
+
+SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
+{
+    SaveResult result;
+    result.refusal = checkQuantities(plan);
+    if (!result.refusal.isEmpty())
+        return result;
+    try {
+        postInTransaction(plan, c, result);
+    } catch (const Refusal& r) {
+        result.refusal = r.text;
+    }
     return result;
 }
 

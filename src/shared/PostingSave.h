@@ -50,10 +50,19 @@ struct PostingPlan {
     // stamps, request lines), in the same transaction. Empty: the charge slip's print rows.
     std::function<void(db::Connection&, const QString& number)> finishRows;
     // The window's own rows besides the stock card (a request's write-backs), written in the
-    // same transaction after the lines; slipNumber is empty when no line was posted. A plan
-    // with write-backs and no line takes no number and posts nothing but them.
-    std::function<void(db::Connection&, const QString& slipNumber)> writeBacks;
+    // same transaction after the lines; slipNumber is empty when no line was posted. Answers
+    // whether it changed a row. A plan with write-backs and no line takes no number; it
+    // commits only when they changed something, else it is refused as having nothing to save.
+    std::function<bool(db::Connection&, const QString& slipNumber)> writeBacks;
 };
+
+// Thrown by a plan's hook (a write-back that changed no row, say) to refuse the save: all of
+// it rolls back and the text is the refusal shown to the clerk.
+struct Refusal {
+    QString text;
+};
+// How a refusal names a line: "Line 2 (100106): ".
+QString lineName(int row, const QString& itemId);
 
 struct SaveResult {
     bool saved = false;
@@ -63,6 +72,7 @@ struct SaveResult {
 
 // Runs the save on the connection. A refused line posts nothing and names the line; a failure
 // while writing rolls back everything (number, rows, stamps, print rows, counter) and throws.
+// The items are checked inside the save's transaction, so none is posted that went meanwhile.
 SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c = mdlMain::conn());
 
 // The save as a window runs it: a refused line or a failure is shown, and the entry stays on

@@ -6,6 +6,7 @@
 #include "shared/Numbers.h"
 #include "shared/mdlMain.h"
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace mdlMain {
 namespace {
@@ -83,26 +84,32 @@ void CancelNursingRequest(const QString& admission, const QString& department, c
     db::callProcedure(conn(), "Pharma_CancelNursingRequest", args);
 }
 
-bool NursingRequestPending(db::Connection& connection, const QString& requestNumber)
+std::optional<qlonglong> requestNumberValue(const QString& text)
 {
-    return !connection
-                .query("SELECT RequestNum FROM tbPharmaCommunication WHERE RequestNum = ? "
-                       "AND (RecordStatus IS NULL OR RecordStatus = '')",
-                       {requestNumber.trimmed().toLongLong()})
-                .isEmpty();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qlonglong n = digits.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
+    return ok ? std::optional<qlonglong>(n) : std::nullopt;
 }
 
-void ServeNursingRequest(db::Connection& connection, const QString& requestNumber, const QString& slipNumber,
+bool CancelNursingRequestLine(db::Connection& connection, const QString& patientId, const QString& itemId,
+                              const QString& employee, qlonglong requestNumber)
+{
+    return db::callProcedure(connection, "Pharma_CancelNursingRequest",
+                             QVariantList{patientId, QStringLiteral("CS"), itemId, employee, QString::number(requestNumber)})
+               .returnValue
+        > 0;
+}
+
+bool ServeNursingRequest(db::Connection& connection, qlonglong requestNumber, const QString& slipNumber,
                          const QString& employee)
 {
-    const int served = connection.execute(
-        "UPDATE tbPharmaCommunication SET RecordStatus = ?, ChargeSlip = ?, ProcessBy = ?, ProcessDate = ? "
-        "WHERE RequestNum = ? AND (RecordStatus IS NULL OR RecordStatus = '')",
-        {QStringLiteral("C"), slipNumber.trimmed(), employee, db::toDbDateTime(connection.serverNow()),
-         requestNumber.trimmed().toLongLong()});
-    if (served != 1)
-        throw platform::AppError(platform::kReraisedNumber, platform::kProjectName + ".mdlMain.ServeNursingRequest",
-                                 "The request " + requestNumber.trimmed() + " was already processed at another desk.");
+    return connection.execute(
+               "UPDATE tbPharmaCommunication SET RecordStatus = ?, ChargeSlip = ?, ProcessBy = ?, ProcessDate = ? "
+               "WHERE RequestNum = ? AND (RecordStatus IS NULL OR RecordStatus = '')",
+               {QStringLiteral("C"), slipNumber.trimmed(), employee, db::toDbDateTime(connection.serverNow()), requestNumber})
+        == 1;
 }
 
 void Save_UserLog(const QString& text)

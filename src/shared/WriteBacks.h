@@ -2,6 +2,7 @@
 // What the desk writes into data other hospital modules own (the billing ledger, the
 // nursing stations' requests, the user-activity log), and two look-ups that go with them.
 #include <QString>
+#include <optional>
 
 namespace db { class Connection; }
 
@@ -18,12 +19,16 @@ void SaveLateChargeToBilling(db::Connection& connection, QString& patientId, con
 // Cancels a pending request line of a nursing station; client "QO" also sends the number.
 void CancelNursingRequest(const QString& admission, const QString& department, const QString& itemId,
                           const QString& employee, short number);
-// Whether a station's request line is still waiting to be served or cancelled; read on the
-// save's connection so that the answer holds inside its transaction.
-bool NursingRequestPending(db::Connection& connection, const QString& requestNumber);
-// Marks a pending request line served under the slip its issue was posted on. Refuses (throws,
-// nothing written) a line that is no longer pending: a request is processed once.
-void ServeNursingRequest(db::Connection& connection, const QString& requestNumber, const QString& slipNumber,
+// A request number as the request table keeps it: digits, blanks around them allowed. Anything
+// else gives nothing, never 0.
+std::optional<qlonglong> requestNumberValue(const QString& text);
+// Cancels the patient's pending request line with that number, whatever item the line shows
+// now, on the save's connection; false when no pending line was changed.
+bool CancelNursingRequestLine(db::Connection& connection, const QString& patientId, const QString& itemId,
+                              const QString& employee, qlonglong requestNumber);
+// Marks a pending request line served under the slip its issue was posted on; false when no
+// pending line was changed (a request is processed once).
+bool ServeNursingRequest(db::Connection& connection, qlonglong requestNumber, const QString& slipNumber,
                          const QString& employee);
 // One line of the user-activity log under the signed-in user.
 void Save_UserLog(const QString& text);

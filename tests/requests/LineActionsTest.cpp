@@ -217,5 +217,78 @@ TEST_F(RequestForms, QuantityCommitOutcomes)
     mdlMain::AllowZeroOnHand = false;
 }
 
+// "Find another item" puts the substitute through every check a typed code passes, on both
+// forms: its own stock (asked again when short) and a code that is not found.
+TEST_F(RequestForms, ASubstitutePassesTheChecksOfATypedCode)
+{
+    exec("UPDATE tbInvent SET OnHand = 5 WHERE ItemID = '100102' AND LocationID = '21'");
+    exec("UPDATE tbInvent SET OnHand = 3 WHERE ItemID = '100112' AND LocationID = '21'");
+    request("26001202", "3B", "100102", 2);
+    request("454B", "OPD", "100102", 2);
+    const struct Case {
+        bool outPatient;
+        const char* picked;
+        QStringList answers; // the over-stock dialog's, in turn
+        bool accepted;
+        const char* message;
+        const char* code; // the line's item after it
+    } cases[] = {
+        // 10 against the substitute's 3: asked again; cancelling gives the commit up.
+        {false, "100112", {"2", "X"}, false, nullptr, "100112"},
+        {true, "100112", {"2", "X"}, false, nullptr, "100112"},
+        // Going on issues above the substitute's stock knowingly.
+        {false, "100112", {"2", "1"}, true, nullptr, "100112"},
+        // A substitute with the stock for it is asked nothing more.
+        {true, "100101", {"2"}, true, nullptr, "100101"},
+        {false, "999999", {"2"}, false, "Item code not found.", "100102"},
+        {true, "999999", {"2"}, false, "Item code not found.", "100102"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.outPatient ? "OP " : "IP ") + c.picked + " " + c.answers.join(",").toStdString());
+        if (c.outPatient)
+            open(outPatientForm(), "454B", "OPD");
+        else
+            open(inPatientForm(), "26001202", "3B");
+        int shown = 0;
+        platform::setModalHandler("frmOverStock", [&](QDialog& d) {
+            static_cast<frmOverStock&>(d).setChoice(c.answers.value(shown++, "X"));
+            return 1;
+        });
+        pickerChooses(c.picked);
+        const int boxes = prompts->shown.size();
+        EXPECT_EQ(commitQuantity(1, "10"), c.accepted);
+        EXPECT_EQ(shown, c.answers.size());
+        EXPECT_EQ(prompts->texts().mid(boxes), c.message ? QStringList{c.message} : QStringList());
+        EXPECT_EQ(cells.TextMatrix(1, kCode), c.code);
+        EXPECT_EQ(cells.TextMatrix(1, kIssued), c.accepted ? "10" : "2");
+    }
+}
+
+// The out-patient discount box takes a whole percentage from 0 to 100; anything else is told
+// and the discount stays the last one accepted.
+TEST_F(RequestForms, TheDiscountTakesZeroToOneHundred)
+{
+    RequestEntry& e = open(outPatientForm(), "455B", "OPD");
+    ASSERT_EQ(e.header.discount, "20");
+    const struct {
+        const char* typed;
+        bool accepted;
+        const char* kept;
+    } cases[] = {{"150", false, "20"}, {"101", false, "20"}, {"100", true, "100"}, {"12.5", false, "100"},
+                 {"-5", false, "100"}, {" 35 ", true, "35"},  {"0", true, "0"},     {"", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int boxes = prompts->shown.size();
+        EXPECT_EQ(e.confirmDiscount(c.typed), c.accepted);
+        EXPECT_EQ(e.header.discount, c.kept);
+        if (c.accepted) {
+            EXPECT_EQ(prompts->shown.size(), boxes);
+        } else {
+            ASSERT_EQ(prompts->shown.size(), boxes + 1);
+            EXPECT_EQ(prompts->last().text, "The discount must be from 0 to 100 %.");
+        }
+    }
+}
+
 } // namespace
 } // namespace requests_test

@@ -206,6 +206,30 @@ TEST_F(RequestWindow, ClosingQuestions)
     EXPECT_FALSE(window->txtDiscount->isEnabled());
 }
 
+// The out-patient senior citizen's discount box: a percentage above 100 is told, the box goes
+// back to the last one accepted and the grid stays closed until one is.
+TEST_F(RequestWindow, TheDiscountBoxKeepsItsLastGoodValue)
+{
+    request("455B", "OPD", "100102", 1);
+    show(outPatientForm(), "455B", "OPD");
+    QLineEdit* box = window->txtDiscount;
+    ASSERT_EQ(box->text(), "20");
+    box->setFocus();
+    box->clear();
+    drive::type("150");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(prompts->texts(), QStringList{"The discount must be from 0 to 100 %."});
+    EXPECT_EQ(box->text(), "20");
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(flex->isEnabled());
+    box->clear();
+    drive::type("100");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(window->entry().header.discount, "100");
+    EXPECT_TRUE(flex->isEnabled());
+    EXPECT_FALSE(box->isEnabled());
+}
+
 // A station's request from the alert to the printed slip, through the main window's opener.
 TEST_F(RequestWindow, TheRequestRoad)
 {

@@ -106,14 +106,108 @@ TEST_F(RequestSave, AFailureLeavesTheRequestsPendingAsTheyWere)
 
 TEST_F(RequestSave, ARequestProcessedAtAnotherDeskMeanwhileRefusesTheSave)
 {
-    for (const QString* number : {&issued, &cancelled}) {
+    for (const auto& [number, line] : {std::pair{&issued, "Line 1 (100101)"}, std::pair{&cancelled, "Line 2 (100106)"}}) {
         SCOPED_TRACE(number->toStdString());
         exec("UPDATE tbPharmaCommunication SET RecordStatus = NULL");
         exec("UPDATE tbPharmaCommunication SET RecordStatus = 'C' WHERE RequestNum = ?", {number->toLongLong()});
-        EXPECT_EQ(entry->save("D022"), Saved::Failed);
-        EXPECT_TRUE(prompts->last().text.contains("was already processed at another desk")) << prompts->last().text.toStdString();
+        EXPECT_EQ(entry->save("D022"), Saved::Refused);
+        EXPECT_EQ(prompts->last().text, QString(line) + ": the request " + *number
+                                            + " was already processed at another desk. Nothing was saved.");
         EXPECT_EQ(card().recordCount(), 0);
+        EXPECT_EQ(pendingCount(), 2);
+        EXPECT_FALSE(entry->SaveDone);
     }
+}
+
+// The cancel goes to the line's own request, whatever item the clerk put on the line first.
+TEST_F(RequestSave, ACancelledLineCancelsItsOwnRequestWhateverItemItShows)
+{
+    const QString op = request("454B", "OPD", "100106", 1);
+    exec("UPDATE tbInvent SET OnHand = 0 WHERE ItemID = '100106' AND LocationID = '21'");
+    const struct {
+        bool outPatient;
+        const char* id;
+        const char* station;
+        QString number;
+        bool substituted; // else typed over
+    } cases[] = {{false, "26001202", "3B", cancelled, false}, {true, "454B", "OPD", op, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        open(c.outPatient ? outPatientForm() : inPatientForm(), c.id, c.station);
+        const int r = c.outPatient ? 1 : 2;
+        ASSERT_EQ(cells.TextMatrix(r, kRequestNumber), c.number);
+        if (c.substituted) {
+            overStockAnswers("2");
+            pickerChooses("100112");
+            ASSERT_TRUE(commitQuantity(r, "1")) << prompts->texts().join(" | ").toStdString();
+        } else {
+            ASSERT_TRUE(commitCode(r, "100112")) << prompts->texts().join(" | ").toStdString();
+        }
+        ASSERT_EQ(cells.TextMatrix(r, kCode), "100112");
+        prompts->answer(BoxAnswer::Yes);
+        entry->cancelLine(r);
+        EXPECT_EQ(entry->save("D022"), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(status(c.number), "X");
+    }
+}
+
+// A save that would post no line and change no request is refused, not reported as done.
+TEST_F(RequestSave, ASaveWithNothingToWriteIsRefused)
+{
+    for (const bool outPatient : {false, true}) {
+        SCOPED_TRACE(outPatient ? "OP" : "IP");
+        // No request listed: the one empty row, cancelled.
+        open(outPatient ? outPatientForm() : inPatientForm(), outPatient ? "454B" : "26001203", outPatient ? "OPD" : "4C");
+        prompts->answer(BoxAnswer::Yes);
+        ASSERT_TRUE(entry->cancelLine(1));
+        const QString slip = counter();
+        EXPECT_EQ(entry->save("D022"), Saved::Refused);
+        EXPECT_EQ(prompts->last().text, "There is nothing to save.");
+        EXPECT_FALSE(entry->SaveDone);
+        EXPECT_FALSE(entry->LinesProcessed);
+        EXPECT_EQ(counter(), slip);
+    }
+    EXPECT_EQ(pendingCount(), 3);
+}
+
+// A request number is read as a number only when it is one; nothing else stands for 0.
+TEST_F(RequestSave, ARequestNumberThatIsNoNumberRefusesTheSave)
+{
+    for (const auto& [r, number] : {std::pair{1, "R7"}, std::pair{2, "12A"}}) {
+        SCOPED_TRACE(number);
+        const QString kept = cells.TextMatrix(r, kRequestNumber);
+        cells.setTextMatrix(r, kRequestNumber, number);
+        EXPECT_EQ(entry->save("D022"), Saved::Refused);
+        EXPECT_EQ(prompts->last().text, "Line " + QString::number(r) + " (" + cells.TextMatrix(r, kCode)
+                                            + "): the request number \"" + number + "\" is not a number. Nothing was saved.");
+        EXPECT_EQ(card().recordCount(), 0);
+        EXPECT_EQ(pendingCount(), 3);
+        cells.setTextMatrix(r, kRequestNumber, kept);
+    }
+}
+
+// The amount on the line is the amount posted: one not above zero refuses the save, naming the
+// line, instead of being replaced by a price.
+TEST_F(RequestSave, TheAmountShownIsTheAmountPosted)
+{
+    request("455B", "OPD", "100101", 2); // 2 x 4.50, a senior citizen
+    RequestEntry& e = open(outPatientForm(), "455B", "OPD");
+    ASSERT_EQ(cells.TextMatrix(1, kAmount), "9.00");
+    e.header.discount = "150"; // as the box once let through
+    e.toggleDiscount(1);
+    ASSERT_EQ(cells.TextMatrix(1, kAmount), "-4.5");
+    EXPECT_EQ(e.save("D022"), Saved::Refused);
+    EXPECT_EQ(prompts->last().text, "Line 1 (100101): the amount must be above zero. Nothing was saved.");
+    EXPECT_TRUE(posted("455B").isEmpty());
+
+    e.toggleDiscount(1);
+    ASSERT_TRUE(e.confirmDiscount("20"));
+    e.toggleDiscount(1);
+    ASSERT_EQ(cells.TextMatrix(1, kAmount), "7.2");
+    EXPECT_EQ(e.save("D022"), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    const db::Recordset rs = posted("455B");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(rs.number("Amount"), 7.2);
 }
 
 TEST_F(RequestSave, RefusalsComeBeforeAnythingIsWritten)

@@ -2,6 +2,8 @@
 // nursing stations' requests and the user-activity log; and the unit amount of a slip line.
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
+#include "platform/AppError.h"
+#include <QRegularExpression>
 
 namespace db {
 
@@ -34,7 +36,8 @@ void registerProcs_WriteBacks(ProcedureRegistry& r)
           });
 
     // Cancels the patient's pending request lines of the item for the department, stamping
-    // who cancelled them and when; a request number other than 0 limits it to that line.
+    // who cancelled them and when. A request number other than 0 cancels that line alone,
+    // whatever its item; a number that is not one is refused. Returns the lines cancelled.
     r.add("Pharma_CancelNursingRequest",
           {{"@IDNum", QMetaType::QString, 15},
            {"@RevenueID", QMetaType::QString, 5},
@@ -43,15 +46,24 @@ void registerProcs_WriteBacks(ProcedureRegistry& r)
            {"@RequestNum", QMetaType::QString, 10}},
           [](ProcCall& c) {
               QString sql = "UPDATE tbPharmaCommunication SET RecordStatus = ?, ProcessBy = ?, ProcessDate = ? "
-                            "WHERE IDNum = ? AND RevenueID = ? AND ItemID = ? AND (RecordStatus IS NULL OR RecordStatus = ?)";
+                            "WHERE IDNum = ? AND RevenueID = ? AND (RecordStatus IS NULL OR RecordStatus = ?)";
               QVariantList values{QStringLiteral("X"), c.text("@EmployeeID"), toDbDateTime(c.conn.serverNow()),
-                                  c.text("@IDNum"), c.text("@RevenueID"), c.text("@ItemID"), QStringLiteral("")};
+                                  c.text("@IDNum"), c.text("@RevenueID"), QStringLiteral("")};
               const QString number = c.text("@RequestNum").trimmed();
-              if (!number.isEmpty() && number != "0") {
+              static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+              bool whole = number.isEmpty();
+              const qlonglong n = !whole && digits.match(number).hasMatch() ? number.toLongLong(&whole) : 0;
+              if (!whole)
+                  throw platform::AppError(50000, "Pharma_CancelNursingRequest",
+                                           "The request number \"" + number + "\" is not a number.");
+              if (n != 0) {
                   sql += " AND RequestNum = ?";
-                  values << number;
+                  values << n;
+              } else {
+                  sql += " AND ItemID = ?";
+                  values << c.text("@ItemID");
               }
-              c.conn.execute(sql, values);
+              c.returnValue = c.conn.execute(sql, values);
               return Recordset();
           });
 
