@@ -17,6 +17,7 @@
 #include "shared/AssessmentNumbering.h"
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
+#include "shared/SaveFailure.h"
 #include "shared/WriteBacks.h"
 #include "shared/clsPharmaSwitches.h"
 #include "shared/frmChargeSlipNumber.h"
@@ -141,6 +142,8 @@ bool CashEntry::SaveAssessment(bool print)
         scpwdId = form.scpwdId;
     const QString shift = QString::number(posting::defaultInstance<frmShift>().Shift());
 
+    if (!savefailure::mayRepeat())
+        return false;
     db::Connection& c = conn();
     QString number;
     try {
@@ -196,7 +199,7 @@ bool CashEntry::SaveAssessment(bool print)
         }
         t.commit();
     } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
+        savefailure::tell(e);
         return false;
     }
     AssessmentNumber = number;

@@ -12,6 +12,7 @@
 #include "printing/ReportFiles.h"
 #include "reportengine/Report.h"
 #include "shared/Numbers.h"
+#include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
@@ -141,6 +142,8 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
     const QString patient = admBox.trimmed();
     const QString name = CashName.trimmed();
     const int shift = posting::defaultInstance<frmShift>().Shift();
+    if (!savefailure::mayRepeat())
+        return Saved::Refused;
     try {
         db::Transaction t(c);
         // Another desk may have issued the receipt since this one opened it.
@@ -171,7 +174,7 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
         CashInfo().Update_CashCommunication(ORNumber);
         t.commit();
     } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was posted; the receipt can be issued again.", BoxIcon::Critical);
+        savefailure::tell(e, "Nothing was posted; the receipt can be issued again.");
         return Saved::Failed;
     }
     if (print) {
