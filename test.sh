@@ -25,5 +25,6 @@ as_server "$PGBIN/initdb" -D "$PGTMP/data" -A trust -U postgres -E UTF8 --locale
 as_server "$PGBIN/pg_ctl" -D "$PGTMP/data" -l "$PGTMP/server.log" -w \
   -o "-k $PGTMP -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
   start >/dev/null
-DALVO_TEST_PG="$PGTMP" PGUSER=postgres QT_QPA_PLATFORM=offscreen \
+# DALVO_PG_BIN: the tests that stop and restart a server start a cluster of their own with it.
+DALVO_TEST_PG="$PGTMP" DALVO_PG_BIN="$PGBIN" PGUSER=postgres QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j"$(nproc)" --timeout 300

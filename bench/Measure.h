@@ -1,7 +1,9 @@
 #pragma once
 // Timing a measure several times: min, median and max in milliseconds, after one warm-up run.
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 
@@ -23,6 +25,15 @@ inline Figures measure(int runs, const std::function<void()>& f)
     }
     std::sort(ms.begin(), ms.end());
     return {ms.first(), ms[ms.size() / 2], ms.last()};
+}
+
+// The program's options, "--name value" pairs, by name.
+inline QHash<QString, QString> namedArguments(const QStringList& args)
+{
+    QHash<QString, QString> named;
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        named.insert(args[i], args[i + 1]);
+    return named;
 }
 
 } // namespace bench

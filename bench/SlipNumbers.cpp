@@ -12,6 +12,7 @@
 // The rates and ratios are printed per round and as min/median/max over the rounds.
 //   bench_slip_numbers --server <host>[:<port>]/<database> [--seconds 30] [--desks 4] [--rounds 3]
 //   bench_slip_numbers --folder <data folder>              [--seconds 30] [--desks 4] [--rounds 3]
+#include "Measure.h"
 #include "db/Connection.h"
 #include "platform/AppError.h"
 #include "shared/ChargeSlipNumbering.h"
@@ -103,24 +104,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Options o;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString& k = args[i];
-        const QString& v = args[i + 1];
-        if (k == "--server")
-            o.server = v;
-        else if (k == "--folder")
-            o.folder = v;
-        else if (k == "--seconds")
-            o.seconds = v.toInt();
-        else if (k == "--desks")
-            o.desks = v.toInt();
-        else if (k == "--rounds")
-            o.rounds = v.toInt();
-        else if (k == "--worker")
-            o.worker = v.toInt();
-        else if (k == "--kind")
-            o.kind = v == "commits" ? Kind::Commits : v == "alternate" ? Kind::Alternate : Kind::Slips;
-    }
+    const QHash<QString, QString> named = bench::namedArguments(args);
+    o.server = named.value("--server");
+    o.folder = named.value("--folder");
+    o.seconds = named.value("--seconds", QString::number(o.seconds)).toInt();
+    o.desks = named.value("--desks", QString::number(o.desks)).toInt();
+    o.rounds = named.value("--rounds", QString::number(o.rounds)).toInt();
+    o.worker = named.value("--worker", QString::number(o.worker)).toInt();
+    const QString kind = named.value("--kind");
+    o.kind = kind == "commits" ? Kind::Commits : kind == "alternate" ? Kind::Alternate : Kind::Slips;
     if (o.server.isEmpty() == o.folder.isEmpty() || o.seconds <= 0 || o.desks <= 0 || o.rounds <= 0) {
         std::fprintf(stderr, "usage: bench_slip_numbers (--server <host>[:<port>]/<database> | --folder <dir>) "
                              "[--seconds 30] [--desks 4] [--rounds 3]\n");

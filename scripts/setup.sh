@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config
-          qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+          qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev
           libsqlite3-dev libxlsxwriter-dev zlib1g-dev libgtest-dev
           qt6-speech-dev qt6-speech-flite-plugin libxss-dev
           qt6-declarative-dev

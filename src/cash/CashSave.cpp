@@ -17,6 +17,7 @@
 #include "shared/AssessmentNumbering.h"
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
+#include "shared/SaveFailure.h"
 #include "shared/WriteBacks.h"
 #include "shared/clsPharmaSwitches.h"
 #include "shared/frmChargeSlipNumber.h"
@@ -137,6 +138,8 @@ bool CashEntry::SaveAssessment(bool print)
     const QString user = approval.value_or(CurrentUserID);
     const QString name = form.patName;
 
+    if (!savefailure::mayRepeat())
+        return false;
     db::Connection& c = conn();
     QString number;
     try {
@@ -197,8 +200,7 @@ bool CashEntry::SaveAssessment(bool print)
         t.commit();
     } catch (...) {
         // Whatever failed, the transaction is gone with it.
-        msgBox(platform::currentError().description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
-               BoxIcon::Critical);
+        savefailure::tell(platform::currentError());
         return false;
     }
     AssessmentNumber = number;

@@ -12,6 +12,7 @@
 #include "printing/ReportFiles.h"
 #include "reportengine/Report.h"
 #include "shared/Numbers.h"
+#include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
@@ -141,6 +142,8 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
     const QString patient = admBox.trimmed();
     const QString name = CashName.trimmed();
     const int shift = posting::defaultInstance<frmShift>().Shift();
+    if (!savefailure::mayRepeat())
+        return Saved::Refused;
     try {
         db::Transaction t(c);
         // Another desk may have issued the receipt since this one opened it.
@@ -172,8 +175,7 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
         t.commit();
     } catch (...) {
         // Whatever failed, the transaction is gone with it.
-        msgBox(platform::currentError().description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
-               BoxIcon::Critical);
+        savefailure::tell(platform::currentError());
         return Saved::Failed;
     }
     if (print) {

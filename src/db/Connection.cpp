@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QScopeGuard>
+#include <QThread>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -22,6 +23,7 @@ namespace db {
 namespace {
 QAtomicInt g_counter;
 constexpr long kSqlErrorNumber = -2147217900L; // the provider's number for a failed statement
+constexpr long kNetworkErrorNumber = -2147467259L; // its number for a connection that failed
 const QString kProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
 
 platform::AppError sqlError(const QString& text) { return platform::AppError(kSqlErrorNumber, kProvider, text); }
@@ -42,6 +44,33 @@ QString fileFor(const QString& source, bool memory, const QString& dbName)
     return QDir(source).filePath(dbName + ".db");
 }
 }
+
+const QString kServerAwayText = QStringLiteral("The database server cannot be reached.");
+const QString kConnectionLostText = QStringLiteral("The connection to the database server was lost.");
+const QString kUnconfirmedText = QStringLiteral("The database server did not confirm the save.");
+
+Failure failureOf(const QString& description)
+{
+    // Told by the text, which a routine that raises the error again keeps at the front.
+    if (description.startsWith(kServerAwayText))
+        return Failure::ServerAway;
+    if (description.startsWith(kConnectionLostText))
+        return Failure::ConnectionLost;
+    if (description.startsWith(kUnconfirmedText))
+        return Failure::Unconfirmed;
+    return Failure::Statement;
+}
+
+namespace {
+ReconnectListener g_reconnectListener;
+bool g_reconnecting = false;
+int g_quickReconnects = 0;
+}
+
+void setReconnectListener(ReconnectListener listener) { g_reconnectListener = std::move(listener); }
+bool reconnecting() { return g_reconnecting; }
+QuickReconnect::QuickReconnect() { ++g_quickReconnects; }
+QuickReconnect::~QuickReconnect() { --g_quickReconnects; }
 
 const QStringList& databaseNames()
 {
@@ -263,8 +292,19 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
 {
     if (m_statementWatcher)
         m_statementWatcher(sql, positional);
-    if (m_server)
+    if (m_server) {
+        ensureConnected();
+        try {
+            return runPg(sql, positional, named, wantRows, affected);
+        } catch (const platform::AppError&) {
+            // A read that met a connection lost since the last look runs again once it is
+            // re-opened; anything else is told.
+            if (!m_lost || m_depth > 0 || g_reconnecting || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+                throw;
+        }
+        ensureConnected();
         return runPg(sql, positional, named, wantRows, affected);
+    }
     const std::shared_ptr<Prepared> st = statement(sql);
     st->busy = true;
     const auto done = qScopeGuard([&] { st->busy = false; });
@@ -343,18 +383,25 @@ QVariant Connection::scalar(const QString& sql, Named named)
 void Connection::beginTrans()
 {
     if (m_depth == 0 && m_server) {
+        ensureConnected();
+        pushSessionSettings();
         // As on SQLite, the outer transaction takes the one write lock at once: a save that
         // takes a number and writes rows with it never runs beside another desk's save.
-        // One round trip: the transaction, its lock and the savepoint its first statement runs after.
-        try {
-            execute("BEGIN; SELECT pg_advisory_xact_lock(20151); SAVEPOINT dalvo_statement");
-        } catch (...) {
-            try {
-                execute("ROLLBACK");
-            } catch (...) {
-            }
-            throw;
+        // One round trip: the transaction, its lock, its id (asked for again should the
+        // connection break at the commit) and the savepoint its first statement runs after;
+        // each result is read, so a lock wait that ran out is seen.
+        if (m_statementWatcher)
+            m_statementWatcher(QStringLiteral("BEGIN"), {});
+        const pg::BatchResult opened = pg::runBatch(
+            m_db, QStringLiteral("BEGIN; SELECT pg_current_xact_id()::text AS id, pg_advisory_xact_lock(20151); "
+                                 "SAVEPOINT dalvo_statement"));
+        if (!opened.ok) {
+            if (opened.broken)
+                throw lostConnection();
+            pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
+            throw sqlError(opened.error);
         }
+        m_transactionId = opened.lastValue;
         m_statementSavepoint = StatementSavepoint::Ready;
     } else if (m_depth == 0)
         execute("BEGIN IMMEDIATE");
@@ -372,6 +419,10 @@ void Connection::commitTrans()
         execute("RELEASE sp" + QString::number(m_depth));
         return;
     }
+    if (m_server) {
+        commitPg();
+        return;
+    }
     try {
         execute("COMMIT");
     } catch (...) {
@@ -384,14 +435,130 @@ void Connection::commitTrans()
     }
 }
 
+void Connection::ensureConnected()
+{
+    if (m_depth > 0) {
+        // A transaction does not outlive its connection: nothing more runs in it.
+        if (m_lost)
+            throw lostConnection();
+        return;
+    }
+    // The session set-up of a connection being re-opened runs on it as it is.
+    if (g_reconnecting || (!m_lost && pg::stillOpen(m_db)))
+        return;
+    reconnect();
+}
+
+platform::AppError Connection::lostConnection()
+{
+    m_lost = true;
+    return platform::AppError(kNetworkErrorNumber, kProvider, kConnectionLostText);
+}
+
+void Connection::reconnect()
+{
+    m_lost = true;
+    m_prepared.clear();
+    const int tries = g_quickReconnects > 0 ? 1 : m_reconnectTries;
+    g_reconnecting = true;
+    const auto over = qScopeGuard([] { g_reconnecting = false; });
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        if (g_reconnectListener && tries > 1)
+            g_reconnectListener(QStringLiteral("The connection to the database server was lost: reconnecting (try %1 of %2)...")
+                                    .arg(attempt)
+                                    .arg(tries),
+                                false);
+        try {
+            pg::reopen(m_db);
+            m_lost = false;
+            m_pushedGeneration = -1;
+            m_statementSavepoint = StatementSavepoint::None;
+            setCommandTimeout(m_commandTimeout);
+            if (g_reconnectListener)
+                g_reconnectListener(QStringLiteral("Reconnected to the database server."), true);
+            return;
+        } catch (const platform::AppError&) {
+            m_lost = true;
+        }
+        if (attempt < tries)
+            QThread::msleep(m_reconnectPauseMs);
+    }
+    if (g_reconnectListener)
+        g_reconnectListener(kServerAwayText, true);
+    throw platform::AppError(kNetworkErrorNumber, kProvider, kServerAwayText);
+}
+
+void Connection::commitPg()
+{
+    const QString id = std::exchange(m_transactionId, QString());
+    m_statementSavepoint = StatementSavepoint::None;
+    if (!m_lost) {
+        if (m_statementWatcher)
+            m_statementWatcher(QStringLiteral("COMMIT"), {});
+        // The server ends a failed transaction's COMMIT as a rollback, without an error.
+        if (pg::inFailedTransaction(m_db)) {
+            pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
+            throw sqlError(QStringLiteral("A statement of this transaction failed; nothing of it was committed."));
+        }
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("COMMIT")))
+            return;
+        if (!pg::isBroken(m_db) && !pg::isConnectionFailure(q.lastError())) {
+            // A commit the server refused leaves nothing behind.
+            const QString text = pg::errorText(q.lastError(), QStringLiteral("COMMIT"));
+            pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
+            throw sqlError(text);
+        }
+    }
+    // The connection broke while committing: only the server knows whether it did. Asked once
+    // it is reached again (the broken session may take a moment to end there).
+    m_lost = true;
+    QString status;
+    try {
+        for (int i = 0; i < 30 && !id.isEmpty(); ++i) {
+            status = scalar(QStringLiteral("SELECT pg_xact_status(CAST(? AS xid8))"), {id}).toString();
+            if (status != QLatin1String("in progress"))
+                break;
+            QThread::msleep(100);
+        }
+    } catch (const platform::AppError&) {
+        status.clear();
+    }
+    if (status == QLatin1String("committed"))
+        return;
+    if (status == QLatin1String("aborted"))
+        throw platform::AppError(kNetworkErrorNumber, kProvider, kConnectionLostText);
+    throw platform::AppError(kNetworkErrorNumber, kProvider, kUnconfirmedText);
+}
+
+void Connection::rollbackPg()
+{
+    m_transactionId.clear();
+    m_statementSavepoint = StatementSavepoint::None;
+    // A transaction whose connection broke went with it.
+    if (m_lost)
+        return;
+    const pg::BatchResult r = pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
+    if (r.broken)
+        m_lost = true;
+    else if (!r.ok)
+        throw sqlError(r.error);
+}
+
 void Connection::rollbackTrans()
 {
     if (m_depth == 0)
         throw sqlError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    if (m_server && m_lost && m_depth > 1) {
+        --m_depth;
+        return;
+    }
     --m_depth;
     // Session settings made inside the transaction are undone with it.
     m_pushedGeneration = -1;
-    if (m_depth == 0)
+    if (m_depth == 0 && m_server)
+        rollbackPg();
+    else if (m_depth == 0)
         execute("ROLLBACK");
     else {
         execute("ROLLBACK TO sp" + QString::number(m_depth));

@@ -1,10 +1,12 @@
 #pragma once
 #include "db/PgSession.h"
 #include "db/Recordset.h"
+#include "platform/AppError.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -20,6 +22,34 @@ namespace db {
 // The seven databases: INVENTORY is the main one, the others are attached under their names,
 // so a statement names them with one dot: BILLING.tbCashAssessment.
 const QStringList& databaseNames();
+
+// How a failed database action left things, told apart so that the clerk hears the truth.
+enum class Failure {
+    Statement,      // a statement failed; the transaction rolled back
+    ServerAway,     // the server could not be reached: nothing was sent
+    ConnectionLost, // the connection broke before the commit: the server rolled it back
+    Unconfirmed,    // the connection broke at the commit and the server could not say whether it committed
+};
+extern const QString kServerAwayText;
+extern const QString kConnectionLostText;
+extern const QString kUnconfirmedText;
+Failure failureOf(const QString& description);
+
+// Told while a lost server connection is being re-opened: the status bar's text, and whether
+// the attempt is over. One listener for the program (the main window).
+using ReconnectListener = std::function<void(const QString& text, bool settled)>;
+void setReconnectListener(ReconnectListener listener);
+// True while a connection is being re-opened: the polled checks wait meanwhile.
+bool reconnecting();
+// Within this scope a lost connection gets one try without pauses (a polled check, which
+// tries again at its next tick).
+class QuickReconnect {
+public:
+    QuickReconnect();
+    ~QuickReconnect();
+    QuickReconnect(const QuickReconnect&) = delete;
+    QuickReconnect& operator=(const QuickReconnect&) = delete;
+};
 
 // Values for a statement: positional ("?") or named (":name").
 using Params = QVariantList;
@@ -63,10 +93,21 @@ public:
     // Transactions nest: the outer one takes the write lock at once (so two desks taking a
     // number from a counter queue up), inner ones are savepoints. A lock wait that runs out
     // raises "The database is busy. Please try again."; a commit that fails rolls back.
+    // On the server, a connection lost at the commit is re-opened and the server asked what
+    // became of the transaction: committed, the commit returns; otherwise it raises the
+    // connection-lost or unconfirmed failure.
     void beginTrans();
     void commitTrans();
     void rollbackTrans();
     int transactionDepth() const { return m_depth; }
+
+    // A lost server connection is re-opened at the next action outside a transaction: this
+    // many tries, this long apart.
+    void setReconnectTries(int tries, int pauseMs)
+    {
+        m_reconnectTries = std::max(1, tries);
+        m_reconnectPauseMs = std::max(0, pauseMs);
+    }
 
     QString connectionString() const;
     QString dataSource() const { return m_source; }
@@ -128,6 +169,17 @@ private:
     // or the last statement's, still to be released.
     enum class StatementSavepoint { None, Ready, Used };
     StatementSavepoint m_statementSavepoint = StatementSavepoint::None;
+    // The server connection is gone: re-opened at the next action outside a transaction; a
+    // transaction it carried is gone with it.
+    bool m_lost = false;
+    QString m_transactionId; // the save's, taken when it begins
+    int m_reconnectTries = 5;
+    int m_reconnectPauseMs = 1000;
+    void ensureConnected();
+    void reconnect();
+    platform::AppError lostConnection();
+    void commitPg();
+    void rollbackPg();
     std::function<void(const QString&, const QVariantList&)> m_statementWatcher;
     void openPg(const ServerSettings& server);
     void pushSessionSettings();

@@ -44,6 +44,8 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch controlMatch = control.match(sql);
     const bool isControl = controlMatch.hasMatch();
+    // A failure is the connection's when it has gone; the statement's otherwise.
+    const auto failed = [&](const QSqlError& e) { return pg::isBroken(m_db) || pg::isConnectionFailure(e) ? lostConnection() : sqlError(pg::errorText(e, sql)); };
     if (m_depth == 0)
         m_statementSavepoint = StatementSavepoint::None;
     QSqlQuery savepoint(m_db);
@@ -53,17 +55,20 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         // with it.
         const bool opening = controlMatch.captured(1).compare(QLatin1String("SAVEPOINT"), Qt::CaseInsensitive) == 0;
         if (opening && !savepoint.exec("RELEASE SAVEPOINT dalvo_statement"))
-            throw sqlError(pg::errorText(savepoint.lastError(), sql));
+            throw failed(savepoint.lastError());
         m_statementSavepoint = StatementSavepoint::None;
     }
     const bool guarded = m_depth > 0 && !isControl;
+    // Nothing runs in a transaction the server has already failed.
+    if (guarded && pg::inFailedTransaction(m_db))
+        throw sqlError(QStringLiteral("An earlier statement of this transaction failed; nothing more runs in it."));
     if (guarded) {
         const StatementSavepoint before = std::exchange(m_statementSavepoint, StatementSavepoint::None);
         if (before != StatementSavepoint::Ready &&
             !savepoint.exec(before == StatementSavepoint::Used
                                 ? QStringLiteral("RELEASE SAVEPOINT dalvo_statement; SAVEPOINT dalvo_statement")
                                 : QStringLiteral("SAVEPOINT dalvo_statement")))
-            throw sqlError(pg::errorText(savepoint.lastError(), sql));
+            throw failed(savepoint.lastError());
         m_statementSavepoint = StatementSavepoint::Used;
     }
     const auto undo = [&] {
@@ -91,7 +96,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                 const QSqlError e = q.lastError();
                 forget(sql, st);
                 undo();
-                throw sqlError(pg::errorText(e, sql));
+                throw failed(e);
             }
             st->ready = true;
         }
@@ -109,7 +114,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         // A table whose columns changed since the statement was kept: prepared anew, once.
         if (reused && e.nativeErrorCode() == QLatin1String("0A000"))
             return runPg(sql, positional, named, wantRows, affected);
-        throw sqlError(pg::errorText(e, sql));
+        throw failed(e);
     }
     if (affected)
         *affected = q.numRowsAffected();
@@ -133,7 +138,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     }
     if (q.lastError().isValid()) {
         forget(sql, st);
-        throw sqlError(pg::errorText(q.lastError(), sql));
+        throw failed(q.lastError());
     }
     q.finish();
     return Recordset(pg::spellFields(folded, sql), rows);

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
+#include <libpq-fe.h>
 
 namespace db::pg {
 namespace {
@@ -128,6 +129,17 @@ QString schemaOf(const QString& database)
     return database.compare("main", Qt::CaseInsensitive) == 0 ? QStringLiteral("inventory") : database.toLower();
 }
 
+namespace {
+void prepareSession(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    // INVENTORY is the default database: its tables are named without a schema.
+    for (const char* sql : {"SET search_path = inventory, dalvo, public", "SET client_min_messages = warning"})
+        if (!q.exec(QString::fromLatin1(sql)))
+            throw fail(q.lastError().text());
+}
+}
+
 void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings& s)
 {
     db = QSqlDatabase::addDatabase("QPSQL", connectionName);
@@ -141,11 +153,89 @@ void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings&
     db.setConnectOptions("connect_timeout=15;application_name=Dalvo");
     if (!db.open())
         throw fail(db.lastError().text());
-    QSqlQuery q(db);
-    // INVENTORY is the default database: its tables are named without a schema.
-    for (const char* sql : {"SET search_path = inventory, dalvo, public", "SET client_min_messages = warning"})
-        if (!q.exec(QString::fromLatin1(sql)))
-            throw fail(q.lastError().text());
+    prepareSession(db);
+}
+
+void reopen(QSqlDatabase& db)
+{
+    db.close();
+    // A server that is away refuses at once; one that cannot be reached is not waited for long.
+    db.setConnectOptions("connect_timeout=3;application_name=Dalvo");
+    if (!db.open())
+        throw fail(db.lastError().text());
+    prepareSession(db);
+}
+
+namespace {
+PGconn* connectionOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt names the type by the struct behind libpq's typedef.
+    if (v.isValid() && (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
+        return *static_cast<PGconn* const*>(v.data());
+    return nullptr;
+}
+}
+
+bool isBroken(const QSqlDatabase& db)
+{
+    PGconn* c = connectionOf(db);
+    return !c || PQstatus(c) == CONNECTION_BAD;
+}
+
+bool stillOpen(const QSqlDatabase& db)
+{
+    PGconn* c = connectionOf(db);
+    if (!c || PQstatus(c) == CONNECTION_BAD)
+        return false;
+    // A server going down may first send its reason and then close: read twice to see both.
+    for (int i = 0; i < 2; ++i)
+        if (!PQconsumeInput(c) || PQstatus(c) == CONNECTION_BAD)
+            return false;
+    return true;
+}
+
+bool isConnectionFailure(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+           code == QLatin1String("57P03");
+}
+
+bool inFailedTransaction(const QSqlDatabase& db)
+{
+    PGconn* c = connectionOf(db);
+    return c && PQtransactionStatus(c) == PQTRANS_INERROR;
+}
+
+BatchResult runBatch(const QSqlDatabase& db, const QString& sql)
+{
+    BatchResult out;
+    PGconn* c = connectionOf(db);
+    if (!c || !PQsendQuery(c, sql.toUtf8().constData())) {
+        out.ok = false;
+        out.broken = isBroken(db);
+        out.error = c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
+        return out;
+    }
+    while (PGresult* r = PQgetResult(c)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0)
+            out.lastValue = QString::fromUtf8(PQgetvalue(r, PQntuples(r) - 1, 0));
+        else if ((status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) && out.ok) {
+            out.ok = false;
+            out.sqlState = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            out.error = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
+        }
+        PQclear(r);
+    }
+    if (PQstatus(c) == CONNECTION_BAD) {
+        out.ok = false;
+        out.broken = true;
+    }
+    if (isLockTimeout(out.sqlState))
+        out.error = kBusy;
+    return out;
 }
 
 QVariant toBound(const QVariant& v)
@@ -195,11 +285,8 @@ QStringList spellFields(const QStringList& folded, const QString& statement)
     return out;
 }
 
-bool isLockTimeout(const QSqlError& e)
-{
-    const QString code = e.nativeErrorCode();
-    return code == "55P03" || code == "40P01" || code == "40001";
-}
+bool isLockTimeout(const QString& code) { return code == "55P03" || code == "40P01" || code == "40001"; }
+bool isLockTimeout(const QSqlError& e) { return isLockTimeout(e.nativeErrorCode()); }
 
 QString errorText(const QSqlError& e, const QString& statement)
 {

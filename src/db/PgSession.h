@@ -35,6 +35,31 @@ QString schemaOf(const QString& database);
 // rule). Throws the connection's error on failure.
 void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings& s);
 
+// Re-opens the connection of a desk whose server connection was lost, with the same session
+// set-up. Throws the connection's error on failure.
+void reopen(QSqlDatabase& db);
+
+// The state of the driver's connection, read without a round trip.
+// Gone: the server closed it (a restart, a session ended from another one).
+bool isBroken(const QSqlDatabase& db);
+// Reads what the server sent an idle connection: false when it has gone meanwhile.
+bool stillOpen(const QSqlDatabase& db);
+// A statement has failed in the open transaction and it refuses every further one.
+bool inFailedTransaction(const QSqlDatabase& db);
+// The server ended the session (shut down, or ended from another session).
+bool isConnectionFailure(const QSqlError& e);
+
+// What a batch of statements gave, every result read: the driver's own query reports only
+// the first, so a later statement's failure would go unseen.
+struct BatchResult {
+    bool ok = true;
+    bool broken = false;  // the connection went away meanwhile
+    QString sqlState;     // the first failure's
+    QString error;        // the first failure's message as the desk shows it
+    QString lastValue;    // the first field of the last row returned
+};
+BatchResult runBatch(const QSqlDatabase& db, const QString& sql);
+
 // Values as PostgreSQL should see them: text that the statement's context types (as SQLite
 // does), with trailing blanks cut, since text compares blind to them.
 QVariant toBound(const QVariant& v);
@@ -45,6 +70,7 @@ QStringList spellFields(const QStringList& folded, const QString& statement);
 // The driver's error as the desk shows it.
 QString errorText(const QSqlError& e, const QString& statement);
 bool isLockTimeout(const QSqlError& e);
+bool isLockTimeout(const QString& sqlState);
 
 // Sets up the server-side helpers once per database (functions, extension).
 QString helperScript();

@@ -1,13 +1,17 @@
 #include "mainwindow/AlertPoll.h"
+#include "db/Connection.h"
 #include "platform/AppError.h"
 
 bool AlertPoll::run(const std::function<void()>& tick)
 {
-    if (m_running)
+    // While the desk re-opens a lost server connection the checks wait; a tick while the
+    // server is away tries it once, without pauses, and the checks go on once it answers.
+    if (m_running || db::reconnecting())
         return false;
     m_running = true;
     QString error;
     try {
+        db::QuickReconnect quick;
         tick();
     } catch (const platform::AppError& e) {
         error = e.description();

@@ -11,6 +11,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "db/Connection.h"
 #include "db/Procedures.h"
 #include "mainwindow/Assistants.h"
 #include "mainwindow/NoticeTimers.h"
@@ -95,7 +96,11 @@ frmPharma::frmPharma(QWidget* parent)
     buildWindow();
 }
 
-frmPharma::~frmPharma() { notices::setMainTimers({}); }
+frmPharma::~frmPharma()
+{
+    notices::setMainTimers({});
+    db::setReconnectListener({});
+}
 
 void frmPharma::registerAsMainWindow()
 {
@@ -369,6 +374,12 @@ void frmPharma::buildStatusBar()
     connect(clock, &QTimer::timeout, this, &frmPharma::updateStatusClock);
     clock->start();
     updateStatusClock();
+    // A lost server connection is re-opened while the clerk waits: the bar says so, drawn at
+    // once since the event loop waits too.
+    db::setReconnectListener([bar](const QString& text, bool settled) {
+        bar->showMessage(text, settled && text != db::kServerAwayText ? 10000 : 0);
+        bar->repaint();
+    });
 }
 
 void frmPharma::updateStatusClock()

@@ -17,6 +17,7 @@
 #include "db/Procedures.h"
 #include "platform/AppError.h"
 #include "shared/AssessmentNumbering.h"
+#include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
@@ -147,6 +148,8 @@ bool OxygenEntry::saveAssessment(bool print)
 {
     const mdlMain::AssessmentCounter counter = CashInfo().ClientName() == "SOLK" ? mdlMain::AssessmentCounter::OxygenCashSOLK
                                                                                  : mdlMain::AssessmentCounter::OxygenCash;
+    if (!savefailure::mayRepeat())
+        return false;
     db::Connection& c = mdlMain::conn();
     QString number;
     try {
@@ -172,8 +175,7 @@ bool OxygenEntry::saveAssessment(bool print)
         db::callProcedure(c, "Pharma_GlobalAssess", values);
         t.commit();
     } catch (const platform::AppError& e) {
-        platform::msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
-                         BoxIcon::Critical);
+        savefailure::tell(e);
         return false;
     }
     if (print) {
@@ -215,12 +217,13 @@ bool OxygenEntry::saveCharge(bool print)
                                      "Line " + QString::number(line.row) + " (" + r.ItemID +
                                          "): the oxygen record was not written.");
     };
+    if (!savefailure::mayRepeat())
+        return false;
     postingsave::SaveResult result;
     try {
         result = postingsave::postUnderChargeSlip(plan);
     } catch (const platform::AppError& e) {
-        platform::msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
-                         BoxIcon::Critical);
+        savefailure::tell(e);
         return false;
     }
     if (!result.saved) {

@@ -23,6 +23,7 @@
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
 #include "shared/PriceRules.h"
+#include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
 #include "shared/frmDeletePassword.h"
 #include "shared/mdlMain.h"
@@ -378,11 +379,13 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
     };
     completePlan(plan, doctorBox.trimmed(), targetLocationBox.trimmed());
 
+    if (!savefailure::mayRepeat())
+        return Saved::Refused;
     postingsave::SaveResult result;
     try {
         result = postingsave::postUnderChargeSlip(plan);
     } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.", BoxIcon::Critical);
+        savefailure::tell(e);
         return Saved::Failed;
     }
     if (!result.saved) {

@@ -32,6 +32,7 @@
 #include "shared/frmDeletePassword.h"
 #include "shared/frmShift.h"
 #include "shared/DefaultInstance.h"
+#include "shared/SaveFailure.h"
 #include "shared/mdlMain.h"
 #include <QHash>
 #include <QIcon>
@@ -912,12 +913,13 @@ RequestEntry::Saved RequestEntry::postLines(const QString& doctorBox, const QStr
         return !cancels.isEmpty();
     };
 
+    if (!savefailure::mayRepeat())
+        return Saved::Refused;
     postingsave::SaveResult result;
     try {
         result = postingsave::postUnderChargeSlip(plan);
     } catch (const platform::AppError& e) {
-        msgBox(e.description() + "\n\nNothing was saved; the requests are kept so that you can try again.",
-               BoxIcon::Critical);
+        savefailure::tell(e, "Nothing was saved; the requests are kept so that you can try again.");
         return Saved::Failed;
     }
     if (!result.saved) {

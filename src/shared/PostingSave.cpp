@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/Prompter.h"
 #include "shared/ChargeSlipNumbering.h"
+#include "shared/SaveFailure.h"
 #include "shared/StockCard.h"
 
 namespace postingsave {
@@ -117,12 +118,13 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
 
 Posted postAndReport(PostingPlan& plan, QString* number)
 {
+    if (!savefailure::mayRepeat())
+        return Posted::Refused;
     SaveResult result;
     try {
         result = postUnderChargeSlip(plan);
     } catch (const platform::AppError& e) {
-        platform::msgBox(e.description() + "\n\nNothing was saved; the entry is kept so that you can try again.",
-                         platform::BoxIcon::Critical);
+        savefailure::tell(e);
         return Posted::Failed;
     }
     if (!result.saved) {

@@ -1,0 +1,110 @@
+#include "support/PrivateServer.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+QString programFolder() { return qEnvironmentVariable("DALVO_PG_BIN"); }
+bool asRoot() { return ::geteuid() == 0; }
+QByteArray shellLine(const QStringList& words)
+{
+    QStringList quoted;
+    for (QString w : words)
+        quoted << "'" + w.replace("'", "'\\''") + "'";
+    return quoted.join(' ').toLocal8Bit() + " >/dev/null 2>&1";
+}
+}
+
+bool PrivateServer::available() { return !qEnvironmentVariable("DALVO_TEST_PG").isEmpty() && !programFolder().isEmpty(); }
+
+QStringList PrivateServer::programLine(const QString& program, const QStringList& arguments) const
+{
+    const QString path = QDir(programFolder()).filePath(program);
+    return asRoot() ? QStringList{"runuser", "-u", "postgres", "--", path} + arguments : QStringList{path} + arguments;
+}
+
+void PrivateServer::run(const QString& program, const QStringList& arguments) const
+{
+    const QStringList line = programLine(program, arguments);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(line.first(), line.mid(1));
+    p.waitForFinished(120000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    {
+        QFile log(m_dir.filePath("server.log"));
+        log.open(QIODevice::ReadOnly);
+        throw std::runtime_error(program.toStdString() + ": " + p.readAll().toStdString() + log.readAll().right(2000).toStdString());
+    }
+}
+
+QStringList PrivateServer::startArguments() const
+{
+    // Commits reach the disk's cache before they return (fsync off): a server stopped at once
+    // keeps every commit it reported.
+    return {"-D", m_dir.filePath("data"), "-l", m_dir.filePath("server.log"), "-w", "-o",
+            "-k " + m_dir.path() + " -c listen_addresses='' -c fsync=off -c full_page_writes=off", "start"};
+}
+
+QStringList PrivateServer::stopArguments() const { return {"-D", m_dir.filePath("data"), "-m", "immediate", "stop"}; }
+
+PrivateServer::PrivateServer()
+    : m_dir(QDir::tempPath() + "/dalvo-private-XXXXXX")
+{
+    if (asRoot())
+        QProcess::execute("chown", {"postgres", m_dir.path()});
+    run("initdb", {"-D", m_dir.filePath("data"), "-A", "trust", "-U", "postgres", "-E", "UTF8", "--locale=C.UTF-8", "-N"});
+    start();
+}
+
+PrivateServer::~PrivateServer()
+{
+    try {
+        run("pg_ctl", stopArguments());
+    } catch (const std::exception&) {
+        // Stopped already.
+    }
+}
+
+void PrivateServer::start() { run("pg_ctl", startArguments()); }
+void PrivateServer::stopImmediately() { run("pg_ctl", stopArguments()); }
+QByteArray PrivateServer::stopLine() const { return shellLine(programLine("pg_ctl", stopArguments())); }
+QByteArray PrivateServer::restartLine() const
+{
+    return stopLine() + " ; " + shellLine(programLine("pg_ctl", startArguments()));
+}
+
+QVariant PrivateServer::adminStatement(const QString& sql, const QVariantList& values) const
+{
+    QVariant first;
+    const QString name = "private_admin_" + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setHostName(m_dir.path());
+        db.setDatabaseName("postgres");
+        db.setUserName("postgres");
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        // A statement with no values runs as it is (ALTER SYSTEM cannot be prepared).
+        bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (ok && !values.isEmpty())
+            ok = q.exec();
+        EXPECT_TRUE(ok) << q.lastError().text().toStdString();
+        if (q.next())
+            first = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return first;
+}
+
+} // namespace testsupport
