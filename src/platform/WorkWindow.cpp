@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace platform {
 
@@ -27,6 +28,11 @@ bool WorkWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
+        // No button is the window's default: the dialog would make the first one so.
+        for (QPushButton* b : m_window->findChildren<QPushButton*>()) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
         if (m_firstBox && m_firstBox->isEnabled())
             m_firstBox->setFocus(Qt::OtherFocusReason);
         return false;
@@ -39,8 +45,10 @@ bool WorkWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // The dialog would press its default button, one the clerk never aimed at.
-            return !qobject_cast<QAbstractButton*>(m_window->focusWidget());
+            // Enter presses the button the clerk has put the focus on, and no other.
+            if (auto* button = qobject_cast<QAbstractButton*>(m_window->focusWidget()))
+                button->click();
+            return true;
         }
         return false;
     }

@@ -179,8 +179,9 @@ TEST_F(CashRoad, TheDemosDiscountTypesGiveTheirRateAndApplyWithoutATypeSaysSo)
     w.cmdApplyA->click();
     settle();
     EXPECT_TRUE(prompts->shown.isEmpty());
-    EXPECT_EQ(w.txtDiscount->text().toStdString(), "5.00");
-    EXPECT_EQ(w.txtTotal->text().toStdString(), "45");
+    EXPECT_EQ(gross, "45"); // 10 at the walk-in's 4.50
+    EXPECT_EQ(w.txtDiscount->text(), "4.5");
+    EXPECT_EQ(w.txtTotal->text(), "40.5");
     shot(w, "cash-discount-applied.png");
 }
 

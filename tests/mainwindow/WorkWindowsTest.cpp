@@ -168,6 +168,15 @@ TEST_F(WorkWindows, OpenInTheBoxTheClerkFillsFirstAndEnterPressesNoButtonUnaimed
             settle();
             EXPECT_TRUE(pressed.isEmpty()) << pressed.join(", ").toStdString();
             EXPECT_TRUE(w.isVisible());
+            // Enter on the button the clerk went to presses that one.
+            auto* exit = w.findChild<QPushButton*>("cmdClose");
+            exit->setFocus();
+            if (!c.fill) // it opens with lines ready to save: the closing asks
+                prompts->answer(BoxAnswer::Yes);
+            QTest::keyClick(exit, Qt::Key_Return);
+            settle();
+            EXPECT_EQ(pressed, QStringList{"cmdClose"});
+            EXPECT_FALSE(w.isVisible());
         });
     }
 }

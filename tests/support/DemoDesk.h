@@ -12,6 +12,7 @@
 #include "platform/ModalDisplay.h"
 #include "shared/DefaultInstance.h"
 #include "shared/frmShift.h"
+#include <QLineEdit>
 #include "components/OPDPatient.h"
 #include "components/Patient.h"
 #include "components/clsDoctorList.h"
