@@ -677,6 +677,13 @@ void CashEntry::cboClass_Click(const QString& entry)
 
 void CashEntry::cmdApplyA_Click()
 {
+    // Without a discount type no line takes the rate: say so rather than apply nothing in silence.
+    if (form.classText.trimmed().isEmpty()) {
+        msgBox("Please select discount type!", BoxIcon::Information, BoxButtons::Ok, "Discount Type");
+        if (focus)
+            focus(Focus::Class);
+        return;
+    }
     if (ValidateQuantity())
         ComputeAllDiscounts();
 }

@@ -112,7 +112,7 @@ public:
 
     // What the window does for the rules: give a control the focus, lay the grid out afresh
     // (editor hidden), and show the form's values again.
-    enum class Focus { IdBox, NameBox, DoctorBox, Grid, Editor, Others };
+    enum class Focus { IdBox, NameBox, DoctorBox, Grid, Editor, Others, Class };
     std::function<void(Focus)> focus;
     std::function<void()> gridReset;
 

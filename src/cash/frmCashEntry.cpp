@@ -5,6 +5,7 @@
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "shared/mdlMain.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -319,6 +320,9 @@ frmCashEntry::frmCashEntry(QWidget* parent)
                        static_cast<QWidget*>(txtDoctorID)})
         w->installEventFilter(this);
 
+    // A walk-in buyer is named first.
+    new platform::WorkWindow(this, txtPatName);
+
     platform::handlerGuard(kOwner, "Form_Load", [&](platform::Line&) { Form_Load(); });
     showForm();
 }
@@ -340,6 +344,7 @@ void frmCashEntry::setFocusTo(CashEntry::Focus where)
     case CashEntry::Focus::NameBox: target = txtPatName; break;
     case CashEntry::Focus::DoctorBox: target = txtDoctorID; break;
     case CashEntry::Focus::Others: target = cboOthers; break;
+    case CashEntry::Focus::Class: target = cboClass; break;
     case CashEntry::Focus::Editor:
         if (grid->txtEntry->isVisible())
             target = grid->txtEntry;
@@ -487,8 +492,7 @@ void frmCashEntry::closeEvent(QCloseEvent* e)
     platform::handlerGuard(kOwner, "Form_QueryUnload", [&](platform::Line&) {
         if (mdlMain::ExitConfirmed || !m_entry->CanSave())
             return;
-        mayClose = platform::msgBox("You have unsaved entry.  Do you wish to exit?", platform::BoxIcon::Information,
-                                    platform::BoxButtons::YesNo) == platform::BoxAnswer::Yes;
+        mayClose = platform::WorkWindow::confirmClose();
     });
     if (!mayClose) {
         e->ignore();

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
+#include "platform/WorkWindow.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
@@ -69,6 +70,8 @@ frmProcessCashEntry::frmProcessCashEntry(QWidget* parent)
         close();
         return true;
     });
+    // Nothing is typed here: the clerk reads the paid lines, then saves on purpose.
+    new platform::WorkWindow(this, flexMSEntry);
 }
 
 frmProcessCashEntry::~frmProcessCashEntry() = default;
@@ -126,9 +129,7 @@ void frmProcessCashEntry::cmdPrintSave_Click()
 void frmProcessCashEntry::closeEvent(QCloseEvent* e)
 {
     if (!m_saved && !mdlMain::ExitConfirmed && m_entry->CanSave()
-        && platform::msgBox("You have unsaved entry.  Do you wish to exit?", platform::BoxIcon::Information,
-                            platform::BoxButtons::YesNo)
-            != platform::BoxAnswer::Yes) {
+        && !platform::WorkWindow::confirmClose()) {
         e->ignore();
         return;
     }

@@ -108,7 +108,9 @@ void frmPharma::mnuProcessAssessment_Click()
     platform::handlerGuard("frmPharma", "mnuProcessAssessment_Click", [&](platform::Line& line) {
         line = 100;
         const std::optional<int> row = currentListRow();
-        if (!commandOn(menuItem("mnuProcessAssessment")) || !row)
+        // Only a paid list's row is a receipt: the rights switch the command on under any list.
+        QTreeWidgetItem* node = treCategory->currentItem();
+        if (!commandOn(menuItem("mnuProcessAssessment")) || !row || nodeKey(node ? node->parent() : nullptr) != "_3.1")
             return;
         if (flexMSHList->TextMatrix(*row, 0) == "*") {
             platform::msgBox("Transaction already processed...", BoxIcon::Information, BoxButtons::Ok, "Message!");

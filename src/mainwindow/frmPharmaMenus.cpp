@@ -150,7 +150,6 @@ void frmPharma::buildMenus()
                                &frmPharma::mnuProcessAssessment_Click);
     if (!mainwindow::windowFactory().exists("frmProcessCashEntry"))
         markNotAvailableYet(process);
-    process->setVisible(false);
     setCommand(process, false);
     QMenu* company = addMenu(post, "mnuCompany", "Company Supplies");
     addCommand(company, "mnuCompanyIn", "In-Patient");
@@ -295,7 +294,7 @@ void frmPharma::buildToolbar()
          false},
         {nullptr, {}, {}, false},
         {"Assessment Entry", {}, {}, false},
-        {"Process Assessed Items", {}, {}, true},
+        {"Process Assessed Items", {}, {}, false},
         {"Revoke request assessment ", {}, {}, false},
         {nullptr, {}, {}, false},
         {"Change User", {}, {}, false},

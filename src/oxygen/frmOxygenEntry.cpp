@@ -6,6 +6,7 @@
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include "platform/UpDown.h"
+#include "platform/WorkWindow.h"
 #include "shared/clsCashInfo.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -196,6 +197,9 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
             return false;
         return !keepsKey(box->text(), box->cursorPosition(), typed.at(0));
     });
+
+    // A charge ready to save is not dropped by Esc, Exit or the close box without a word.
+    new platform::WorkWindow(this, txtFind, [this] { return !mdlMain::ExitConfirmed && cmdSave->isEnabled(); });
 
     platform::handlerGuard(owner, "Form_Load", [&](platform::Line&) { Form_Load(); });
 }

@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/UpDown.h"
+#include "platform/WorkWindow.h"
 #include "posting/DefaultInstance.h"
 #include "posting/SelectingEdit.h"
 #include "posting/frmPriceInOut.h"
@@ -811,6 +812,5 @@ bool EntryGrid::confirmClose()
 {
     if (!CanSave())
         return true;
-    return platform::msgBox("You have unsaved entry.  Do you wish to exit?", BoxIcon::Information, BoxButtons::YesNo)
-        == BoxAnswer::Yes;
+    return platform::WorkWindow::confirmClose();
 }

@@ -6,6 +6,7 @@
 #include "platform/KeyPreview.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "lists/frmListPosted.h"
 #include "posting/InPatientEntry.h"
 #include "posting/ManualPostingEntry.h"
@@ -425,6 +426,7 @@ void ManualPostingWindow::connectEntry(posting::ManualPostingEntry& entry, posti
             txtDocCode->setFocus();
     };
     entry.clearAll = [this] { ClearAll(); };
+    new platform::WorkWindow(this, patientBox());
 
     grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);
     table.amount = [&entry](const platform::FlexGrid&, int, double quantity, double price) {

@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
+#include "platform/WorkWindow.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
@@ -265,6 +266,7 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
         platform::handlerGuard(this->kind().name, "Form_KeyDown", [&](platform::Line&) { cmdClose_Click(); });
         return true;
     });
+    new platform::WorkWindow(this, nullptr);
 }
 
 frmCommEntry::~frmCommEntry() = default;
@@ -428,10 +430,14 @@ void frmCommEntry::cmdClose_Click()
         close();
         return;
     }
-    if (platform::msgBox("You have unsaved entry.  Do you wish to exit?", platform::BoxIcon::Question,
-                         platform::BoxButtons::YesNo)
-        == platform::BoxAnswer::Yes)
+    if (askToExit())
         unload();
+}
+
+bool frmCommEntry::askToExit()
+{
+    return platform::msgBox(platform::kUnsavedEntryQuestion, platform::BoxIcon::Question, platform::BoxButtons::YesNo)
+        == platform::BoxAnswer::Yes;
 }
 
 void frmCommEntry::unload()
@@ -457,6 +463,9 @@ void frmCommEntry::closeEvent(QCloseEvent* e)
         if (!m_unloading)
             m_entry->ClosedByUser = true;
         platform::handlerGuard(kind().name, "Form_QueryUnload", [&](platform::Line&) { mayClose = m_entry->mayClose(); });
+    } else if (!m_unloading && !mdlMain::ExitConfirmed && m_entry->CanSave() && !m_entry->LinesProcessed) {
+        // The close box goes round Exit: lines ready to save are not dropped without the question.
+        mayClose = askToExit();
     }
     m_unloading = false;
     if (!mayClose) {

@@ -81,6 +81,8 @@ private:
     void layOutGrid();
     // Every way the form ends: the close question of the out-patient form, then the unload.
     void unload();
+    // The in-patient form's question before it closes; true when the clerk lets it close.
+    static bool askToExit();
     std::unique_ptr<requests::RequestEntry> m_entry;
     bool m_unloading = false;
 };

@@ -1,9 +1,11 @@
 #include "returns/frmPostReturn.h"
+#include "app/Globals.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "returns/ValueLabel.h"
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -129,7 +131,16 @@ frmPostReturn::frmPostReturn(QWidget* parent)
     // Print/Save reports its own failures and keeps the window open.
     connect(cmdPrintSave, &QPushButton::clicked, this, [this] { cmdPrintSave_Click(); });
     // The design leaves Exit without an action; here it closes the window, posting nothing.
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    // The returned lines are the station's until posted; the clerk's corrections are asked for.
+    new platform::WorkWindow(this, flexMSEntry, [this] {
+        if (mdlMain::ExitConfirmed)
+            return false;
+        for (int r = 1; r < flexMSEntry->Rows(); ++r)
+            if (m_station->CanPostReturnRow(r))
+                return true;
+        return false;
+    });
     connect(txtRemarks, &QPlainTextEdit::textChanged, this, [this] { m_station->remarks = txtRemarks->toPlainText(); });
     txtEntry->installEventFilter(this);
 }

@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
+#include "platform/WorkWindow.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include "returns/ValueLabel.h"
@@ -153,6 +154,7 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
     });
     txtFind->installEventFilter(this);
     txtDocCode->installEventFilter(this);
+    new platform::WorkWindow(this, txtFind);
     new platform::KeyPreview(this, [this, ownerName](QKeyEvent& e) {
         if (e.key() != Qt::Key_Escape)
             return false;

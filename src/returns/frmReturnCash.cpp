@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "returns/ValueLabel.h"
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -100,9 +101,11 @@ frmReturnCash::frmReturnCash(QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, guarded("cmdSave_Click", &frmReturnCash::cmdSave_Click));
     // Print/Save reports its own failures and keeps the window open.
     connect(cmdPrintSave, &QPushButton::clicked, this, [this] { cmdPrintSave_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(txtRemarks, &QLineEdit::textChanged, this, [this](const QString& t) { m_advise->remarks = t; });
     txtORNumber->installEventFilter(this);
+    // Returned lines ready to advise are not dropped by Esc, Exit or the close box without a word.
+    new platform::WorkWindow(this, txtORNumber, [this] { return !mdlMain::ExitConfirmed && grid->CanSave(); });
 
     grid->flexMSEntry->setEnabled(false);
     cmdSave->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
+#include "platform/WorkWindow.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include <QCloseEvent>
@@ -84,6 +85,8 @@ frmReturnCashEntry::frmReturnCashEntry(QWidget* parent)
             cmdClose->setFocus();
         return true;
     });
+
+    new platform::WorkWindow(this, grid->flexMSEntry);
 
     m_entry->start();
     cmdSave->setEnabled(false);

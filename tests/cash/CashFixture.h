@@ -41,7 +41,9 @@ protected:
         DeskFixture::SetUp();
         testsupport::openDemoDesk(conn());
         prompts->allowUnscriptedOk();
-        // The discount classes and rates the cash desk reads.
+        // The discount classes and rates the cash desk reads, in place of the demo's.
+        exec("DELETE FROM Build_File.tbCoRevenueCode");
+        exec("DELETE FROM Build_File.tbCoDiscountRates");
         for (const auto& [id, name] : {std::pair{"CF", "SENIOR CITIZENS DISCOUNT"}, {"PW", "PWD DISCOUNT"},
                                        {"CZ", "CASH DISCOUNT"}, {"AC", "AT COST"}})
             exec("INSERT INTO Build_File.tbCoRevenueCode (RevenueID, ItemName, LGRP, CashierActive, PHActive, RecordStatus) "

@@ -17,6 +17,8 @@
 #include "shared/clsPharmaSwitches.h"
 #include "support/ProgramFolder.h"
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +134,55 @@ TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
             assessed << window->flexMSHList->TextMatrix(r, 1);
     EXPECT_EQ(assessed, (QStringList{"REYES, ANA", "REYES, ANA", "REYES, ANA"}));
     shot(*window, "cash-unpaid-list.png");
+}
+
+TEST_F(CashRoad, TheDemosDiscountTypesGiveTheirRateAndApplyWithoutATypeSaysSo)
+{
+    frmCashEntry w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QStringList types;
+    for (int i = 0; i < w.cboClass->count(); ++i)
+        types << w.cboClass->itemText(i);
+    EXPECT_EQ(types, (QStringList{"", "CZ-CASH DISCOUNT", "ED-EMPLOYEE DISCOUNT", "PW-PWD DISCOUNT",
+                                  "CF-SENIOR CITIZENS DISCOUNT"}));
+    QTest::keyClicks(w.txtPatName, "CRUZ, MARIO");
+    QTest::keyClick(w.txtPatName, Qt::Key_Return);
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), "100101");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    const QString gross = w.txtTotal->text();
+    w.chkTypeA->click();
+    settle();
+
+    // A rate and no type: the clerk is told, and nothing changes.
+    prompts->shown.clear();
+    w.cmdApplyA->click();
+    settle();
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->last().text, "Please select discount type!");
+    EXPECT_EQ(prompts->last().title, "Discount Type");
+    EXPECT_EQ(w.txtTotal->text(), gross);
+    EXPECT_EQ(w.focusWidget(), w.cboClass);
+
+    // The type brings its rate; Apply takes it off the line.
+    w.cboClass->setCurrentIndex(1);
+    emit w.cboClass->activated(1);
+    settle();
+    EXPECT_EQ(w.cmbA->currentText(), "10");
+    prompts->shown.clear();
+    w.cmdApplyA->click();
+    settle();
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_EQ(gross, "45"); // 10 at the walk-in's 4.50
+    EXPECT_EQ(w.txtDiscount->text(), "4.5");
+    EXPECT_EQ(w.txtTotal->text(), "40.5");
+    shot(w, "cash-discount-applied.png");
 }
 
 TEST_F(CashRoad, ProcessOnThePaidListIssuesTheReceiptOnce)

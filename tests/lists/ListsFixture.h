@@ -9,9 +9,9 @@
 
 namespace lists_test {
 
-// The demo hospital's postings: three slips and a credit memo (CM000013) of admission
-// 26001201, two slips of visit 454B, a cash sale (C000115C); here also an adjustment slip A1
-// of 26001201 (100103 taken back from C000108C by user 1002).
+// The demo hospital's postings: three slips and a credit memo (13) of admission
+// 26001201, two slips of visit 454B, a cash sale (115); here also an adjustment slip A1
+// of 26001201 (100103 taken back from 108 by user 1002).
 class ListsFixture : public testsupport::DeskFixture {
 protected:
     void SetUp() override
@@ -29,7 +29,7 @@ protected:
         mdlMain::ClientName = "DEMO";
         mdlMain::RuzoderoduLocationID = "21";
         mdlMain::DrugComponent->Drug.AppendStockCard(
-            "000451", "26001201", "100103", "12/13/2026 11:00:00", "C000108C", -1, 0, -70, "1002", omitted, omitted, "21",
+            "000451", "26001201", "100103", "12/13/2026 11:00:00", "108", -1, 0, -70, "1002", omitted, omitted, "21",
             omitted, "301", 1, "CS", "CS", omitted, omitted, "", omitted, omitted, omitted, 3, "A1");
     }
 };

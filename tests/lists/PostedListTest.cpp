@@ -47,11 +47,11 @@ TEST_F(PostedListTest, EachKindListsItsPatientUnderItsHeader)
     } cases[] = {
         {lists::inPatientList(), "  26001201 ", " 26001201",
          {" 000451", " DELA PAZ, ROBERTO GARCIA", " OCAMPO, RAFAEL", " 2A - WARD 2A - MEDICAL", " 301 - WARD, 4 BEDS"},
-         {"C000106C Issued", "C000106C Issued", "C000106C Issued", "C000108C Issued", "C000108C Issued",
-          "C000108C Issued", "CM000013 Returned", "C000110C Issued", "A1 Adjusted"}},
+         {"106 Issued", "106 Issued", "106 Issued", "108 Issued", "108 Issued",
+          "108 Issued", "13 Returned", "110 Issued", "A1 Adjusted"}},
         {lists::outPatientList(), "454b", " 454B",
          {" 000454", " NAVARRO, ELENA BAUTISTA", " BERNARDO, LUIS", "", ""},
-         {"C000114C Issued", "C000112C Issued", "C000112C Issued"}},
+         {"114 Issued", "112 Issued", "112 Issued"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind.title.toStdString());
@@ -163,7 +163,7 @@ TEST_F(PostedListTest, AnUnknownVisitOpensThePreviousVisitPicker)
     ASSERT_EQ(list.find(" navarro "), Found::Listed);
     EXPECT_EQ(searched, "navarro");
     EXPECT_EQ(list.box, " 454B");
-    EXPECT_EQ(rows().first(), "C000114C Issued");
+    EXPECT_EQ(rows().first(), "114 Issued");
 
     // Closed without a choice: the find stops quietly.
     platform::setModalHandler("Drummage::frmOPDListPrevious", [](QDialog&) { return 0; });
@@ -187,8 +187,8 @@ TEST_F(PostedListTest, ReprintFollowsTheWordOfTheCurrentLine)
         QString word;
         QString printed;
     } cases[] = {
-        {" C000106C ", "Issued", "charge 26001201 C000106C 1"},
-        {"CM000013", " Returned ", "memo 26001201 CM000013 1 1"},
+        {" 106 ", "Issued", "charge 26001201 106 1"},
+        {"13", " Returned ", "memo 26001201 13 1 1"},
         {"A1", "Adjusted", "memo 26001201 A1 2 1"},
         {"A1", "adjusted", ""},
         {"X", "Corrected", ""},
@@ -212,11 +212,11 @@ TEST_F(PostedListTest, SlipVerificationFindsTheOwnerAndItsFirstLine)
         int fieldsShown;
         int row;
     } cases[] = {
-        {" C000108C", true, " 26001201", 5, 4},
-        {"C000112C", true, " 454B", 3, 2},
-        {"C000115C", false, "", 0, 0},  // a cash sale
+        {" 108", true, " 26001201", 5, 4},
+        {"112", true, " 454B", 3, 2},
+        {"115", false, "", 0, 0},  // a cash sale
         {"NOSUCH", false, "", 0, 0},
-        {"CM000013", false, "", 0, 0},  // a memo number is no slip
+        {"13", false, "", 0, 0},  // a memo number is no slip
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slip.toStdString());
@@ -263,7 +263,7 @@ TEST_F(PostedListTest, TheWindowOpenedWithAPatient)
         platform::setModalHandler("frmListPosted", [&](QDialog&) {
             EXPECT_FALSE(window.txtFind->isEnabled());
             EXPECT_EQ(window.txtFind->text(), " 26001201");
-            EXPECT_EQ(window.flexMSHList->TextMatrix(1, 1), "C000106C");
+            EXPECT_EQ(window.flexMSHList->TextMatrix(1, 1), "106");
             EXPECT_EQ(window.cmdPrintNurse->isVisibleTo(&window), c.nurseShown);
             window.cdmPrintPosted_Click();
             EXPECT_EQ(report, 20);

@@ -19,8 +19,8 @@ using namespace lists;
 
 namespace {
 
-// Over the demo hospital's stock card (ListsFixture) with slips C000108C (26001201: 100101
-// × 15, 100103 × 2, 100112 × 1) and C000112C (visit 454B: 100103 × 1, 100101 × 5).
+// Over the demo hospital's stock card (ListsFixture) with slips 108 (26001201: 100101
+// × 15, 100103 × 2, 100112 × 1) and 112 (visit 454B: 100103 × 1, 100101 × 5).
 class ReprintTest : public lists_test::ListsFixture {
 protected:
     void SetUp() override
@@ -29,7 +29,7 @@ protected:
         CashInfo().setHospitalName("St. Jude's Hospital");
         CashInfo().setHospitalAddress("Annex Bldg.");
         // The memo's line as a return is stored: quantity and amount below zero.
-        exec("UPDATE tbInvStockCard SET Quantity = -3, Amount = -150 WHERE CreditMemoNum = 'CM000013'");
+        exec("UPDATE tbInvStockCard SET Quantity = -3, Amount = -150 WHERE CreditMemoNum = '13'");
         // Item texts: a generic name (100101), none (100103), one of blanks and a long
         // description (100112).
         exec("UPDATE tbInvMaster SET GenericName = 'GAUZE' WHERE ItemID = '100101'");
@@ -83,18 +83,18 @@ TEST_F(ReprintTest, AChargeSlipIsWrittenAgainUnderItsPosterAndPrinted)
 {
     // Old rows of the poster are erased; another clerk's rows of the slip stay.
     exec("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IDNum, Description) VALUES "
-         "('1001', 'C000108C', '26001201', 'old'), ('WS01', 'C000108C', '26001201', 'other clerk')");
+         "('1001', '108', '26001201', 'old'), ('WS01', '108', '26001201', 'other clerk')");
     // One line of the slip was posted by another user: it is written, read and erased under the
     // first line's poster with the rest.
-    exec("UPDATE tbInvStockCard SET UserID = '1002' WHERE RefNum = 'C000108C' AND ItemID = '100112'");
-    GetChargeRecords(postedInPatient(), " 26001201 ", " C000108C ");
+    exec("UPDATE tbInvStockCard SET UserID = '1002' WHERE RefNum = '108' AND ItemID = '100112'");
+    GetChargeRecords(postedInPatient(), " 26001201 ", " 108 ");
 
     const QString alcohol = ("   " + kLong).trimmed(); // generic of blanks: " " + description + " (ALCOHOL)", cut at 200
     EXPECT_EQ(chargeRows().join('\n').toStdString(),
-              (QStringList{"WS01|C000108C|other clerk|||26001201||||0",
-                           "1001|C000108C|GAUZE 4 X 4 STERILE, 12 PLY (GAUZE PAD)|15|75|26001201|100101|0|0|0",
-                           "1001|C000108C|ADHESIVE TAPE 1 INCH X 10 YDS|2|140|26001201|100103|0|0|0",
-                           "1001|C000108C|" + (" " + kLong + " (ALCOHOL)").left(200) + "|1|115|26001201|100112|0|0|0"})
+              (QStringList{"WS01|108|other clerk|||26001201||||0",
+                           "1001|108|GAUZE 4 X 4 STERILE, 12 PLY (GAUZE PAD)|15|75|26001201|100101|0|0|0",
+                           "1001|108|ADHESIVE TAPE 1 INCH X 10 YDS|2|140|26001201|100103|0|0|0",
+                           "1001|108|" + (" " + kLong + " (ALCOHOL)").left(200) + "|1|115|26001201|100112|0|0|0"})
                   .join('\n')
                   .toStdString());
     ASSERT_EQ(reportengine::printJobs().size(), 1);
@@ -129,17 +129,17 @@ TEST_F(ReprintTest, EachMemberFillsTheSlipsParameters)
         QHash<QString, QString> expected;
         bool rowsKept;
     } cases[] = {
-        {postedInPatient(), "26001201", "C000108C",
+        {postedInPatient(), "26001201", "108",
          {{"NAME", "DELA PAZ, ROBERTO GARCIA"}, {"ADMNUM", "26001201"}, {"@IDNUM", "26001201"}, {"HOSPNUM", "000451"},
           {"ROOM", "301"}, {"DOCTOR", ""}, {"ACCOUNT", ""}, {"ENCODER", "SANTOS, MARIA"}, {"ISSUEDBY", "SANTOS, MARIA"},
-          {"TRANSTYPE", "Reprint"}, {"INPUTUSERID", "1001"}, {"@VARUSERID", "1001"}, {"REFNUM", "C000108C"},
-          {"@REFNUMBER", "C000108C"}, {"TRANSDATE", ""}, {"STATION", ""}, {"HOSPITALNAME", "St. Jude's Hospital"},
+          {"TRANSTYPE", "Reprint"}, {"INPUTUSERID", "1001"}, {"@VARUSERID", "1001"}, {"REFNUM", "108"},
+          {"@REFNUMBER", "108"}, {"TRANSDATE", ""}, {"STATION", ""}, {"HOSPITALNAME", "St. Jude's Hospital"},
           {"HOSPITALADDRESS", "Annex Bldg."}},
          true},
-        {postedOutPatient(), "454B", "C000112C",
+        {postedOutPatient(), "454B", "112",
          {{"NAME", "NAVARRO, ELENA BAUTISTA"}, {"ADMNUM", "454B"}, {"HOSPNUM", "000454"}, {"ROOM", "BERNARDO, LUIS"},
           {"DOCTOR", ""}, {"ACCOUNT", "ACME O'NEIL CORP."}, {"TRANSTYPE", "Reprint"}, {"INPUTUSERID", "1001"},
-          {"REFNUM", "C000112C"}},
+          {"REFNUM", "112"}},
          false},
     };
     for (const auto& c : cases) {
@@ -162,7 +162,7 @@ TEST_F(ReprintTest, EachMemberFillsTheSlipsParameters)
     testsupport::previewInto(seen, 0);
     for (const ReprintMember* m : {&verifiedInPatient(), &verifiedOutPatient()}) {
         reportengine::clearPrintJobs();
-        GetChargeRecords(*m, m->inPatient ? "26001201" : "454B", m->inPatient ? "C000108C" : "C000112C");
+        GetChargeRecords(*m, m->inPatient ? "26001201" : "454B", m->inPatient ? "108" : "112");
         ASSERT_EQ(reportengine::printJobs().size(), 1);
         EXPECT_EQ(reportengine::printJobs()[0].reportFile, m->inPatient ? "ChargeSlip.rpt" : "OPDChargeSlip.rpt");
     }
@@ -185,9 +185,9 @@ TEST_F(ReprintTest, HorviPrintsTheWorkstationsCopiesFromThePostedListsOnly)
             reportengine::clearPrintJobs();
             try {
                 if (memo)
-                    GetCreditMemo(postedInPatient(), "26001201", "CM000013", 1);
+                    GetCreditMemo(postedInPatient(), "26001201", "13", 1);
                 else
-                    GetChargeRecords(postedOutPatient(), "454B", "C000112C");
+                    GetChargeRecords(postedOutPatient(), "454B", "112");
                 EXPECT_FALSE(c.fails);
             } catch (const platform::AppError& e) {
                 EXPECT_TRUE(c.fails);
@@ -200,16 +200,16 @@ TEST_F(ReprintTest, HorviPrintsTheWorkstationsCopiesFromThePostedListsOnly)
         }
         // Slip verification prints once whatever is stored.
         reportengine::clearPrintJobs();
-        GetChargeRecords(verifiedInPatient(), "26001201", "C000108C");
-        GetCreditMemo(verifiedInPatient(), "26001201", "CM000013", 1);
+        GetChargeRecords(verifiedInPatient(), "26001201", "108");
+        GetCreditMemo(verifiedInPatient(), "26001201", "13", 1);
         EXPECT_EQ(reportengine::printJobs().size(), 2);
     }
 }
 
 TEST_F(ReprintTest, AMemoPrintsWhatCameBackWithoutItsSign)
 {
-    exec("INSERT INTO tbPharmaCMPrint (UserID, RefNum, IDNum, Description) VALUES ('1001', 'CM000013', '26001201', 'old')");
-    exec("UPDATE tbInvStockCard SET ItemID = '100112' WHERE CreditMemoNum = 'CM000013'");
+    exec("INSERT INTO tbPharmaCMPrint (UserID, RefNum, IDNum, Description) VALUES ('1001', '13', '26001201', 'old')");
+    exec("UPDATE tbInvStockCard SET ItemID = '100112' WHERE CreditMemoNum = '13'");
     const struct {
         const ReprintMember& member;
         QString id;
@@ -219,14 +219,14 @@ TEST_F(ReprintTest, AMemoPrintsWhatCameBackWithoutItsSign)
         QStringList rows;
         QStringList printed;
     } cases[] = {
-        {postedInPatient(), "26001201", "CM000013", 1, "CMSlip_2.rpt",
-         {"1001|CM000013|" + (" " + kLong + " (ALCOHOL)").left(90) + "|3|-150|C000108C|0|26001201"},
+        {postedInPatient(), "26001201", "13", 1, "CMSlip_2.rpt",
+         {"1001|13|" + (" " + kLong + " (ALCOHOL)").left(90) + "|3|-150|108|0|26001201"},
          {"CREDIT MEMO (REPRINT)", "DELA PAZ, ROBERTO GARCIA", "301", "000451", "SANTOS, MARIA", "-150.00"}},
         {postedInPatient(), "26001201", "A1", 2, "AdjustSlip_2.rpt",
-         {"1002|A1|ADHESIVE TAPE 1 INCH X 10 YDS|1|-70|C000108C|0|26001201"},
+         {"1002|A1|ADHESIVE TAPE 1 INCH X 10 YDS|1|-70|108|0|26001201"},
          {"ADJUSTMENT SLIP (REPRINT)", "A1", "-70.00"}},
         {verifiedInPatient(), "26001201", "A1", 7, "AdjustSlip_2.rpt",
-         {"1002|A1|ADHESIVE TAPE 1 INCH X 10 YDS|1|-70|C000108C|0|26001201"},
+         {"1002|A1|ADHESIVE TAPE 1 INCH X 10 YDS|1|-70|108|0|26001201"},
          {"ADJUSTMENT SLIP (REPRINT)"}},
     };
     for (const auto& c : cases) {
@@ -245,9 +245,9 @@ TEST_F(ReprintTest, AMemoPrintsWhatCameBackWithoutItsSign)
     }
 
     // An out-patient memo: no room on it, its rows erased after the print.
-    exec("UPDATE tbInvStockCard SET IdNum = '454B' WHERE CreditMemoNum = 'CM000013'");
+    exec("UPDATE tbInvStockCard SET IdNum = '454B' WHERE CreditMemoNum = '13'");
     reportengine::clearPrintJobs();
-    GetCreditMemo(postedOutPatient(), "454B", "CM000013", 1);
+    GetCreditMemo(postedOutPatient(), "454B", "13", 1);
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     EXPECT_EQ(reportengine::printJobs()[0].reportFile, "OPDCMSlip_2.rpt");
     EXPECT_TRUE(reportengine::printJobs()[0].text.contains("NAVARRO, ELENA BAUTISTA"));
@@ -256,19 +256,19 @@ TEST_F(ReprintTest, AMemoPrintsWhatCameBackWithoutItsSign)
 
 TEST_F(ReprintTest, NothingToPrintEndsQuietlyAndAnUnknownPatientAsDesigned)
 {
-    const QStringList stale{"1001|C000108C|old|||26001201||||0"};
-    exec("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IDNum, Description) VALUES ('1001', 'C000108C', '26001201', 'old')");
+    const QStringList stale{"1001|108|old|||26001201||||0"};
+    exec("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IDNum, Description) VALUES ('1001', '108', '26001201', 'old')");
     // No lines: a slip of another patient, a memo number asked as a slip.
-    GetChargeRecords(postedInPatient(), "26001201", "C000112C");
-    GetChargeRecords(postedInPatient(), "26001201", "CM000013");
-    GetCreditMemo(postedInPatient(), "26001201", "C000108C", 1);
+    GetChargeRecords(postedInPatient(), "26001201", "112");
+    GetChargeRecords(postedInPatient(), "26001201", "13");
+    GetCreditMemo(postedInPatient(), "26001201", "108", 1);
     EXPECT_EQ(chargeRows().join('\n').toStdString(), stale.join('\n').toStdString());
     EXPECT_TRUE(memoRows().isEmpty());
     EXPECT_TRUE(reportengine::printJobs().isEmpty());
 
     // An item the dispensing location does not carry is left out; the slip still prints.
     exec("DELETE FROM tbInvent WHERE ItemID = '100103' AND LocationID = '21'");
-    GetChargeRecords(postedInPatient(), "26001201", "C000108C");
+    GetChargeRecords(postedInPatient(), "26001201", "108");
     EXPECT_EQ(chargeRows().size(), 2);
     EXPECT_EQ(reportengine::printJobs().size(), 1);
 
@@ -276,9 +276,9 @@ TEST_F(ReprintTest, NothingToPrintEndsQuietlyAndAnUnknownPatientAsDesigned)
     reportengine::clearPrintJobs();
     exec("DELETE FROM PATIENT_DATA.tbPatient WHERE IDNum = '26001201'");
     exec("DELETE FROM PATIENT_DATA.tbOutPatient WHERE IDNum = '454B'");
-    GetChargeRecords(postedInPatient(), "26001201", "C000108C");
-    GetChargeRecords(postedOutPatient(), "454B", "C000112C");
-    GetCreditMemo(postedInPatient(), "26001201", "CM000013", 1);
+    GetChargeRecords(postedInPatient(), "26001201", "108");
+    GetChargeRecords(postedOutPatient(), "454B", "112");
+    GetCreditMemo(postedInPatient(), "26001201", "13", 1);
     EXPECT_EQ(rows("SELECT DISTINCT IDNum FROM tbPharmaChargePrint WHERE NOT IDNum = 'CASH'"), QStringList{"26001201"});
     EXPECT_EQ(memoRows().size(), 1);
     EXPECT_TRUE(reportengine::printJobs().isEmpty());
@@ -288,9 +288,9 @@ TEST_F(ReprintTest, NothingToPrintEndsQuietlyAndAnUnknownPatientAsDesigned)
 TEST_F(ReprintTest, FailuresReachTheWindowWhichTellsThemAndGoesOn)
 {
     // A null column of a found line fails after the lines before it were written.
-    exec("UPDATE tbInvStockCard SET Amount = NULL WHERE RefNum = 'C000108C' AND ItemID = '100103'");
+    exec("UPDATE tbInvStockCard SET Amount = NULL WHERE RefNum = '108' AND ItemID = '100103'");
     try {
-        GetChargeRecords(verifiedInPatient(), "26001201", "C000108C");
+        GetChargeRecords(verifiedInPatient(), "26001201", "108");
         ADD_FAILURE() << "no failure";
     } catch (const platform::AppError& e) {
         EXPECT_EQ(e.source(), "prjDalvoRuzoderodu.frmListChargeSlip.GetChargeRecords");

@@ -903,4 +903,43 @@ TEST_F(CashQueue, RevokeOfAPaidAssessmentOpensTheCreditAdviseAndProcessHasItsGat
     EXPECT_TRUE(openedNow().isEmpty());
 }
 
+TEST_F(CashQueue, ProcessAssessedItemsShowsAndFollowsTheListAndTheRight)
+{
+    // On screen in the menu and the toolbar, enabled where the node and the right allow it.
+    EXPECT_TRUE(window->menuItem("mnuProcessAssessment")->isVisible());
+    EXPECT_TRUE(window->Button(15)->isVisible());
+    const struct {
+        const char* key;
+        int column;
+        const char* row;
+        bool enabled;
+        const char* opens; // through toolbar button 15; empty: nothing
+    } cases[] = {
+        {"_3.1.1", 1, "0048213", true, "frmProcessCashEntry(ORNumber=0048213, AssessNum=CS000098, CashName=GARCIA, PEDRO)"},
+        {"_3.1.2", 1, "0048207", true, ""}, // already issued: "Transaction already processed..."
+        {"_3.2.1", 0, "CS000099", false, ""},
+        {"_3.3.1", 0, "CS000100", false, ""},
+        {"_1.1", 1, "26001201", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        choose(c.key, c.column, c.row);
+        EXPECT_EQ(window->menuItem("mnuProcessAssessment")->isEnabled(), c.enabled);
+        window->tbrPharma_ButtonClick(15);
+        EXPECT_EQ(openedNow(), *c.opens ? QStringList{c.opens} : QStringList{});
+    }
+
+    // Activation applies the rights again under any list; only a paid list's row is processed.
+    for (const char* key : {"_3.2.1", "_1.1"}) {
+        SCOPED_TRACE(key);
+        click(key);
+        makeCurrent(1);
+        window->Form_Activate();
+        ASSERT_TRUE(on("mnuProcessAssessment"));
+        window->menuItem("mnuProcessAssessment")->trigger();
+        window->tbrPharma_ButtonClick(15);
+        EXPECT_TRUE(openedNow().isEmpty());
+    }
+}
+
 } // namespace

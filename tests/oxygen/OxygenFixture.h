@@ -13,6 +13,7 @@
 #include "printing/frmView.h"
 #include "shared/DefaultInstance.h"
 #include "shared/frmShift.h"
+#include "support/DemoDesk.h"
 #include "support/DeskFixture.h"
 #include <QLineEdit>
 
@@ -25,18 +26,8 @@ protected:
         demohospital::fill(conn(), {});
         mdlMain::PatientComponent = connected<Tobrin::Patient>();
         mdlMain::OutPatientComponent = connected<Yarrick::OPDPatient>();
-        mdlMain::AdmissionListComponent = connected<Ostley::patientlist>();
-        mdlMain::PreviousVisitListComponent = connected<Drummage::OPDListPrevious>();
         mdlMain::DrugComponent = connected<Selvak::clsDrug>();
-        mdlMain::OxygenComponent = connected<Haskerel::clsOxygen>();
-        mdlMain::OxygenListComponent = connected<Wendrop::clsOxygenList>();
-        defaultInstance<frmShift>().setShift(1);
-        // Visit numbers are no numbers: the visit picker opens, and the clerk takes the visit typed.
-        platform::setModalHandler("Drummage::frmOPDListPrevious", [](QDialog& d) {
-            auto& list = static_cast<components::PickList&>(d);
-            list.Chosen = list.txtSearch->text().toUpper();
-            return 1;
-        });
+        testsupport::connectOxygenDesk();
         // Each report shown as "number value": the patient of 8, tank/item of 25, else the slip.
         platform::setModalHandler("frmView", [this](QDialog&) {
             const frmView& v = frmView::defaultInstance();

@@ -64,9 +64,9 @@ TEST_F(OxygenProfileTest, EachModeShowsItsPatientAndRecords)
     } cases[] = {
         {true, "26001201", " 26001201",
          {" 000451", " DELA PAZ, ROBERTO GARCIA", " OCAMPO, RAFAEL", " 2A - WARD 2A - MEDICAL", " 301"},
-         "C000098C Posted 250.00 2,000.00"},
+         "117 Posted 250.00 2,000.00"},
         {false, "454b", " 454B", {" 000454", " NAVARRO, ELENA BAUTISTA", " BERNARDO, LUIS", " ", " OP"},
-         "C000099C Posted 150.00 1,200.00"},
+         "118 Posted 150.00 1,200.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -125,8 +125,8 @@ TEST_F(OxygenProfileTest, CancelWritesTheReversalAndShowsItsSlip)
         QString slip;
         QString reversal; // the stored values of the reversing record
     } cases[] = {
-        {true, "26001201", "C000098C", "26001201|C000098C|900101|2000|1750|250|-250|-2000|T-105||%U|2|301|OX"},
-        {false, "454B", "C000099C", "454B|C000099C|900101|1750|1600|150|-150|-1200|T-105||%U|2|OP|OX"},
+        {true, "26001201", "117", "26001201|117|900101|2000|1750|250|-250|-2000|T-105||%U|2|301|OX"},
+        {false, "454B", "118", "454B|118|900101|1750|1600|150|-150|-1200|T-105||%U|2|OP|OX"},
     };
     defaultInstance<frmShift>().setShift(2);
     for (const auto& c : cases) {
@@ -173,9 +173,9 @@ TEST_F(OxygenProfileTest, ACancelFromAListThatIsNoLongerCurrentIsRefused)
     EXPECT_TRUE(mine.CanCancelRow()); // the stale list still shows it posted
     EXPECT_FALSE(mine.cancel());
     EXPECT_EQ(prompts->last().text, "This charge has already been cancelled.");
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen WHERE RefNum = 'C000098C'").toInt(), 2);
-    EXPECT_EQ(reports, QStringList{"17 C000098C"});
-    EXPECT_EQ(rows(), (QStringList{"C000098C Cancelled 250.00 2,000.00", "C000098C Adjusted -250.00 -2,000.00"}));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen WHERE RefNum = '117'").toInt(), 2);
+    EXPECT_EQ(reports, QStringList{"17 117"});
+    EXPECT_EQ(rows(), (QStringList{"117 Cancelled 250.00 2,000.00", "117 Adjusted -250.00 -2,000.00"}));
 }
 
 TEST_F(OxygenProfileTest, ReprintFollowsTheStatusAndPrintAllThePatient)
@@ -190,7 +190,7 @@ TEST_F(OxygenProfileTest, ReprintFollowsTheStatusAndPrintAllThePatient)
         profile.reprint();
     }
     profile.printAll();
-    EXPECT_EQ(reports, (QStringList{"17 C000098C", "8 26001201"})); // nothing for the cancelled charge
+    EXPECT_EQ(reports, (QStringList{"17 117", "8 26001201"})); // nothing for the cancelled charge
 }
 
 TEST_F(OxygenProfileTest, TheWindowOpensLockedOnItsPatient)
@@ -218,7 +218,7 @@ TEST_F(OxygenProfileTest, TheWindowOpensLockedOnItsPatient)
     });
     window.Show("454B");
     EXPECT_TRUE(shown);
-    EXPECT_EQ(reports, (QStringList{"17 C000099C", "17 C000099C", "8 454B"}));
+    EXPECT_EQ(reports, (QStringList{"17 118", "17 118", "8 454B"}));
 
     // A patient that is not found leaves the list empty: only Print All and Exit act.
     prompts->allowUnscriptedOk();
@@ -248,7 +248,7 @@ TEST_F(OxygenProfileTest, TheOxygenReportsShowTheRecords)
     view.StartDate = view.ReportDate = "12/01/2026";
     view.EndDate = "12/13/2026";
     view.IDnumber = "26001201";
-    view.Chargeslip = "C000098C";
+    view.Chargeslip = "117";
     view.TankNum = "T-105";
     view.ItemID = "900101";
     const struct {

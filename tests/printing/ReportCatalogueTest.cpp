@@ -65,7 +65,7 @@ QList<Expected> expectedCatalogue()
         {18, "Form1", "PatientsWithDischargeNotice.rpt", {{"@DEPARTMENTID", "CS"}}, true, true},
         {19, "Form1", "ReportClearance.rpt", Values{{"@DEPARTMENTID", "CS"}} + range() + hosp(), true, true},
         {20, "List of Posted (In-Patient)", "PostedByIndividual.rpt", Values{{"@STRIDNUM", "26001201"}} + hosp()},
-        {21, "Verification Reference Number", "Verification.rpt", {{"@REFNUM", "CM000011"}, {"HOSPADD", "Yelmont"}}, true,
+        {21, "Verification Reference Number", "Verification.rpt", {{"@REFNUM", "11"}, {"HOSPADD", "Yelmont"}}, true,
          true, "BILLING"},
         {22, "Summary Charges On Oxygen Consumption", "OxygenIncomeReport.rpt",
          range() + hosp() + Values{{"PREPAREDBY", "DELA CRUZ, JUAN"}, {"CERTIFIEDBY", ""}}},
@@ -135,7 +135,7 @@ TEST_F(ReportCatalogueTest, EveryEntryBuildsItsReport)
     view.StartDate = SD;
     view.IDnumber = "26001201";
     view.Chargeslip = "C0042C";
-    view.vlRefnum = "CM000011";
+    view.vlRefnum = "11";
     view.TankNum = "T-07";
     view.ItemID = "100101";
     view.DrugCode = "100108";

@@ -183,8 +183,8 @@ protected:
             {"AdjustSlip_2.rpt", {{"INPUTUSERID", "1001"}}},
             {"OPDCMSlip_2.rpt", {{"INPUTUSERID", "1001"}}},
             {"OPDAdjustSlip_2.rpt", {{"INPUTUSERID", "1001"}}},
-            {"Chargeslip_OX.rpt", {{"@REFNUM", "C000098C"}}},
-            {"Chargeslip_OXCancelled.rpt", {{"@REFNUM", "C000097C"}}},
+            {"Chargeslip_OX.rpt", {{"@REFNUM", "117"}}},
+            {"Chargeslip_OXCancelled.rpt", {{"@REFNUM", "116"}}},
             {"TankTagForm.rpt", {{"@TANKNUM", "T-105"}, {"@ITEMID", "900101"}}},
         };
         if (oxygen.value(file).contains(f.name().trimmed().toUpper()))
@@ -200,7 +200,7 @@ protected:
             {"@IDNUM", "26001195"},
             {"@STRIDNUM", "26001195"},
             {"@VARUSERID", "1001"},
-            {"@REFNUMBER", "C000101C"},
+            {"@REFNUMBER", "101"},
             {"@REFNUM", "CS000099"},
             {"@STRUSERID", "WS01"},
             {"@ITEMID", "100101"},
@@ -208,7 +208,7 @@ protected:
             {"@DATETODAY", day},
             {"@DEPARTMENTID", "CS"},
             {"@CHARGESLIP", "PK000001"},
-            {"REFNUM", "CM000011"},
+            {"REFNUM", "11"},
             {"ADMNUM", "26001195"},
             {"INPUTUSERID", "WS01"},
             {"SAVEKEY", "C000115C"}, // the walk-in cash return's memo rows of the set-up

@@ -96,7 +96,7 @@ TEST_F(CashInvoices, TheListingNetsTheItemAndHandsBackTheLine)
     picker.load();
     EXPECT_EQ(picker.ServerToday, "12/13/2026");
     ASSERT_GE(rowOf(invoices, 0, "CI9"), 1);
-    ASSERT_GE(rowOf(invoices, 0, "C000115C"), 1);
+    ASSERT_GE(rowOf(invoices, 0, "115"), 1);
     const int row = rowOf(invoices, 0, "CI9");
     invoices.setCurrentCell(row, 0);
     picker.enterInvoice(row);

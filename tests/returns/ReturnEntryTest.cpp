@@ -131,12 +131,12 @@ TEST_F(Returns, OutPatientFindGates)
 TEST_F(Returns, ItemLookUpOutcomes)
 {
     accept("26001201");
-    // Issued 15 under C000108C, 5 of them returned already: 10 can still come back.
+    // Issued 15 under 108, 5 of them returned already: 10 can still come back.
     const double issuedAmount = conn()
-                                    .scalar("SELECT Amount FROM tbInvStockCard WHERE RefNum = 'C000108C' AND ItemID = "
+                                    .scalar("SELECT Amount FROM tbInvStockCard WHERE RefNum = '108' AND ItemID = "
                                             "'100101' AND SummaryCode = 'CS'")
                                     .toDouble();
-    ASSERT_TRUE(line(1, "C000108C", "100101"));
+    ASSERT_TRUE(line(1, "108", "100101"));
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_EQ(cells.TextMatrix(1, returns::kIssued), "15");
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "10");
@@ -149,7 +149,7 @@ TEST_F(Returns, ItemLookUpOutcomes)
     int shown = 0;
     pickerChooses("Pellory::frmIssuedMedicines", "100103", &shown);
     QString code = "100110";
-    cells.setTextMatrix(2, returns::kSlip, "C000108C");
+    cells.setTextMatrix(2, returns::kSlip, "108");
     EXPECT_TRUE(entry->lookupCode(2, code));
     EXPECT_EQ(code, "100103");
     EXPECT_EQ(shown, 1);
@@ -160,7 +160,7 @@ TEST_F(Returns, ItemLookUpOutcomes)
     prompts->shown.clear();
     pickerChooses("Pellory::frmIssuedMedicines", "", &shown);
     code.clear();
-    cells.setTextMatrix(3, returns::kSlip, "C000108C");
+    cells.setTextMatrix(3, returns::kSlip, "108");
     EXPECT_FALSE(entry->lookupCode(3, code));
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(prompts->shown.isEmpty());
@@ -170,12 +170,12 @@ TEST_F(Returns, ItemLookUpOutcomes)
     EXPECT_FALSE(entry->lookupCode(3, code));
     EXPECT_EQ(prompts->texts(), QStringList { "Item code is already in line  1." });
     EXPECT_EQ(prompts->last().icon, platform::BoxIcon::None);
-    EXPECT_TRUE(line(4, "C000106C", "100108"));
+    EXPECT_TRUE(line(4, "106", "100108"));
 
     // The out-patient twin leaves the quantity to the clerk and the amount empty.
     use(Twin::OutPatient, 1);
     accept("454B");
-    ASSERT_TRUE(line(1, "C000112C", "100101"));
+    ASSERT_TRUE(line(1, "112", "100101"));
     EXPECT_EQ(cells.TextMatrix(1, returns::kIssued), "5");
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "");
     EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), "");
@@ -206,14 +206,14 @@ TEST_F(Returns, QuantityCommitKeepsToWhatMayComeBack)
         use(c.twin, 1);
         if (c.twin == Twin::InPatient) {
             accept("26001201");
-            ASSERT_TRUE(line(1, "C000108C", "100101"));
+            ASSERT_TRUE(line(1, "108", "100101"));
         } else {
             // A visit issued 15 under one slip, 5 of them returned.
-            exec("UPDATE tbInvStockCard SET Quantity = 15 WHERE RefNum = 'C000112C' AND ItemID = '100101'");
+            exec("UPDATE tbInvStockCard SET Quantity = 15 WHERE RefNum = '112' AND ItemID = '100101'");
             exec("INSERT INTO tbInvStockCard (IdNum, ItemID, RefNum, Quantity, SummaryCode, CreditMemoNum) "
-                 "VALUES ('454B', '100101', 'C000112C', 5, 'CC', 'CM9')");
+                 "VALUES ('454B', '100101', '112', 5, 'CC', 'CM9')");
             accept("454B");
-            ASSERT_TRUE(line(1, "C000112C", "100101"));
+            ASSERT_TRUE(line(1, "112", "100101"));
         }
         const QString before = cells.TextMatrix(1, returns::kAmount);
         prompts->shown.clear();
@@ -238,10 +238,10 @@ TEST_F(Returns, SavePostsTheValuesOfItsModeAndTwin)
         int entryType;
     };
     const std::vector<Case> cases {
-        { Twin::InPatient, 1, "26001201", "C000108C", "000451", "301", "1", "CC", "C", 15, 2 },
-        { Twin::InPatient, 2, "26001201", "C000108C", "000451", "301", "A1", "CS", "", 0, 3 },
-        { Twin::OutPatient, 1, "454B", "C000112C", "000454", "OPD", "2", "CC", "C", 5, 2 },
-        { Twin::OutPatient, 2, "454B", "C000112C", "000454", "OPD", "A2", "CS", "", 0, 3 },
+        { Twin::InPatient, 1, "26001201", "108", "000451", "301", "1", "CC", "C", 15, 2 },
+        { Twin::InPatient, 2, "26001201", "108", "000451", "301", "A1", "CS", "", 0, 3 },
+        { Twin::OutPatient, 1, "454B", "112", "000454", "OPD", "2", "CC", "C", 5, 2 },
+        { Twin::OutPatient, 2, "454B", "112", "000454", "OPD", "A2", "CS", "", 0, 3 },
     };
     mdlMain::IsHasValidation = true;
     approverSigns("9001", "SUPER9");
@@ -303,9 +303,9 @@ TEST_F(Returns, TheMemoNumberSkipsTakenNumbersAndTheCounterMovesOnce)
     exec("INSERT INTO tbDalvoOxygen (IdNum, RefNum, CreditMemoNum) VALUES ('X', 'X', '2')");
     accept("26001201");
     EXPECT_EQ(entry->header.documentNumber, " 1"); // the forecast
-    ASSERT_TRUE(line(1, "C000108C", "100101", "3"));
-    ASSERT_TRUE(line(2, "C000108C", "100103", "1"));
-    ASSERT_TRUE(line(3, "C000106C", "100107", "6"));
+    ASSERT_TRUE(line(1, "108", "100101", "3"));
+    ASSERT_TRUE(line(2, "108", "100103", "1"));
+    ASSERT_TRUE(line(3, "106", "100107", "6"));
     ASSERT_EQ(entry->save("D014"), Saved::Posted);
     EXPECT_EQ(memoRows("3").recordCount(), 3);
     EXPECT_EQ(memoCounter(), "4");
@@ -314,7 +314,7 @@ TEST_F(Returns, TheMemoNumberSkipsTakenNumbersAndTheCounterMovesOnce)
         "SELECT ChargeSlip, Quantity, QtyIssued FROM tbPharmaCMPrint WHERE RefNum = '3' AND IDNum = '26001201' "
         "ORDER BY PrintID");
     ASSERT_EQ(print.recordCount(), 3);
-    EXPECT_EQ(print.at(2, "ChargeSlip").toString(), "C000106C");
+    EXPECT_EQ(print.at(2, "ChargeSlip").toString(), "106");
     EXPECT_DOUBLE_EQ(print.at(0, "Quantity").toDouble(), 3);
     EXPECT_EQ(print.at(0, "QtyIssued").toInt(), 15);
 }
@@ -322,11 +322,11 @@ TEST_F(Returns, TheMemoNumberSkipsTakenNumbersAndTheCounterMovesOnce)
 TEST_F(Returns, AReturnAboveWhatIsLeftIsRefusedInsideTheSave)
 {
     accept("26001201");
-    ASSERT_TRUE(line(1, "C000108C", "100101", "10"));
-    ASSERT_TRUE(line(2, "C000108C", "100103", "1"));
+    ASSERT_TRUE(line(1, "108", "100101", "10"));
+    ASSERT_TRUE(line(2, "108", "100103", "1"));
     // Another desk returns 3 of the same line meanwhile.
     exec("INSERT INTO tbInvStockCard (IdNum, ItemID, RefNum, Quantity, SummaryCode, CreditMemoNum) "
-         "VALUES ('26001201', '100101', 'C000108C', 3, 'CC', 'CM77')");
+         "VALUES ('26001201', '100101', '108', 3, 'CC', 'CM77')");
     prompts->shown.clear();
     EXPECT_EQ(entry->save("D014"), Saved::Failed);
     ASSERT_EQ(prompts->shown.size(), 1);
@@ -396,7 +396,7 @@ TEST_F(Returns, NothingIsPrintedAfterARefusedSave)
         SCOPED_TRACE(c.what);
         use(Twin::InPatient, 1);
         accept("26001201");
-        ASSERT_TRUE(line(1, "C000108C", "100101", "2"));
+        ASSERT_TRUE(line(1, "108", "100101", "2"));
         if (c.arrange)
             c.arrange(*this);
         prompts->shown.clear();

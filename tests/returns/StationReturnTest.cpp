@@ -29,7 +29,7 @@ public:
         station->PatientName = name;
         station->load();
     }
-    // A second line on the demo's request: 100101 from C000108C, 15 issued, 5 returned before.
+    // A second line on the demo's request: 100101 from 108, 15 issued, 5 returned before.
     void addLine(
         const QString& quantity, double amount, const QString& id = "26001201", const QString& memo = "2A-0031")
     {
@@ -37,7 +37,7 @@ public:
             "INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
             "ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, '2A', 'CC', '100101', ?, 'Unused', 'N201', "
             "?, ?, ?, ?, 0)",
-            { id, id == "26001201" ? "000451" : "000452", amount, id == "26001201" ? "C000108C" : "C000111C",
+            { id, id == "26001201" ? "000451" : "000452", amount, id == "26001201" ? "108" : "111",
                 id == "26001201" ? 15 : 10, quantity.toDouble(), memo });
     }
     db::Recordset request(const QString& id = "26001201")
@@ -55,7 +55,7 @@ public:
 TEST_F(StationReturns, TheRequestIsLoadedWithItsHeader)
 {
     ASSERT_EQ(grid.Rows(), 2);
-    const QStringList expected { "C000108C", "100103", "", "2", "1", "", "70", "" };
+    const QStringList expected { "108", "100103", "", "2", "1", "", "70", "" };
     for (int c : { 0, 1, 3, 4, 6, 7 })
         EXPECT_EQ(grid.TextMatrix(1, c), expected[c]) << c;
     EXPECT_EQ(grid.TextMatrix(0, 7), "STATUS");
@@ -119,7 +119,7 @@ TEST_F(StationReturns, TheSavePostsMarksTheRequestAndStampsTheRemarks)
         { "HospNum", "000451" },
         { "IdNum", "26001201" },
         { "ItemID", "100103" },
-        { "RefNum", "C000108C" },
+        { "RefNum", "108" },
         { "Quantity", 1.0 },
         { "IssuedQuantity", 2.0 },
         { "Amount", 70.0 },

@@ -67,7 +67,7 @@ TEST_F(Returns, TheWindowFindsTheAdmissionAndSavesALine)
     EXPECT_EQ(window.lblPatInfo[2]->text(), " DELA PAZ, ROBERTO GARCIA");
 
     platform::FlexGrid& grid = *window.grid->flexMSEntry;
-    grid.setTextMatrix(1, returns::kSlip, "C000108C");
+    grid.setTextMatrix(1, returns::kSlip, "108");
     QString code = "100101";
     ASSERT_TRUE(window.entry().lookupCode(1, code));
     grid.setTextMatrix(1, returns::kCode, code);
@@ -262,7 +262,7 @@ TEST_F(Returns, ACashInvoiceReturnedThroughItsWindow)
     platform::FlexGrid& grid = *window.grid->flexMSEntry;
     QString code;
     ASSERT_TRUE(window.entry().pick(1, code));
-    EXPECT_EQ(grid.TextMatrix(1, returns::CashInvoiceReturn::kInvoice), "C000115C");
+    EXPECT_EQ(grid.TextMatrix(1, returns::CashInvoiceReturn::kInvoice), "115");
     ASSERT_TRUE(window.entry().commitQuantity(1, "1"));
     grid.setTextMatrix(1, returns::CashInvoiceReturn::kQuantity, "1");
     window.lblTotal->setText(window.entry().totalText());
@@ -270,7 +270,7 @@ TEST_F(Returns, ACashInvoiceReturnedThroughItsWindow)
     shot(window, "10-cash-invoice-return");
     window.cmdPrintSave_Click();
     ASSERT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'C000115C' AND SummaryCode = 'CC'").toInt(), 2); // the demo's own and this one
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = '115' AND SummaryCode = 'CC'").toInt(), 2); // the demo's own and this one
     window.hide();
 }
 

@@ -8,13 +8,15 @@
 namespace demohospital {
 namespace {
 const QString kDemoKey = QStringLiteral("KVRLTEMWQZAPD");
+// The client whose own windows the desk shows: with TAV the company supplies are among them.
+const char* const kClientCode = "TAV";
 constexpr int kDemoStartingValue = 0x5A;
 
 void profile(db::Connection& c)
 {
     c.execute("INSERT INTO PATIENT_DATA.tbHospitalInfo (Company, Address1, Address2, ClientName, AllowZeroOnHand, "
               "AllowPriceChange, isPharmaOptDiscountType, isMarkUpGroup, Seafarer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {"Riverside General Hospital", "14 Harbour Road, Eastport", "Tel. 555-0142", "DEMO", 0, 0, 0, 0, 0});
+              {"Riverside General Hospital", "14 Harbour Road, Eastport", "Tel. 555-0142", kClientCode, 0, 0, 0, 0, 0});
     // Rooms of a class with a mark-up charge their supplies above the in-patient price.
     c.execute("INSERT INTO tbHospitalInfo (isSocializePricing, IsSeparateER, IsDalvoPackageRequest, PresetDiscPercent, "
               "IsKorvata, IsHasValidation, IsHasAutoDetectShift, IsHasHMOMarkup) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
@@ -37,6 +39,24 @@ void profile(db::Connection& c)
     for (const auto& d : discounts)
         c.execute("INSERT INTO tbPharmaDiscounts (Discount, DiscountName, DiscountCode, TypeA) VALUES (?, ?, ?, ?)",
                   {d.discount, d.name, d.code, d.typeA});
+    // The discount types a cash buyer may be given, with the rate each brings.
+    const struct {
+        const char* code;
+        const char* name;
+        double rate;
+    } types[] = {
+        {"CZ", "CASH DISCOUNT", 10},
+        {"CF", "SENIOR CITIZENS DISCOUNT", 20},
+        {"PW", "PWD DISCOUNT", 20},
+        {"ED", "EMPLOYEE DISCOUNT", 10},
+    };
+    for (const auto& t : types) {
+        c.execute("INSERT INTO Build_File.tbCoRevenueCode (RevenueID, ItemName, LGRP, CashierActive, PHActive, RecordStatus) "
+                  "VALUES (?, ?, ?, ?, ?, ?)",
+                  {t.code, t.name, "D", "Y", "Y", "A"});
+        c.execute("INSERT INTO Build_File.tbCoDiscountRates (DiscountCode, RevenueID, Rate, ChargeAtCost) VALUES (?, ?, ?, ?)",
+                  {t.code, "CS", t.rate, 0});
+    }
 }
 
 void switches(db::Connection& c)
@@ -274,7 +294,7 @@ void workQueue(db::Connection& c)
                    r.nurse, at(0, r.hour, r.minute)});
     c.execute("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
               "RequestDate, ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {"26001201", "000451", "2A", "CC", "100103", 70.00, "Unused, seal intact", "N201", at(0, 6, 55), "C000108C", 2, 1,
+              {"26001201", "000451", "2A", "CC", "100103", 70.00, "Unused, seal intact", "N201", at(0, 6, 55), "108", 2, 1,
                "2A-0031", 0});
 
     const struct {
@@ -381,21 +401,23 @@ void stockCardHistory(db::Connection& c)
         bool outPatient;
         std::initializer_list<Line> lines;
     } slips[] = {
-        {9, 16, 10, "26001195", "000454", "208", "C000101C", false, {{"100108", 2}, {"100109", 1}, {"100106", 5}}},
-        {8, 9, 25, "26001195", "000454", "208", "C000102C", false, {{"100101", 20}, {"100103", 1}}},
-        {6, 22, 15, "26001198", "000455", "310", "C000103C", false, {{"100110", 1}, {"100111", 1}, {"100104", 4}}},
-        {5, 10, 40, "26001195", "000454", "208", "C000104C", false, {{"100106", 10}, {"100112", 1}}},
-        {4, 15, 5, "26001198", "000455", "310", "C000105C", false, {{"100101", 10}, {"100102", 1}}},
-        {3, 11, 30, "26001201", "000451", "301", "C000106C", false, {{"100108", 1}, {"100109", 2}, {"100107", 6}}},
-        {3, 19, 45, "26001198", "000455", "310", "C000107C", false, {{"100113", 1}, {"100105", 1}}},
-        {2, 7, 50, "26001201", "000451", "301", "C000108C", false, {{"100101", 15}, {"100103", 2}, {"100112", 1}}},
-        {1, 13, 20, "26001202", "000452", "305", "C000109C", false, {{"100108", 1}, {"100106", 4}, {"100111", 1}}},
-        {1, 23, 10, "26001201", "000451", "301", "C000110C", false, {{"100104", 6}}},
-        {0, 8, 5, "26001202", "000452", "305", "C000111C", false, {{"100101", 10}, {"100102", 1}, {"100107", 3}}},
-        {0, 9, 10, "454B", "000454", "", "C000112C", true, {{"100103", 1}, {"100101", 5}}},
-        {0, 9, 20, "455B", "000455", "", "C000113C", true, {{"100106", 2}, {"100113", 1}}},
-        {2, 10, 0, "454B", "000454", "", "C000114C", true, {{"100112", 1}}},
+        {9, 16, 10, "26001195", "000454", "208", "101", false, {{"100108", 2}, {"100109", 1}, {"100106", 5}}},
+        {8, 9, 25, "26001195", "000454", "208", "102", false, {{"100101", 20}, {"100103", 1}}},
+        {6, 22, 15, "26001198", "000455", "310", "103", false, {{"100110", 1}, {"100111", 1}, {"100104", 4}}},
+        {5, 10, 40, "26001195", "000454", "208", "104", false, {{"100106", 10}, {"100112", 1}}},
+        {4, 15, 5, "26001198", "000455", "310", "105", false, {{"100101", 10}, {"100102", 1}}},
+        {3, 11, 30, "26001201", "000451", "301", "106", false, {{"100108", 1}, {"100109", 2}, {"100107", 6}}},
+        {3, 19, 45, "26001198", "000455", "310", "107", false, {{"100113", 1}, {"100105", 1}}},
+        {2, 7, 50, "26001201", "000451", "301", "108", false, {{"100101", 15}, {"100103", 2}, {"100112", 1}}},
+        {1, 13, 20, "26001202", "000452", "305", "109", false, {{"100108", 1}, {"100106", 4}, {"100111", 1}}},
+        {1, 23, 10, "26001201", "000451", "301", "110", false, {{"100104", 6}}},
+        {0, 8, 5, "26001202", "000452", "305", "111", false, {{"100101", 10}, {"100102", 1}, {"100107", 3}}},
+        {0, 9, 10, "454B", "000454", "", "112", true, {{"100103", 1}, {"100101", 5}}},
+        {0, 9, 20, "455B", "000455", "", "113", true, {{"100106", 2}, {"100113", 1}}},
+        {2, 10, 0, "454B", "000454", "", "114", true, {{"100112", 1}}},
     };
+    // The slips (and the oxygen charges, 116 to 118) and the credit memos are numbered as the
+    // desk's own counters number them; a save skips any number the history already holds.
     const auto shiftAt = [](int hour) { return hour >= 6 && hour < 14 ? 1 : hour >= 14 && hour < 22 ? 2 : 3; };
     const auto post = [&](const Slip& s, const Line& l, const QString& transDate, const QString& summary,
                           const QVariant& memo, double quantity) {
@@ -417,9 +439,9 @@ void stockCardHistory(db::Connection& c)
         int daysAgo;
         const char* memo;
     } returns[] = {
-        {0, {"100106", 2}, 8, "CM000011"},
-        {2, {"100104", 1}, 5, "CM000012"},
-        {7, {"100101", 5}, 1, "CM000013"},
+        {0, {"100106", 2}, 8, "11"},
+        {2, {"100104", 1}, 5, "12"},
+        {7, {"100101", 5}, 1, "13"},
     };
     for (const auto& r : returns)
         post(slips[r.slip], r.line, at(r.daysAgo, 16, 30), "CC", r.memo, r.line.quantity);
@@ -427,14 +449,14 @@ void stockCardHistory(db::Connection& c)
     c.execute("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, EntryDate, RefNum, Quantity, Amount, UserID, "
               "LocationID, Shift, SummaryCode, TransType, CashName, HostID, VerifyID) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {"CASH", "CASH", "100113", at(0, 9, 0), at(0, 9, 0), "C000115C", 2, 360.0, "1001", "21", 1, "CS", "CS",
+              {"CASH", "CASH", "100113", at(0, 9, 0), at(0, 9, 0), "115", 2, 360.0, "1001", "21", 1, "CS", "CS",
                "WALK-IN: LIM, TERESA", "WS01", "1001"});
     // One of the two masks came back from the walk-in, entered at the workstation.
     c.execute("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, EntryDate, RefNum, Quantity, Amount, UserID, "
               "LocationID, Shift, SummaryCode, TransType, DebitCredit, PatientType, EntryType, CreditMemoNum, CashName, "
               "HostID, ServerDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {"CASH", "CASH", "100113", at(0, 9, 25), at(0, 9, 25), "C000115C", 1, 180.0, "1001", "21", 1, "CC", "CC", "C",
-               "O", 2, "C000115C", "CASH", "WS01", at(0, 9, 25)});
+              {"CASH", "CASH", "100113", at(0, 9, 25), at(0, 9, 25), "115", 1, 180.0, "1001", "21", 1, "CC", "CC", "C",
+               "O", 2, "14", "CASH", "WS01", at(0, 9, 25)});
 }
 
 // The wards' discharge notices for two admissions (one still has requests waiting, so the
@@ -483,7 +505,7 @@ void noticesAndPackages(db::Connection& c)
 }
 
 // Two oxygen items and three earlier oxygen charges, one of them cancelled, under slip numbers
-// below the counter.
+// the counter has passed.
 void oxygen(db::Connection& c)
 {
     for (const auto& [code, description, rate] :
@@ -501,10 +523,10 @@ void oxygen(db::Connection& c)
         const char* room;
         const char* status;
     } charges[] = {
-        {"26001195", "C000097C", 8, "900", "700", 200, "T-088", "208 - WARD, 4 BEDS", "Cancelled"},
-        {"26001195", "C000097C", 8, "900", "700", -200, "T-088", "208", "Adjusted"},
-        {"26001201", "C000098C", 2, "2000", "1750", 250, "T-105", "301 - WARD, 4 BEDS", "Posted"},
-        {"454B", "C000099C", 1, "1750", "1600", 150, "T-105", "PERSONAL", "Posted"},
+        {"26001195", "116", 8, "900", "700", 200, "T-088", "208 - WARD, 4 BEDS", "Cancelled"},
+        {"26001195", "116", 8, "900", "700", -200, "T-088", "208", "Adjusted"},
+        {"26001201", "117", 2, "2000", "1750", 250, "T-105", "301 - WARD, 4 BEDS", "Posted"},
+        {"454B", "118", 1, "1750", "1600", 150, "T-105", "PERSONAL", "Posted"},
     };
     for (const auto& x : charges)
         c.execute("INSERT INTO tbDalvoOxygen (IdNum, RefNum, ItemID, InitialReading, LastReading, Consumed, Quantity, Amount, "

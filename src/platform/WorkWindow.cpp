@@ -1,0 +1,66 @@
+#include "platform/WorkWindow.h"
+#include "platform/Prompter.h"
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace platform {
+
+WorkWindow::WorkWindow(QDialog* window, QWidget* firstBox, std::function<bool()> unsaved)
+    : QObject(window)
+    , m_window(window)
+    , m_firstBox(firstBox)
+    , m_unsaved(std::move(unsaved))
+{
+    window->installEventFilter(this);
+}
+
+bool WorkWindow::confirmClose()
+{
+    return msgBox(kUnsavedEntryQuestion, BoxIcon::Information, BoxButtons::YesNo) == BoxAnswer::Yes;
+}
+
+bool WorkWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        // No button is the window's default: the dialog would make the first one so.
+        for (QPushButton* b : m_window->findChildren<QPushButton*>()) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+        if (m_firstBox && m_firstBox->isEnabled())
+            m_firstBox->setFocus(Qt::OtherFocusReason);
+        return false;
+    case QEvent::KeyPress: {
+        // Only keys no control took reach the window itself.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            // A dialog's own Esc hides it without asking; the close asks first.
+            m_window->close();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter presses the button the clerk has put the focus on, and no other.
+            if (auto* button = qobject_cast<QAbstractButton*>(m_window->focusWidget()))
+                button->click();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Close:
+        if (m_unsaved && m_unsaved() && !confirmClose()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace platform

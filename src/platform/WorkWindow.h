@@ -1,0 +1,36 @@
+#pragma once
+// What every work window does alike, whatever it posts: it opens with the focus in the box the
+// clerk fills first; Enter presses a button only when the clerk has put the focus on it; and
+// Esc closes through the window's own close, so the window's question is never gone round.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace platform {
+
+// The question a work window asks before it closes while something could be saved, for the
+// windows that have no question of their own.
+inline const char* const kUnsavedEntryQuestion = "You have unsaved entry.  Do you wish to exit?";
+
+class WorkWindow : public QObject {
+public:
+    // `firstBox` takes the focus each time the window is shown. `unsaved`, when given, is asked
+    // before every close; while it answers true the clerk confirms the close first.
+    WorkWindow(QDialog* window, QWidget* firstBox, std::function<bool()> unsaved = {});
+
+    // Asks the unsaved-entry question; true when the clerk lets the window close.
+    static bool confirmClose();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QDialog* m_window;
+    QPointer<QWidget> m_firstBox;
+    std::function<bool()> m_unsaved;
+};
+
+} // namespace platform
