@@ -141,7 +141,7 @@ TEST_F(Returns, ItemLookUpOutcomes)
     EXPECT_EQ(cells.TextMatrix(1, returns::kIssued), "15");
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "10");
     EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kUnitAmount).toDouble(), issuedAmount / 15);
-    EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kAmount).toDouble(), issuedAmount / 15 * 10);
+    EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), numbers::format(issuedAmount / 15 * 10, "0.00"));
     EXPECT_TRUE(cells.TextMatrix(1, returns::kDescription).startsWith("GAUZE")
         || !cells.TextMatrix(1, returns::kDescription).trimmed().isEmpty());
 
@@ -221,7 +221,7 @@ TEST_F(Returns, QuantityCommitKeepsToWhatMayComeBack)
         EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
         const double unit = cells.TextMatrix(1, returns::kUnitAmount).toDouble();
         if (c.accepted)
-            EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kAmount).toDouble(), c.typed.toDouble() * unit);
+            EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), numbers::format(c.typed.toDouble() * unit, "0.00"));
         else
             EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), before);
         exec("DELETE FROM tbInvStockCard WHERE CreditMemoNum = 'CM9'");
@@ -419,8 +419,7 @@ TEST_F(Returns, ChargedThenReturnedAndTheMemoPrinted)
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "9");
     ASSERT_TRUE(entry->commitQuantity(1, "3"));
     cells.setTextMatrix(1, returns::kQuantity, "3");
-    EXPECT_DOUBLE_EQ(
-        cells.TextMatrix(1, returns::kAmount).toDouble(), 3 * cells.TextMatrix(1, returns::kUnitAmount).toDouble());
+    EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), numbers::format(3 * cells.TextMatrix(1, returns::kUnitAmount).toDouble(), "0.00"));
 
     ASSERT_TRUE(entry->print("D014")) << prompts->texts().join(" | ").toStdString();
     ASSERT_EQ(reportengine::printJobs().size(), 1);
