@@ -8,7 +8,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config
           libsqlite3-dev libxlsxwriter-dev zlib1g-dev libgtest-dev
           qt6-speech-dev qt6-speech-flite-plugin libxss-dev
           qt6-declarative-dev
-          xvfb xauth fonts-dejavu-core
+          xvfb xauth fonts-dejavu-core fonts-dejavu-extra
           postgresql)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/MemoryReuse.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 #include <QApplication>
 
 int main(int argc, char** argv)
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module");
     QApplication::setApplicationVersion(DALVO_VERSION);
+    platform::useDesignFont();
     frmPharma::registerAsMainWindow();
     try {
         mdlMain::Main();

@@ -50,7 +50,7 @@ frmEntryMarkUp::frmEntryMarkUp(Twin twin, QWidget* parent)
     if (twin == Twin::InPatient)
         m_entry->totalChanged = [this] { grid->refreshTotal(); };
     else
-        m_entry->totalChanged = [this] { refreshVisitTotals(visit, false); };
+        m_entry->totalChanged = [this] { refreshVisitTotals(visit); };
     // The grid hands the focus back to its editor after a refused commit: the box takes it
     // once that is done.
     m_entry->focusMarkUp = [this] { QTimer::singleShot(0, txtMarkUp, [this] { txtMarkUp->setFocus(); }); };

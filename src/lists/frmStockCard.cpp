@@ -5,6 +5,7 @@
 #include "db/ServerFunctions.h"
 #include "lists/frmStockCardSummary.h"
 #include "platform/AppError.h"
+#include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
@@ -305,9 +306,11 @@ void frmStockCard::cmdOK_Click()
     cmdSummary->setEnabled(rows);
     if (rows) {
         const int widths[] = {-1, 800, 700, 800, 2800, 2300, 600, 600, 600, -1, -1, -1, -1, -1, 2000, 1300, 1300};
+        // A column the design leaves at the list's own width keeps it, and the same rule.
         for (int c = 0; c < 17; ++c)
-            if (widths[c] > 0)
-                grdStock->setColumnWidth(c, twipsToPixels(widths[c]));
+            if (!grdStock->isColumnHidden(c))
+                platform::setDesignedColumnWidth(
+                    *grdStock, c, widths[c] > 0 ? widths[c] : platform::pixelsToTwips(grdStock->horizontalHeader()->defaultSectionSize()));
     }
 }
 

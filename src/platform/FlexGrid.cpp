@@ -1,7 +1,12 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -59,6 +64,9 @@ void FlexGrid::setCols(int n)
 {
     const int old = columnCount();
     setColumnCount(std::max(0, n));
+    m_designed.resize(size_t(std::max(0, n)), -1);
+    m_reserve.resize(size_t(std::max(0, n)), 0);
+    m_valueNeed.resize(size_t(std::max(0, n)), 0);
     for (int r = 0; r < rowCount(); ++r)
         for (int c = old; c < n; ++c)
             cell(r, c);
@@ -93,6 +101,71 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         throw std::out_of_range("Subscript out of range");
     cell(row, col)->setText(text);
+    if (row == 0)
+        refitColumn(col);
+    else if (!text.isEmpty())
+        fitColumn(col, textNeed(text));
+}
+
+// The width a cell needs to show the text whole: the delegate's margins on both sides and the
+// grid line.
+int FlexGrid::textNeed(const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 2 * margin + 1;
+}
+
+void FlexGrid::fitColumn(int col, int need)
+{
+    const size_t c = size_t(col);
+    if (c >= m_designed.size() || m_designed[c] <= 0 || need + m_reserve[c] <= m_valueNeed[c])
+        return;
+    m_valueNeed[c] = need + m_reserve[c];
+    refitColumn(col);
+}
+
+void FlexGrid::refitColumn(int col)
+{
+    const size_t c = size_t(col);
+    if (c >= m_designed.size() || m_designed[c] <= 0)
+        return;
+    const int designed = m_designed[c];
+    const int heading = rowCount() > 0 ? textNeed(TextMatrix(0, col)) : 0;
+    const int value = std::min(m_valueNeed[c], int(designed * kValueWidthSlack));
+    const int shown = std::max({designed, heading, value});
+    if (columnWidth(col) != shown)
+        setColumnWidth(col, shown);
+}
+
+// Measures again the values a column already holds, as later ones are measured when set.
+void FlexGrid::refitValues(int col)
+{
+    if (col < 0 || size_t(col) >= m_valueNeed.size())
+        return;
+    int widest = 0;
+    for (int r = m_fixedRows; r < rowCount(); ++r)
+        if (auto* it = item(r, col); it && !it->text().isEmpty())
+            widest = std::max(widest, textNeed(it->text()));
+    m_valueNeed[size_t(col)] = widest ? widest + m_reserve[size_t(col)] : 0;
+    refitColumn(col);
+}
+
+void FlexGrid::changeEvent(QEvent* e)
+{
+    QTableWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        for (int c = 0; c < columnCount(); ++c)
+            refitValues(c);
+}
+
+void FlexGrid::setColReserve(int col, int pixels)
+{
+    if (col < 0 || size_t(col) >= m_reserve.size())
+        return;
+    m_reserve[size_t(col)] = std::max(0, pixels);
+    refitValues(col);
 }
 
 int FlexGrid::Row() const { return currentRow() < 0 ? 0 : currentRow(); }
@@ -100,16 +173,28 @@ void FlexGrid::setRow(int row) { setCurrentCell(row, Col()); }
 int FlexGrid::Col() const { return currentColumn() < 0 ? 0 : currentColumn(); }
 void FlexGrid::setCol(int col) { setCurrentCell(Row(), col); }
 
-int FlexGrid::ColWidth(int col) const { return pixelsToTwips(columnWidth(col)); }
+int FlexGrid::ColWidth(int col) const
+{
+    if (col >= 0 && size_t(col) < m_designed.size() && m_designed[size_t(col)] >= 0)
+        return pixelsToTwips(m_designed[size_t(col)]);
+    return pixelsToTwips(columnWidth(col));
+}
+
 void FlexGrid::setColWidth(int col, int twips)
 {
+    if (col < 0 || col >= columnCount())
+        return;
+    const size_t c = size_t(col);
     if (twips <= 0) {
+        m_designed[c] = 0;
         setColumnWidth(col, 0);
         setColumnHidden(col, true);
-    } else {
-        setColumnHidden(col, false);
-        setColumnWidth(col, twipsToPixels(twips));
+        return;
     }
+    setColumnHidden(col, false);
+    m_designed[c] = twipsToPixels(twips);
+    setColumnWidth(col, m_designed[c]);
+    refitValues(col);
 }
 int FlexGrid::RowHeight(int row) const { return pixelsToTwips(rowHeight(row)); }
 void FlexGrid::setRowHeight(int row, int twips) { QTableWidget::setRowHeight(row, twipsToPixels(twips)); }
@@ -175,6 +260,14 @@ void FlexGrid::resizeEvent(QResizeEvent* e)
 }
 
 void FlexGrid::RemoveItem(int row) { removeRow(row); }
+
+void setDesignedColumnWidth(QTableView& view, int col, int twips)
+{
+    const int designed = twipsToPixels(twips);
+    const int heading = view.horizontalHeader()->isHidden() ? 0 : view.horizontalHeader()->sectionSizeHint(col);
+    const int value = static_cast<const QAbstractItemView&>(view).sizeHintForColumn(col);
+    view.setColumnWidth(col, std::max({designed, heading, std::min(value, int(designed * kValueWidthSlack))}));
+}
 void FlexGrid::clearData() { setRows(m_fixedRows); }
 
 int FlexGrid::TopRow() const { return rowAt(0) < 0 ? 0 : rowAt(0); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QTableWidget>
+#include <vector>
 
 namespace platform {
 
@@ -33,8 +34,16 @@ public:
     QString Text() const { return TextMatrix(Row(), Col()); }
     void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
 
-    int ColWidth(int col) const;          // twips
+    // The width the window gave the column, in twips. The column is shown at least that wide,
+    // and wider where its heading or a value it holds would be cut in the grid's font (the
+    // designed widths were measured in a narrower one): the heading always whole, a value up
+    // to half as wide again as designed (a longer text is cut as the design cuts it).
+    int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // Room a column keeps beside its text for an editor's button (pixels).
+    void setColReserve(int col, int pixels);
+    // A text shown over a column (a floating editor's) counts as one of its values.
+    void fitValue(int col, const QString& text) { fitColumn(col, textNeed(text)); }
     int RowHeight(int row) const;         // twips
     void setRowHeight(int row, int twips);
     void setColAlignment(int col, Qt::Alignment a);
@@ -69,12 +78,27 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     QTableWidgetItem* cell(int row, int col);
     void styleFixed(int row, int col);
+    int textNeed(const QString& text) const;
+    void fitColumn(int col, int need);
+    void refitColumn(int col);
+    void refitValues(int col);
+    std::vector<int> m_designed;  // pixels; -1 while the window has set none
+    std::vector<int> m_reserve;   // pixels
+    std::vector<int> m_valueNeed; // widest value's need, pixels
     int m_fixedRows = 1;
     int m_fixedCols = 0;
 };
+
+// The same rule for a list bound to a model, its headings in the header: a column of designed
+// width (twips) shows its heading whole and its values up to half as wide again as designed.
+void setDesignedColumnWidth(QTableView& view, int col, int twips);
+
+// How much wider than designed a column may grow for its values.
+constexpr double kValueWidthSlack = 1.5;
 
 } // namespace platform

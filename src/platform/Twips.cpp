@@ -1,4 +1,6 @@
 #include "platform/Twips.h"
+#include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -30,5 +32,13 @@ void centreOnScreen(QWidget& window)
     QRect r = window.frameGeometry();
     r.moveCenter(s->availableGeometry().center());
     window.move(r.topLeft());
+}
+}
+
+namespace platform {
+void useDesignFont()
+{
+    if (!QFontDatabase::hasFamily("Segoe UI"))
+        QFont::insertSubstitutions("Segoe UI", {"DejaVu Sans Condensed", "DejaVu Sans"});
 }
 }

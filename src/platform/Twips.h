@@ -12,4 +12,7 @@ int pixelsToTwips(int pixels);
 QRect twipsRect(int left, int top, int width, int height);
 // Moves a top-level window to the centre of its screen.
 void centreOnScreen(QWidget& window);
+// The windows are designed in Segoe UI; where it is missing, a face of about its width stands
+// in, so that the designed sizes hold their texts. Called once the application exists.
+void useDesignFont();
 }

@@ -229,15 +229,13 @@ double EmployeeEntry::postedAmount(const QString& client, double quantity, doubl
     return lineAmount;
 }
 
-OutPatientEntry::NetTotals EmployeeEntry::totals(const QString& totalCharges, const QString& percentBox,
-                                                 bool afterClearRow)
+OutPatientEntry::NetTotals EmployeeEntry::totals(const QString& totalCharges, const QString& percentBox)
 {
     discountPercent = std::clamp(numbers::numberAtStart(percentBox.trimmed()), 0.0, 100.0);
     // With Type A applied the amounts are net of it: the header works from the undiscounted ones.
     const auto t = m_applied
-        ? OutPatientEntry::netTotalsWith(numbers::format(columnSum(kUndiscounted), "###0.00"),
-                                         columnSum(kTypeADiscount), afterClearRow)
-        : OutPatientEntry::netTotals(totalCharges, numbers::plain(discountPercent), afterClearRow);
+        ? OutPatientEntry::netTotalsWith(numbers::format(columnSum(kUndiscounted), "###0.00"), columnSum(kTypeADiscount))
+        : OutPatientEntry::netTotals(totalCharges, numbers::plain(discountPercent));
     headerDiscount = numbers::numberAtStart(t.discount.trimmed());
     return t;
 }

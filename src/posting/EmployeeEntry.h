@@ -104,7 +104,7 @@ public:
     // The header's totals from the grid's total and the percent box, as the out-patient
     // window shows them; they also set the discount the save credits. While Type A is applied
     // they are the lines' own: the undiscounted gross, the lines' discounts and their net.
-    OutPatientEntry::NetTotals totals(const QString& totalCharges, const QString& percentBox, bool afterClearRow);
+    OutPatientEntry::NetTotals totals(const QString& totalCharges, const QString& percentBox);
 
 protected:
     bool hasPatient() const override { return m_employee.has_value(); }

@@ -222,6 +222,11 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
         connect(bar, &QScrollBar::valueChanged, this, [this] { placeEditor(); });
     }
     connect(flexMSEntry, &platform::FlexGrid::resized, this, [this] { keepEditorInView(); });
+    // What is typed shows whole, as the cell's value will (the column widens for it).
+    connect(txtEntry, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_editCol >= 0 && m_editCol < flexMSEntry->Cols())
+            flexMSEntry->fitValue(m_editCol, text);
+    });
     connect(flexMSEntry->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { keepEditorInView(); });
     connect(flexMSEntry->verticalHeader(), &QHeaderView::sectionResized, this, [this] { keepEditorInView(); });
     flexMSEntry->installEventFilter(this);
@@ -309,6 +314,10 @@ void EntryGrid::setTable(const posting::EntryTable& table)
         txtEntry->resize(txtEntry->width(), h);
         cmdEntry->resize(platform::twipsToPixels(posting::kLookupWidth), h);
         UpDown->resize(platform::twipsToPixels(posting::kSpinnerWidth), h);
+        // An editor's button stands inside its cell: the column keeps room for it beside the text.
+        for (int c = 0; c < cols; ++c)
+            if (table.columns[c].editor != posting::EditorKind::Plain)
+                g->setColReserve(c, table.columns[c].editor == posting::EditorKind::Lookup ? cmdEntry->width() : UpDown->width());
         g->setEnabled(false);
         m_reopen = true;
         m_advance = m_previous = m_up = m_down = m_pageUp = m_pageDown = false;

@@ -298,7 +298,7 @@ void ManualPostingWindow::placeVisitHeader(VisitHeaderControls& c, const QString
     QWidget::setTabOrder(txtDocCode, cmdDocCode);
     finishTabOrder(cmdDocCode);
     grid->setTotalLabel(c.lblNet);
-    grid->setTotals([this, &c](bool afterClearRow) { refreshVisitTotals(c, afterClearRow); });
+    grid->setTotals([this, &c](bool) { refreshVisitTotals(c); });
 
     connect(c.cmdHospNum, &QPushButton::clicked, this, [this, choose] { handler("cmdHospNum_Click", [&] { choose(); }); });
     connect(c.cmdAcctNum, &QPushButton::clicked, this, [this, account] { handler("cmdAcctNum_Click", [&] { account(); }); });
@@ -334,9 +334,9 @@ void ManualPostingWindow::showVisitHeader(VisitHeaderControls& c, const posting:
     }
 }
 
-void ManualPostingWindow::refreshVisitTotals(VisitHeaderControls& c, bool afterClearRow)
+void ManualPostingWindow::refreshVisitTotals(VisitHeaderControls& c)
 {
-    const auto t = posting::OutPatientEntry::netTotals(grid->TotalCharges(), c.txtDiscount->text(), afterClearRow);
+    const auto t = posting::OutPatientEntry::netTotals(grid->TotalCharges(), c.txtDiscount->text());
     c.lblGross->setText(t.gross);
     c.lblDiscount->setText(t.discount);
     c.lblNet->setText(t.net);

@@ -152,7 +152,7 @@ protected:
     void visitChosen(VisitHeaderControls& c, posting::VisitChoice outcome);
     void accountChosen(VisitHeaderControls& c, posting::AccountChoice outcome, const posting::OutPatientHeader& h);
     // The gross, discount and net labels from the grid's total.
-    void refreshVisitTotals(VisitHeaderControls& c, bool afterClearRow);
+    void refreshVisitTotals(VisitHeaderControls& c);
     // Letters typed in the box are upper case.
     void upperCaseTyping(QLineEdit* box);
     // The focus order: the header's controls (made after the lower part), then the lower part.

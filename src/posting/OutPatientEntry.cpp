@@ -76,23 +76,20 @@ QString OutPatientEntry::unitPrice(const QString& code, bool replacement)
     return price;
 }
 
-OutPatientEntry::NetTotals OutPatientEntry::netTotals(const QString& totalCharges, const QString& discountBox,
-                                                      bool afterClearRow)
+OutPatientEntry::NetTotals OutPatientEntry::netTotals(const QString& totalCharges, const QString& discountBox)
 {
     const double percent = numbers::numberAtStart(discountBox.trimmed());
-    return netTotalsWith(totalCharges, percent / 100 * numbers::numberAtStart(totalCharges), afterClearRow);
+    return netTotalsWith(totalCharges, percent / 100 * numbers::numberAtStart(totalCharges));
 }
 
-OutPatientEntry::NetTotals OutPatientEntry::netTotalsWith(const QString& totalCharges, double discount,
-                                                          bool afterClearRow)
+OutPatientEntry::NetTotals OutPatientEntry::netTotalsWith(const QString& totalCharges, double discount)
 {
-    const QString mask = afterClearRow ? QStringLiteral("##000.00") : QStringLiteral("#######.00");
+    // One format per label, whether a line, Clear Row or the discount box changed it.
+    const QString mask = QStringLiteral("#######.00");
     NetTotals t;
-    const double gross = numbers::numberAtStart(totalCharges);
-    t.gross = " " + (afterClearRow ? numbers::format(gross, mask) : totalCharges);
+    t.gross = " " + numbers::format(numbers::numberAtStart(totalCharges), "###0.00");
     t.discount = " " + numbers::format(discount, mask);
-    const QString net = numbers::format(numbers::numberAtStart(t.gross) - numbers::numberAtStart(t.discount), mask);
-    t.net = afterClearRow ? " " + net : net;
+    t.net = numbers::format(numbers::numberAtStart(t.gross) - numbers::numberAtStart(t.discount), mask);
     return t;
 }
 

@@ -31,14 +31,14 @@ public:
     AccountChoice chooseAccount(const QString& boxText) { return m_visits.chooseAccount(boxText); }
 
     // The gross, discount and net labels from the grid's total and the discount box (a
-    // percentage): after a line's amount changed, the net as "#######.00" with no blank; after
-    // Clear Row each behind a blank with at least three digits before the point.
+    // percentage), the same whatever changed them: the gross as the total ("###0.00") and the
+    // discount behind a blank, the net as "#######.00" with no blank.
     struct NetTotals {
         QString gross, discount, net;
     };
-    static NetTotals netTotals(const QString& totalCharges, const QString& discountBox, bool afterClearRow);
+    static NetTotals netTotals(const QString& totalCharges, const QString& discountBox);
     // The same labels for a discount amount worked out elsewhere.
-    static NetTotals netTotalsWith(const QString& totalCharges, double discount, bool afterClearRow);
+    static NetTotals netTotalsWith(const QString& totalCharges, double discount);
 
     // The unit price after a quantity commit: the fixed charge, HMO and VA prices again.
     void updatePriceOnCommit(int row) override;

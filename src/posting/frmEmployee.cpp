@@ -57,8 +57,8 @@ frmEmployee::frmEmployee(QWidget* parent)
     posting::EntryTable table = posting::employeePostingTable();
     table.priceChanged = [this](platform::FlexGrid&, int row) { m_entry->priceChanged(row); };
     connectEntry(*m_entry, table);
-    m_entry->totalChanged = [this] { refreshTotals(false); };
-    grid->setTotals([this](bool afterClearRow) { refreshTotals(afterClearRow); });
+    m_entry->totalChanged = [this] { refreshTotals(); };
+    grid->setTotals([this](bool) { refreshTotals(); });
     // The percent box takes digits and the point only; leaving it recomputes the discount.
     txtDiscount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), txtDiscount));
     txtDiscount->installEventFilter(this);
@@ -128,13 +128,13 @@ void frmEmployee::chkTypeA_Click()
         return;
     cmbA->setCurrentIndex(cmbA->findData(0));
     if (wasApplied)
-        refreshTotals(false);
+        refreshTotals();
 }
 
 void frmEmployee::cmdApplyA_Click()
 {
     txtDiscount->setText(m_entry->applyTypeA(cmbA->currentData().toInt()));
-    refreshTotals(false);
+    refreshTotals();
 }
 
 void frmEmployee::showHeader()
@@ -212,9 +212,9 @@ void frmEmployee::cmdAcctNum_Click()
         txtAcctNum->setFocus();
 }
 
-void frmEmployee::refreshTotals(bool afterClearRow)
+void frmEmployee::refreshTotals()
 {
-    const auto t = m_entry->totals(grid->TotalCharges(), txtDiscount->text(), afterClearRow);
+    const auto t = m_entry->totals(grid->TotalCharges(), txtDiscount->text());
     lblGross->setText(t.gross);
     lblDiscount->setText(t.discount);
     lblNet->setText(t.net);
@@ -223,7 +223,7 @@ void frmEmployee::refreshTotals(bool afterClearRow)
 bool frmEmployee::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtDiscount && event->type() == QEvent::FocusOut)
-        handler("txtDiscount_LostFocus", [&] { refreshTotals(true); });
+        handler("txtDiscount_LostFocus", [&] { refreshTotals(); });
     // Moving into the header leaves the line being edited uncommitted.
     if (event->type() == QEvent::FocusIn && watched != txtTargetLocationID)
         grid->hideEditor();

@@ -53,6 +53,6 @@ private:
     void Form_Load();
     void InitDiscountsList();
     // The gross, discount and net labels from the grid and the percent box.
-    void refreshTotals(bool afterClearRow);
+    void refreshTotals();
     std::unique_ptr<posting::EmployeeEntry> m_entry;
 };

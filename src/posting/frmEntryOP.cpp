@@ -13,7 +13,7 @@ frmEntryOP::frmEntryOP(QWidget* parent)
 {
     placeVisitHeader(*this, "&List of Posted Items", [this] { cmdHospNum_Click(); }, [this] { cmdAcctNum_Click(); });
     m_entry = std::make_unique<posting::OutPatientEntry>(*grid->flexMSEntry);
-    m_entry->totalChanged = [this] { refreshVisitTotals(*this, false); };
+    m_entry->totalChanged = [this] { refreshVisitTotals(*this); };
     connectEntry(*m_entry, posting::manualPostingTable());
 
     handler("Form_Load", [&] { loadLower(); });

@@ -189,6 +189,7 @@ bool frmView::Form_Load()
         if (m_handedOver) {
             // A finished report is shown as it came: no title, hospital, log-on or export.
             line = 102;
+            titleFromReport();
             CRViewer1->setReportSource(m_report);
             CRViewer1->viewReport();
             return true;
@@ -202,6 +203,7 @@ bool frmView::Form_Load()
             m_report = m_pubReport;
             if (!m_report)
                 throw platform::AppError(91, platform::kProjectName, "Object variable or With block variable not set");
+            titleFromReport();
         }
         line = 130;
         m_report->setReportTitle(CashInfo().HospitalName());
@@ -222,6 +224,13 @@ bool frmView::Form_Load()
         platform::reportAndEnd(platform::currentError(), "frmView", "Form_Load", line);
         return false;
     }
+}
+
+void frmView::titleFromReport()
+{
+    // A slip handed over by its window is named by its own file, not left as "Form1".
+    if (m_report && !m_report->title().trimmed().isEmpty())
+        setWindowTitle(m_report->title().trimmed());
 }
 
 void frmView::BuildCatalogueReport(const printing::CatalogueEntry& entry, int& line)

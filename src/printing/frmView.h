@@ -76,6 +76,7 @@ protected:
 
 private:
     void BuildCatalogueReport(const printing::CatalogueEntry& entry, int& line);
+    void titleFromReport();
     void AutoExport(int& line);
     void ExportReport(const QString& filter, reportengine::ExportFormat format);
     bool PrintShownReport();

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -133,6 +134,80 @@ private:
     QByteArray m_out;
 };
 
+// The ligatures of a font's substitution table (GSUB): each ligature glyph with the glyphs it
+// stands for, in order. A shaper draws "fi" as one glyph; a reader copying the text needs "f"
+// and "i" back.
+QHash<quint16, QList<quint16>> ligatureComponents(const QByteArray& gsub)
+{
+    QHash<quint16, QList<quint16>> out;
+    const qsizetype size = gsub.size();
+    auto at16 = [&](qsizetype p) -> int { return p >= 0 && p + 2 <= size ? be16(gsub, p) : -1; };
+    auto covered = [&](qsizetype coverage) {
+        QList<quint16> glyphs;
+        const int format = at16(coverage);
+        const int count = at16(coverage + 2);
+        for (int i = 0; i < count; ++i) {
+            if (format == 1) {
+                const int g = at16(coverage + 4 + 2 * i);
+                if (g < 0)
+                    break;
+                glyphs << quint16(g);
+            } else if (format == 2) {
+                const int from = at16(coverage + 4 + 6 * i), to = at16(coverage + 6 + 6 * i);
+                if (from < 0 || to < 0)
+                    break;
+                for (int g = from; g <= to && glyphs.size() < 0x10000; ++g)
+                    glyphs << quint16(g);
+            }
+        }
+        return glyphs;
+    };
+    auto ligatures = [&](qsizetype sub) {
+        if (at16(sub) != 1)
+            return;
+        const QList<quint16> first = covered(sub + at16(sub + 2));
+        const int sets = std::min<int>(at16(sub + 4), int(first.size()));
+        for (int s = 0; s < sets; ++s) {
+            const qsizetype set = sub + at16(sub + 6 + 2 * s);
+            const int count = at16(set);
+            for (int l = 0; l < count; ++l) {
+                const qsizetype lig = set + at16(set + 2 + 2 * l);
+                const int glyph = at16(lig), components = at16(lig + 2);
+                if (glyph < 0 || components < 1 || out.contains(quint16(glyph)))
+                    continue;
+                QList<quint16> parts{first[s]};
+                for (int c = 1; c < components; ++c) {
+                    const int g = at16(lig + 2 + 2 * c);
+                    if (g < 0)
+                        break;
+                    parts << quint16(g);
+                }
+                if (parts.size() == components)
+                    out.insert(quint16(glyph), parts);
+            }
+        }
+    };
+    const qsizetype list = at16(8);
+    if (list <= 0)
+        return out;
+    const int lookups = at16(list);
+    for (int i = 0; i < lookups; ++i) {
+        const qsizetype lookup = list + at16(list + 2 + 2 * i);
+        int type = at16(lookup);
+        const int subtables = at16(lookup + 4);
+        for (int t = 0; t < subtables; ++t) {
+            qsizetype sub = lookup + at16(lookup + 6 + 2 * t);
+            if (type == 7 && at16(sub) == 1 && at16(sub + 2) == 4 && sub + 8 <= size) {
+                sub += be32(gsub, sub + 4); // an extension holding a ligature subtable
+                ligatures(sub);
+            } else if (type == 4) {
+                ligatures(sub);
+            }
+        }
+    }
+    return out;
+}
+
 // A TrueType font as embedded: the tables a PDF reader needs to draw its glyphs, and which
 // glyphs (and characters) the pages used.
 class EmbeddedFont {
@@ -188,6 +263,28 @@ public:
             g = raw.glyphIndexesForChars(&ch, 1, &id, &n) && n == 1 && id < advances.size() ? quint16(id) : 0;
         }
         return g;
+    }
+
+    // The characters a ligature glyph stands for, from the glyphs of the text it was shaped
+    // from; empty when the glyph is no ligature of the font or its parts are not in the text.
+    QString ligatureText(quint16 g, const QHash<quint16, QChar>& textGlyphs, int depth = 0)
+    {
+        if (!ligatures) {
+            ligatures = ligatureComponents(raw.fontTable("GSUB"));
+        }
+        const auto it = ligatures->constFind(g);
+        if (it == ligatures->cend() || depth > 3)
+            return {};
+        QString out;
+        for (quint16 part : it.value()) {
+            if (const auto c = textGlyphs.constFind(part); c != textGlyphs.cend())
+                out += c.value();
+            else if (const QString inner = ligatureText(part, textGlyphs, depth + 1); !inner.isEmpty())
+                out += inner;
+            else
+                return {};
+        }
+        return out;
     }
 
     void use(quint16 g, const QString& chars)
@@ -300,6 +397,7 @@ public:
     std::vector<bool> used;
     std::vector<QString> text;     // the characters each used glyph stands for
     std::vector<quint16> cmap;
+    std::optional<QHash<quint16, QList<quint16>>> ligatures; // read on the first ligature met
     std::array<qint16, 4> bbox{};
     int ascent = 0;
     int descent = 0;
@@ -628,13 +726,19 @@ struct PdfFile::State {
                     }
                 }
                 p.show += ">]TJ";
-                // What each glyph stands for: the characters of the text that map to it.
+                // What each glyph stands for: the characters of the text that map to it, and
+                // for a ligature the characters of its parts.
+                QHash<quint16, QChar> textGlyphs;
                 for (const QChar c : text)
                     if (!c.isSurrogate())
-                        if (const quint16 g = e->glyph(c.unicode()); g && ids.contains(g))
-                            e->use(g, QString(c));
+                        if (const quint16 g = e->glyph(c.unicode())) {
+                            textGlyphs.insert(g, c);
+                            if (ids.contains(g))
+                                e->use(g, QString(c));
+                        }
                 for (quint32 id : ids)
-                    e->use(quint16(id), QString());
+                    if (id < e->used.size() && !e->used[id])
+                        e->use(quint16(id), e->ligatureText(quint16(id), textGlyphs));
                 out.runs << p;
             }
         }

@@ -52,7 +52,8 @@ const QString kCancelled = QStringLiteral("CANCELLED");
 const QString kDelayed = QStringLiteral("DELAYED");
 const QString kClosedCell = QStringLiteral("XXX");
 const QString kMessage = QStringLiteral("MESSAGE");
-const QString kEntryAmount = QStringLiteral("######.00");
+// A line's amount, however it was last changed (load, quantity, price, discount).
+const QString kLineAmount = QStringLiteral("#######0.00");
 const QString kEntryPrice = QStringLiteral("#########0.00");
 
 bool isNumber(const QString& text)
@@ -68,10 +69,11 @@ bool surchargedStation(const QString& stationId)
     return mdlMain::ClientName == "VONT" && (stationId == "3D" || stationId == "3E");
 }
 
-// A total as the header shows it: a blank before a value that is not negative.
+// A total as the header shows it, whatever changed it: two decimals, a blank before a value
+// that is not negative.
 QString signedDisplay(double value)
 {
-    const QString text = numbers::plain(value);
+    const QString text = numbers::format(value, "###0.00");
     return value < 0 ? text : " " + text;
 }
 
@@ -497,7 +499,7 @@ bool RequestEntry::commitCode(int row, QString& text)
     placeItem(row, false, text);
     const double quantity = cell(row, kIssued);
     if (quantity > 0) {
-        setAmount(row, quantity * cell(row, kUnitPrice), kEntryAmount);
+        setAmount(row, quantity * cell(row, kUnitPrice), kLineAmount);
         refreshTotal(m_kind.outPatient);
     }
     return true;
@@ -568,7 +570,7 @@ bool RequestEntry::commitQuantity(int row, const QString& text)
         if (dialog.Choice() != 1)
             return false;
     }
-    setAmount(row, quantity * price, kEntryAmount);
+    setAmount(row, quantity * price, kLineAmount);
     // The cell takes the quantity before the total is read.
     m_cells.setTextMatrix(row, kIssued, text);
     refreshTotal(true);
@@ -621,12 +623,12 @@ void RequestEntry::toggleDiscount(int row)
     if (m_cells.TextMatrix(row, kMark) != "*") {
         const double amount = cell(row, kAmount);
         m_cells.setTextMatrix(row, kOldAmount, m_cells.TextMatrix(row, kAmount));
-        m_cells.setTextMatrix(row, kAmount, numbers::plain(amount - discountRate() / 100 * amount));
+        m_cells.setTextMatrix(row, kAmount, numbers::format(amount - discountRate() / 100 * amount, kLineAmount));
         setDiscountPicture(m_cells, row, DiscountPicture::Discounted);
         m_cells.setTextMatrix(row, kMark, "*");
     } else {
         // Back to the undiscounted amount the line kept, whatever the percentage is now.
-        m_cells.setTextMatrix(row, kAmount, numbers::plain(cell(row, kOldAmount)));
+        m_cells.setTextMatrix(row, kAmount, numbers::format(cell(row, kOldAmount), kLineAmount));
         setDiscountPicture(m_cells, row, DiscountPicture::Open);
         m_cells.setTextMatrix(row, kMark, QString());
     }
@@ -636,7 +638,7 @@ void RequestEntry::toggleDiscount(int row)
 void RequestEntry::reapplyDiscount(int row)
 {
     if (m_cells.TextMatrix(row, kMark) == "*")
-        setAmount(row, cell(row, kAmount), "#######0.00");
+        setAmount(row, cell(row, kAmount), kLineAmount);
 }
 
 QString RequestEntry::TotalCharges() const

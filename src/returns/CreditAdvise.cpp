@@ -1,4 +1,5 @@
 #include "returns/CreditAdvise.h"
+#include "returns/GridRows.h"
 #include "shared/AssessmentNumbering.h"
 #include "app/Globals.h"
 #include "components/Session.h"
@@ -52,7 +53,7 @@ posting::EntryTable CreditAdvise::table()
         { "Amount", Qt::AlignLeft, fixed(1500), true },
         { "Returned Qty", Qt::AlignLeft, fixed(1300), true },
     };
-    setLineColumns(t, kCode, kOR, kAmount, kUnitPrice, [](double total) { return numbers::plain(total); });
+    setLineColumns(t, kCode, kOR, kAmount, kUnitPrice, amountText);
     return t;
 }
 
@@ -74,7 +75,7 @@ bool CreditAdvise::lookupOR(const QString& text)
         double sum = 0;
         for (int r = 1; r < m_cells.Rows(); ++r)
             sum += cell(r, kStock);
-        total = numbers::plain(sum);
+        total = amountText(sum);
     } else {
         msgBox("Please Enter Valid OR Number.", BoxIcon::Information, BoxButtons::Ok, "Message");
     }
@@ -97,7 +98,7 @@ bool CreditAdvise::pickItem(int row)
     m_cells.setTextMatrix(row, kCode, picker.ItemID);
     m_cells.setTextMatrix(row, kDescription, picker.Description);
     m_cells.setTextMatrix(row, kIssued, QString::number(picker.Quantity));
-    m_cells.setTextMatrix(row, kUnitPrice, numbers::plain(picker.UnitPrice));
+    m_cells.setTextMatrix(row, kUnitPrice, amountText(picker.UnitPrice));
     m_cells.setTextMatrix(row, kStock, picker.Balance);
     m_cells.setTextMatrix(row, kReturnedQty, picker.ReturnedQuantity);
     return !m_cells.TextMatrix(row, kDescription).isEmpty();
@@ -129,7 +130,7 @@ bool CreditAdvise::commitQuantity(int row, const QString& text)
         msgBox("Quantity 0 is not allowed.", BoxIcon::Exclamation);
         return false;
     }
-    m_cells.setTextMatrix(row, kAmount, numbers::plain(quantity * cell(row, kUnitPrice)));
+    m_cells.setTextMatrix(row, kAmount, amountText(quantity * cell(row, kUnitPrice)));
     if (totalChanged)
         totalChanged();
     return true;

@@ -22,4 +22,6 @@ void showRows(platform::FlexGrid& grid, const db::Recordset& rows, int columns)
         }
 }
 
+QString amountText(double amount) { return numbers::format(amount, "###0.00"); }
+
 } // namespace returns

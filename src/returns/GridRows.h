@@ -1,5 +1,7 @@
 #pragma once
 // A list bound to a record set, as the return windows' lists show one.
+#include <QString>
+
 namespace db {
 class Recordset;
 }
@@ -13,5 +15,9 @@ namespace returns {
 // empty); an empty record set leaves one empty row. The grid takes the field count as columns
 // unless `columns` asks for more.
 void showRows(platform::FlexGrid& grid, const db::Recordset& rows, int columns = 0);
+
+// An amount as every return window shows it, in cells and totals alike: two decimals, no
+// grouping (18.00, 0.50).
+QString amountText(double amount);
 
 } // namespace returns

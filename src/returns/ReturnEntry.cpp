@@ -1,4 +1,5 @@
 #include "returns/ReturnEntry.h"
+#include "returns/GridRows.h"
 #include "components/Doctor.h"
 #include "components/OPDListPrevious.h"
 #include "components/OPDPatient.h"
@@ -87,7 +88,7 @@ posting::EntryTable returnTable()
         { "", Qt::AlignLeft, hidden, true },
         { "", Qt::AlignLeft, hidden, true },
     };
-    setLineColumns(t, kSlip, kSlip, kAmount, kUnitAmount, [](double total) { return numbers::plain(total); });
+    setLineColumns(t, kSlip, kSlip, kAmount, kUnitAmount, amountText);
     return t;
 }
 
@@ -323,7 +324,7 @@ bool ReturnEntry::lookupCode(int row, QString& text)
         // What is left to return, which is the whole issue when nothing came back yet.
         m_cells.setTextMatrix(row, kQuantity, numbers::plain(std::max(0.0, returnable(issued))));
         m_cells.setTextMatrix(
-            row, kAmount, numbers::plain(cellValue(m_cells, row, kQuantity) * cellValue(m_cells, row, kUnitAmount)));
+            row, kAmount, amountText(cellValue(m_cells, row, kQuantity) * cellValue(m_cells, row, kUnitAmount)));
     } else {
         m_cells.setTextMatrix(row, kAmount, QString());
     }
@@ -354,7 +355,7 @@ bool ReturnEntry::commitQuantity(int row, const QString& text)
         msgBox("Quantity 0 is not allowed.", BoxIcon::Exclamation);
         return false;
     }
-    m_cells.setTextMatrix(row, kAmount, numbers::plain(quantity * cellValue(m_cells, row, kUnitAmount)));
+    m_cells.setTextMatrix(row, kAmount, amountText(quantity * cellValue(m_cells, row, kUnitAmount)));
     if (totalChanged)
         totalChanged();
     return true;

@@ -107,6 +107,9 @@ void StationReturn::LoadReturnRequestLines()
     showRows(m_cells, rs, int(kHeaders.size()));
     if (rs.isEmpty())
         m_cells.setRows(1);
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        if (!m_cells.TextMatrix(r, kAmount).isEmpty())
+            m_cells.setTextMatrix(r, kAmount, amountText(cell(r, kAmount)));
     // The field names as the design heads them, and the status column the window adds.
     for (int c = 0; c < kHeaders.size(); ++c)
         m_cells.setTextMatrix(0, c, kHeaders[c]);
@@ -117,7 +120,7 @@ void StationReturn::ShowReturnTotal()
     double total = 0;
     for (int r = 1; r < m_cells.Rows(); ++r)
         total += cell(r, kAmount);
-    header.total = numbers::plain(total);
+    header.total = amountText(total);
 }
 
 bool StationReturn::commitQuantity(int row, const QString& text)
@@ -135,7 +138,7 @@ bool StationReturn::commitQuantity(int row, const QString& text)
     m_cells.setTextMatrix(row, kReturned, numbers::plain(quantity));
     const double unit = numbers::numberAtStart(
         mdlMain::GetActualAmount(m_cells.TextMatrix(row, kSlip).trimmed(), m_cells.TextMatrix(row, kItem).trimmed()));
-    m_cells.setTextMatrix(row, kAmount, numbers::plain(quantity * unit));
+    m_cells.setTextMatrix(row, kAmount, amountText(quantity * unit));
     ShowReturnTotal();
     return true;
 }

@@ -109,13 +109,13 @@ TEST_F(ReprintTest, AChargeSlipIsWrittenAgainUnderItsPosterAndPrinted)
     EXPECT_FALSE(job.text.contains("other clerk"));
 
     // An out-patient slip of two posters prints both lines and leaves none of its rows behind.
-    exec("UPDATE tbInvStockCard SET UserID = '1002' WHERE RefNum = 'C000112C' AND ItemID = '100101'");
+    exec("UPDATE tbInvStockCard SET UserID = '1002' WHERE RefNum = '112' AND ItemID = '100101'");
     reportengine::clearPrintJobs();
-    GetChargeRecords(postedOutPatient(), "454B", "C000112C");
+    GetChargeRecords(postedOutPatient(), "454B", "112");
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     EXPECT_TRUE(reportengine::printJobs()[0].text.contains("ADHESIVE TAPE 1 INCH X 10 YDS"));
     EXPECT_TRUE(reportengine::printJobs()[0].text.contains("GAUZE 4 X 4 STERILE, 12 PLY (GAUZE PAD)"));
-    EXPECT_TRUE(rows("SELECT UserID FROM tbPharmaChargePrint WHERE RefNum = 'C000112C'").isEmpty());
+    EXPECT_TRUE(rows("SELECT UserID FROM tbPharmaChargePrint WHERE RefNum = '112'").isEmpty());
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 

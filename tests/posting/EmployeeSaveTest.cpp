@@ -61,7 +61,7 @@ TEST_F(EmployeeSave, TheLinesArePostedToTheEmployeesAccountWithOneBillingCredit)
     const double a1 = amountOf(1), a2 = amountOf(2), gross = a1 + a2;
     ASSERT_GT(gross, 0);
     // 10 % of the gross, credited once for the slip with the Type A code.
-    entry.totals(numbers::plain(gross), "10", true);
+    entry.totals(numbers::plain(gross), "10");
     entry.discountCode = "EMP10";
     const QString slip = counter();
     ASSERT_EQ(entry.save("", " "), Saved::Posted) << prompts->texts().join(" | ").toStdString();
@@ -97,7 +97,7 @@ TEST_F(EmployeeSave, TheLinesArePostedToTheEmployeesAccountWithOneBillingCredit)
 TEST_F(EmployeeSave, NoDiscountSendsNothingToBilling)
 {
     enterTwo();
-    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "", true);
+    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "");
     ASSERT_EQ(entry.save("", ""), Saved::Posted);
     EXPECT_EQ(card("000454").recordCount(), 2);
     EXPECT_TRUE(credits("000454").isEmpty());
@@ -106,7 +106,7 @@ TEST_F(EmployeeSave, NoDiscountSendsNothingToBilling)
 TEST_F(EmployeeSave, RefusalsAndFailuresPostNothing)
 {
     enterTwo();
-    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "10", true);
+    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "10");
     const QString slip = counter();
 
     // The account box no longer names the account checked.
@@ -150,7 +150,7 @@ TEST_F(EmployeeSave, AMasterPatientsSlipCarriesTheRegisteredVisit)
     pickerChooses(kVisitPicker, "000452");
     pickerChooses(kCompanyPicker, "E001");
     enterTwo("VILL", Employee::Master);
-    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "5", true);
+    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "5");
     ASSERT_TRUE(entry.print("", "")) << prompts->texts().join(" | ").toStdString();
 
     const db::Recordset rows = card("000452");
@@ -249,13 +249,13 @@ TEST_F(EmployeePosting, TheHeaderPercentIsLimitedAndSetsTheCredit)
         QString discount, net;
         double credited;
     } cases[] = {
-        {"10", " 025.00", " 225.00", 25},
-        {"150", " 250.00", " 000.00", 250},
-        {"", " 000.00", " 250.00", 0},
+        {"10", " 25.00", "225.00", 25},
+        {"150", " 250.00", ".00", 250},
+        {"", " .00", "250.00", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box.toStdString());
-        const auto t = entry.totals("250.00", c.box, true);
+        const auto t = entry.totals("250.00", c.box);
         EXPECT_EQ(t.discount, c.discount);
         EXPECT_EQ(t.net, c.net);
         EXPECT_DOUBLE_EQ(entry.headerDiscount, c.credited);
@@ -512,7 +512,7 @@ TEST_F(EmployeeTypeA, LinesAfterApplyCarryItAndTheHeaderWorksFromTheUndiscounted
     // A percent typed in the box does not change the lines' own discounts.
     for (const QString box : {"10", "25"}) {
         SCOPED_TRACE(box.toStdString());
-        const auto t = entry.totals("135.00", box, false);
+        const auto t = entry.totals("135.00", box);
         EXPECT_EQ(t.gross, " 150.00");
         EXPECT_EQ(t.discount, " 15.00");
         EXPECT_EQ(t.net, "135.00");
@@ -521,14 +521,14 @@ TEST_F(EmployeeTypeA, LinesAfterApplyCarryItAndTheHeaderWorksFromTheUndiscounted
     // A line priced again is discounted again from its new amount.
     ASSERT_TRUE(entry.commitQuantity(2, "3"));
     EXPECT_EQ(line(2), (QStringList{"135.00", "*", "15.00", "150.00"}));
-    const auto t = entry.totals("225.00", "10", true);
+    const auto t = entry.totals("225.00", "10");
     EXPECT_EQ(t.gross, " 250.00");
-    EXPECT_EQ(t.discount, " 025.00");
-    EXPECT_EQ(t.net, " 225.00");
+    EXPECT_EQ(t.discount, " 25.00");
+    EXPECT_EQ(t.net, "225.00");
 
     // Removed: the header is the box's percent of the gross again.
     entry.setTypeA(false);
-    EXPECT_EQ(entry.totals("250.00", "10", false).discount, " 25.00");
+    EXPECT_EQ(entry.totals("250.00", "10").discount, " 25.00");
     EXPECT_EQ(line(1), (QStringList{"100.00", "", "", "100.00"}));
 }
 
@@ -548,7 +548,7 @@ TEST_F(EmployeeTypeA, NothingOfItCarriesOverToTheNextEmployee)
 TEST_F(EmployeeTypeA, TheSavePostsTheUndiscountedAmountsAndCreditsTheDiscountUnderItsCode)
 {
     enterWithTenPercent();
-    entry.totals("135.00", "10", false);
+    entry.totals("135.00", "10");
     const QString slip = mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip();
     ASSERT_EQ(entry.save("", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
 
@@ -570,7 +570,7 @@ TEST_F(EmployeeTypeA, TheSavePostsTheUndiscountedAmountsAndCreditsTheDiscountUnd
 TEST_F(EmployeeTypeA, AFailedSavePostsNothingAndKeepsTheDiscounts)
 {
     enterWithTenPercent();
-    entry.totals("135.00", "10", false);
+    entry.totals("135.00", "10");
     refuseWrites(conn(), "BILLING.tbBillingLedger", "INSERT", "The ledger is closed.");
     EXPECT_EQ(entry.save("", ""), Saved::Failed);
     EXPECT_TRUE(card().isEmpty());

@@ -299,23 +299,21 @@ TEST_F(OutPatientPosting, ItemEntryAndQuantityCommits)
     EXPECT_EQ(overQty, 1);
 }
 
-TEST(OutPatientTotals, NetLabelsAfterAnAmountAndAfterClearRow)
+TEST(OutPatientTotals, NetLabelsKeepOneFormat)
 {
     const struct Case {
         QString total, discount;
-        bool afterClearRow;
         QString gross, discountLabel, net;
     } cases[] = {
-        {"12.50", "", false, " 12.50", " .00", "12.50"},
-        {"0.50", "", false, " 0.50", " .00", ".50"},
-        {"0.00", "", false, " 0.00", " .00", ".00"},
-        {"12.50", "", true, " 012.50", " 000.00", " 012.50"},
-        {"0.00", "", true, " 000.00", " 000.00", " 000.00"},
-        {"150.00", "10", true, " 150.00", " 015.00", " 135.00"},
+        {"12.50", "", " 12.50", " .00", "12.50"},
+        {"0.50", "", " 0.50", " .00", ".50"},
+        {"0.00", "", " 0.00", " .00", ".00"},
+        {"150.00", "10", " 150.00", " 15.00", "135.00"},
+        {"435", "10", " 435.00", " 43.50", "391.50"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.total + (c.afterClearRow ? " cleared" : "")).toStdString());
-        const auto t = OutPatientEntry::netTotals(c.total, c.discount, c.afterClearRow);
+        SCOPED_TRACE(c.total.toStdString());
+        const auto t = OutPatientEntry::netTotals(c.total, c.discount);
         EXPECT_EQ(t.gross, c.gross);
         EXPECT_EQ(t.discount, c.discountLabel);
         EXPECT_EQ(t.net, c.net);

@@ -159,7 +159,7 @@ TEST_F(OutPatientWindow, EditorMovesSpinnerAndClearRow)
     drive::type("1a2");
     EXPECT_EQ(grid->txtEntry->text(), "12");
 
-    // Clear Row: the line emptied in place and the totals with at least three digits.
+    // Clear Row: the line emptied in place and the totals in the labels' one format.
     const auto fill = [&](int row, const QString& code, const QString& amount) {
         flex->setTextMatrix(row, 1, code);
         flex->setTextMatrix(row, 2, "ITEM " + code);
@@ -175,9 +175,9 @@ TEST_F(OutPatientWindow, EditorMovesSpinnerAndClearRow)
     EXPECT_EQ(prompts->last().text, "Are you sure to delete the request?");
     EXPECT_EQ(flex->TextMatrix(2, 1), "");
     EXPECT_EQ(flex->TextMatrix(2, 0), " 2");
-    EXPECT_EQ(w->lblNet->text(), " 012.50");
-    EXPECT_EQ(w->lblGross->text(), " 012.50");
-    EXPECT_EQ(w->lblDiscount->text(), " 000.00");
+    EXPECT_EQ(w->lblNet->text(), "12.50");
+    EXPECT_EQ(w->lblGross->text(), " 12.50");
+    EXPECT_EQ(w->lblDiscount->text(), " .00");
     EXPECT_FALSE(w->cmdClearRow->isEnabled());
 
     // Esc with a line that can be saved asks; No keeps the window.

@@ -43,6 +43,26 @@ protected:
         v.SEX = "F";
         return v;
     }
+    // The patient, room, station, doctor and company a slip's rows lead to.
+    void patientFacts()
+    {
+        exec("INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, Sex, BirthDate, AccountNum) "
+             "VALUES ('H-0042', 'DELA PAZ', 'MARIA', 'F', '1972-03-04', 'AC-9')");
+        exec("INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, RoomID, AccountNum) VALUES ('1001', 'H-0042', '301-B', 'AC-7')");
+        exec("INSERT INTO PATIENT_DATA.tbOutPatient (IDNum, HospNum, AccountNum) VALUES ('OP-77', 'H-0042', 'AC-9')");
+        exec("INSERT INTO Build_File.tbCoCompany (AccountNum, Company) VALUES ('AC-7', 'PACIFIC SHIPPING CORP.'), "
+             "('AC-9', 'EMPLOYEES'' ADVANCES')");
+        exec("INSERT INTO Build_File.tbCoRoom (RoomID, StationID) VALUES ('301-B', '3F')");
+        exec("INSERT INTO Build_File.tbCoStation (StationID, Station) VALUES ('3F', '3RD FLOOR'), ('DI', 'DIALYSIS UNIT')");
+        exec("INSERT INTO Build_File.tbCoDoctor (DoctorID, LastName, FirstName) VALUES ('D-12', 'SANTOS', 'JOSE')");
+    }
+    // One stock-card row of slip C0042C.
+    void carded(const QString& id, const QString& room, const QString& doctor, const QVariant& request)
+    {
+        exec("INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, TransDate, DoctorID, RoomID, RequestNum, SummaryCode) "
+             "VALUES ('C0042C', ?, 'H-0042', 'GZ-01', '2026-12-13 14:05:00', ?, ?, ?, 'CS')",
+             {id, doctor, room, request});
+    }
     void charge(const QString& user, const QString& id, const QString& item, const QString& desc, const QString& qty,
                 double amount)
     {
@@ -140,6 +160,8 @@ TEST_F(ReportFilesTest, ChargeSlipPrintsTheClerksLinesOfTheSlip)
            1250.5);
     charge("0002", "1001", "XX-99", "ANOTHER CLERK'S LINE", "1", 999);
     charge("0001", "1001", "CT-02", "COTTON BALLS", "1", 12.25);
+    patientFacts();
+    carded("1001", "301-B", "D-12", QVariant());
 
     std::shared_ptr<Report> report;
     mdlMain::SetChargeSlipReport(report, "ChargeSlip.rpt", slip());
@@ -150,10 +172,10 @@ TEST_F(ReportFilesTest, ChargeSlipPrintsTheClerksLinesOfTheSlip)
         "St. Jude's Hospital",
         "12 Rizal Ave., Sta. Cruz",
         "CHARGE SLIP  MP",
-        "Slip No.:  C0042C  Date:  12/13/2026",
+        "Slip No.:  C0042C  Date:  12/13/2026 02:05 PM",
         "Patient:  DELA PAZ, MARIA  Adm. No.:  1001",
         "Hosp. No.:  H-0042  Age:  54  Sex:  F  Station:  3RD FLOOR",
-        "Room:  301-B  Doctor:  DR. SANTOS  Company:",
+        "Room:  301-B  Doctor:  SANTOS, JOSE  Company:  PACIFIC SHIPPING CORP.",
         "Code  Description  Qty  Amount",
         "GZ-01  GAUZE PAD 4X4 (STERILE)  10  85.00",
         "SY-05  SYRINGE 5CC DISPOSABLE WITH NEEDLE, BOX OF ONE HUNDRED PIECES FOR THE WARD  2.5  1,250.50",
@@ -167,6 +189,47 @@ TEST_F(ReportFilesTest, ChargeSlipPrintsTheClerksLinesOfTheSlip)
     const QString png = qEnvironmentVariable("DALVO_SLIP_PNG");
     if (!png.isEmpty())
         out.pageImage(0, 150).save(png);
+}
+
+TEST_F(ReportFilesTest, SlipHeadersShowWhatTheSlipsRowsHold)
+{
+    // The posting windows hand the date, station, age, sex, doctor and company over empty: every
+    // slip shows them from its own stock-card rows and the patient they lead to.
+    testsupport::ProgramFolder folder(true);
+    patientFacts();
+    exec("INSERT INTO tbPharmaCommunication (RequestNum, IDNum, StationID, RevenueID, ItemID) VALUES (5001, '1001', 'DI', 'CS', 'GZ-01')");
+    const struct {
+        const char* file;
+        QString id, room, doctor;
+        QVariant request;
+        QStringList shown;
+    } cases[] = {
+        {"ChargeSlip.rpt", "1001", "301-B", "D-12", QVariant(),
+         {"Date:  12/13/2026 02:05 PM", "Age:  54  Sex:  F  Station:  3RD FLOOR", "Doctor:  SANTOS, JOSE  Company:  PACIFIC SHIPPING CORP."}},
+        // A request's slip names the requesting station; a doctor the file does not know shows as posted.
+        {"ChargeSlipHEMO.rpt", "1001", "301-B", "DR. REYES", "5001",
+         {"Date:  12/13/2026 02:05 PM", "Age:  54  Sex:  F  Station:  DIALYSIS UNIT", "Doctor:  DR. REYES  Company:  PACIFIC SHIPPING CORP."}},
+        {"OPDChargeSlip.rpt", "OP-77", "OPD", "D-12", QVariant(), {"Date:  12/13/2026 02:05 PM", "Age:  54  Sex:  F  Station:"}},
+        {"OPDChargeSlipHEMO.rpt", "OP-77", "OPD", "", "5001", {"Date:  12/13/2026 02:05 PM", "Age:  54  Sex:  F  Station:  DIALYSIS UNIT"}},
+        {"OPDChargeSlip_Emp.rpt", "OP-77", "OPD", "", QVariant(), {"Date:  12/13/2026 02:05 PM", "Age:  54  Sex:  F  Station:"}},
+    };
+    for (const auto& c : cases) {
+        exec("DELETE FROM tbInvStockCard");
+        exec("DELETE FROM tbPharmaChargePrint");
+        carded(c.id, c.room, c.doctor, c.request);
+        charge("0001", c.id, "GZ-01", "GAUZE PAD 4X4 (STERILE)", "10", 85);
+        mdlMain::ChargeSlipValues v;
+        v.NAME = "DELA PAZ, MARIA";
+        v.ADMNUM = c.id;
+        v.INPUTUSERID = "0001";
+        v.REFNUM = "C0042C";
+        std::shared_ptr<Report> report;
+        mdlMain::SetChargeSlipReport(report, c.file, v);
+        const QString text = report->render().pages[0].plainText();
+        for (const QString& line : c.shown)
+            EXPECT_TRUE(text.contains(line)) << c.file << ": " << line.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains("GAUZE PAD 4X4 (STERILE)")) << c.file;
+    }
 }
 
 TEST_F(ReportFilesTest, MemoSlipsListTheMemosLines)

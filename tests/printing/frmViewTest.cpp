@@ -123,6 +123,35 @@ TEST_F(frmViewTest, HandedOverReportsAndNumberedReportsTakeTurns)
     EXPECT_EQ(programEnds, 0);
 }
 
+TEST_F(frmViewTest, ASlipHandedOverIsTitledByItsReport)
+{
+    // However a window hands its slip over, the viewer carries the slip's own title; a
+    // report without one keeps the window's "Form1".
+    QByteArray titled = kProbe;
+    titled.insert(1, R"("title": "Charge Slip", )");
+    frmView& view = frmView::defaultInstance();
+    const struct {
+        const char* road;
+        std::function<void(std::shared_ptr<Report>)> hand;
+        QByteArray file;
+        QString title;
+    } cases[] = {
+        {"setReport", [&](auto r) { view.setReport(r); }, titled, "Charge Slip"},
+        {"setPubReport", [&](auto r) { view.setPubReport(r); }, titled, "Charge Slip"},
+        {"LoadReport", [&](auto r) { view.LoadReport(r); }, titled, "Charge Slip"},
+        {"setReport, no title", [&](auto r) { view.setReport(r); }, kProbe, "Form1"},
+    };
+    for (const auto& c : cases) {
+        auto slip = Report::fromJson(c.file, "ChargeSlip.rpt");
+        mdlMain::repointReportTables(*slip, "INVENTORY"); // as its window prepared it
+        c.hand(slip);
+        ASSERT_TRUE(view.Form_Load()) << c.road;
+        EXPECT_EQ(view.windowTitle(), c.title) << c.road;
+        view.Form_Unload();
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
 TEST_F(frmViewTest, OnlyAJobReallySentCountsAsPrinted)
 {
     frmView& view = frmView::defaultInstance();

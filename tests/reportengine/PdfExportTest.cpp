@@ -201,6 +201,30 @@ TEST_F(PdfExportTest, EveryPageShowsItsTextInOrderInEmbeddedFonts)
         EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
 }
 
+TEST_F(PdfExportTest, LigaturesReadBackAsTheirLetters)
+{
+    // The shaper draws "fi", "fl", "ff" and "ffi" as one glyph each; copying or searching the
+    // text must still give the letters, in plain and bold type.
+    const QStringList texts{"Certified by:", "office fluffy", "Affiliated staff", "flow of fluids", "Official"};
+    for (const bool bold : {false, true}) {
+        QByteArray objects;
+        for (int i = 0; i < texts.size(); ++i)
+            objects += QString(R"(%1{"type": "text", "text": "%2", "x": 0, "y": %3, "w": 6000, "h": 300, "font": {"bold": %4}})")
+                           .arg(i ? "," : "", texts[i], QString::number(i * 300), bold ? "true" : "false")
+                           .toUtf8();
+        const QByteArray json = R"({"title": "Ligatures",
+          "paper": {"width": 12240, "height": 15840, "margins": {"left": 720, "top": 720, "right": 720, "bottom": 720}},
+          "sections": [{"kind": "reportHeader", "height": 1800, "objects": [)" + objects + "]}]}";
+        auto r = Report::fromJson(json, "Ligatures.rpt");
+        const QString path = out.filePath(bold ? "bold.pdf" : "plain.pdf");
+        r->exportTo(ExportFormat::Pdf, path);
+        const PdfRead pdf(path);
+        ASSERT_EQ(pdf.fault, QString());
+        ASSERT_EQ(pdf.pages.size(), 1);
+        EXPECT_EQ(pdf.pages[0].join("|"), texts.join("|")) << (bold ? "bold" : "plain");
+    }
+}
+
 TEST_F(PdfExportTest, WrappedAndCutTextsKeepTheirBoxes)
 {
     // A growing field wraps inside its box; a fixed one that is too long is cut at the box.

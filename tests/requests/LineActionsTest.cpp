@@ -1,6 +1,7 @@
 // The lines of a request form: item entry, quantity commit, cancel, delay, the senior-citizen
 // discount and the save checks.
 #include "RequestFixture.h"
+#include <QRegularExpression>
 
 using namespace requests;
 using platform::BoxAnswer;
@@ -32,14 +33,14 @@ TEST_F(RequestForms, CancelAndDelayCloseTheLineAndLeaveItOutOfTheTotal)
     EXPECT_EQ(row(2, {kDosage, kRequested, kIssued, kStock, kAmount, kRemarks}),
               QStringList({"CANCELLED", "XXX", "XXX", "XXX", "XXX", "CANCELLED"}));
     EXPECT_EQ(RequestEntry::discountPicture(cells, 2), DiscountPicture::Closed);
-    EXPECT_EQ(e.header.total, " 125");
+    EXPECT_EQ(e.header.total, " 125.00");
     EXPECT_EQ(e.TotalCharges(), "125.00");
 
     prompts->answer(BoxAnswer::Yes);
     EXPECT_TRUE(e.delayLine(3));
     EXPECT_EQ(prompts->last().text, "Are you sure to delay this item?");
     EXPECT_EQ(row(3, {kDosage, kAmount, kRemarks}), QStringList({"DELAYED", "XXX", "DELAYED"}));
-    EXPECT_EQ(e.header.total, " 100");
+    EXPECT_EQ(e.header.total, " 100.00");
     // Closed lines count as savable (the save cancels or keeps them).
     EXPECT_TRUE(e.CanSaveRow(2));
     EXPECT_TRUE(e.CanSaveRow(3));
@@ -79,9 +80,9 @@ TEST_F(RequestForms, SeniorCitizenDiscountFollowsTheLineThroughCommitsAndPriceCh
     ASSERT_EQ(cells.TextMatrix(1, kAmount), "100.00");
 
     e.toggleDiscount(1);
-    EXPECT_EQ(row(1, {kAmount, kMark, kOldAmount}), QStringList({"80", "*", "100.00"}));
+    EXPECT_EQ(row(1, {kAmount, kMark, kOldAmount}), QStringList({"80.00", "*", "100.00"}));
     EXPECT_EQ(RequestEntry::discountPicture(cells, 1), DiscountPicture::Discounted);
-    EXPECT_EQ(e.header.total, " 98");
+    EXPECT_EQ(e.header.total, " 98.00");
 
     // Committing the same quantity again keeps the discount: 80, never 100 or 125.
     ASSERT_TRUE(commitQuantity(1, "20"));
@@ -98,13 +99,13 @@ TEST_F(RequestForms, SeniorCitizenDiscountFollowsTheLineThroughCommitsAndPriceCh
     EXPECT_EQ(row(1, {kAmount, kOldAmount}), QStringList({"120.00", "150.00"}));
 
     e.toggleDiscount(1);
-    EXPECT_EQ(row(1, {kAmount, kMark}), QStringList({"150", ""}));
+    EXPECT_EQ(row(1, {kAmount, kMark}), QStringList({"150.00", ""}));
     EXPECT_EQ(RequestEntry::discountPicture(cells, 1), DiscountPicture::Open);
     // The percentage changed in between does not skew the removal.
     e.toggleDiscount(1);
     e.header.discount = "50";
     e.toggleDiscount(1);
-    EXPECT_EQ(cells.TextMatrix(1, kAmount), "150");
+    EXPECT_EQ(cells.TextMatrix(1, kAmount), "150.00");
 
     // Closed lines are left out of the toggle.
     for (int which : {0, 1}) {
@@ -112,6 +113,40 @@ TEST_F(RequestForms, SeniorCitizenDiscountFollowsTheLineThroughCommitsAndPriceCh
         which == 0 ? e.cancelLine(2) : e.delayLine(2);
         e.toggleDiscount(2);
         EXPECT_EQ(row(2, {kAmount, kMark, kOldAmount}), QStringList({"XXX", "", "20"}));
+    }
+}
+
+// The total label and the amount cells keep one format whatever changed them: load, a
+// quantity, the discount on and off, a cancelled and a delayed line.
+TEST_F(RequestForms, TotalAndAmountsKeepOneFormat)
+{
+    request("26001201", "2A", "100101", 20);
+    request("26001201", "2A", "100106", 2);
+    request("26001201", "2A", "100112", 1);
+    request("454B", "OPD", "100101", 20);
+    request("454B", "OPD", "100106", 2);
+    request("454B", "OPD", "100112", 1);
+    static const QRegularExpression total("^ [0-9]+\\.[0-9]{2}$"), amount("^([0-9]+\\.[0-9]{2}|XXX)$");
+    for (const auto* kind : {&inPatientForm(), &outPatientForm()}) {
+        RequestEntry& e = open(*kind, kind->outPatient ? "454B" : "26001201", kind->outPatient ? "OPD" : "2A");
+        e.header.discount = "15";
+        const std::pair<const char*, std::function<void()>> roads[] = {
+            {"load", [] {}},
+            {"quantity", [&] { ASSERT_TRUE(commitQuantity(1, "7")); }},
+            {"discount on", [&] { e.toggleDiscount(1); }},
+            {"discount off", [&] { e.toggleDiscount(1); }},
+            {"discount on again", [&] { e.toggleDiscount(2); }},
+            {"cancel", [&] { prompts->answer(BoxAnswer::Yes); ASSERT_TRUE(e.cancelLine(3)); }},
+            {"delay", [&] { prompts->answer(BoxAnswer::Yes); ASSERT_TRUE(e.delayLine(1)); }},
+        };
+        for (const auto& [road, act] : roads) {
+            SCOPED_TRACE(std::string(kind->outPatient ? "out-patient " : "in-patient ") + road);
+            act();
+            EXPECT_TRUE(total.match(e.header.total).hasMatch()) << e.header.total.toStdString();
+            for (int r = 1; r < cells.Rows(); ++r)
+                EXPECT_TRUE(amount.match(cells.TextMatrix(r, kAmount)).hasMatch())
+                    << r << ": " << cells.TextMatrix(r, kAmount).toStdString();
+        }
     }
 }
 

@@ -40,7 +40,7 @@ TEST_F(RequestForms, InPatientFormListsThePendingLinesFoundAtTheLocationPriced)
               QStringList({"2", "100112", "1", "1", "115.00", "115.00", third, "N305"}));
     EXPECT_EQ(cells.TextMatrix(2, kRequestDate), clock.addSecs(-3600 + 3).toString("MM/dd/yyyy hh:mm AP"));
     EXPECT_EQ(RequestEntry::discountPicture(cells, 1), DiscountPicture::Open);
-    EXPECT_EQ(h.total, " 125");
+    EXPECT_EQ(h.total, " 125.00");
     EXPECT_EQ(e.requestingUser(), "N305");
 }
 
@@ -66,7 +66,7 @@ TEST_F(RequestForms, OutPatientFormListsTheVisitsLinesAtTheOutPatientPrice)
     ASSERT_EQ(cells.Rows(), 3);
     EXPECT_EQ(row(1, {0, 1, 6, 8, 10}), QStringList({"1", "100102", "1", "50.00", "50"}));
     EXPECT_EQ(row(2, {0, 1, 6, 8, 10}), QStringList({"2", "100104", "2", "68.00", "34"}));
-    EXPECT_EQ(h.total, " 118");
+    EXPECT_EQ(h.total, " 118.00");
 }
 
 TEST_F(RequestForms, APatientWithoutPendingLinesKeepsOneEmptyLineAndNoTotal)

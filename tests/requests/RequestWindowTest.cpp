@@ -136,7 +136,7 @@ TEST_F(RequestWindow, ACancelledLineOpensNoEditorAndKeepsCancelDisabled)
     at(3, kIssued);
     EXPECT_TRUE(editorOpen());
     EXPECT_TRUE(window->cmdCancel->isEnabled());
-    EXPECT_EQ(window->lblPatInfo[6]->text(), " 10");
+    EXPECT_EQ(window->lblPatInfo[6]->text(), " 10.00");
 }
 
 // A five-digit quantity has its price changed; a discounted line keeps its discount.

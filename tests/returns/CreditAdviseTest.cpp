@@ -85,7 +85,7 @@ TEST_F(CreditAdvises, TheReceiptIsLookedUp)
     EXPECT_EQ(advise->orNumber, "0048213");
     EXPECT_EQ(advise->payee, "GARCIA, PEDRO");
     EXPECT_TRUE(advise->orFixed);
-    EXPECT_EQ(advise->total, "0");
+    EXPECT_EQ(advise->total, "0.00");
 
     // Looked up again, the lines entered are discarded.
     ASSERT_TRUE(line(1, "100113", "1"));
@@ -98,7 +98,7 @@ TEST_F(CreditAdvises, TheReceiptsLinesArePicked)
     ASSERT_TRUE(advise->lookupOR("0048213"));
     pickerTakes("100113");
     ASSERT_TRUE(advise->pickItem(1));
-    const QStringList expected { "0048213", "100113", "", "1", "", "180", "180", "", "0" };
+    const QStringList expected { "0048213", "100113", "", "1", "", "180.00", "180", "", "0" };
     for (int c : { 0, 1, 3, 5, 6, 8 })
         EXPECT_EQ(cells.TextMatrix(1, c), expected[c]) << c;
     EXPECT_FALSE(cells.TextMatrix(1, CreditAdvise::kDescription).isEmpty());
@@ -152,7 +152,7 @@ TEST_F(CreditAdvises, TheQuantityIsHeldToWhatIsLeftAcrossLines)
         EXPECT_EQ(advise->commitQuantity(1, c.typed), c.taken);
         EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
     }
-    EXPECT_EQ(cells.TextMatrix(1, CreditAdvise::kAmount), "180");
+    EXPECT_EQ(cells.TextMatrix(1, CreditAdvise::kAmount), "180.00");
 
     // The same receipt line on a second line: what the first returns counts.
     ASSERT_TRUE(advise->lookupOR("0048207"));

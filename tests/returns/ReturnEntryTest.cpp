@@ -141,7 +141,7 @@ TEST_F(Returns, ItemLookUpOutcomes)
     EXPECT_EQ(cells.TextMatrix(1, returns::kIssued), "15");
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "10");
     EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kUnitAmount).toDouble(), issuedAmount / 15);
-    EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kAmount).toDouble(), issuedAmount / 15 * 10);
+    EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), numbers::format(issuedAmount / 15 * 10, "0.00"));
     EXPECT_TRUE(cells.TextMatrix(1, returns::kDescription).startsWith("GAUZE")
         || !cells.TextMatrix(1, returns::kDescription).trimmed().isEmpty());
 
@@ -221,7 +221,7 @@ TEST_F(Returns, QuantityCommitKeepsToWhatMayComeBack)
         EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
         const double unit = cells.TextMatrix(1, returns::kUnitAmount).toDouble();
         if (c.accepted)
-            EXPECT_DOUBLE_EQ(cells.TextMatrix(1, returns::kAmount).toDouble(), c.typed.toDouble() * unit);
+            EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), numbers::format(c.typed.toDouble() * unit, "0.00"));
         else
             EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), before);
         exec("DELETE FROM tbInvStockCard WHERE CreditMemoNum = 'CM9'");
@@ -339,7 +339,7 @@ TEST_F(Returns, AReturnAboveWhatIsLeftIsRefusedInsideTheSave)
 
 TEST_F(Returns, ACorrectionIsChargedLikeAnIssueAndMayComeBack)
 {
-    // C000108C issued 15 of 100101 and 5 came back: a correction of 2 takes 2 more off the
+    // 108 issued 15 of 100101 and 5 came back: a correction of 2 takes 2 more off the
     // stock under the slip, so 12 may now come back, no more.
     const auto onHand = [&] {
         return conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = '100101' AND LocationID = '21'").toDouble();
@@ -347,13 +347,13 @@ TEST_F(Returns, ACorrectionIsChargedLikeAnIssueAndMayComeBack)
     const double stock = onHand();
     use(Twin::InPatient, 2);
     accept("26001201");
-    ASSERT_TRUE(line(1, "C000108C", "100101", "2"));
+    ASSERT_TRUE(line(1, "108", "100101", "2"));
     ASSERT_EQ(entry->save("D014"), Saved::Posted) << prompts->texts().join(" | ").toStdString();
     EXPECT_DOUBLE_EQ(onHand(), stock - 2);
 
     use(Twin::InPatient, 1);
     accept("26001201");
-    ASSERT_TRUE(line(1, "C000108C", "100101"));
+    ASSERT_TRUE(line(1, "108", "100101"));
     EXPECT_EQ(cells.TextMatrix(1, returns::kIssued), "17");
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "12");
     prompts->shown.clear();
@@ -367,7 +367,7 @@ TEST_F(Returns, ACorrectionIsChargedLikeAnIssueAndMayComeBack)
 
     // Everything is back: the slip's line has nothing left to return in any window.
     Pellory::clsIssuedMedicines& issued = *mdlMain::IssuedItemsComponent;
-    ASSERT_TRUE(issued.LoadIssued("26001201", "C000108C", "100101"));
+    ASSERT_TRUE(issued.LoadIssued("26001201", "108", "100101"));
     EXPECT_DOUBLE_EQ(issued.IssuedQuantity - issued.ReturnedQuantity, 0);
 }
 
@@ -453,8 +453,7 @@ TEST_F(Returns, ChargedThenReturnedAndTheMemoPrinted)
     EXPECT_EQ(cells.TextMatrix(1, returns::kQuantity), "9");
     ASSERT_TRUE(entry->commitQuantity(1, "3"));
     cells.setTextMatrix(1, returns::kQuantity, "3");
-    EXPECT_DOUBLE_EQ(
-        cells.TextMatrix(1, returns::kAmount).toDouble(), 3 * cells.TextMatrix(1, returns::kUnitAmount).toDouble());
+    EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), numbers::format(3 * cells.TextMatrix(1, returns::kUnitAmount).toDouble(), "0.00"));
 
     ASSERT_TRUE(entry->print("D014")) << prompts->texts().join(" | ").toStdString();
     ASSERT_EQ(reportengine::printJobs().size(), 1);

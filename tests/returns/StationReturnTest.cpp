@@ -55,7 +55,7 @@ public:
 TEST_F(StationReturns, TheRequestIsLoadedWithItsHeader)
 {
     ASSERT_EQ(grid.Rows(), 2);
-    const QStringList expected { "108", "100103", "", "2", "1", "", "70", "" };
+    const QStringList expected { "108", "100103", "", "2", "1", "", "70.00", "" };
     for (int c : { 0, 1, 3, 4, 6, 7 })
         EXPECT_EQ(grid.TextMatrix(1, c), expected[c]) << c;
     EXPECT_EQ(grid.TextMatrix(0, 7), "STATUS");
@@ -64,7 +64,7 @@ TEST_F(StationReturns, TheRequestIsLoadedWithItsHeader)
     EXPECT_EQ(station->header.name, "DELA PAZ, ROBERTO");
     EXPECT_EQ(station->header.patientType, "IN PATIENT");
     EXPECT_EQ(station->header.memo, "2A-0031");
-    EXPECT_EQ(station->header.total, "70");
+    EXPECT_EQ(station->header.total, "70.00");
     EXPECT_EQ(station->header.sex, " M");
     EXPECT_EQ(station->remarks, "Unused, seal intact");
 
@@ -102,7 +102,7 @@ TEST_F(StationReturns, TheQuantityEditorChecksAndPricesTheLine)
         if (c.taken) // the issued line's unit amount: 70.00 a piece
             EXPECT_DOUBLE_EQ(grid.TextMatrix(1, StationReturn::kAmount).toDouble(), 70 * c.typed.toDouble());
     }
-    EXPECT_EQ(station->header.total, "70");
+    EXPECT_EQ(station->header.total, "70.00");
 }
 
 TEST_F(StationReturns, TheSavePostsMarksTheRequestAndStampsTheRemarks)

@@ -1,5 +1,6 @@
 // Shared test main: a QApplication on the offscreen platform, fixed regional settings.
 #include "platform/Speaker.h"
+#include "platform/Twips.h"
 #include "shared/Numbers.h"
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module test");
+    platform::useDesignFont();
     numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
     // The assistants show their balloons without a speech engine: no test needs one.
     platform::setSpeakerMaker([]() -> std::unique_ptr<platform::Speaker> { return nullptr; });

@@ -81,6 +81,53 @@ void registerProcs_PrintTables(ProcedureRegistry& r)
               return Recordset();
           });
 
+    // What a charge slip's header shows of the slip's own stock-card rows (the patient's first
+    // row under the slip): when it was posted, the station (the request's, else the room's),
+    // the doctor it was posted with, and the patient's age, sex and company account.
+    r.add("Pharma_ChargeSlipHeader",
+          {{"@IDNUM", QMetaType::QString, 10}, {"@REFNUMBER", QMetaType::QString, 10}},
+          [](ProcCall& c) {
+              const QStringList fields{"TransDate", "Station", "Doctor", "Age", "Sex", "Company"};
+              const Recordset card = c.conn.query(
+                  "SELECT TransDate, HospNum, IdNum, DoctorID, RoomID, RequestNum FROM tbInvStockCard "
+                  "WHERE RefNum = ? AND IdNum = ? ORDER BY StockCardID LIMIT 1",
+                  {c.text("@REFNUMBER").trimmed(), c.text("@IDNUM").trimmed()});
+              if (card.isEmpty())
+                  return Recordset(fields, {});
+              auto first = [&c](const QString& sql, const QVariant& key) {
+                  const Recordset rs = c.conn.query(sql, {key});
+                  return rs.isEmpty() ? QString() : rs.value(0).toString().trimmed();
+              };
+              bool numbered = false;
+              const qlonglong request = card.text("RequestNum").trimmed().toLongLong(&numbered);
+              QString stationId = numbered ? first("SELECT StationID FROM tbPharmaCommunication WHERE RequestNum = ?", request)
+                                           : QString();
+              if (stationId.isEmpty())
+                  stationId = first("SELECT StationID FROM Build_File.tbCoRoom WHERE RoomID = ?", card.text("RoomID").trimmed());
+              QString station = stationId.isEmpty()
+                                    ? QString()
+                                    : first("SELECT Station FROM Build_File.tbCoStation WHERE StationID = ?", stationId);
+              if (station.isEmpty())
+                  station = stationId;
+              const QString doctorId = card.text("DoctorID").trimmed();
+              // Named as the posting header names a doctor; a code the file does not know shows as posted.
+              const Recordset named = c.conn.query("SELECT LastName, FirstName FROM Build_File.tbCoDoctor WHERE DoctorID = ?", {doctorId});
+              const QString doctor = named.isEmpty() ? doctorId
+                                                     : (named.text("LastName") + ", " + named.text("FirstName")).trimmed();
+              const QString id = card.text("IdNum").trimmed();
+              QString company = first("SELECT co.Company FROM PATIENT_DATA.tbPatient p JOIN Build_File.tbCoCompany co "
+                                      "ON co.AccountNum = p.AccountNum WHERE p.IDNum = ?", id);
+              if (company.isEmpty())
+                  company = first("SELECT co.Company FROM PATIENT_DATA.tbOutPatient o JOIN Build_File.tbCoCompany co "
+                                  "ON co.AccountNum = o.AccountNum WHERE o.IDNum = ?", id);
+              const Recordset master = callProcedure(c.conn, "Pharma_MasterPatientInfo", QVariantList{card.text("HospNum").trimmed()}).rows;
+              if (company.isEmpty() && !master.isEmpty())
+                  company = master.text("MasterAccountName").trimmed();
+              return Recordset(fields, {{card.value("TransDate"), station, doctor,
+                                         master.isEmpty() ? QVariant() : master.value("Age"),
+                                         master.isEmpty() ? QVariant() : master.value("Sex"), company}});
+          });
+
     // The lines of one charge slip as the slip reports list them: the rows one user wrote for
     // a patient and slip, in the order they were written.
     r.add("Pharma_ChargeSlipPrint",

@@ -1,0 +1,89 @@
+// Designed column widths against the texts the columns show in the grid's own font.
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <cmath>
+
+using platform::FlexGrid;
+
+namespace {
+
+// What a cell needs to show a text whole: the text, the delegate's margins and the grid line.
+int need(const FlexGrid& g, const QString& text)
+{
+    const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    return int(std::ceil(QFontMetricsF(g.font()).horizontalAdvance(text))) + 2 * margin + 1;
+}
+
+TEST(FlexGridWidths, HeadingsAndValuesShowWholeWithinReason)
+{
+    FlexGrid g;
+    g.setCols(5);
+    g.setRows(1);
+    const QStringList headings{"#", "Transaction Date", "Quantity", "Description", "Hidden"};
+    for (int c = 0; c < 5; ++c)
+        g.setTextMatrix(0, c, headings[c]);
+    const int designed[] = {300, 1500, 600, 1500, 0};
+    for (int c = 0; c < 5; ++c)
+        g.setColWidth(c, designed[c]);
+    const QString longText = "STERILE GAUZE PADS, TEN BY TEN CENTIMETRES, TWELVE PLY, BOX OF ONE HUNDRED";
+    g.AddItem({" 9", "12/13/2026 09:30 AM", "12", longText, "x"});
+    g.AddItem({" 10", "", "", "", ""});
+
+    const struct {
+        int col;
+        QString text;     // the widest text the column holds
+        bool whole;       // shown whole, or cut as designed
+    } cases[] = {
+        {0, " 10", true},                 // row numbers from 10 on
+        {1, "Transaction Date", true},    // a heading, and a date wider than the design
+        {1, "12/13/2026 09:30 AM", true},
+        {2, "Quantity", true},
+        {3, longText, false},             // a long description is cut, the column at most half as wide again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const int shown = g.columnWidth(c.col);
+        const int designedPx = platform::twipsToPixels(designed[c.col]);
+        EXPECT_GE(shown, designedPx);
+        if (c.whole)
+            EXPECT_GE(shown, need(g, c.text));
+        else
+            EXPECT_LE(shown, designedPx * 3 / 2);
+        // The window reads back the width it designed.
+        EXPECT_NEAR(g.ColWidth(c.col), designed[c.col], 15);
+    }
+    EXPECT_TRUE(g.isColumnHidden(4));
+    EXPECT_EQ(g.columnWidth(4), 0);
+
+    // Room kept for an editor's button beside a code of six digits, typed or set.
+    g.setColWidth(2, 800);
+    g.setColReserve(2, 20);
+    g.fitValue(2, "100101");
+    EXPECT_GE(g.columnWidth(2), need(g, "100101") + 20);
+}
+
+TEST(FlexGridWidths, AListBoundToAModelFollowsTheSameRule)
+{
+    QStandardItemModel model(1, 3);
+    model.setHorizontalHeaderLabels({"Date", "Quantity", "Description"});
+    model.setItem(0, 0, new QStandardItem("12/13/2026 09:30 AM"));
+    model.setItem(0, 1, new QStandardItem("1"));
+    model.setItem(0, 2, new QStandardItem("STERILE GAUZE PADS, TEN BY TEN CENTIMETRES, TWELVE PLY, BOX OF ONE HUNDRED"));
+    QTableView view;
+    view.setModel(&model);
+    const int designed[] = {1500, 500, 1500};
+    for (int c = 0; c < 3; ++c)
+        platform::setDesignedColumnWidth(view, c, designed[c]);
+    EXPECT_GE(view.columnWidth(0), static_cast<const QAbstractItemView&>(view).sizeHintForColumn(0)); // the date whole
+    EXPECT_GE(view.columnWidth(1), view.horizontalHeader()->sectionSizeHint(1));                     // the heading whole
+    EXPECT_LE(view.columnWidth(2), platform::twipsToPixels(1500) * 3 / 2);                           // cut as designed
+    EXPECT_GE(view.columnWidth(2), platform::twipsToPixels(1500));
+}
+
+} // namespace
