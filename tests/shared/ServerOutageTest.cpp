@@ -49,7 +49,10 @@ Outcome save(testsupport::ScriptedPrompter& prompts, const QString& tag,
     plan.takeNumber = [](db::Connection& c) { return mdlMain::TakeChargeSlipNumber(QString(), c); };
     plan.finishRows = [](db::Connection&, const QString&) {};
     if (beforeCommit)
-        plan.writeBacks = [beforeCommit](db::Connection& c, const QString&) { beforeCommit(c); };
+        plan.writeBacks = [beforeCommit](db::Connection& c, const QString&) {
+            beforeCommit(c);
+            return true;
+        };
     const qsizetype boxes = prompts.shown.size();
     Outcome o{postingsave::postAndReport(plan), {}};
     if (prompts.shown.size() > boxes)
