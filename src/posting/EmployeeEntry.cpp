@@ -232,7 +232,7 @@ double EmployeeEntry::postedAmount(const QString& client, double quantity, doubl
 OutPatientEntry::NetTotals EmployeeEntry::totals(const QString& totalCharges, const QString& percentBox,
                                                  bool afterClearRow)
 {
-    discountPercent = std::clamp(numbers::numberAtStart(percentBox.trimmed()), 0.0, 100.0);
+    discountPercent = OutPatientEntry::typedPercent(percentBox);
     // With Type A applied the amounts are net of it: the header works from the undiscounted ones.
     const auto t = m_applied
         ? OutPatientEntry::netTotalsWith(numbers::format(columnSum(kUndiscounted), "###0.00"),

@@ -22,6 +22,7 @@
 #include "requests/clsInvMaster.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/ItemFacts.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PatientGates.h"
 #include "shared/PostingSave.h"
@@ -525,16 +526,10 @@ bool RequestEntry::substitute(int row)
 bool RequestEntry::commitQuantity(int row, const QString& text)
 {
     using namespace mdlMain;
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        InfoBox("Invalid Quantity.");
+    const std::optional<double> read = TypedQuantity(text, 0, "Invalid Quantity.");
+    if (!read)
         return false;
-    }
-    if (HasFraction(trimmed)) {
-        InfoBox("Invalid quantity because of the decimal.");
-        return false;
-    }
-    const double quantity = numbers::numberAtStart(text);
+    const double quantity = *read;
     if (cell(row, kStock) < quantity) {
         if (AllowZeroOnHand) {
             msgBox("Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.",
@@ -569,7 +564,12 @@ bool RequestEntry::commitQuantity(int row, const QString& text)
 
 // Line actions and totals ---------------------------------------------------------------------
 
-double RequestEntry::discountRate() const { return numbers::numberAtStart(header.discount); }
+// The discount box's percent, read strictly; a text that is no percent discounts nothing.
+double RequestEntry::discountRate() const
+{
+    const numbers::TypedNumber n = numbers::readTyped(header.discount, numbers::percentField());
+    return n.ok() ? n.value : 0;
+}
 
 bool RequestEntry::closeLine(int row, const QString& mark, const QString& question)
 {
