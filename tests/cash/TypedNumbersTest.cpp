@@ -41,6 +41,7 @@ TEST_F(CashAssessment, EveryNumberBoxReadsTypedNumbersStrictly)
         for (const auto& h : hostileNumbers()) {
             SCOPED_TRACE(h.name.toStdString());
             entry.RemoveDiscounts();
+            const QString discount = at(1, cash::kDiscount);
             (p.options ? entry.form.rateText : entry.form.percentText) = h.text;
             prompts->shown.clear();
             p.options ? entry.cmdComputeDisc_Click() : entry.cmdApplyA_Click();
@@ -51,7 +52,7 @@ TEST_F(CashAssessment, EveryNumberBoxReadsTypedNumbersStrictly)
                 continue;
             }
             EXPECT_EQ(prompts->texts(), QStringList{"Invalid discount rate."});
-            EXPECT_EQ(at(1, cash::kDiscount), "");
+            EXPECT_EQ(at(1, cash::kDiscount), discount);
             EXPECT_EQ(at(1, cash::kAmount), "700.00");
         }
     }

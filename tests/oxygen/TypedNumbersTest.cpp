@@ -13,7 +13,7 @@ TEST_F(OxygenFixture, EveryNumberBoxReadsTypedNumbersStrictly)
 {
     prompts->allowUnscriptedOk();
     auto texts = hostileNumbers();
-    texts.append({"1600a", "1600a"});
+    texts.append(testsupport::HostileNumber{"1600a", "1600a"});
     const struct Window {
         const char* name;
         OxygenEntry::Kind kind;

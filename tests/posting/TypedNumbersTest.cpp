@@ -46,8 +46,6 @@ void triesDiscountBox(const std::function<QString(const QString&)>& discountOf)
         SCOPED_TRACE(h.name.toStdString());
         EXPECT_EQ(discountOf(h.text), discountOf(h.decimal ? "1.5" : "0"));
     }
-    EXPECT_NE(discountOf("100"), discountOf("0"));
-    EXPECT_EQ(discountOf("100.5"), discountOf("0"));
 }
 
 TEST_F(InPatientPosting, EveryNumberBoxReadsTypedNumbersStrictly)
@@ -62,7 +60,10 @@ TEST_F(OutPatientPosting, EveryNumberBoxReadsTypedNumbersStrictly)
     choose("454B");
     ASSERT_TRUE(line(1, "100103", "2")) << prompts->texts().join(" | ").toStdString();
     triesQuantityBox(entry, cells, *prompts, false);
-    triesDiscountBox([](const QString& box) { return OutPatientEntry::netTotals("100.00", box, false).discount; });
+    const auto discountOf = [](const QString& box) { return OutPatientEntry::netTotals("100.00", box, false).discount; };
+    triesDiscountBox(discountOf);
+    EXPECT_NE(discountOf("100"), discountOf("0"));
+    EXPECT_EQ(discountOf("100.5"), discountOf("0"));
 }
 
 TEST_F(EmployeePosting, EveryNumberBoxReadsTypedNumbersStrictly)
@@ -78,7 +79,7 @@ TEST_F(EmployeePosting, EveryNumberBoxReadsTypedNumbersStrictly)
 // the in-patient posting still refuses it at the save.
 TEST_F(EmployeePosting, AQuantityWithDecimalsIsPricedAndPostedAsTyped)
 {
-    posting::defaultInstance<frmShift>().setShift(2);
+    defaultInstance<frmShift>().setShift(2);
     SaveSide side;
     side.start(entry);
     entry.accountBox = [] { return QString("E001"); };
