@@ -22,6 +22,7 @@
 #include "shared/AssessmentNumbering.h"
 #include "shared/EntryChecks.h"
 #include "shared/ItemFacts.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PriceRules.h"
 #include "shared/WriteBacks.h"
@@ -472,13 +473,12 @@ double CashEntry::SetRowSellingPrice(int row, const QString& code, double& inPri
 bool CashEntry::commitQuantity(int row, const QString& value)
 {
     using namespace mdlMain;
-    const double quantity = ValD(value);
+    const std::optional<double> read = TypedQuantity(value, 0, "Quantity is invalid.");
+    if (!read)
+        return false;
+    const double quantity = *read;
     if (quantity <= 0) {
         InfoBox("Quantity is invalid.");
-        return false;
-    }
-    if (HasFraction(value.trimmed())) {
-        InfoBox("Invalid quantity because of the decimal.");
         return false;
     }
     bool proceed = true;
@@ -567,6 +567,9 @@ void CashEntry::ComputeAllDiscounts()
     } else {
         noDiscount = true;
     }
+    // A rate that is no percent changes no line.
+    if (!noDiscount && !IsSeniorPWDDiscount && discountRateRefused())
+        return;
     const bool vatOut = fiveDecimals() || IsSeniorPWDDiscount;
     const double divisor = VATExemptSwitch ? 1.12 : 1.0;
     for (int r = 1; r < m_cells.Rows(); ++r) {
@@ -608,16 +611,43 @@ void CashEntry::ComputeAllDiscounts()
     refreshTotals();
 }
 
+std::optional<double> CashEntry::typedRate(const QString& text)
+{
+    const numbers::TypedNumber n = numbers::readTyped(QString(text).remove('%'), numbers::percentField());
+    if (n.fault == numbers::TypedFault::Empty)
+        return 0.0;
+    return n.ok() ? std::optional<double>(n.value) : std::nullopt;
+}
+
+bool CashEntry::discountRateRefused() const
+{
+    if (IsChargeAtCost)
+        return false;
+    QString text;
+    if (mdlMain::isPharmaOptDiscountType) {
+        if (form.option != DiscountOption::Others)
+            return false;
+        text = form.rateText;
+    } else if (form.typeA && !form.classText.isEmpty()) {
+        text = form.percentText;
+    } else {
+        return false;
+    }
+    if (typedRate(text))
+        return false;
+    mdlMain::InfoBox("Invalid discount rate.");
+    return true;
+}
+
 double CashEntry::ComputeDiscount(double amount, double costAmount) const
 {
-    using mdlMain::ValD;
-    double rate = ValD(QString(form.classText.isEmpty() ? form.rateText : form.percentText).remove('%'));
+    double rate = typedRate(form.classText.isEmpty() ? form.rateText : form.percentText).value_or(0);
     if (IsChargeAtCost)
         return amount > costAmount ? currency(amount) - costAmount : 0;
     if (rate == 0)
         return 0;
     if (!mdlMain::isPharmaOptDiscountType)
-        rate = ValD(QString(form.percentText).remove('%'));
+        rate = typedRate(form.percentText).value_or(0);
     return rate / 100 * amount;
 }
 

@@ -4,6 +4,7 @@
 // save under a new assessment number and the assessment slip. It works on the grid's cells
 // and on the form's values; tests drive it without showing the window.
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <functional>
 
@@ -148,6 +149,11 @@ public:
     void RemoveDiscounts();
     double ComputeDiscount(double amount, double costAmount) const;
     bool checkDiscountType();
+    // The rate the discount would apply is no percent from 0 to 100: true after the message.
+    bool discountRateRefused() const;
+    // A rate's text read strictly ("%" signs aside); blank is no discount, nothing when it is no
+    // percent.
+    static std::optional<double> typedRate(const QString& text);
     void chkTypeA_Click(bool ticked);
     void cboClass_Click(const QString& entry);
     void cmdApplyA_Click();

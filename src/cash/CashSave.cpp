@@ -66,11 +66,11 @@ CashEntry::DiscountInfo CashEntry::GetRowDiscountInfo(int row) const
             info.rate = SeniorCitizenRate;
         } else if (form.option == DiscountOption::Others) {
             info.name = form.othersText.trimmed();
-            info.rate = ValD(form.rateText.trimmed());
+            info.rate = typedRate(form.rateText).value_or(0);
         }
     } else if (form.typeA) {
         info.name = form.classText;
-        info.rate = ValD(form.percentText);
+        info.rate = typedRate(form.percentText).value_or(0);
     }
     if (ClientName == "ZUL" && cell(row, kFixedPrice) != 0 && form.option != DiscountOption::SeniorCitizen)
         info.rate = 0;
@@ -279,6 +279,8 @@ bool CashEntry::Save(bool print)
 {
     using namespace mdlMain;
     if (!checkDiscountType())
+        return false;
+    if ((form.typeA || isPharmaOptDiscountType) && discountRateRefused())
         return false;
     if (ClientName == "BRIX" && (form.patName.trimmed().isEmpty() || form.patName.trimmed() == "CASH")) {
         msgBox("Enter Patient's Name", BoxIcon::None);

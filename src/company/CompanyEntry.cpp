@@ -46,11 +46,9 @@ CompanyEntry::CompanyEntry(Twin twin, platform::FlexGrid& cells)
     m_visits.lookUpVisitAccount = false;
 }
 
-bool CompanyEntry::isMarkUp(const QString& text)
-{
-    static const QRegularExpression number(R"(^(\d+\.?\d*|\.\d+)$)");
-    return number.match(text.trimmed()).hasMatch();
-}
+numbers::TypedField CompanyEntry::markUpField() { return {2, false, 0, 9999.99}; }
+
+bool CompanyEntry::isMarkUp(const QString& text) { return numbers::readTyped(text, markUpField()).ok(); }
 
 QString CompanyEntry::markedUpPrice(double sellingPrice, double markUp, bool inPatient)
 {
@@ -126,7 +124,7 @@ QString CompanyEntry::unitPrice(const QString& code, bool)
                                    inPatientPrice);
     const QString markUp = markUpBox.trimmed();
     m_markUps.insert(code.trimmed(), markUp);
-    return markedUpPrice(selling, numbers::numberAtStart(markUp), inPatient());
+    return markedUpPrice(selling, numbers::readTyped(markUp, markUpField()).value, inPatient());
 }
 
 bool CompanyEntry::doctorCheckForSave(const QString& doctorBox)

@@ -6,6 +6,7 @@
 // company-supplies line with its mark-up, under one charge slip. Tests drive it headless.
 #include "posting/InPatientEntry.h"
 #include "posting/VisitChoice.h"
+#include "shared/Numbers.h"
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -58,7 +59,8 @@ public:
     // reopened for late charges), stamped on its lines; empty when none was asked.
     QString overrideApprover() const { return verifierFor(std::nullopt); }
 
-    // A mark-up as the box must hold it: digits with at most one decimal point, zero or more.
+    // A mark-up as the box must hold it: a plain number from 0 to 9999.99 with two decimals.
+    static numbers::TypedField markUpField();
     static bool isMarkUp(const QString& text);
     // The unit price at the mark-up from the selling price rounded to cents: in-patient
     // "#########0.00", out-patient as a plain number (100.00 at 15: 115.00 and 115).

@@ -141,6 +141,8 @@ bool OxygenEntry::save(bool print)
         platform::msgBox("Please provide the amount to be paid.", BoxIcon::Critical, BoxButtons::Ok, kMessage);
         return false;
     }
+    if (readings.typedNumbersRefused())
+        return false;
     return cash() ? saveAssessment(print) : saveCharge(print);
 }
 

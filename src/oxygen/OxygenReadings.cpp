@@ -11,8 +11,42 @@ namespace oxygen {
 namespace {
 const QString kMessage = QStringLiteral("MESSAGE");
 
-double valueOf(const QString& text) { return numbers::numberAtStart(text); }
+// A box's number as the clerk typed it; a text that is no plain number counts for nothing here,
+// and the box refuses it at Enter and at the save.
+double valueOf(const QString& text)
+{
+    const numbers::TypedNumber n = numbers::readTyped(text, numbers::moneyField());
+    return n.ok() ? n.value : 0;
+}
+
+const char* const kBoxNames[BoxCount] = {"initial reading", "last reading", "consumption", "quantity", "", ""};
+// The quantity is a line's quantity (with two decimals); readings and amounts are money-sized.
+numbers::TypedField fieldOf(int index) { return index == Quantity ? numbers::quantityField(2) : numbers::moneyField(); }
 } // namespace
+
+bool typedNumberRefused(const QString& text, int index)
+{
+    if (index < Initial || index > Amount || index == Consumed)
+        return false;
+    const numbers::TypedNumber n = numbers::readTyped(text, fieldOf(index));
+    if (n.ok() || n.fault == numbers::TypedFault::Empty)
+        return false;
+    if (index == Amount)
+        platform::msgBox("Please provide the amount to be paid.", platform::BoxIcon::Critical, platform::BoxButtons::Ok,
+                         kMessage);
+    else
+        platform::msgBox(QStringLiteral("Please enter the %1 as a number.").arg(QLatin1String(kBoxNames[index])),
+                         platform::BoxIcon::Information, platform::BoxButtons::Ok, kMessage);
+    return true;
+}
+
+bool OxygenReadings::typedNumbersRefused() const
+{
+    for (int i : {Initial, Last, Quantity, Amount})
+        if (typedNumberRefused(box[i], i))
+            return true;
+    return false;
+}
 
 double amountOf(double quantity, double rate, bool psi)
 {
@@ -36,16 +70,19 @@ bool keepsKey(const QString& text, int cursor, QChar key)
     return !(point >= 0 && afterPoint >= 2 && cursor >= int(text.trimmed().size()) - afterPoint);
 }
 
+// The spinners count from an empty box or a plain number; any other text they leave alone.
 QString spinUp(const QString& text)
 {
-    const double v = valueOf(text);
-    return v == 0 ? QStringLiteral("1") : numbers::plain(v + 1);
+    const numbers::TypedNumber n = numbers::readTyped(text, numbers::moneyField());
+    if (!n.ok() && n.fault != numbers::TypedFault::Empty)
+        return text;
+    return n.value == 0 ? QStringLiteral("1") : numbers::plain(n.value + 1);
 }
 
 QString spinDown(const QString& text)
 {
-    const double v = valueOf(text);
-    return v > 0 ? numbers::plain(v - 1) : text;
+    const numbers::TypedNumber n = numbers::readTyped(text, numbers::moneyField());
+    return n.ok() && n.value > 0 ? numbers::plain(n.value - 1) : text;
 }
 
 bool OxygenReadings::lookUpCode(const QString& typed)
@@ -71,6 +108,8 @@ bool OxygenReadings::lookUpCode(const QString& typed)
 
 int OxygenReadings::enter(int index, bool saveEnabled)
 {
+    if (typedNumberRefused(box[index >= 0 && index < BoxCount ? index : Tank], index))
+        return index;
     switch (index) {
     case Quantity:
         computeAmount();
@@ -110,7 +149,12 @@ void OxygenReadings::computeAmount()
     box[Amount] = amountText(amountOf(valueOf(box[Quantity]), mdlMain::OxygenComponent->RateA, psi && psiShown));
 }
 
-void OxygenReadings::tidyAmount() { box[Amount] = amountText(valueOf(box[Amount])); }
+void OxygenReadings::tidyAmount()
+{
+    // Only a number is tidied; anything else stays for the clerk to correct.
+    if (numbers::readTyped(box[Amount], numbers::moneyField()).ok())
+        box[Amount] = amountText(valueOf(box[Amount]));
+}
 
 bool OxygenReadings::amountPayable() const { return valueOf(box[Amount]) > 0; }
 

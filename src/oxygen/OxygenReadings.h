@@ -22,6 +22,11 @@ bool keepsKey(const QString& text, int cursor, QChar key);
 QString spinUp(const QString& text);
 QString spinDown(const QString& text);
 
+// The readings, quantity and amount take plain numbers with two decimals at most, within the
+// money type's range: true, after the message naming the box, when the box's text is no such
+// number (an empty box passes; the amount rule speaks for it).
+bool typedNumberRefused(const QString& text, int index);
+
 class OxygenReadings {
 public:
     QString code;        // the code box, behind one blank once accepted
@@ -43,6 +48,8 @@ public:
     void computeAmount();
     // The amount box rewritten as its number, when it loses the focus.
     void tidyAmount();
+    // The first typed box that is no number, refused with its message; false when all read.
+    bool typedNumbersRefused() const;
     // Save and Print are offered only for an amount above zero.
     bool amountPayable() const;
 

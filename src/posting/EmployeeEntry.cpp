@@ -231,7 +231,9 @@ double EmployeeEntry::postedAmount(const QString& client, double quantity, doubl
 
 OutPatientEntry::NetTotals EmployeeEntry::totals(const QString& totalCharges, const QString& percentBox)
 {
-    discountPercent = std::clamp(numbers::numberAtStart(percentBox.trimmed()), 0.0, 100.0);
+    // A plain number only; the box's percent is limited to 100.
+    const numbers::TypedNumber typed = numbers::readTyped(percentBox, {2, false, 0, numbers::moneyField().max});
+    discountPercent = std::min(typed.ok() ? typed.value : 0.0, 100.0);
     // With Type A applied the amounts are net of it: the header works from the undiscounted ones.
     const auto t = m_applied
         ? OutPatientEntry::netTotalsWith(numbers::format(columnSum(kUndiscounted), "###0.00"), columnSum(kTypeADiscount))

@@ -107,6 +107,8 @@ public:
     OutPatientEntry::NetTotals totals(const QString& totalCharges, const QString& percentBox);
 
 protected:
+    // An employee's supplies may be taken in parts of a unit (1.5).
+    int quantityDecimals() const override { return 2; }
     bool hasPatient() const override { return m_employee.has_value(); }
     QString patientKey() const override { return m_employee ? m_employee->visitId : QString(); }
     QString unitPrice(const QString& code, bool replacement) override;

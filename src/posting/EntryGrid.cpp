@@ -150,13 +150,18 @@ constexpr int kSpinnerWidth = 240;
 
 bool isDigitOrPoint(QChar c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// What the editor takes of a typed or pasted text: printable characters, upper-cased; in a
-// digit-only column only the digits and the decimal point.
+// What the editor takes of a typed or pasted text: printable characters, upper-cased; a
+// digit-only column takes digits and decimal points only, and a text with anything else (blanks
+// around it aside) not at all, so that no other number is left of it.
 QString filterTyped(Typing typing, const QString& text)
 {
+    if (typing == Typing::Digits) {
+        const QString t = text.trimmed();
+        return std::all_of(t.begin(), t.end(), isDigitOrPoint) ? t : QString();
+    }
     QString kept;
     for (QChar c : text)
-        if (c.isPrint() && (typing == Typing::Any || isDigitOrPoint(c)))
+        if (c.isPrint())
             kept.append(c);
     return kept.toUpper();
 }
@@ -652,16 +657,16 @@ void EntryGrid::commitEdit(const Commit& commit)
 }
 
 namespace {
-// The spinner counts in 16-bit whole numbers; outside that range it leaves the text alone.
+// The spinner counts in 16-bit whole numbers from an empty box or a plain number within the
+// grid's quantities; any other text it leaves alone.
 bool spinnerValue(const QString& text, double* value, long long* whole)
 {
-    try {
-        *value = numbers::numberAtStart(text);
-        *whole = numbers::roundHalfEven(*value);
-    } catch (const platform::AppError&) {
+    const numbers::TypedNumber n = numbers::readTyped(text, {15, false, 0, numbers::kQuantityMax});
+    if (!n.ok() && n.fault != numbers::TypedFault::Empty)
         return false;
-    }
-    return *whole >= -32768 && *whole <= 32767;
+    *value = n.value;
+    *whole = numbers::roundHalfEven(*value);
+    return true;
 }
 } // namespace
 

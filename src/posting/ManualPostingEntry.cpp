@@ -209,9 +209,10 @@ bool ManualPostingEntry::substitute(int row)
 
 bool ManualPostingEntry::commitQuantity(int row, const QString& text, QString* cellText)
 {
-    if (!posting::quantityTextAccepted(text))
+    const std::optional<double> typed = posting::typedQuantity(text, quantityDecimals());
+    if (!typed)
         return false;
-    const double quantity = numbers::numberAtStart(text);
+    const double quantity = *typed;
     // Only this commit's answer counts: an answer from an earlier line decides nothing here.
     QString overStock;
     if (cell(row, kStock) < quantity) {
@@ -340,7 +341,7 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
             return Saved::Refused;
         }
     }
-    if (!IsGridColumnWhole(m_cells, kQuantity)) {
+    if (quantityDecimals() == 0 && !IsGridColumnWhole(m_cells, kQuantity)) {
         msgBox("Some of the quantities entered have decimals in it. Please check quantities.", BoxIcon::Information);
         return Saved::Refused;
     }

@@ -71,6 +71,8 @@ public:
     virtual bool ProceedCharge() { return true; }
     // Whether an item may be entered or substituted at all (before any other check).
     virtual bool itemEntryAllowed() { return true; }
+    // The decimals a line's quantity may have; whole numbers unless the window takes more.
+    virtual int quantityDecimals() const { return 0; }
     // The line amount rule: quantity × unit price, "###0.00".
     virtual QString lineAmount(double quantity, double unitPrice) const;
 

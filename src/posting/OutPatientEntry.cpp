@@ -76,10 +76,15 @@ QString OutPatientEntry::unitPrice(const QString& code, bool replacement)
     return price;
 }
 
+double OutPatientEntry::typedPercent(const QString& box)
+{
+    const numbers::TypedNumber n = numbers::readTyped(box, numbers::percentField());
+    return n.ok() ? n.value : 0;
+}
+
 OutPatientEntry::NetTotals OutPatientEntry::netTotals(const QString& totalCharges, const QString& discountBox)
 {
-    const double percent = numbers::numberAtStart(discountBox.trimmed());
-    return netTotalsWith(totalCharges, percent / 100 * numbers::numberAtStart(totalCharges));
+    return netTotalsWith(totalCharges, typedPercent(discountBox) / 100 * numbers::numberAtStart(totalCharges));
 }
 
 OutPatientEntry::NetTotals OutPatientEntry::netTotalsWith(const QString& totalCharges, double discount)

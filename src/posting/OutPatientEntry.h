@@ -37,6 +37,9 @@ public:
         QString gross, discount, net;
     };
     static NetTotals netTotals(const QString& totalCharges, const QString& discountBox);
+    // The header discount box's percent, read strictly (0 to 100, two decimals); a text that is
+    // no such percent discounts nothing.
+    static double typedPercent(const QString& box);
     // The same labels for a discount amount worked out elsewhere.
     static NetTotals netTotalsWith(const QString& totalCharges, double discount);
 

@@ -1,19 +1,11 @@
 #include "posting/QuantityText.h"
-#include "shared/mdlMain.h"
+#include "shared/EntryChecks.h"
 
 namespace posting {
 
-bool quantityTextAccepted(const QString& text)
+std::optional<double> typedQuantity(const QString& text, int decimals)
 {
-    if (text.trimmed().isEmpty()) {
-        mdlMain::InfoBox("Invalid Quantity.");
-        return false;
-    }
-    if (mdlMain::HasFraction(text)) {
-        mdlMain::InfoBox("Invalid quantity because of the decimal.");
-        return false;
-    }
-    return true;
+    return mdlMain::TypedQuantity(text, decimals, "Invalid Quantity.");
 }
 
 } // namespace posting

@@ -102,11 +102,14 @@ void frmPriceInOut::Form_Load()
 
 bool frmPriceInOut::newPriceValid(double* price) const
 {
-    // A plain decimal number above 0, read whole ("1,250.00" is 1250, not 1); the price and
-    // the line's amount stay within what a money column holds.
-    if (!numbers::isPlainDecimal(txtNewPrice->text(), price))
+    // A plain decimal number above 0 with at most two decimals, read whole (never a number from
+    // the front of a longer text, nor "1,250.00"); the price and the line's amount stay within
+    // what a money column holds.
+    const numbers::TypedNumber typed = numbers::readTyped(txtNewPrice->text(), numbers::moneyField());
+    if (!typed.ok())
         return false;
-    return *price > 0 && numbers::inMoneyRange(*price) && numbers::inMoneyRange(*price * m_itemQuantity);
+    *price = typed.value;
+    return *price > 0 && numbers::inMoneyRange(*price * m_itemQuantity);
 }
 
 void frmPriceInOut::refuseNewPrice()

@@ -22,6 +22,7 @@
 #include "requests/clsInvMaster.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/ItemFacts.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PatientGates.h"
 #include "shared/PostingSave.h"
@@ -532,16 +533,10 @@ bool RequestEntry::substitute(int row)
 bool RequestEntry::commitQuantity(int row, const QString& text)
 {
     using namespace mdlMain;
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        InfoBox("Invalid Quantity.");
+    const std::optional<double> read = TypedQuantity(text, 0, "Invalid Quantity.");
+    if (!read)
         return false;
-    }
-    if (HasFraction(trimmed)) {
-        InfoBox("Invalid quantity because of the decimal.");
-        return false;
-    }
-    const double quantity = numbers::numberAtStart(text);
+    const double quantity = *read;
     // A substitute is held against its own stock, as a typed item is.
     while (cell(row, kStock) < quantity) {
         if (AllowZeroOnHand) {
@@ -579,14 +574,18 @@ bool RequestEntry::commitQuantity(int row, const QString& text)
 
 // Line actions and totals ---------------------------------------------------------------------
 
-double RequestEntry::discountRate() const { return numbers::numberAtStart(header.discount); }
+// The discount box's percent, read strictly; a text that is no percent discounts nothing.
+double RequestEntry::discountRate() const
+{
+    const numbers::TypedNumber n = numbers::readTyped(header.discount, numbers::percentField());
+    return n.ok() ? n.value : 0;
+}
 
 bool RequestEntry::confirmDiscount(const QString& text)
 {
-    static const QRegularExpression percent(QStringLiteral("^[0-9]{0,3}$"));
     const QString typed = text.trimmed();
-    // Above 100 % a line's amount would turn negative.
-    if (!percent.match(typed).hasMatch() || typed.toInt() > 100) {
+    // The box keeps whole percents; above 100 % a line's amount would turn negative.
+    if (!typed.isEmpty() && !numbers::readTyped(typed, numbers::TypedField{0, false, 0, 100}).ok()) {
         msgBox("The discount must be from 0 to 100 %.", BoxIcon::Exclamation);
         return false;
     }

@@ -109,9 +109,10 @@ bool CashInvoiceReturn::pick(int row, QString& text)
 bool CashInvoiceReturn::commitQuantity(int row, const QString& text)
 {
     const QString typed = text.trimmed();
-    if (mdlMain::FractionRefused(typed))
+    const std::optional<double> read = mdlMain::TypedQuantity(typed, 0, "Invalid Quantity.", true);
+    if (!read)
         return false;
-    const double quantity = numbers::numberAtStart(typed);
+    const double quantity = *read;
     if (cell(row, kIssued) < quantity) {
         msgBox("Quantity returned is greater than quantity issued.", BoxIcon::Exclamation);
         return false;

@@ -118,9 +118,10 @@ double CreditAdvise::available(int row) const
 bool CreditAdvise::commitQuantity(int row, const QString& text)
 {
     const QString typed = text.trimmed();
-    if (mdlMain::FractionRefused(typed))
+    const std::optional<double> read = mdlMain::TypedQuantity(typed, 0, "Invalid Quantity.", true);
+    if (!read)
         return false;
-    const double quantity = numbers::numberAtStart(typed);
+    const double quantity = *read;
     const double left = available(row);
     if (quantity > left) {
         msgBox("Qty returned should be less than or equal to " + numbers::plain(left), BoxIcon::Information);

@@ -337,9 +337,11 @@ bool ReturnEntry::commitQuantity(int row, const QString& text)
 {
     using namespace mdlMain;
     const QString typed = text.trimmed();
-    if (FractionRefused(typed))
+    // An empty quantity is 0, which the rules below take as the window does.
+    const std::optional<double> read = TypedQuantity(typed, 0, "Invalid Quantity.", true);
+    if (!read)
         return false;
-    const double quantity = numbers::numberAtStart(typed);
+    const double quantity = *read;
     if (cellValue(m_cells, row, kIssued) < quantity) {
         msgBox("Quantity returned is greater than quantity issued.", BoxIcon::Exclamation);
         return false;

@@ -128,9 +128,10 @@ bool StationReturn::commitQuantity(int row, const QString& text)
     if (row < 1 || row >= m_cells.Rows() || m_cells.TextMatrix(row, kItem).isEmpty())
         return false;
     const QString typed = text.trimmed();
-    if (mdlMain::FractionRefused(typed))
+    const std::optional<double> read = mdlMain::TypedQuantity(typed, 0, "Invalid Qty", true);
+    if (!read)
         return false;
-    const double quantity = numbers::numberAtStart(typed);
+    const double quantity = *read;
     if (quantity > cell(row, kIssued) || !(quantity > 0)) {
         msgBox("Invalid Qty", BoxIcon::Information);
         return false;

@@ -54,12 +54,20 @@ bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantit
     return false;
 }
 
-bool FractionRefused(const QString& typed)
+std::optional<double> TypedQuantity(const QString& typed, int decimals, const QString& invalidMessage, bool emptyIsZero)
 {
-    if (!HasFraction(typed.trimmed()))
-        return false;
-    InfoBox("Invalid quantity because of the decimal.");
-    return true;
+    const numbers::TypedNumber n = numbers::readTyped(typed, numbers::quantityField(decimals));
+    switch (n.fault) {
+    case numbers::TypedFault::None: return n.value;
+    case numbers::TypedFault::Empty:
+        if (emptyIsZero)
+            return 0.0;
+        break;
+    case numbers::TypedFault::Decimals: InfoBox("Invalid quantity because of the decimal."); return std::nullopt;
+    default: break;
+    }
+    InfoBox(invalidMessage);
+    return std::nullopt;
 }
 
 bool LinesMayGo(const std::function<bool()>& hasLines, const std::function<void()>& clearLines)

@@ -3,6 +3,7 @@
 // given, lines without a quantity or amount, and numeric patient numbers.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace platform {
 class FlexGrid;
@@ -30,8 +31,12 @@ bool RequestingDoctorGiven(const QString& doctorBox);
 // "WARNING" box, and nothing may be saved.
 bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantityColumn, int amountColumn);
 
-// A typed quantity with a fraction: true after "Invalid quantity because of the decimal.".
-bool FractionRefused(const QString& typed);
+// A quantity typed on a line, read strictly with the decimals the window keeps: more decimals
+// get "Invalid quantity because of the decimal.", anything else that is no quantity within the
+// grid's range (empty too, unless the window reads empty as 0) gets the window's own message.
+// Nothing when refused.
+std::optional<double> TypedQuantity(const QString& typed, int decimals, const QString& invalidMessage,
+                                    bool emptyIsZero = false);
 
 // Lines entered for one patient are never posted for another: with lines on screen the clerk
 // is asked first; true when the window may go on to the new patient (the lines cleared).

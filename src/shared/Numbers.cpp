@@ -148,6 +148,54 @@ bool readRegional(const QString& text, double* value, bool plainOnly)
 bool isRegionalNumber(const QString& text, double* value) { return readRegional(text, value, false); }
 bool isPlainDecimal(const QString& text, double* value) { return readRegional(text, value, true); }
 
+TypedNumber readTyped(const QString& text, const TypedField& field)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return {0, TypedFault::Empty};
+    int i = 0;
+    bool negative = false;
+    if (s[0] == '-') {
+        if (!field.negatives)
+            return {0, TypedFault::NotANumber};
+        negative = true;
+        ++i;
+    }
+    // Whole digits without leading zeros, and the decimals without trailing zeros.
+    QByteArray whole, fraction;
+    bool point = false, digits = false;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point)
+                fraction.append(char(c));
+            else if (!whole.isEmpty() || c != '0')
+                whole.append(char(c));
+        } else {
+            return {0, TypedFault::NotANumber};
+        }
+    }
+    if (!digits)
+        return {0, TypedFault::NotANumber};
+    while (fraction.endsWith('0'))
+        fraction.chop(1);
+    if (fraction.size() > field.decimals)
+        return {0, TypedFault::Decimals};
+    // Fifteen whole digits hold every range a field has; more are out of range before reading.
+    if (whole.size() > 15)
+        return {0, TypedFault::OutOfRange};
+    const QByteArray plainText = (whole.isEmpty() ? QByteArray("0") : whole) + "." + fraction + "0";
+    double value = plainText.toDouble();
+    if (negative && value != 0)
+        value = -value;
+    if (value < field.min || value > field.max)
+        return {0, TypedFault::OutOfRange};
+    return {value, TypedFault::None};
+}
+
 bool inMoneyRange(double value) { return value >= kMoneyMin && value <= kMoneyMax; }
 
 double roundDecimal(double value, int places)

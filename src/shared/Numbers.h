@@ -22,6 +22,33 @@ constexpr double kMoneyMin = -922337203685477.5808;
 constexpr double kMoneyMax = 922337203685477.5807;
 bool inMoneyRange(double value);
 
+// A number as the clerk types it into one field: plain decimal digits with at most one point,
+// blanks around it allowed, a leading "-" only where the field takes negatives, no more
+// decimals than the field keeps (trailing zeros aside) and within the field's range. Nothing
+// else is read: no exponent, grouping, hex, other scripts' digits, or a number at the front of
+// a longer text. The form and size are checked before any conversion.
+struct TypedField {
+    int decimals = 0;
+    bool negatives = false;
+    double min = 0;
+    double max = 0;
+};
+enum class TypedFault { None, Empty, NotANumber, Decimals, OutOfRange };
+struct TypedNumber {
+    double value = 0;
+    TypedFault fault = TypedFault::Empty;
+    bool ok() const { return fault == TypedFault::None; }
+};
+TypedNumber readTyped(const QString& text, const TypedField& field);
+
+// The fields the windows share. A line quantity stays within what the grid's spinner and the
+// price dialog hold; a percent is 0 to 100 with two decimals; a price or an amount is within the
+// money type and keeps its two decimals.
+constexpr int kQuantityMax = 32767;
+inline TypedField quantityField(int decimals = 0) { return {decimals, false, 0, kQuantityMax}; }
+inline TypedField percentField() { return {2, false, 0, 100}; }
+inline TypedField moneyField() { return {2, false, 0, 922337203685477.0}; }
+
 // The regional settings used by the readers and formats (the workstation's by default).
 QLocale regional();
 void setRegional(const QLocale& locale);

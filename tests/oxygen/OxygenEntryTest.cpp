@@ -57,7 +57,8 @@ TEST(OxygenSpinner, UpFromNothingIsOneAndDownStopsAtZero)
 {
     const struct {
         QString text, up, down;
-    } cases[] = {{"", "1", ""}, {"0", "1", "0"}, {"3", "4", "2"}, {"2.5", "3.5", "1.5"}, {"0.5", "1.5", "-0.5"}, {"-2", "-1", "-2"}};
+    } cases[] = {{"", "1", ""}, {"0", "1", "0"}, {"3", "4", "2"}, {"2.5", "3.5", "1.5"}, {"0.5", "1.5", "-0.5"}, {"-2", "-2", "-2"},
+                 {"1e308", "1e308", "1e308"}, {"3,000", "3,000", "3,000"}, {"12a", "12a", "12a"}};
     for (const auto& c : cases) {
         EXPECT_EQ(spinUp(c.text), c.up) << c.text.toStdString();
         EXPECT_EQ(spinDown(c.text), c.down) << c.text.toStdString();

@@ -211,7 +211,7 @@ TEST_F(PriceDialogTest, RefusesAnInvalidPrice)
     // Prices are plain decimal numbers, and the price and the line's amount (3 of them) stay
     // within a money column's range.
     const QString refused[] = {"0",   "-4", "abc", "12abc", "", "1e308", "1E3", "2d2", "922337203685478",
-                               "400000000000000"};
+                               "400000000000000", "1,250.00", "2.505", "0x10", "NaN"};
     for (const QString& text : refused) {
         SCOPED_TRACE(text.toStdString());
         auto& d = open();
@@ -247,7 +247,7 @@ TEST_F(PriceDialogTest, LeavingTheBoxValidatesIt)
     QTest::keyClick(d.txtNewPrice, Qt::Key_Tab);
     EXPECT_EQ(d.txtTotalAmount->text(), "900000000000000.00");
     d.txtNewPrice->setFocus();
-    d.txtNewPrice->setText("1,250.00");
+    d.txtNewPrice->setText("1250.00");
     QTest::keyClick(d.txtNewPrice, Qt::Key_Tab);
     EXPECT_EQ(d.txtTotalAmount->text(), "3750.00");
     prompts->answer(BoxAnswer::Ok);
@@ -256,7 +256,7 @@ TEST_F(PriceDialogTest, LeavingTheBoxValidatesIt)
     QTest::keyClick(d.txtNewPrice, Qt::Key_Tab);
     EXPECT_EQ(prompts->texts(), QStringList{"Please enter valid amount."});
     EXPECT_EQ(drive::focus(), d.txtNewPrice);
-    d.txtNewPrice->setText("1,250.00");
+    d.txtNewPrice->setText("1250.00");
     click(d.imgProceed, 1);
     EXPECT_EQ(d.ItemPrice(), 1250);
     EXPECT_EQ(d.TotalAmount(), 3750);

@@ -343,9 +343,13 @@ TEST_F(EntryGridTest, TextPastedDroppedOrComposedPassesTheTypingFilter)
         QString text;
         QString kept;
     };
+    // A digit column takes a text whole or not at all: what it cannot take never leaves another
+    // number behind ("1e3" is not 13).
     const Case cases[] = {
-        {kQuantity, "1e3", "13"},
-        {kQuantity, "-5", "5"},
+        {kQuantity, "1e3", ""},
+        {kQuantity, "-5", ""},
+        {kQuantity, "3,000", ""},
+        {kQuantity, " 2.5 ", "2.5"},
         {kQuantity, "12345678", "12345"}, // the column's limit holds as well
         {kCode, "ab\tc-1", "ABC-1"},
     };
@@ -409,6 +413,7 @@ TEST_F(EntryGridTest, SpinnerWorksOnTheEditorTextOnly)
         {"", true, "1"},          {"1", false, "0"},       {"0", false, "0"},          {"-3", false, "-3"},
         {"2.5", true, "3"},       {"2.5", false, "1.5"},   {"0.6", false, "-0.4"},     {"3.5", true, "5"},
         {"32767", true, "32767"}, {"99999", false, "99999"}, {"9e99", true, "9e99"},       {"-9e99", false, "-9e99"},
+        {"3,000", true, "3,000"}, {"1e308", false, "1e308"}, {"0x10", true, "0x10"},   {"2 bx", true, "2 bx"},
     };
     flex->setTextMatrix(4, kQuantity, "7");
     flex->setCurrentCell(4, kQuantity);

@@ -104,7 +104,7 @@ TEST_F(RequestWindow, KeyFiltersAndTheSpinner)
         const char* text;
         bool up;
         const char* after;
-    } spins[] = {{"2", true, "3"},    {"2.5", true, "3"},   {"3.5", true, "5"},  {"ABC", true, "1"},
+    } spins[] = {{"2", true, "3"},    {"2.5", true, "3"},   {"3.5", true, "5"},  {"ABC", true, "ABC"},
                  {"2.5", false, "1.5"}, {"0", false, "0"}, {"0.6", false, "0"}, {"ABC", false, "ABC"}};
     for (const auto& s : spins) {
         SCOPED_TRACE(std::string(s.text) + (s.up ? " up" : " down"));

@@ -4,6 +4,7 @@
 #include "shared/mdlMain.h"
 #include "support/ScriptedPrompter.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 using numbers::numberAtStart;
@@ -53,6 +54,67 @@ TEST(NumberReaders, HasFractionOfAnUnreadableNumberShowsTheErrorAndIsFalse)
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.last().text, "Overflow");
     EXPECT_EQ(prompts.last().title, "Dalvo Vuzerevoze");
+}
+
+// The hostile texts every typed number box is tried with, and what the strict reader makes of them.
+TEST(NumberReaders, TypedNumbersAreReadStrictlyBeforeAnyConversion)
+{
+    using numbers::TypedFault;
+    const QString nul = QString("1") + QChar(0) + "2";
+    const QString fullWidth = QString::fromUtf8("\xEF\xBC\x91\xEF\xBC\x92"); // "１２"
+    const auto field = [](int decimals, bool negatives, double max) { return numbers::TypedField{decimals, negatives, negatives ? -max : 0, max}; };
+    const numbers::TypedField whole = numbers::quantityField(), twoPlaces = numbers::quantityField(2),
+                              signedMoney = field(2, true, 1e6);
+    const struct {
+        QString text;
+        numbers::TypedField field;
+        TypedFault fault;
+        double value;
+    } cases[] = {
+        {"12", whole, TypedFault::None, 12},
+        {" 007 ", whole, TypedFault::None, 7},
+        {"5.0", whole, TypedFault::None, 5},
+        {"5.", whole, TypedFault::None, 5},
+        {"32767", whole, TypedFault::None, 32767},
+        {"32768", whole, TypedFault::OutOfRange, 0},
+        {"1.5", whole, TypedFault::Decimals, 0},
+        {"1.5", twoPlaces, TypedFault::None, 1.5},
+        {".25", twoPlaces, TypedFault::None, 0.25},
+        {"1.255", twoPlaces, TypedFault::Decimals, 0},
+        {"", whole, TypedFault::Empty, 0},
+        {"   ", whole, TypedFault::Empty, 0},
+        {"1e308", whole, TypedFault::NotANumber, 0},
+        {"9e99", twoPlaces, TypedFault::NotANumber, 0},
+        {"-3", whole, TypedFault::NotANumber, 0},
+        {"-0", whole, TypedFault::NotANumber, 0},
+        {"-3", signedMoney, TypedFault::None, -3},
+        {"-0", signedMoney, TypedFault::None, 0},
+        {"+3", whole, TypedFault::NotANumber, 0},
+        {"1" + QString(400, '0'), whole, TypedFault::OutOfRange, 0},
+        {QString(10000, '9'), signedMoney, TypedFault::OutOfRange, 0},
+        {"0." + QString(10000, '0'), whole, TypedFault::None, 0},
+        {"3,000", whole, TypedFault::NotANumber, 0},
+        {"0x10", whole, TypedFault::NotANumber, 0},
+        {"&H10", whole, TypedFault::NotANumber, 0},
+        {"NaN", twoPlaces, TypedFault::NotANumber, 0},
+        {"inf", twoPlaces, TypedFault::NotANumber, 0},
+        {".", whole, TypedFault::NotANumber, 0},
+        {"1.2.3", twoPlaces, TypedFault::NotANumber, 0},
+        {fullWidth, whole, TypedFault::NotANumber, 0},
+        {nul, whole, TypedFault::NotANumber, 0},
+        {"2'; DROP TABLE x", whole, TypedFault::NotANumber, 0},
+        {"1600a", whole, TypedFault::NotANumber, 0},
+        {"100", numbers::percentField(), TypedFault::None, 100},
+        {"100.01", numbers::percentField(), TypedFault::OutOfRange, 0},
+        {"922337203685477", numbers::moneyField(), TypedFault::None, 922337203685477.0},
+        {"999999999999999", numbers::moneyField(), TypedFault::OutOfRange, 0},
+    };
+    for (const auto& c : cases) {
+        const numbers::TypedNumber n = numbers::readTyped(c.text, c.field);
+        EXPECT_EQ(int(n.fault), int(c.fault)) << c.text.left(20).toStdString();
+        EXPECT_EQ(n.value, c.value) << c.text.left(20).toStdString();
+        EXPECT_FALSE(n.value == 0 && std::signbit(n.value)) << c.text.left(20).toStdString(); // never "-0"
+    }
 }
 
 TEST(NumberFormats, RoundingAndMasks)

@@ -1,0 +1,76 @@
+// The three oxygen windows' number boxes (the readings, the quantity and the amount) tried with
+// every hostile text and a reading with letters: Enter in the box and the save both refuse it
+// with the window's message, and nothing is stored.
+#include "OxygenFixture.h"
+#include "oxygen/OxygenEntry.h"
+#include "support/HostileNumbers.h"
+
+namespace {
+using namespace oxygen;
+using testsupport::hostileNumbers;
+
+TEST_F(OxygenFixture, EveryNumberBoxReadsTypedNumbersStrictly)
+{
+    prompts->allowUnscriptedOk();
+    auto texts = hostileNumbers();
+    texts.append(testsupport::HostileNumber{"1600a", "1600a"});
+    const struct Window {
+        const char* name;
+        OxygenEntry::Kind kind;
+        QString patient;
+    } windows[] = {
+        {"in-patient", OxygenEntry::Kind::InPatient, "26001202"},
+        {"out-patient", OxygenEntry::Kind::OutPatient, "455B"},
+        {"cash", OxygenEntry::Kind::Cash, ""},
+    };
+    const struct Field {
+        Box box;
+        QString message;
+    } fields[] = {
+        {Initial, "Please enter the initial reading as a number."},
+        {Last, "Please enter the last reading as a number."},
+        {Quantity, "Please enter the quantity as a number."},
+        {Amount, "Please provide the amount to be paid."},
+    };
+    const auto stored = [this] {
+        return conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen").toInt() * 1000
+            + conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt();
+    };
+    const int before = stored();
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        OxygenEntry e(w.kind);
+        if (w.kind == OxygenEntry::Kind::Cash) {
+            e.chooseBuyer(OxygenEntry::Buyer::WalkIn);
+            e.label[2] = "JUAN O'DAY";
+        } else {
+            ASSERT_EQ(e.find(w.patient), OxygenEntry::Find::Accepted) << prompts->texts().join(" | ").toStdString();
+        }
+        ASSERT_TRUE(e.readings.lookUpCode("900101")); // rate 8.00
+        for (const Field& f : fields) {
+            for (const auto& h : texts) {
+                SCOPED_TRACE(QString("%1 in box %2").arg(h.name).arg(int(f.box)).toStdString());
+                const QString good[] = {"1600", "1400", "200", "200", "1600.00", "T-105"};
+                for (int i = 0; i < BoxCount; ++i)
+                    e.readings.box[i] = good[i];
+                e.readings.box[f.box] = h.text;
+                prompts->shown.clear();
+                if (h.decimal) {
+                    // Readings, quantities and amounts keep two decimals.
+                    EXPECT_NE(e.readings.enter(f.box, false), int(f.box));
+                    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+                    continue;
+                }
+                EXPECT_EQ(e.readings.enter(f.box, false), int(f.box));
+                EXPECT_EQ(prompts->texts(), QStringList{f.message});
+                EXPECT_EQ(e.readings.box[f.box], h.text);
+                prompts->shown.clear();
+                EXPECT_FALSE(e.save(false));
+                EXPECT_EQ(prompts->texts(), QStringList{f.message});
+                EXPECT_EQ(stored(), before);
+            }
+        }
+    }
+}
+
+} // namespace
