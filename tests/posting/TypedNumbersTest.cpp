@@ -60,7 +60,7 @@ TEST_F(OutPatientPosting, EveryNumberBoxReadsTypedNumbersStrictly)
     choose("454B");
     ASSERT_TRUE(line(1, "100103", "2")) << prompts->texts().join(" | ").toStdString();
     triesQuantityBox(entry, cells, *prompts, false);
-    const auto discountOf = [](const QString& box) { return OutPatientEntry::netTotals("100.00", box, false).discount; };
+    const auto discountOf = [](const QString& box) { return OutPatientEntry::netTotals("100.00", box).discount; };
     triesDiscountBox(discountOf);
     EXPECT_NE(discountOf("100"), discountOf("0"));
     EXPECT_EQ(discountOf("100.5"), discountOf("0"));
@@ -72,7 +72,7 @@ TEST_F(EmployeePosting, EveryNumberBoxReadsTypedNumbersStrictly)
     ASSERT_EQ(entry.chooseAccount("E001"), Account::Chosen);
     ASSERT_TRUE(commitLine(entry, cells, 1, "100103", "2")) << prompts->texts().join(" | ").toStdString();
     triesQuantityBox(entry, cells, *prompts, true);
-    triesDiscountBox([this](const QString& box) { return entry.totals("100.00", box, false).discount; });
+    triesDiscountBox([this](const QString& box) { return entry.totals("100.00", box).discount; });
 }
 
 // The employee's quantity keeps its decimals through the save: 1.5 is priced and posted as 1.5;
@@ -89,7 +89,7 @@ TEST_F(EmployeePosting, AQuantityWithDecimalsIsPricedAndPostedAsTyped)
     const double unitPrice = numbers::numberAtStart(cells.TextMatrix(1, 8));
     ASSERT_GT(unitPrice, 0);
     EXPECT_EQ(cells.TextMatrix(1, kAmountColumn), numbers::format(1.5 * unitPrice, "###0.00"));
-    entry.totals(cells.TextMatrix(1, kAmountColumn), "", true);
+    entry.totals(cells.TextMatrix(1, kAmountColumn), "");
     ASSERT_EQ(entry.save("", ""), posting::EmployeeEntry::Saved::Posted) << prompts->texts().join(" | ").toStdString();
     const db::Recordset rows = conn().query(
         "SELECT Quantity, Amount FROM tbInvStockCard WHERE HospNum = ? AND ItemID = ? AND TransDate >= ?",

@@ -211,7 +211,7 @@ protected:
             {"REFNUM", "11"},
             {"ADMNUM", "26001195"},
             {"INPUTUSERID", "WS01"},
-            {"SAVEKEY", "115"}, // the walk-in cash return's memo rows of the set-up
+            {"SAVEKEY", "14"}, // the walk-in cash return's memo rows of the set-up
             {"@ORNUMBER", "0048207"},
             {"@ADVISENO", "CS0"},
             {"LOCATIONNAME", "GENERAL CENTRAL SERVICE"},

@@ -193,17 +193,17 @@ TEST_F(RequestSave, TheAmountShownIsTheAmountPosted)
     request("455B", "OPD", "100101", 2); // 2 x 4.50, a senior citizen
     RequestEntry& e = open(outPatientForm(), "455B", "OPD");
     ASSERT_EQ(cells.TextMatrix(1, kAmount), "9.00");
-    e.header.discount = "150"; // as the box once let through
+    e.header.discount = "100"; // a whole discount leaves nothing to charge
     e.toggleDiscount(1);
-    ASSERT_EQ(cells.TextMatrix(1, kAmount), "-4.5");
+    ASSERT_EQ(cells.TextMatrix(1, kAmount), "0.00");
     EXPECT_EQ(e.save("D022"), Saved::Refused);
-    EXPECT_EQ(prompts->last().text, "Line 1 (100101): the amount must be above zero. Nothing was saved.");
+    EXPECT_EQ(prompts->last().text, "Please check the quantity or amount of the entered items. Some entries have zero value!");
     EXPECT_TRUE(posted("455B").isEmpty());
 
     e.toggleDiscount(1);
     ASSERT_TRUE(e.confirmDiscount("20"));
     e.toggleDiscount(1);
-    ASSERT_EQ(cells.TextMatrix(1, kAmount), "7.2");
+    ASSERT_EQ(cells.TextMatrix(1, kAmount), "7.20");
     EXPECT_EQ(e.save("D022"), Saved::Posted) << prompts->texts().join(" | ").toStdString();
     const db::Recordset rs = posted("455B");
     ASSERT_EQ(rs.recordCount(), 1);
