@@ -62,6 +62,14 @@ Failure failureOf(const QString& description)
 }
 
 namespace {
+// A window's handler that meets the server away (or the connection lost) shows it and the desk
+// goes on: the next action re-opens the connection, so the program need not end.
+const bool g_outsideFailureTold = [] {
+    platform::setOutsideFailureTest(
+        [](const platform::AppError& e) { return failureOf(e.description()) != Failure::Statement; });
+    return true;
+}();
+
 ReconnectListener g_reconnectListener;
 bool g_reconnecting = false;
 int g_quickReconnects = 0;

@@ -33,8 +33,23 @@ AppError currentError()
     }
 }
 
+namespace {
+std::function<bool(const AppError&)>& outsideFailure()
+{
+    static std::function<bool(const AppError&)> test;
+    return test;
+}
+}
+
+void setOutsideFailureTest(std::function<bool(const AppError&)> test) { outsideFailure() = std::move(test); }
+
 void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line)
 {
+    if (outsideFailure() && outsideFailure()(e)) {
+        // Its first line is the clerk's; the rest only says where it was met.
+        msgBox(e.description().section('\n', 0, 0) + " Please try again in a moment.", BoxIcon::Exclamation);
+        return;
+    }
     msgBox(e.description() + "\n" + errorLocation(owner, routine, line), BoxIcon::Exclamation, BoxButtons::Ok,
            QStringLiteral("Application Error"));
     endProgram(1);

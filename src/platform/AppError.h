@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QString>
 #include <exception>
 #include <string>
@@ -69,8 +70,12 @@ auto plainReraise(const char* owner, const char* routine, F&& body) -> decltype(
 }
 
 // Shows the "Application Error" box for a failure of a window's handler (or of a routine that
-// reports like one) and ends the program.
+// reports like one) and ends the program. A failure of the desk's surroundings rather than of
+// the program (the database server gone away: the next action re-opens the connection) is
+// shown in its own words and the desk goes on.
 void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line);
+// Tells such a failure apart; set by the database layer, which knows its words.
+void setOutsideFailureTest(std::function<bool(const AppError&)> test);
 
 // A window's event handler: a failure shows the "Application Error" box and ends the program.
 // Returns false when the handler failed.
