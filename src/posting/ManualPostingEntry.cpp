@@ -23,7 +23,6 @@
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
 #include "shared/PriceRules.h"
-#include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
 #include "shared/frmDeletePassword.h"
 #include "shared/mdlMain.h"
@@ -380,22 +379,13 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
     };
     completePlan(plan, doctorBox.trimmed(), targetLocationBox.trimmed());
 
-    if (!savefailure::mayRepeat())
-        return Saved::Refused;
-    postingsave::SaveResult result;
-    try {
-        result = postingsave::postUnderChargeSlip(plan);
-    } catch (const platform::AppError& e) {
-        savefailure::tell(e);
-        return Saved::Failed;
-    }
-    if (!result.saved) {
-        msgBox(result.refusal, BoxIcon::Exclamation);
-        return Saved::Refused;
-    }
+    QString slip;
+    const Saved outcome = postingsave::outcomeAs<Saved>(postingsave::postAndReport(plan, &slip));
+    if (outcome != Saved::Posted)
+        return outcome;
 
-    m_saved = savedSlip(plan.patientId.trimmed(), result.slipNumber);
-    m_header.chargeSlip = " " + result.slipNumber;
+    m_saved = savedSlip(plan.patientId.trimmed(), slip);
+    m_header.chargeSlip = " " + slip;
     EntrySaved = true;
     // Saved once: the lines cannot be posted again without a new patient.
     forgetPatient();

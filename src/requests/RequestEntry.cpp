@@ -33,7 +33,6 @@
 #include "shared/frmDeletePassword.h"
 #include "shared/frmShift.h"
 #include "shared/DefaultInstance.h"
-#include "shared/SaveFailure.h"
 #include "shared/mdlMain.h"
 #include <QHash>
 #include <QIcon>
@@ -914,21 +913,13 @@ RequestEntry::Saved RequestEntry::postLines(const QString& doctorBox, const QStr
         return !cancels.isEmpty();
     };
 
-    if (!savefailure::mayRepeat())
-        return Saved::Refused;
-    postingsave::SaveResult result;
-    try {
-        result = postingsave::postUnderChargeSlip(plan);
-    } catch (const platform::AppError& e) {
-        savefailure::tell(e, "Nothing was saved; the requests are kept so that you can try again.");
-        return Saved::Failed;
-    }
-    if (!result.saved) {
-        msgBox(result.refusal, BoxIcon::Exclamation);
-        return Saved::Refused;
-    }
-    if (!result.slipNumber.isEmpty())
-        header.chargeSlip = " " + result.slipNumber;
+    QString slip;
+    const Saved outcome = postingsave::outcomeAs<Saved>(
+        postingsave::postAndReport(plan, &slip, "Nothing was saved; the requests are kept so that you can try again."));
+    if (outcome != Saved::Posted)
+        return outcome;
+    if (!slip.isEmpty())
+        header.chargeSlip = " " + slip;
     LinesProcessed = true;
     SaveDone = true;
     return Saved::Posted;

@@ -77,10 +77,8 @@ double numberAtStart(const QString& text)
     return v;
 }
 
-namespace {
-// Reads the whole text by the regional settings; `plainOnly` refuses a currency sign and an
-// exponent.
-bool readRegional(const QString& text, double* value, bool plainOnly)
+// Reads the whole text by the regional settings.
+bool isRegionalNumber(const QString& text, double* value)
 {
     const QLocale loc = regional();
     QString s = text.trimmed();
@@ -96,7 +94,7 @@ bool readRegional(const QString& text, double* value, bool plainOnly)
         sign = s.left(1);
         s = s.mid(1).trimmed();
     }
-    const QString cur = plainOnly ? QString() : loc.currencySymbol();
+    const QString cur = loc.currencySymbol();
     if (!cur.isEmpty() && s.startsWith(cur))
         s = s.mid(cur.size()).trimmed();
     else if (!cur.isEmpty() && s.endsWith(cur))
@@ -120,14 +118,12 @@ bool readRegional(const QString& text, double* value, bool plainOnly)
     static const QRegularExpression intRe("^[0-9]*$");
     static const QRegularExpression restRe("^[0-9]*([eEdD][+-]?[0-9]+)?$");
     static const QRegularExpression intExpRe("^[0-9]+([eEdD][+-]?[0-9]+)?$");
-    static const QRegularExpression plainRestRe("^[0-9]*$");
-    static const QRegularExpression plainIntRe("^[0-9]+$");
     if (decPos >= 0) {
-        if (!intRe.match(intPart).hasMatch() || !(plainOnly ? plainRestRe : restRe).match(rest).hasMatch())
+        if (!intRe.match(intPart).hasMatch() || !restRe.match(rest).hasMatch())
             return false;
         if (intPart.isEmpty() && (rest.isEmpty() || !rest[0].isDigit()))
             return false;
-    } else if (!(plainOnly ? plainIntRe : intExpRe).match(intPart).hasMatch())
+    } else if (!intExpRe.match(intPart).hasMatch())
         return false;
     QString plain = intPart + (decPos >= 0 ? "." + rest : QString());
     plain.replace('d', 'e').replace('D', 'e');
@@ -143,10 +139,6 @@ bool readRegional(const QString& text, double* value, bool plainOnly)
         *value = v;
     return true;
 }
-} // namespace
-
-bool isRegionalNumber(const QString& text, double* value) { return readRegional(text, value, false); }
-bool isPlainDecimal(const QString& text, double* value) { return readRegional(text, value, true); }
 
 TypedNumber readTyped(const QString& text, const TypedField& field)
 {

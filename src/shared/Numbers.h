@@ -13,9 +13,6 @@ double numberAtStart(const QString& text);
 // A text read as a number by the regional settings: the whole text (blanks around it
 // allowed) with sign, thousands separators, decimal separator, currency sign or exponent.
 bool isRegionalNumber(const QString& text, double* value = nullptr);
-// The same without exponent or currency sign: digits with sign, thousands separators and
-// decimal separator only, as a price or an amount is typed.
-bool isPlainDecimal(const QString& text, double* value = nullptr);
 
 // The range of the money columns (SQL Server money).
 constexpr double kMoneyMin = -922337203685477.5808;

@@ -116,7 +116,7 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
     return result;
 }
 
-Posted postAndReport(PostingPlan& plan, QString* number)
+Posted postAndReport(PostingPlan& plan, QString* number, const QString& kept)
 {
     if (!savefailure::mayRepeat())
         return Posted::Refused;
@@ -124,7 +124,7 @@ Posted postAndReport(PostingPlan& plan, QString* number)
     try {
         result = postUnderChargeSlip(plan);
     } catch (const platform::AppError& e) {
-        savefailure::tell(e);
+        savefailure::tell(e, kept);
         return Posted::Failed;
     }
     if (!result.saved) {

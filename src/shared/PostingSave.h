@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/SaveFailure.h"
 // The save every posting window runs: every line checked before anything is written, then one
 // transaction that takes the charge-slip number, posts each line to the stock card, stamps the
 // verifier, writes the slip's print rows and moves the counter on. Any failure rolls it all back.
@@ -78,7 +79,8 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c = mdlMain::c
 // The save as a window runs it: a refused line or a failure is shown, and the entry stays on
 // screen for another try. The number used is handed back when the lines were posted.
 enum class Posted { Refused, Failed, Saved };
-Posted postAndReport(PostingPlan& plan, QString* number = nullptr);
+// `kept` ends a failure's message: what stays on screen for the clerk.
+Posted postAndReport(PostingPlan& plan, QString* number = nullptr, const QString& kept = savefailure::kEntryKept);
 // The outcome in a window's own terms: an enum with Refused, Failed and Posted.
 template <class Saved>
 Saved outcomeAs(Posted p)
