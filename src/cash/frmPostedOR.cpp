@@ -114,17 +114,12 @@ QString frmPostedOR::TotalCharges() const
     return numbers::format(sum, "###0.00");
 }
 
-double frmPostedOR::GetReturnedQuantity(const QString& itemId)
+mdlMain::ReceiptItemReturns frmPostedOR::GetReturnedQuantity(const QString& itemId)
 {
-    ReturnedQuantity = "0";
-    const db::Recordset rs = mdlMain::conn().query(
-        "SELECT COALESCE(SUM(COALESCE(Quantity, 0)), 0) AS Quantity FROM BILLING.tbCashCreditAdvise "
-        "WHERE ORNumber = ? AND ItemID = ?",
-        {flexORDetails->TextMatrix(flexORDetails->Row(), 1).trimmed(), itemId});
-    if (rs.isEmpty())
-        return 0;
-    ReturnedQuantity = numbers::plain(rs.number("Quantity"));
-    return rs.number("Quantity");
+    const mdlMain::ReceiptItemReturns sums = mdlMain::receiptItemReturns(
+        mdlMain::conn(), flexORDetails->TextMatrix(flexORDetails->Row(), 1).trimmed(), itemId);
+    ReturnedQuantity = numbers::plain(sums.returned);
+    return sums;
 }
 
 bool frmPostedOR::HasPendingCreditAdvise()
@@ -158,8 +153,9 @@ void frmPostedOR::cmdSelect_Click()
     const double quantity = mdlMain::ValD(g->TextMatrix(row, 5));
     if (quantity < 0)
         return;
-    const double returned = GetReturnedQuantity(g->TextMatrix(row, 2).trimmed());
-    if (quantity > returned) {
+    // The item may be sold on more lines of the receipt than this one: what came back of it is
+    // held against all of them, as the save holds it.
+    if (GetReturnedQuantity(g->TextMatrix(row, 2).trimmed()).left() > 0) {
         if (HasPendingCreditAdvise()) {
             showPending();
             return;

@@ -1,7 +1,8 @@
 #pragma once
 // "Posted Medicines": the lines of one paid official receipt, from which the cash credit
-// advise picks the line to return. A line is handed back only while some of it is unreturned,
-// no advise of it is pending and the receipt's total is above zero.
+// advise picks the line to return. A line is handed back only while some of its item is left to
+// return on the receipt, no advise of it is pending and the receipt's total is above zero.
+#include "shared/ReceiptReturns.h"
 #include <QDialog>
 
 class QLabel;
@@ -39,7 +40,8 @@ public:
 private:
     void Form_Load();
     void LoadORDetails(const QString& orNumber);
-    double GetReturnedQuantity(const QString& itemId);
+    // The receipt's sums for the item of the current line; ReturnedQuantity takes what came back.
+    mdlMain::ReceiptItemReturns GetReturnedQuantity(const QString& itemId);
     bool HasPendingCreditAdvise();
     void showPending();
     void clearResults();

@@ -148,6 +148,12 @@ bool OxygenEntry::save(bool print)
 
 bool OxygenEntry::saveAssessment(bool print)
 {
+    // A negative consumption stays on screen as computed; the cashier is never sent it.
+    if (readings.value(Quantity) < 0) {
+        platform::msgBox("The quantity is below zero: the last reading is above the initial reading.", BoxIcon::Critical,
+                         BoxButtons::Ok, kMessage);
+        return false;
+    }
     const mdlMain::AssessmentCounter counter = CashInfo().ClientName() == "SOLK" ? mdlMain::AssessmentCounter::OxygenCashSOLK
                                                                                  : mdlMain::AssessmentCounter::OxygenCash;
     if (!savefailure::mayRepeat())

@@ -24,11 +24,24 @@ const char* const kBoxNames[BoxCount] = {"initial reading", "last reading", "con
 numbers::TypedField fieldOf(int index) { return index == Quantity ? numbers::quantityField(2) : numbers::moneyField(); }
 } // namespace
 
-bool typedNumberRefused(const QString& text, int index)
+void OxygenReadings::show(int index, double value, const QString& text)
 {
-    if (index < Initial || index > Amount || index == Consumed)
+    box[index] = text;
+    m_figure[index] = {text, value};
+}
+
+bool OxygenReadings::isFigure(int index) const
+{
+    return index >= 0 && index < BoxCount && !box[index].isEmpty() && box[index] == m_figure[index].text;
+}
+
+double OxygenReadings::value(int index) const { return isFigure(index) ? m_figure[index].value : valueOf(box[index]); }
+
+bool OxygenReadings::typedNumberRefused(int index) const
+{
+    if (index < Initial || index > Amount || index == Consumed || isFigure(index))
         return false;
-    const numbers::TypedNumber n = numbers::readTyped(text, fieldOf(index));
+    const numbers::TypedNumber n = numbers::readTyped(box[index], fieldOf(index));
     if (n.ok() || n.fault == numbers::TypedFault::Empty)
         return false;
     if (index == Amount)
@@ -43,7 +56,7 @@ bool typedNumberRefused(const QString& text, int index)
 bool OxygenReadings::typedNumbersRefused() const
 {
     for (int i : {Initial, Last, Quantity, Amount})
-        if (typedNumberRefused(box[i], i))
+        if (typedNumberRefused(i))
             return true;
     return false;
 }
@@ -101,24 +114,26 @@ bool OxygenReadings::lookUpCode(const QString& typed)
     }
     code = " " + item.Code;
     description = " " + item.Description;
-    box[Amount] = amountText(item.RateA);
+    show(Amount, item.RateA, amountText(item.RateA));
     enabled = true;
     return true;
 }
 
 int OxygenReadings::enter(int index, bool saveEnabled)
 {
-    if (typedNumberRefused(box[index >= 0 && index < BoxCount ? index : Tank], index))
+    if (typedNumberRefused(index))
         return index;
     switch (index) {
     case Quantity:
         computeAmount();
         return Amount;
-    case Last:
-        box[Consumed] = numbers::plain(valueOf(box[Initial]) - valueOf(box[Last]));
-        box[Quantity] = box[Consumed];
+    case Last: {
+        const double consumed = value(Initial) - value(Last);
+        show(Consumed, consumed, numbers::plain(consumed));
+        show(Quantity, consumed, box[Consumed]);
         computeAmount();
         return Consumed;
+    }
     case Amount:
         return saveEnabled ? kSave : Tank;
     case Tank: {
@@ -131,7 +146,7 @@ int OxygenReadings::enter(int index, bool saveEnabled)
         if (!last)
             return Initial;
         if (*last > 0) {
-            box[Initial] = numbers::plain(*last);
+            show(Initial, *last, numbers::plain(*last));
             return Last;
         }
         platform::msgBox("The Last Reading in the entered tank number is already " + numbers::plain(*last) + ".",
@@ -146,17 +161,20 @@ int OxygenReadings::enter(int index, bool saveEnabled)
 void OxygenReadings::computeAmount()
 {
     // The rate is read afresh from the item last found.
-    box[Amount] = amountText(amountOf(valueOf(box[Quantity]), mdlMain::OxygenComponent->RateA, psi && psiShown));
+    const double amount = amountOf(value(Quantity), mdlMain::OxygenComponent->RateA, psi && psiShown);
+    show(Amount, amount, amountText(amount));
 }
 
 void OxygenReadings::tidyAmount()
 {
     // Only a number is tidied; anything else stays for the clerk to correct.
+    if (isFigure(Amount))
+        return;
     if (numbers::readTyped(box[Amount], numbers::moneyField()).ok())
         box[Amount] = amountText(valueOf(box[Amount]));
 }
 
-bool OxygenReadings::amountPayable() const { return valueOf(box[Amount]) > 0; }
+bool OxygenReadings::amountPayable() const { return value(Amount) > 0; }
 
 void OxygenReadings::clear()
 {
@@ -164,6 +182,8 @@ void OxygenReadings::clear()
     psi = false;
     for (QString& b : box)
         b.clear();
+    for (Figure& f : m_figure)
+        f = {};
     enabled = false;
 }
 

@@ -22,11 +22,6 @@ bool keepsKey(const QString& text, int cursor, QChar key);
 QString spinUp(const QString& text);
 QString spinDown(const QString& text);
 
-// The readings, quantity and amount take plain numbers with two decimals at most, within the
-// money type's range: true, after the message naming the box, when the box's text is no such
-// number (an empty box passes; the amount rule speaks for it).
-bool typedNumberRefused(const QString& text, int index);
-
 class OxygenReadings {
 public:
     QString code;        // the code box, behind one blank once accepted
@@ -52,9 +47,28 @@ public:
     bool typedNumbersRefused() const;
     // Save and Print are offered only for an amount above zero.
     bool amountPayable() const;
+    // A box's number: the window's own figure as it computed it, else what the clerk typed (0
+    // when that is no number).
+    double value(int index) const;
 
     // Empties the code, readings and PSI tick and closes the boxes; the description stays.
     void clear();
+
+private:
+    // What the window itself wrote into a box (the tank's reading, the consumption, quantity and
+    // amount it computed). Such a figure is shown and read as computed, a negative one too; only
+    // a text the clerk typed goes through the strict reading.
+    struct Figure {
+        QString text;
+        double value = 0;
+    };
+    Figure m_figure[BoxCount];
+    void show(int index, double value, const QString& text);
+    bool isFigure(int index) const;
+    // The readings, quantity and amount take plain numbers with two decimals at most, within the
+    // money type's range: true, after the message naming the box, when the clerk's text is no
+    // such number (an empty box passes; the amount rule speaks for it).
+    bool typedNumberRefused(int index) const;
 };
 
 } // namespace oxygen

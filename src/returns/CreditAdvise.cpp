@@ -19,6 +19,7 @@
 #include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PostingSave.h"
+#include "shared/ReceiptReturns.h"
 #include "shared/frmDeletePassword.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
@@ -106,11 +107,12 @@ bool CreditAdvise::pickItem(int row)
 
 double CreditAdvise::available(int row) const
 {
-    double left = cell(row, kIssued) - cell(row, kReturnedQty);
-    // The same receipt line on other rows of this advise counts too.
+    const QString receipt = m_cells.TextMatrix(row, kOR).trimmed();
+    const QString item = m_cells.TextMatrix(row, kCode).trimmed();
+    double left = mdlMain::receiptItemReturns(mdlMain::conn(), receipt, item).left();
+    // The same receipt's item on other rows of this advise counts too.
     for (int r = 1; r < m_cells.Rows(); ++r)
-        if (r != row && m_cells.TextMatrix(r, kOR).trimmed() == m_cells.TextMatrix(row, kOR).trimmed()
-            && m_cells.TextMatrix(r, kCode).trimmed() == m_cells.TextMatrix(row, kCode).trimmed())
+        if (r != row && m_cells.TextMatrix(r, kOR).trimmed() == receipt && m_cells.TextMatrix(r, kCode).trimmed() == item)
             left -= cell(r, kQuantity);
     return left;
 }
@@ -206,22 +208,12 @@ CreditAdvise::Saved CreditAdvise::save()
         const QString item = line.itemId;
         // Checked inside the save against every line of the receipt that sold the item: all
         // advises of the receipt's item count, this one's earlier rows included.
-        double soldLine = 0;
-        const db::Recordset lines
-            = db::openProcedure(c, "Pharma_LoadORDetails", { receipt.trimmed(), QStringLiteral("CS") });
-        for (int r = 0; r < lines.recordCount(); ++r)
-            if (lines.at(r, "Code").toString().trimmed() == item.trimmed())
-                soldLine += lines.at(r, "Quantity").toDouble();
-        const double advised = c.scalar("SELECT COALESCE(SUM(Quantity), 0) FROM BILLING.tbCashCreditAdvise "
-                                        "WHERE ORNumber = ? AND ItemID = ?",
-                                    { receipt.trimmed(), item.trimmed() })
-                                   .toDouble();
-        if (advised + line.quantity > soldLine + 1e-9)
+        const double left = mdlMain::receiptItemReturns(c, receipt, item).left();
+        if (line.quantity > left + 1e-9)
             throw platform::AppError(platform::kReraisedNumber,
                 platform::kProjectName + ".frmReturnCash.SaveCashCreditAdvise",
                 "Line " + QString::number(line.row) + " (" + item.trimmed() + "): only "
-                    + numbers::plain(std::max(0.0, soldLine - advised))
-                    + " of the receipt's quantity can still be returned.");
+                    + numbers::plain(std::max(0.0, left)) + " of the receipt's quantity can still be returned.");
         if (GetPharmaSwitch("23")) {
             using components::omitted;
             const QString memo = mdlMain::TakeAssessmentNumber(mdlMain::AssessmentCounter::CreditMemo, c);

@@ -50,8 +50,8 @@ public:
     // The quantity returned; true when taken.
     bool commitQuantity(int row, const QString& text);
 
-    // What the receipt line still allows on this row: sold less advised before less what the
-    // other rows of this advise return of the same item.
+    // What the receipt still allows of the row's item: every line of the receipt that sold it,
+    // less every advise of it, less what the other rows of this advise return of it.
     double available(int row) const;
 
     enum class Saved { Refused, Failed, Posted };

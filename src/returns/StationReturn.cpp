@@ -49,6 +49,11 @@ double StationReturn::cell(int row, int col) const { return numbers::numberAtSta
 
 int StationReturn::lines() const { return m_cells.Rows() - 1; }
 
+qlonglong StationReturn::requestLine(int row) const
+{
+    return row >= 1 && row <= m_requestLines.size() ? m_requestLines.at(row - 1) : 0;
+}
+
 void StationReturn::load()
 {
     using namespace mdlMain;
@@ -94,22 +99,29 @@ void StationReturn::load()
 
 void StationReturn::LoadReturnRequestLines()
 {
-    // The request's lines still pending; items without a stock record at "21" are left out.
+    // The request's lines still pending, each on its own row even where two read the same;
+    // items without a stock record at "21" are left out.
     const db::Recordset rs = mdlMain::conn().query(
-        "SELECT DISTINCT a.ChargeSlip, a.ItemID, COALESCE(b.ItemName, '') || ' ' || COALESCE(b.ItemDesc, '') AS "
+        "SELECT a.ChargeSlip, a.ItemID, COALESCE(b.ItemName, '') || ' ' || COALESCE(b.ItemDesc, '') AS "
         "Description, "
-        "a.qtyi AS Issued, a.qtyr AS Returned, c.OnHand, a.Amount "
+        "a.qtyi AS Issued, a.qtyr AS Returned, c.OnHand, a.Amount, a.RequestNum "
         "FROM tbPharmaCommunication a LEFT JOIN tbInvMaster b ON a.ItemID = b.ItemID "
         "LEFT JOIN tbInvent c ON a.ItemID = c.ItemID "
         "WHERE a.HospNum = ? AND a.IDNum = ? AND a.RevenueID = 'CC' AND a.CreditMemo = ? AND c.LocationID = '21' "
-        "AND COALESCE(a.isPosted, 0) = 0 ORDER BY Description",
+        "AND COALESCE(a.isPosted, 0) = 0 ORDER BY Description, a.RequestNum",
         { HospNum, IDNum, CMSlip });
     showRows(m_cells, rs, int(kHeaders.size()));
     if (rs.isEmpty())
         m_cells.setRows(1);
-    for (int r = 1; r < m_cells.Rows(); ++r)
+    // The line's key is kept beside the grid, not shown: its place is the status column's.
+    m_requestLines.clear();
+    for (int r = 0; r < rs.recordCount(); ++r)
+        m_requestLines.append(rs.at(r, "RequestNum").toLongLong());
+    for (int r = 1; r < m_cells.Rows(); ++r) {
+        m_cells.setTextMatrix(r, kStatus, QString());
         if (!m_cells.TextMatrix(r, kAmount).isEmpty())
             m_cells.setTextMatrix(r, kAmount, amountText(cell(r, kAmount)));
+    }
     // The field names as the design heads them, and the status column the window adds.
     for (int c = 0; c < kHeaders.size(); ++c)
         m_cells.setTextMatrix(0, c, kHeaders[c]);
@@ -151,8 +163,12 @@ bool StationReturn::removeItem(int row)
     if (lines() == 1) {
         for (int c = 0; c < m_cells.Cols(); ++c)
             m_cells.setTextMatrix(1, c, QString());
+        if (!m_requestLines.isEmpty())
+            m_requestLines[0] = 0;
     } else if (row >= 1 && row < m_cells.Rows()) {
         m_cells.RemoveItem(row);
+        if (row <= m_requestLines.size())
+            m_requestLines.removeAt(row - 1);
     }
     ShowReturnTotal();
     return true;
@@ -293,11 +309,16 @@ bool StationReturn::PostStationReturn()
         DrugComponent->Drug.AppendStockCard(HospNum.trimmed(), IDNum.trimmed(), line.itemId, now, slip, line.quantity,
             cell(line.row, kIssued), line.amount, employee, QString(), doctor, QStringLiteral("21"), QString(), room,
             shift, "CC", "CC", omitted, "C", omitted, omitted, omitted, omitted, 2, memo, 0, omitted, host);
-        conn().execute(
-            "UPDATE tbPharmaCommunication SET CreditMemo = ?, isPosted = 1, RecordStatus = 'C', ProcessDate = ?, "
-            "ProcessBy = ? WHERE TRIM(ChargeSlip) = ? AND TRIM(CreditMemo) = ? AND ItemID = ? AND IDNum = ? "
-            "AND HospNum = ?",
-            { memo, db::toDbDateTime(db::serverNow()), employee, slip, station, item, IDNum, HospNum });
+        // Exactly the request line this row credits is marked, and only while it is still pending.
+        const qlonglong request = requestLine(line.row);
+        if (request == 0
+            || conn().execute(
+                   "UPDATE tbPharmaCommunication SET CreditMemo = ?, isPosted = 1, RecordStatus = 'C', ProcessDate = ?, "
+                   "ProcessBy = ? WHERE RequestNum = ? AND COALESCE(isPosted, 0) = 0",
+                   { memo, db::toDbDateTime(db::serverNow()), employee, request })
+                != 1)
+            throw postingsave::Refusal { postingsave::lineName(line.row, item)
+                + "the return was posted or cancelled at another desk. Nothing was saved." };
         if (approval)
             stockcard::StampVerifier(*approval, slip, item, memo);
     };

@@ -3,6 +3,7 @@
 // the quantity corrections, the removal of a line and the cancelling of the request, and the
 // save that posts the lines under a credit memo, marks the request posted and prints the memo.
 // Tests drive it over the grid's cells without a window.
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -70,8 +71,12 @@ public:
 private:
     double cell(int row, int col) const;
     int lines() const;
+    // The key of the request line a grid row shows; 0 for none.
+    qlonglong requestLine(int row) const;
     platform::FlexGrid& m_cells;
     QString m_nurse;
+    // Row by row, the key of each request line on the grid (row 1 first).
+    QList<qlonglong> m_requestLines;
 };
 
 } // namespace returns

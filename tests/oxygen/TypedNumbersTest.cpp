@@ -74,3 +74,66 @@ TEST_F(OxygenFixture, EveryNumberBoxReadsTypedNumbersStrictly)
 }
 
 } // namespace
+
+// A last reading above the initial one: the window's own consumption, quantity and amount are
+// negative and shown as computed, Enter passes over them without a word, and the save refuses
+// the amount and writes nothing; an amount the clerk types over them does not charge the negative
+// quantity either.
+TEST_F(OxygenFixture, TheWindowsOwnFiguresAreShownAsComputed)
+{
+    const struct Window {
+        const char* name;
+        OxygenEntry::Kind kind;
+        QString patient;
+        QString negativeQuantity; // the refusal of an amount typed over a negative quantity
+    } windows[] = {
+        {"in-patient", OxygenEntry::Kind::InPatient, "26001202",
+         "Line 1 (900101): the quantity must be above zero. Nothing was saved."},
+        {"out-patient", OxygenEntry::Kind::OutPatient, "455B",
+         "Line 1 (900101): the quantity must be above zero. Nothing was saved."},
+        {"cash", OxygenEntry::Kind::Cash, "",
+         "The quantity is below zero: the last reading is above the initial reading."},
+    };
+    const auto stored = [this] {
+        return conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen").toInt() * 1000
+            + conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt();
+    };
+    const int before = stored();
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        OxygenEntry e(w.kind);
+        if (w.kind == OxygenEntry::Kind::Cash) {
+            e.chooseBuyer(OxygenEntry::Buyer::WalkIn);
+            e.label[2] = "JUAN O'DAY";
+        } else {
+            ASSERT_EQ(e.find(w.patient), OxygenEntry::Find::Accepted) << prompts->texts().join(" | ").toStdString();
+        }
+        ASSERT_TRUE(e.readings.lookUpCode("900101")); // rate 8.00
+        e.readings.box[Initial] = "1300";
+        e.readings.box[Last] = "1500";
+        prompts->shown.clear();
+        EXPECT_EQ(e.readings.enter(Last, false), Consumed);
+        EXPECT_EQ(e.readings.box[Consumed], "-200");
+        EXPECT_EQ(e.readings.box[Quantity], "-200");
+        EXPECT_EQ(e.readings.box[Amount], "-1600.00");
+        EXPECT_EQ(e.readings.enter(Consumed, false), Quantity);
+        EXPECT_EQ(e.readings.enter(Quantity, false), Amount);
+        EXPECT_EQ(e.readings.box[Amount], "-1600.00");
+        e.readings.tidyAmount();
+        EXPECT_EQ(e.readings.box[Amount], "-1600.00");
+        EXPECT_EQ(e.readings.enter(Amount, e.saveEnabled()), Tank);
+        EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+        EXPECT_FALSE(e.saveEnabled());
+
+        prompts->allowUnscriptedOk();
+        EXPECT_FALSE(e.save(false));
+        EXPECT_EQ(prompts->texts(), QStringList{"Please provide the amount to be paid."});
+        EXPECT_EQ(stored(), before);
+
+        e.readings.box[Amount] = "100";
+        prompts->shown.clear();
+        EXPECT_FALSE(e.save(false));
+        EXPECT_EQ(prompts->texts(), QStringList{w.negativeQuantity});
+        EXPECT_EQ(stored(), before);
+    }
+}

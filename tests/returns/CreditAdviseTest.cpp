@@ -207,6 +207,63 @@ TEST_F(CreditAdvises, TheSaveHoldsToEveryLineOfTheReceiptThatSoldTheItem)
     EXPECT_EQ(conn().scalar("SELECT SUM(Quantity) FROM BILLING.tbCashCreditAdvise WHERE ORNumber = '0048213'").toInt(), 3);
 }
 
+TEST_F(CreditAdvises, ThePickerAndTheEditorHoldToEveryLineOfTheReceiptThatSoldTheItem)
+{
+    // 0048213 sold masks on two lines, 1 and 2; an advise of 2 is posted: one is left, on
+    // either line.
+    exec("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, UserID, IdNum, HospNum, "
+         "TransDate) VALUES ('CS000098', 'GARCIA, PEDRO', '100113', 'CS', 2, 360, '1001', 'ASSESS', 'CASH', "
+         "'2026-12-13 08:31:00')");
+    pendingAdvise("100113", 2, "P");
+    const auto pickLineOf = [this](double sold) {
+        platform::setModalHandler("frmPostedOR", [sold](QDialog& d) {
+            auto& picker = static_cast<frmPostedOR&>(d);
+            for (int r = 1; r < picker.flexORDetails->Rows(); ++r)
+                if (picker.flexORDetails->TextMatrix(r, 2).trimmed() == "100113"
+                    && picker.flexORDetails->TextMatrix(r, 5).toDouble() == sold) {
+                    picker.flexORDetails->setRow(r);
+                    picker.cmdSelect_Click();
+                    break;
+                }
+            return d.result();
+        });
+    };
+    const struct {
+        double sold;
+        QString typed;
+        bool taken;
+        QString message;
+    } cases[] = {
+        { 1, "2", false, "Qty returned should be less than or equal to 1" },
+        { 1, "1", true, "" },
+        { 2, "2", false, "Qty returned should be less than or equal to 1" },
+        { 2, "1", true, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("line of %1, %2 typed").arg(c.sold).arg(c.typed).toStdString());
+        ASSERT_TRUE(advise->lookupOR("0048213"));
+        pickLineOf(c.sold);
+        prompts->shown.clear();
+        ASSERT_TRUE(advise->pickItem(1)) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(cells.TextMatrix(1, CreditAdvise::kIssued), QString::number(c.sold));
+        EXPECT_EQ(cells.TextMatrix(1, CreditAdvise::kReturnedQty).toDouble(), 2);
+        EXPECT_EQ(advise->commitQuantity(1, c.typed), c.taken);
+        EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList {} : QStringList { c.message });
+    }
+
+    // The last one comes back; then neither line can be picked.
+    cells.setTextMatrix(1, CreditAdvise::kQuantity, "1");
+    ASSERT_EQ(advise->save(), CreditAdvise::Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    exec("UPDATE BILLING.tbCashCreditAdvise SET RecordStatus = 'P'");
+    for (double sold : { 1.0, 2.0 }) {
+        ASSERT_TRUE(advise->lookupOR("0048213"));
+        pickLineOf(sold);
+        prompts->shown.clear();
+        EXPECT_FALSE(advise->pickItem(1));
+        EXPECT_EQ(prompts->texts(), QStringList { "All quantities have been returned!" });
+    }
+}
+
 TEST_F(CreditAdvises, TheSaveWritesTheAdviseAndTheCashReturn)
 {
     exec("UPDATE BILLING.tbCashAssessment SET Name = 'O''NEIL, ROSA' WHERE RefNum = 'CS000098'");

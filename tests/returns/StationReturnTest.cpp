@@ -68,14 +68,17 @@ TEST_F(StationReturns, TheRequestIsLoadedWithItsHeader)
     EXPECT_EQ(station->header.sex, " M");
     EXPECT_EQ(station->remarks, "Unused, seal intact");
 
-    // Two lines the same in every listed value show as one.
+    // Two lines the same in every listed value are two lines.
     exec("INSERT INTO tbPharmaCommunication (IDNum, HospNum, RevenueID, ItemID, Amount, ChargeSlip, qtyi, qtyr, "
          "CreditMemo) "
          "SELECT IDNum, HospNum, RevenueID, ItemID, Amount, ChargeSlip, qtyi, qtyr, CreditMemo FROM "
          "tbPharmaCommunication "
          "WHERE CreditMemo = '2A-0031'");
     station->load();
-    EXPECT_EQ(grid.Rows(), 2);
+    ASSERT_EQ(grid.Rows(), 3);
+    for (int c : { 0, 1, 3, 4, 6 })
+        EXPECT_EQ(grid.TextMatrix(2, c), grid.TextMatrix(1, c)) << c;
+    EXPECT_EQ(station->header.total, "140.00");
 }
 
 TEST_F(StationReturns, TheQuantityEditorChecksAndPricesTheLine)
@@ -193,6 +196,82 @@ TEST_F(StationReturns, TwoLinesOfOneSlipAndItemAreCheckedTogetherBeforeTheSave)
     prompts->answer(platform::BoxAnswer::Ok);
     ASSERT_TRUE(station->PostStationReturn()) << prompts->texts().join(" | ").toStdString();
     EXPECT_EQ(memoRows("2A-0031").recordCount(), 3);
+}
+
+TEST_F(StationReturns, IdenticalLinesAreEachCheckedCreditedAndMarked)
+{
+    // Slip 106 issued six syringes (100107), none returned yet; the station's request is two
+    // lines of them.
+    const auto syringes = [this](int quantity) {
+        exec("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
+             "ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES ('26001201', '000451', '2A', 'CC', '100107', ?, "
+             "'Unused', 'N201', '106', 6, ?, '2A-0031', 0)",
+            { quantity * 11.0, quantity });
+    };
+    const auto credited = [this] {
+        return conn()
+            .scalar("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE RefNum = '106' AND ItemID = '100107' "
+                    "AND SummaryCode = 'CC'")
+            .toDouble();
+    };
+    const auto lines = [this](int posted) {
+        return conn()
+            .scalar("SELECT COUNT(*) FROM tbPharmaCommunication WHERE ItemID = '100107' AND COALESCE(isPosted, 0) = ?",
+                { posted })
+            .toInt();
+    };
+    const struct {
+        const char* why;
+        int first, second;
+        bool takeOneOff;
+        bool saved;
+        QString refusal;
+        double credited;
+        int posted, pending;
+    } cases[] = {
+        { "3 + 3 of 6", 3, 3, false, true, "", 6, 2, 0 },
+        { "4 + 4 of 6", 4, 4, false, false, "(100107): 6 can still be returned.", 0, 0, 2 },
+        { "3 + 3, one taken off the return", 3, 3, true, true, "", 3, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        exec("DELETE FROM tbPharmaCommunication WHERE IDNum = '26001201'");
+        exec("DELETE FROM tbInvStockCard WHERE SummaryCode = 'CC' AND RefNum = '106'");
+        syringes(c.first);
+        syringes(c.second);
+        station->load();
+        ASSERT_EQ(grid.Rows(), 3);
+        EXPECT_EQ(grid.TextMatrix(1, StationReturn::kItem), "100107");
+        EXPECT_EQ(grid.TextMatrix(2, StationReturn::kItem), "100107");
+        if (c.takeOneOff) {
+            prompts->answer(platform::BoxAnswer::Ok); // "Delete this item?"
+            ASSERT_TRUE(station->removeItem(1));
+        }
+        prompts->shown.clear();
+        if (c.saved)
+            prompts->answer(platform::BoxAnswer::Ok); // "Save Entries?"
+        EXPECT_EQ(station->PostStationReturn(), c.saved) << prompts->texts().join(" | ").toStdString();
+        if (!c.refusal.isEmpty()) {
+            ASSERT_EQ(prompts->shown.size(), 1); // before "Save Entries?"
+            EXPECT_TRUE(prompts->last().text.contains(c.refusal)) << prompts->last().text.toStdString();
+        }
+        EXPECT_DOUBLE_EQ(credited(), c.credited);
+        EXPECT_EQ(lines(1), c.posted);
+        EXPECT_EQ(lines(0), c.pending);
+    }
+}
+
+TEST_F(StationReturns, ARequestCancelledAtAnotherDeskIsNotCredited)
+{
+    // Loaded here; meanwhile another desk cancels the request.
+    exec("DELETE FROM tbPharmaCommunication WHERE CreditMemo = '2A-0031'");
+    prompts->answer(platform::BoxAnswer::Ok); // "Save Entries?"
+    prompts->shown.clear();
+    EXPECT_FALSE(station->PostStationReturn());
+    EXPECT_EQ(prompts->last().text,
+        "Line 1 (100103): the return was posted or cancelled at another desk. Nothing was saved.");
+    EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
+    EXPECT_EQ(memoCounter(), "1");
 }
 
 TEST_F(StationReturns, ALineWithoutAmountRefusesTheSave)
