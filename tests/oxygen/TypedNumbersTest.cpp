@@ -1,6 +1,7 @@
 // The three oxygen windows' number boxes (the readings, the quantity and the amount) tried with
 // every hostile text and a reading with letters: Enter in the box and the save both refuse it
-// with the window's message, and nothing is stored.
+// with the window's message, and nothing is stored. The figures the windows compute themselves
+// are not typed: they are shown and read as computed.
 #include "OxygenFixture.h"
 #include "oxygen/OxygenEntry.h"
 #include "support/HostileNumbers.h"
@@ -9,20 +10,42 @@ namespace {
 using namespace oxygen;
 using testsupport::hostileNumbers;
 
-TEST_F(OxygenFixture, EveryNumberBoxReadsTypedNumbersStrictly)
+const struct Window {
+    const char* name;
+    OxygenEntry::Kind kind;
+    QString patient;
+} kWindows[] = {
+    {"in-patient", OxygenEntry::Kind::InPatient, "26001202"},
+    {"out-patient", OxygenEntry::Kind::OutPatient, "455B"},
+    {"cash", OxygenEntry::Kind::Cash, ""},
+};
+
+class OxygenWindows : public OxygenFixture {
+protected:
+    // The window's buyer or patient taken, and the oxygen item at 8.00 accepted.
+    void open(OxygenEntry& e, const Window& w)
+    {
+        if (w.kind == OxygenEntry::Kind::Cash) {
+            e.chooseBuyer(OxygenEntry::Buyer::WalkIn);
+            e.label[2] = "JUAN O'DAY";
+        } else {
+            ASSERT_EQ(e.find(w.patient), OxygenEntry::Find::Accepted) << prompts->texts().join(" | ").toStdString();
+        }
+        ASSERT_TRUE(e.readings.lookUpCode("900101"));
+    }
+    // Oxygen records and cash assessment lines, counted together.
+    int stored()
+    {
+        return conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen").toInt() * 1000
+            + conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt();
+    }
+};
+
+TEST_F(OxygenWindows, EveryNumberBoxReadsTypedNumbersStrictly)
 {
     prompts->allowUnscriptedOk();
     auto texts = hostileNumbers();
     texts.append(testsupport::HostileNumber{"1600a", "1600a"});
-    const struct Window {
-        const char* name;
-        OxygenEntry::Kind kind;
-        QString patient;
-    } windows[] = {
-        {"in-patient", OxygenEntry::Kind::InPatient, "26001202"},
-        {"out-patient", OxygenEntry::Kind::OutPatient, "455B"},
-        {"cash", OxygenEntry::Kind::Cash, ""},
-    };
     const struct Field {
         Box box;
         QString message;
@@ -32,21 +55,11 @@ TEST_F(OxygenFixture, EveryNumberBoxReadsTypedNumbersStrictly)
         {Quantity, "Please enter the quantity as a number."},
         {Amount, "Please provide the amount to be paid."},
     };
-    const auto stored = [this] {
-        return conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen").toInt() * 1000
-            + conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt();
-    };
     const int before = stored();
-    for (const Window& w : windows) {
+    for (const Window& w : kWindows) {
         SCOPED_TRACE(w.name);
         OxygenEntry e(w.kind);
-        if (w.kind == OxygenEntry::Kind::Cash) {
-            e.chooseBuyer(OxygenEntry::Buyer::WalkIn);
-            e.label[2] = "JUAN O'DAY";
-        } else {
-            ASSERT_EQ(e.find(w.patient), OxygenEntry::Find::Accepted) << prompts->texts().join(" | ").toStdString();
-        }
-        ASSERT_TRUE(e.readings.lookUpCode("900101")); // rate 8.00
+        open(e, w);
         for (const Field& f : fields) {
             for (const auto& h : texts) {
                 SCOPED_TRACE(QString("%1 in box %2").arg(h.name).arg(int(f.box)).toStdString());
@@ -73,42 +86,17 @@ TEST_F(OxygenFixture, EveryNumberBoxReadsTypedNumbersStrictly)
     }
 }
 
-} // namespace
-
 // A last reading above the initial one: the window's own consumption, quantity and amount are
 // negative and shown as computed, Enter passes over them without a word, and the save refuses
 // the amount and writes nothing; an amount the clerk types over them does not charge the negative
 // quantity either.
-TEST_F(OxygenFixture, TheWindowsOwnFiguresAreShownAsComputed)
+TEST_F(OxygenWindows, TheWindowsOwnFiguresAreShownAsComputed)
 {
-    const struct Window {
-        const char* name;
-        OxygenEntry::Kind kind;
-        QString patient;
-        QString negativeQuantity; // the refusal of an amount typed over a negative quantity
-    } windows[] = {
-        {"in-patient", OxygenEntry::Kind::InPatient, "26001202",
-         "Line 1 (900101): the quantity must be above zero. Nothing was saved."},
-        {"out-patient", OxygenEntry::Kind::OutPatient, "455B",
-         "Line 1 (900101): the quantity must be above zero. Nothing was saved."},
-        {"cash", OxygenEntry::Kind::Cash, "",
-         "The quantity is below zero: the last reading is above the initial reading."},
-    };
-    const auto stored = [this] {
-        return conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen").toInt() * 1000
-            + conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt();
-    };
     const int before = stored();
-    for (const Window& w : windows) {
+    for (const Window& w : kWindows) {
         SCOPED_TRACE(w.name);
         OxygenEntry e(w.kind);
-        if (w.kind == OxygenEntry::Kind::Cash) {
-            e.chooseBuyer(OxygenEntry::Buyer::WalkIn);
-            e.label[2] = "JUAN O'DAY";
-        } else {
-            ASSERT_EQ(e.find(w.patient), OxygenEntry::Find::Accepted) << prompts->texts().join(" | ").toStdString();
-        }
-        ASSERT_TRUE(e.readings.lookUpCode("900101")); // rate 8.00
+        open(e, w);
         e.readings.box[Initial] = "1300";
         e.readings.box[Last] = "1500";
         prompts->shown.clear();
@@ -130,10 +118,16 @@ TEST_F(OxygenFixture, TheWindowsOwnFiguresAreShownAsComputed)
         EXPECT_EQ(prompts->texts(), QStringList{"Please provide the amount to be paid."});
         EXPECT_EQ(stored(), before);
 
+        // An amount typed over the negative quantity charges nothing either.
         e.readings.box[Amount] = "100";
         prompts->shown.clear();
         EXPECT_FALSE(e.save(false));
-        EXPECT_EQ(prompts->texts(), QStringList{w.negativeQuantity});
+        EXPECT_EQ(prompts->texts(),
+                  QStringList{w.kind == OxygenEntry::Kind::Cash
+                                  ? "The quantity is below zero: the last reading is above the initial reading."
+                                  : "Line 1 (900101): the quantity must be above zero. Nothing was saved."});
         EXPECT_EQ(stored(), before);
     }
 }
+
+} // namespace
