@@ -48,6 +48,7 @@ protected:
         mdlMain::RuzoderoduLocationID = mdlMain::StockLocationID = "21";
         mainwindow::setWindowFactory(nullptr);
         reportengine::setPrintToFolder(printed.path());
+        reportengine::clearPrintJobs();
         prompts->allowUnscriptedOk();
         shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
     }

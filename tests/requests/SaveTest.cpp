@@ -395,9 +395,11 @@ TEST_F(RequestSave, AnOutPatientRequestSlipNamesTheDoctorItsLinesWerePostedWith)
                     room = f.currentValue().toString();
             for (const reportengine::Page& page : report->render().pages)
                 text += page.plainText();
+            if (!shots.isEmpty())
+                report->render().pageImage(0).save(QDir(shots).filePath("outpatient-request-slip.png"));
         }
         if (!shots.isEmpty())
-            view.grab().save(QDir(shots).filePath("outpatient-request-slip.png"));
+            view.grab().save(QDir(shots).filePath("outpatient-request-slip-in-report-window.png"));
         view.hide();
         return 0;
     });
