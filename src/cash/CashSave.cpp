@@ -186,16 +186,19 @@ bool CashEntry::SaveAssessment(bool print)
                                {"@GSISNUMBER", textValue(form.gsisNumber)},
                                {"@LOCATIONID", QString("")},
                                {"@DISCOUNTRATE", int(numbers::roundHalfEven(d.rate))}};
+            // The line keeps what its slip prints, so that a reprint prints the same.
+            const QString slipText = code.trimmed() + " - " + text(r, kDescription);
+            const double vat = IsSeniorPWDDiscount ? cell(r, kVAT) : 0;
             db::callProcedure(c, "Pharma_GlobalAssess", values);
-            c.execute("UPDATE BILLING.tbCashAssessment SET DiscountType = ?, DiscountRate = ? WHERE RefNum = ? AND ItemID = ?",
-                      {d.type, numbers::plain(d.rate), number, code});
+            c.execute("UPDATE BILLING.tbCashAssessment SET DiscountType = ?, DiscountRate = ?, Description = ?, "
+                      "OrigUnitPrice = ?, VATAmount = ?, NetAmount = ? WHERE RefNum = ? AND ItemID = ?",
+                      {d.type, numbers::plain(d.rate), slipText, cell(r, kUnitPrice), vat, cell(r, kAmount), number, code});
             if (VATExemptSwitch && vatExempt)
                 c.execute("UPDATE BILLING.tbCashAssessment SET VATExempt = 1 WHERE RefNum = ? AND ItemID = ?", {number, code});
-            AppendCharge(user, number, code.trimmed() + " - " + text(r, kDescription), numbers::plain(cell(r, kQuantity)),
-                         amount, kPrintPatient, code, unitPrice, d.discount, d.name.left(2), QString(), QString(),
-                         QString(), d.rate, vatExempt, short(numbers::roundHalfEven(cell(r, kMDRP))), scpwdId, QString(),
-                         cell(r, kTaxable), IsSeniorPWDDiscount ? cell(r, kVAT) : 0, cell(r, kUnitPrice),
-                         cell(r, kAmount));
+            AppendCharge(user, number, slipText, numbers::plain(cell(r, kQuantity)), amount, kPrintPatient, code,
+                         unitPrice, d.discount, d.name.left(2), QString(), QString(), QString(), d.rate, vatExempt,
+                         short(numbers::roundHalfEven(cell(r, kMDRP))), scpwdId, QString(), cell(r, kTaxable), vat,
+                         cell(r, kUnitPrice), cell(r, kAmount));
         }
         t.commit();
     } catch (...) {

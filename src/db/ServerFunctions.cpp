@@ -229,6 +229,17 @@ QDateTime fromDbDateTime(const QVariant& v)
     return parts.isValid() ? QDateTime(parts.date, parts.time) : QDateTime();
 }
 
+QVariant ageOn(const QVariant& birthDate, const QDate& day)
+{
+    const QDate born = fromDbDateTime(birthDate).date();
+    if (!born.isValid())
+        return {};
+    int years = day.year() - born.year();
+    if (day.month() < born.month() || (day.month() == born.month() && day.day() < born.day()))
+        --years;
+    return years;
+}
+
 QString hostId()
 {
     if (g_hostId)

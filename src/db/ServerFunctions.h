@@ -16,6 +16,8 @@ std::optional<QDateTime> fixedServerClock();
 QString toDbDateTime(const QDateTime& dt);
 QString toDbDate(const QDate& d);
 QDateTime fromDbDateTime(const QVariant& v);
+// Whole years from a stored birth date to a day; null without a birth date.
+QVariant ageOn(const QVariant& birthDate, const QDate& day);
 
 // A stored date's day and time of day read straight from its text ("yyyy-MM-dd", optionally
 // " HH:mm[:ss[.zzz]]" or "T..."), without the local-time conversion a QDateTime costs per

@@ -24,9 +24,12 @@ QString RewriteAssessmentPrintRows(const QString& refNum, const QString& buyerNa
     c.execute("DELETE FROM tbPharmaChargePrint WHERE IDNum = ? AND RefNum = ?", {QStringLiteral("CASH"), refNum});
     for (int r = 0; r < lines.recordCount(); ++r) {
         const auto text = [&](const char* field) { return lines.at(r, field).isNull() ? QString() : lines.at(r, field).toString(); };
-        mdlMain::AppendCharge(text("UserID"), refNum, text("Description"), text("Quantity"), lines.at(r, "Amount").toDouble(),
-                              "CASH", text("ItemID"), 0, 0, QString(), QString(), QString(), QString(), 0, false, 0,
-                              QString(), QString(), 0, 0, 0, 0);
+        const auto number = [&](const char* field) { return lines.at(r, field).toDouble(); };
+        // The figures the slip prints beside the amount come back as the save printed them.
+        mdlMain::AppendCharge(text("UserID"), refNum, text("Description"), text("Quantity"), number("Amount"), "CASH",
+                              text("ItemID"), 0, number("Discount"), QString(), QString(), QString(), QString(), 0, false,
+                              0, QString(), QString(), 0, number("VATAmount"), number("OrigUnitPrice"),
+                              number("NetAmount"));
     }
     t.commit();
     return printUser;
@@ -44,6 +47,8 @@ QList<QPair<QString, QVariant>> AssessSlipParameters(const QString& buyerName, c
             {"TRANSTYPE", QString()},
             {"INPUTUSERID", printUser},
             {"REFNUM", refNum},
+            // the slip's lines are read by it
+            {"@REFNUM", refNum},
             {"HOSPITALNAME", CashInfo().HospitalName()},
             {"HOSPITALADDRESS", CashInfo().HospitalAddress()}};
 }

@@ -8,11 +8,13 @@
 #include "components/clsDoctorList.h"
 #include "components/clsDrug.h"
 #include "components/clsListDrugs.h"
+#include "mainwindow/CashReprint.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/WindowFactory.h"
 #include "mainwindow/frmPharma.h"
 #include "platform/FlexGrid.h"
 #include "printing/ReportFiles.h"
+#include "printing/frmView.h"
 #include "reportengine/Report.h"
 #include "shared/clsPharmaSwitches.h"
 #include "support/ProgramFolder.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +48,7 @@ protected:
         mdlMain::RuzoderoduLocationID = mdlMain::StockLocationID = "21";
         mainwindow::setWindowFactory(nullptr);
         reportengine::setPrintToFolder(printed.path());
+        reportengine::clearPrintJobs();
         prompts->allowUnscriptedOk();
         shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
     }
@@ -65,18 +69,9 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    QTemporaryDir printed;
-    testsupport::ProgramFolder program{true};
-    QString shots;
-};
-
-TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
-{
-    mdlMain::isPharmaOptDiscountType = true;
-    mdlMain::VATExemptSwitch = true;
-    open();
+    // The buyer and three lines typed into the window as a clerk does.
+    void assessThreeLines(frmCashEntry& w)
     {
-        frmCashEntry w;
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -95,6 +90,30 @@ TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
             settle();
         }
+    }
+    // What a printed assessment slip lists: its lines under the column headings, through the total.
+    static QStringList slipLines(const QString& printed)
+    {
+        const QStringList all = printed.split('\n');
+        const qsizetype from = all.indexOf(QRegularExpression("^Description  Qty  Unit Price.*"));
+        const qsizetype to = all.indexOf(QRegularExpression("^TOTAL DUE.*"));
+        if (from < 0 || to < from)
+            return {printed};
+        return all.mid(from + 1, to - from);
+    }
+    QTemporaryDir printed;
+    testsupport::ProgramFolder program{true};
+    QString shots;
+};
+
+TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
+{
+    mdlMain::isPharmaOptDiscountType = true;
+    mdlMain::VATExemptSwitch = true;
+    open();
+    {
+        frmCashEntry w;
+        assessThreeLines(w);
         w.optSeniorCitizen->click();
         settle();
         EXPECT_EQ(w.txtTotal->text(), "116.42");
@@ -134,6 +153,78 @@ TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
             assessed << window->flexMSHList->TextMatrix(r, 1);
     EXPECT_EQ(assessed, (QStringList{"REYES, ANA", "REYES, ANA", "REYES, ANA"}));
     shot(*window, "cash-unpaid-list.png");
+}
+
+TEST_F(CashRoad, AReprintFromTheQueuePrintsTheLinesAmountsAndTotalTheSavePrinted)
+{
+    // Senior discount with the VAT taken out: price, discount, VAT and amount all differ from
+    // what the cashier collects, so only the figures the save printed give the same slip.
+    mdlMain::isPharmaOptDiscountType = true;
+    mdlMain::VATExemptSwitch = true;
+    exec("DELETE FROM tbPharmaSwitch WHERE IDKey = '16'");
+    exec("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('16', 1)"); // the save previews its slip
+    PharmaSwitches().Load(conn(), mdlMain::ClientName);
+    QImage original;
+    platform::setModalHandler("frmView", [&original](QDialog& d) {
+        auto& view = static_cast<frmView&>(d);
+        const auto report = view.shownReport() ? view.shownReport() : view.pubReport();
+        if (report)
+            original = report->render().pageImage(0);
+        return 0;
+    });
+    open();
+    {
+        frmCashEntry w;
+        assessThreeLines(w);
+        w.optSeniorCitizen->click();
+        settle();
+        ASSERT_EQ(w.txtTotal->text(), "116.42");
+        platform::setModalHandler("frmChargeSlipNumber", [](QDialog&) { return 1; });
+        w.cmdPrintSave->click();
+        settle();
+    }
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    const QStringList saved = slipLines(reportengine::printJobs()[0].text);
+    ASSERT_EQ(saved.size(), 4) << saved.join("\n").toStdString();
+    EXPECT_TRUE(saved[0].startsWith("100101 - GAUZE PAD")) << saved[0].toStdString();
+    EXPECT_TRUE(saved[3].startsWith("TOTAL DUE  116.42")) << saved[3].toStdString();
+
+    // Reprinted from the unpaid list's context menu: the slip it prints.
+    const auto reprint = [this](const QString& number) {
+        click("_3.2.1");
+        const int row = rowOf(0, number);
+        EXPECT_GT(row, 0) << number.toStdString();
+        makeCurrent(row);
+        window->mnuProcess_Click();
+        return reportengine::printJobs().isEmpty() ? QString() : reportengine::printJobs().last().text;
+    };
+    const QString again = reprint("CS000102");
+    ASSERT_EQ(reportengine::printJobs().size(), 2);
+    EXPECT_EQ(slipLines(again).join('\n'), saved.join('\n')) << again.toStdString();
+
+    if (!shots.isEmpty()) {
+        // The reprint's slip as it printed, beside the original.
+        auto slip = reportengine::Report::open(mdlMain::GetReportPath("AssessSlip.rpt"));
+        cashqueue::FillAssessSlip(*slip, "REYES, ANA", "1001", "CS000102");
+        mdlMain::repointReportTables(*slip, "INVENTORY");
+        const QImage reprinted = slip->render().pageImage(0);
+        QImage both(original.width() + reprinted.width() + 20, std::max(original.height(), reprinted.height()),
+                    QImage::Format_RGB32);
+        both.fill(Qt::darkGray);
+        QPainter p(&both);
+        p.drawImage(0, 0, original);
+        p.drawImage(original.width() + 20, 0, reprinted);
+        p.end();
+        both.save(QDir(shots).filePath("assessment-slip-and-its-reprint.png"));
+    }
+
+    // An assessment saved before its lines kept the slip's figures reprints what it collected.
+    const QStringList reprinted = slipLines(reprint("CS000099"));
+    ASSERT_EQ(reportengine::printJobs().size(), 3);
+    ASSERT_EQ(reprinted.size(), 3) << reprinted.join("\n").toStdString();
+    EXPECT_TRUE(reprinted[0].endsWith("90.00")) << reprinted[0].toStdString();
+    EXPECT_TRUE(reprinted[1].endsWith("65.00")) << reprinted[1].toStdString();
+    EXPECT_TRUE(reprinted[2].startsWith("TOTAL DUE  155.00")) << reprinted[2].toStdString();
 }
 
 TEST_F(CashRoad, TheDemosDiscountTypesGiveTheirRateAndApplyWithoutATypeSaysSo)

@@ -232,6 +232,73 @@ TEST_F(ReportFilesTest, SlipHeadersShowWhatTheSlipsRowsHold)
     }
 }
 
+TEST_F(ReportFilesTest, ASlipShowsThePatientsAgeOnTheSlipsDateWhenEverItIsPrinted)
+{
+    // Born 1972-03-04: the age turns on the birthday of the slip's year, not of the day it prints.
+    testsupport::ProgramFolder folder(true);
+    patientFacts();
+    const struct {
+        const char* posted;
+        QDateTime printed;
+        const char* age;
+    } cases[] = {
+        {"2026-03-03 16:00:00", QDateTime(QDate(2026, 3, 3), QTime(16, 5)), "Age:  53"},
+        {"2026-03-03 16:00:00", QDateTime(QDate(2027, 3, 4), QTime(9, 0)), "Age:  53"},
+        {"2026-03-04 08:00:00", QDateTime(QDate(2026, 12, 13), QTime(9, 30)), "Age:  54"},
+        {"2026-12-13 14:05:00", QDateTime(QDate(2028, 1, 2), QTime(10, 0)), "Age:  54"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.posted);
+        exec("DELETE FROM tbInvStockCard");
+        exec("DELETE FROM tbPharmaChargePrint");
+        carded("1001", "301-B", "D-12", QVariant());
+        exec("UPDATE tbInvStockCard SET TransDate = ?", {QString(c.posted)});
+        charge("0001", "1001", "GZ-01", "GAUZE PAD 4X4 (STERILE)", "10", 85);
+        db::setServerClock(c.printed);
+        for (const char* file : {"ChargeSlip.rpt", "OPDChargeSlip.rpt"}) {
+            mdlMain::ChargeSlipValues v = slip();
+            v.AGE.clear();
+            std::shared_ptr<Report> report;
+            mdlMain::SetChargeSlipReport(report, file, v);
+            const QString text = report->render().pages[0].plainText();
+            EXPECT_TRUE(text.contains(QString(c.age) + "  Sex:  F")) << file << "\n" << text.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportFilesTest, AnOutPatientSlipNamesTheDoctorOfItsOwnRowsWhateverTheWindowHandsOver)
+{
+    // The out-patient posting hands the doctor's name over as ROOM, the request form the room,
+    // a reprint the visit's doctor: the slip names the doctor its lines were posted with.
+    testsupport::ProgramFolder folder(true);
+    patientFacts();
+    const struct {
+        const char* file;
+        QString handedRoom, postedDoctor, shown;
+    } cases[] = {
+        {"OPDChargeSlip.rpt", "OPD (OP)", "D-12", "Doctor:  SANTOS, JOSE  Account:"},
+        {"OPDChargeSlipHEMO.rpt", "OPD (OP)", "D-12", "Doctor:  SANTOS, JOSE  Account:"},
+        {"OPDChargeSlip.rpt", "SANTOS, JOSE", "D-12", "Doctor:  SANTOS, JOSE  Account:"},
+        {"OPDChargeSlip.rpt", "DR. OLD NAME", "DR. WALK-IN", "Doctor:  DR. WALK-IN  Account:"},
+        {"OPDChargeSlip.rpt", "OPD (OP)", "", "Doctor:  Account:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + (" " + c.handedRoom).toStdString());
+        exec("DELETE FROM tbInvStockCard");
+        exec("DELETE FROM tbPharmaChargePrint");
+        carded("OP-77", "OPD", c.postedDoctor, QVariant());
+        charge("0001", "OP-77", "GZ-01", "GAUZE PAD 4X4 (STERILE)", "10", 85);
+        mdlMain::ChargeSlipValues v = slip();
+        v.ADMNUM = "OP-77";
+        v.ROOM = c.handedRoom;
+        v.DOCTOR.clear();
+        std::shared_ptr<Report> report;
+        mdlMain::SetChargeSlipReport(report, c.file, v);
+        const QString text = report->render().pages[0].plainText();
+        EXPECT_TRUE(text.contains(c.shown)) << text.toStdString();
+    }
+}
+
 TEST_F(ReportFilesTest, MemoSlipsListTheMemosLines)
 {
     testsupport::ProgramFolder folder(true);

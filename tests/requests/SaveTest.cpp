@@ -9,6 +9,7 @@
 #include "shared/frmDeletePassword.h"
 #include "support/RefusingTrigger.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -373,6 +374,42 @@ TEST_F(RequestSave, PrintSaveChoosesTheSlipFileAndFillsItsParameters)
             EXPECT_EQ(seen.parameters.value("ACCOUNT"), "PERSONAL");
         }
     }
+}
+
+TEST_F(RequestSave, AnOutPatientRequestSlipNamesTheDoctorItsLinesWerePostedWith)
+{
+    exec("UPDATE tbInvSwitch SET KeyValue = 1 WHERE IDKey = '99'");
+    exec("INSERT INTO tbInvSwitch (IDKey, KeyValue, Description) SELECT '99', 1, 'Preview the request slip' "
+         "WHERE NOT EXISTS (SELECT 1 FROM tbInvSwitch WHERE IDKey = '99')");
+    QString room, text;
+    const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
+    platform::setModalHandler("frmView", [&](QDialog& d) {
+        auto& view = static_cast<frmView&>(d);
+        view.resize(1100, 760);
+        view.show();
+        QCoreApplication::processEvents();
+        const std::shared_ptr<reportengine::Report> report = view.shownReport() ? view.shownReport() : view.pubReport();
+        if (report) {
+            for (const reportengine::ParameterField& f : report->parameterFields())
+                if (f.name() == "ROOM")
+                    room = f.currentValue().toString();
+            for (const reportengine::Page& page : report->render().pages)
+                text += page.plainText();
+            if (!shots.isEmpty())
+                report->render().pageImage(0).save(QDir(shots).filePath("outpatient-request-slip.png"));
+        }
+        if (!shots.isEmpty())
+            view.grab().save(QDir(shots).filePath("outpatient-request-slip-in-report-window.png"));
+        view.hide();
+        return 0;
+    });
+    // NAVARRO's visit, processed with Dr. Bernardo: the form hands the room over as it always has.
+    request("454B", "OPD", "100112", 1);
+    RequestEntry& e = open(outPatientForm(), "454B", "OPD");
+    EXPECT_TRUE(e.printSave("D031")) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(room, "OPD (OP)");
+    EXPECT_TRUE(text.contains("Doctor:  BERNARDO, LUIS")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Doctor:  OPD")) << text.toStdString();
 }
 
 TEST_F(RequestSave, PrintedFromThePreviewOrInTheClientsNumberOfCopies)

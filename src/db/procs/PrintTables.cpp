@@ -1,5 +1,6 @@
 // Procedures that erase, fill and read the print tables of slips and memos.
 #include "db/Procedures.h"
+#include "db/ServerFunctions.h"
 
 namespace db {
 namespace {
@@ -120,11 +121,17 @@ void registerProcs_PrintTables(ProcedureRegistry& r)
               if (company.isEmpty())
                   company = first("SELECT co.Company FROM PATIENT_DATA.tbOutPatient o JOIN Build_File.tbCoCompany co "
                                   "ON co.AccountNum = o.AccountNum WHERE o.IDNum = ?", id);
-              const Recordset master = callProcedure(c.conn, "Pharma_MasterPatientInfo", QVariantList{card.text("HospNum").trimmed()}).rows;
+              const QString hospNum = card.text("HospNum").trimmed();
+              const Recordset master = callProcedure(c.conn, "Pharma_MasterPatientInfo", QVariantList{hospNum}).rows;
               if (company.isEmpty() && !master.isEmpty())
                   company = master.text("MasterAccountName").trimmed();
-              return Recordset(fields, {{card.value("TransDate"), station, doctor,
-                                         master.isEmpty() ? QVariant() : master.value("Age"),
+              // Aged as of the slip's own date, so that a reprint reads as the slip first printed.
+              const QDate slipDay = fromDbDateTime(card.value("TransDate")).date();
+              const QVariant age =
+                  master.isEmpty() ? QVariant()
+                                   : ageOn(c.conn.scalar("SELECT BirthDate FROM PATIENT_DATA.tbMaster WHERE HospNum = ?", {hospNum}),
+                                           slipDay.isValid() ? slipDay : c.conn.serverNow().date());
+              return Recordset(fields, {{card.value("TransDate"), station, doctor, age,
                                          master.isEmpty() ? QVariant() : master.value("Sex"), company}});
           });
 

@@ -7,18 +7,6 @@
 namespace db {
 namespace {
 
-// Whole years from a birth date to a day; null without a birth date.
-QVariant ageOn(const QVariant& birthDate, const QDate& day)
-{
-    const QDate born = fromDbDateTime(birthDate).date();
-    if (!born.isValid())
-        return {};
-    int years = day.year() - born.year();
-    if (day.month() < born.month() || (day.month() == born.month() && day.day() < born.day()))
-        --years;
-    return years;
-}
-
 const ProcParam kSearch{"@SearchText", QMetaType::QString, 50};
 
 } // namespace
