@@ -584,7 +584,9 @@ void Connection::commitPg()
         QSqlQuery q(m_db);
         if (q.exec(QStringLiteral("COMMIT")))
             return;
-        if (!pg::isBroken(m_db) && !pg::isConnectionFailure(q.lastError())) {
+        // A connection closed under the COMMIT may fail it without being marked broken yet:
+        // reading from it tells.
+        if (pg::stillOpen(m_db) && !pg::isConnectionFailure(q.lastError())) {
             // A commit the server refused leaves nothing behind.
             const QString text = pg::errorText(q.lastError(), QStringLiteral("COMMIT"));
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));

@@ -317,7 +317,7 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
     const QString user = db::connectionStringElement(conn().connectionString(), "User ID");
     struct Case {
         const char* what;
-        std::function<void(int pid)> cut; // empty: the lock wait runs out
+        std::function<void(int pid)> cut; // empty: the statement is refused, the session read-only
         QString told;
         bool unlocked;
     };
@@ -325,11 +325,12 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
         {"server stopped", [this](int) { std::system(server->stopLine().constData()); }, db::kConnectionLostText, false},
         {"session ended", [this](int pid) { server->adminStatement("SELECT pg_terminate_backend(?)", {pid}); },
          db::kConnectionLostText, false},
-        {"lock wait ran out", {}, "Server functions: The database is busy. Please try again.", true},
+        {"statement refused", {}, "Server functions: cannot execute CREATE EXTENSION in a read-only transaction", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        conn().setCommandTimeout(k.cut ? 30 : 1);
+        if (!k.cut)
+            conn().execute("SET default_transaction_read_only = on");
         // Another session replaces the server functions and holds them in its transaction.
         const QString holderName = "holder_" + QString::fromLatin1(k.what).replace(' ', '_');
         {
@@ -363,6 +364,8 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
         }
         cut.join();
         conn().watchStatements({});
+        if (!k.cut)
+            conn().execute("SET default_transaction_read_only = off");
         EXPECT_EQ(told.toStdString(), k.told.toStdString());
         EXPECT_EQ(statements.filter("pg_advisory_unlock").size(), k.unlocked ? 1 : 0) << qPrintable(statements.join('\n'));
         QSqlDatabase::removeDatabase(holderName);
@@ -371,7 +374,6 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
         EXPECT_EQ(server->adminStatement("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 20152").toInt(), 0);
     }
     // The desk goes on: its next check brings the schema up to date.
-    conn().setCommandTimeout(30);
     EXPECT_NO_THROW(conn().migrate());
 }
 
