@@ -76,6 +76,15 @@ int g_quickReconnects = 0;
 }
 
 void setReconnectListener(ReconnectListener listener) { g_reconnectListener = std::move(listener); }
+
+namespace {
+SettledListener& settledListener()
+{
+    static SettledListener listener;
+    return listener;
+}
+}
+void setSettledListener(SettledListener listener) { settledListener() = std::move(listener); }
 bool reconnecting() { return g_reconnecting; }
 QuickReconnect::QuickReconnect() { ++g_quickReconnects; }
 QuickReconnect::~QuickReconnect() { --g_quickReconnects; }
@@ -307,7 +316,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         } catch (const platform::AppError&) {
             // A read that met a connection lost since the last look runs again once it is
             // re-opened; anything else is told.
-            if (!m_lost || m_depth > 0 || g_reconnecting || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+            if (!m_lost || m_depth > 0 || m_pinned || g_reconnecting || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
                 throw;
         }
         ensureConnected();
@@ -390,6 +399,8 @@ QVariant Connection::scalar(const QString& sql, Named named)
 
 void Connection::beginTrans()
 {
+    if (m_depth == 0)
+        m_document = {};
     if (m_depth == 0 && m_server) {
         ensureConnected();
         pushSessionSettings();
@@ -445,16 +456,78 @@ void Connection::commitTrans()
 
 void Connection::ensureConnected()
 {
-    if (m_depth > 0) {
-        // A transaction does not outlive its connection: nothing more runs in it.
+    if (m_depth > 0 || m_pinned) {
+        // A transaction (or a session lock) does not outlive its connection: nothing more
+        // runs in it.
         if (m_lost)
             throw lostConnection();
         return;
     }
     // The session set-up of a connection being re-opened runs on it as it is.
-    if (g_reconnecting || (!m_lost && pg::stillOpen(m_db)))
+    if (g_reconnecting)
         return;
-    reconnect();
+    if (m_lost || !pg::stillOpen(m_db))
+        reconnect();
+    if (m_unconfirmed && !m_unconfirmed->committed && !m_settling)
+        settleAtAction();
+}
+
+void Connection::noteDocument(const QString& document, const QString& where)
+{
+    if (m_depth > 0 && m_document.document.isEmpty())
+        m_document = {document.trimmed(), where};
+}
+
+QString Connection::askTransactionStatus(const QString& id)
+{
+    // An id past every one the server has given out belonged to a transaction that a restart
+    // lost: it did not commit (and the id will be given out again).
+    return scalar(QStringLiteral("SELECT CASE WHEN CAST(? AS xid8) >= pg_snapshot_xmax(pg_current_snapshot()) "
+                                 "THEN 'aborted' ELSE pg_xact_status(CAST(? AS xid8)) END"),
+                  {id, id})
+        .toString();
+}
+
+Settled Connection::settleUnconfirmedSave(UnconfirmedSave* save)
+{
+    if (!m_unconfirmed)
+        return Settled::Nothing;
+    if (save)
+        *save = m_unconfirmed->save;
+    QString status = m_unconfirmed->committed ? QStringLiteral("committed") : QString();
+    if (status.isEmpty() && !m_unconfirmed->transactionId.isEmpty()) {
+        m_settling = true;
+        const auto settled = qScopeGuard([this] { m_settling = false; });
+        try {
+            status = askTransactionStatus(m_unconfirmed->transactionId);
+        } catch (const platform::AppError&) {
+            // Still away: asked again next time.
+        }
+    }
+    if (status == QLatin1String("committed") || status == QLatin1String("aborted")) {
+        m_unconfirmed.reset();
+        return status == QLatin1String("committed") ? Settled::Committed : Settled::Aborted;
+    }
+    return Settled::Unknown;
+}
+
+void Connection::settleAtAction()
+{
+    // Asked without being forgotten: a save that went through is told now, and again to the
+    // next save, which then posts nothing.
+    const std::optional<Unconfirmed> kept = m_unconfirmed;
+    switch (settleUnconfirmedSave()) {
+    case Settled::Committed:
+        m_unconfirmed = kept;
+        m_unconfirmed->committed = true;
+        if (settledListener())
+            settledListener()(kept->save);
+        return;
+    case Settled::Aborted:
+    case Settled::Unknown:
+    case Settled::Nothing:
+        return;
+    }
 }
 
 platform::AppError Connection::lostConnection()
@@ -511,7 +584,9 @@ void Connection::commitPg()
         QSqlQuery q(m_db);
         if (q.exec(QStringLiteral("COMMIT")))
             return;
-        if (!pg::isBroken(m_db) && !pg::isConnectionFailure(q.lastError())) {
+        // A connection closed under the COMMIT may fail it without being marked broken yet:
+        // reading from it tells.
+        if (pg::stillOpen(m_db) && !pg::isConnectionFailure(q.lastError())) {
             // A commit the server refused leaves nothing behind.
             const QString text = pg::errorText(q.lastError(), QStringLiteral("COMMIT"));
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
@@ -524,7 +599,7 @@ void Connection::commitPg()
     QString status;
     try {
         for (int i = 0; i < 30 && !id.isEmpty(); ++i) {
-            status = scalar(QStringLiteral("SELECT pg_xact_status(CAST(? AS xid8))"), {id}).toString();
+            status = askTransactionStatus(id);
             if (status != QLatin1String("in progress"))
                 break;
             QThread::msleep(100);
@@ -536,6 +611,8 @@ void Connection::commitPg()
         return;
     if (status == QLatin1String("aborted"))
         throw platform::AppError(kNetworkErrorNumber, kProvider, kConnectionLostText);
+    // Kept, with what it saved, to be asked again before the next save and at the next action.
+    m_unconfirmed = Unconfirmed{id, m_document, false};
     throw platform::AppError(kNetworkErrorNumber, kProvider, kUnconfirmedText);
 }
 

@@ -35,6 +35,23 @@ extern const QString kConnectionLostText;
 extern const QString kUnconfirmedText;
 Failure failureOf(const QString& description);
 
+// A save whose commit the server did not confirm: what it saved, as the clerk finds it.
+struct UnconfirmedSave {
+    QString document; // "charge slip C000123C"; empty when the save took no number
+    QString where;    // where the clerk sees it: "the patient's posted list"
+};
+// What the server says of such a save once it is asked again.
+enum class Settled {
+    Nothing,   // no save is waiting for an answer
+    Committed, // it went through
+    Aborted,   // nothing of it was saved
+    Unknown,   // the server is still away, or cannot tell yet
+};
+// Told at the next database action when the server, back again, says that a save it did not
+// confirm went through. One listener for the program (the shared save path).
+using SettledListener = std::function<void(const UnconfirmedSave& save)>;
+void setSettledListener(SettledListener listener);
+
 // Told while a lost server connection is being re-opened: the status bar's text, and whether
 // the attempt is over. One listener for the program (the main window).
 using ReconnectListener = std::function<void(const QString& text, bool settled)>;
@@ -100,6 +117,19 @@ public:
     void commitTrans();
     void rollbackTrans();
     int transactionDepth() const { return m_depth; }
+
+    // What the open transaction saves, as the clerk finds it: kept with its id when the server
+    // does not confirm its commit. The first note of a transaction holds (an advise, not the
+    // memo written with it).
+    void noteDocument(const QString& document, const QString& where);
+    // A save the server did not confirm, still waiting for its answer or known committed and
+    // not yet told to a save.
+    bool hasUnconfirmedSave() const { return m_unconfirmed.has_value(); }
+    // Asks the server (re-opening the connection when it was lost) what became of that save.
+    // Committed and aborted saves are forgotten; an unknown one is kept for the next ask.
+    Settled settleUnconfirmedSave(UnconfirmedSave* save = nullptr);
+    // The clerk chose to save again without the server's answer.
+    void forgetUnconfirmedSave() { m_unconfirmed.reset(); }
 
     // A lost server connection is re-opened at the next action outside a transaction: this
     // many tries, this long apart.
@@ -173,6 +203,21 @@ private:
     // transaction it carried is gone with it.
     bool m_lost = false;
     QString m_transactionId; // the save's, taken when it begins
+    UnconfirmedSave m_document; // the open transaction's note
+    // The save whose commit the server did not confirm: its transaction id, and whether the
+    // server has since said it committed (told at an action, not yet to a save).
+    struct Unconfirmed {
+        QString transactionId;
+        UnconfirmedSave save;
+        bool committed = false;
+    };
+    std::optional<Unconfirmed> m_unconfirmed;
+    bool m_settling = false;
+    QString askTransactionStatus(const QString& id);
+    void settleAtAction();
+    // Set while the schema is brought up to date: the session that holds the upgrade lock is
+    // not silently replaced by a new one.
+    bool m_pinned = false;
     int m_reconnectTries = 5;
     int m_reconnectPauseMs = 1000;
     void ensureConnected();

@@ -149,11 +149,23 @@ void Connection::migratePg()
     auto script = [this](const QString& sql, const QString& what) {
         // A whole file at once: the driver sends it as one simple query.
         QSqlQuery q(m_db);
-        if (!q.exec(sql))
-            throw sqlError(what + ": " + pg::errorText(q.lastError(), sql));
+        if (q.exec(sql))
+            return;
+        // A connection that broke says nothing of the statement: it is told as lost.
+        if (pg::isBroken(m_db) || pg::isConnectionFailure(q.lastError()))
+            throw lostConnection();
+        throw sqlError(what + ": " + pg::errorText(q.lastError(), sql));
     };
-    // Two desks starting at once upgrade one after the other.
+    // Two desks starting at once upgrade one after the other. The lock is this session's: the
+    // upgrade goes on in it or not at all, and only it unlocks (a session that ends takes its
+    // lock with it).
     execute("SELECT pg_advisory_lock(20152)");
+    m_pinned = true;
+    const auto unpin = qScopeGuard([this] { m_pinned = false; });
+    const auto unlock = [this] {
+        if (!m_lost && !pg::isBroken(m_db))
+            execute("SELECT pg_advisory_unlock(20152)");
+    };
     try {
         script(pg::helperScript(), "Server functions");
         for (const QString& dbName : databaseNames()) {
@@ -176,10 +188,14 @@ void Connection::migratePg()
         }
         script(pg::statisticsScript(), "Statistics");
     } catch (...) {
-        execute("SELECT pg_advisory_unlock(20152)");
+        // The clerk hears what stopped the upgrade, not a failure of the unlock after it.
+        try {
+            unlock();
+        } catch (const platform::AppError&) {
+        }
         throw;
     }
-    execute("SELECT pg_advisory_unlock(20152)");
+    unlock();
 }
 
 } // namespace db

@@ -217,6 +217,7 @@ bool OxygenEntry::saveCharge(bool print)
     plan.lines = {postingsave::PostingLine{1, r.ItemID, readings.description.trimmed(), r.Quantity, r.Amount}};
     plan.counter = [&](db::Connection& c) { return mdlMain::DrugChargeSlipCounter(r.IdNum, c); };
     plan.printRows = false;
+    plan.shownIn = QStringLiteral("the patient's oxygen profile");
     plan.postLine = [&](const postingsave::PostingLine& line, const QString& slip) {
         r.RefNum = slip;
         // A record the component refuses takes the slip number back with it.

@@ -2,6 +2,8 @@
 #include "app/Globals.h"
 #include "components/clsDrug.h"
 #include "shared/ChargeSlipNumbering.h"
+#include "shared/SaveFailure.h"
+#include "db/Connection.h"
 #include <memory>
 
 namespace returns {
@@ -28,11 +30,14 @@ QString takeMemoNumber(db::Connection& c, MemoKind kind, const QString& first)
     const auto taken = [&c](const QString& n) { return mdlMain::CreditMemoExists(n, c); };
     // A free number of the caller's own is used, and the counter still moves on once.
     const QString own = first.trimmed();
+    QString number;
     if (!own.isEmpty() && !taken(own)) {
         mdlMain::TakeFreeNumber(c, counter, [](const QString&) { return false; });
-        return own;
-    }
-    return mdlMain::TakeFreeNumber(c, counter, taken);
+        number = own;
+    } else
+        number = mdlMain::TakeFreeNumber(c, counter, taken);
+    c.noteDocument((memo ? "credit memo " : "adjustment slip ") + number, savefailure::kPostedList);
+    return number;
 }
 
 } // namespace returns

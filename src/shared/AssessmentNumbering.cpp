@@ -59,9 +59,15 @@ QString TakeAssessmentNumber(AssessmentCounter counter, db::Connection& c)
                   {assessment ? highestStored(c, prefixOf(counter)) + 1 : 1});
     NumberCounter numbers{[&] { return AssessmentNumberText(counter, value()); },
                           [&] { c.execute("UPDATE BILLING.tbAssessmentNum SET " + column + " = " + column + " + 1"); }};
-    return TakeFreeNumber(c, numbers, [&](const QString& n) {
+    const QString number = TakeFreeNumber(c, numbers, [&](const QString& n) {
         return assessment && !c.query("SELECT 1 FROM BILLING.tbCashAssessment WHERE RefNum = ?", {n}).isEmpty();
     });
+    // Named for a save the server confirms late (a credit memo is written with its advise).
+    if (assessment)
+        c.noteDocument("assessment " + number, QStringLiteral("the list of unpaid assessments"));
+    else if (counter == AssessmentCounter::CreditAdvise)
+        c.noteDocument("credit advise " + number, QStringLiteral("the receipt's unposted credit advises"));
+    return number;
 }
 
 } // namespace mdlMain

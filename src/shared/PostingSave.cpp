@@ -79,6 +79,8 @@ void postInTransaction(PostingPlan& plan, db::Connection& c, SaveResult& result)
         slip = plan.takeNumber ? plan.takeNumber(c)
                : plan.counter  ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
                                : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
+        // A memo or advise taking its own number has named itself already.
+        c.noteDocument("charge slip " + slip, plan.shownIn);
         for (const PostingLine& line : plan.lines) {
             plan.postLine(line, slip);
             if (!plan.verifier.isEmpty())

@@ -44,6 +44,8 @@ struct PostingPlan {
     std::function<mdlMain::NumberCounter(db::Connection&)> counter;
     // Whether the slip's report reads print rows (the oxygen slip reads its record instead).
     bool printRows = true;
+    // Where the clerk sees the charge slip once it is saved.
+    QString shownIn = savefailure::kPostedList;
     // Where the plan's number comes from when it is not a charge slip (a memo, say): taken on
     // the save's connection inside its transaction. Empty: the charge-slip counter.
     std::function<QString(db::Connection&)> takeNumber;

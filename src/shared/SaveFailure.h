@@ -16,11 +16,13 @@ inline const QString kEntryKept = QStringLiteral("Nothing was saved; the entry i
 // server could not confirm (the posted list tells; the next save asks first).
 void tell(const platform::AppError& e, const QString& kept = kEntryKept);
 
-// Before a save: false when the last save's outcome is unknown and the clerk does not confirm
-// saving again.
+// Before a save, for a save the server did not confirm: the server is asked again. Went
+// through: the clerk is told which document it saved and where it shows, and this save posts
+// nothing (false). Nothing of it saved: true. Only while the server cannot tell is the clerk
+// asked whether to save anyway.
 bool mayRepeat();
 
-// Forgets an unconfirmed save (a fresh desk).
-void reset();
+// Where the clerk sees a posted charge slip or memo, for naming a save the server confirmed late.
+inline const QString kPostedList = QStringLiteral("the patient's posted list");
 
 } // namespace savefailure

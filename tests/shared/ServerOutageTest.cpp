@@ -10,6 +10,9 @@
 #include "support/PrivateServer.h"
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <cstdlib>
@@ -61,9 +64,8 @@ Outcome save(testsupport::ScriptedPrompter& prompts, const QString& tag,
 }
 
 // The stock-card and ledger lines a save left.
-std::pair<int, int> left(const QString& tag)
+std::pair<int, int> left(const QString& tag, db::Connection& c = mdlMain::conn())
 {
-    db::Connection& c = mdlMain::conn();
     return {c.scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = ?", {tag}).toInt(),
             c.scalar("SELECT COUNT(*) FROM BILLING.tbBillingLedger WHERE RequestDocID = ?", {tag}).toInt()};
 }
@@ -88,9 +90,39 @@ protected:
         if (!server)
             return;
         DeskFixture::TearDown();
-        savefailure::reset();
         server.reset();
         qputenv("DALVO_TEST_PG", sharedServer);
+    }
+
+    // A standby that never answers holds a commit that asks for one after it is recorded: the
+    // moment between the server's commit and the desk hearing of it.
+    void holdCommitsForAStandby() const
+    {
+        server->adminStatement("ALTER SYSTEM SET synchronous_standby_names = 'nobody'");
+        server->adminStatement("ALTER SYSTEM SET synchronous_commit = 'local'");
+        server->adminStatement("SELECT pg_reload_conf()");
+        QThread::msleep(300);
+    }
+
+    // A save whose commit is cut off by the server going away, and staying away past the
+    // desk's tries: after the server recorded the commit, or before.
+    Outcome cutAway(const QString& tag, bool recorded)
+    {
+        std::thread stop;
+        const Outcome o = save(*prompts, tag, [&](db::Connection& c) {
+            if (!recorded) {
+                server->stopImmediately();
+                return;
+            }
+            c.scalar("SELECT set_config('synchronous_commit', 'on', true)");
+            stop = std::thread([this, line = server->stopLine()] {
+                if (commitWaiting())
+                    std::system(line.constData());
+            });
+        });
+        if (stop.joinable())
+            stop.join();
+        return o;
     }
 
     // Waits (in a thread of its own) until the desk's commit waits for a standby that never
@@ -185,12 +217,7 @@ TEST_F(ServerOutage, SavesGoOnAcrossAnImmediateRestart)
 
 TEST_F(ServerOutage, ACommitCutOffIsToldAsTheServerRecordedIt)
 {
-    // A standby that never answers holds a commit that asks for one after it is recorded: the
-    // moment between the server's commit and the desk hearing of it.
-    server->adminStatement("ALTER SYSTEM SET synchronous_standby_names = 'nobody'");
-    server->adminStatement("ALTER SYSTEM SET synchronous_commit = 'local'");
-    server->adminStatement("SELECT pg_reload_conf()");
-    QThread::msleep(300);
+    holdCommitsForAStandby();
     auto other = testsupport::secondConnection(conn());
 
     // The session ended just before the commit reaches it: nothing was saved.
@@ -217,32 +244,137 @@ TEST_F(ServerOutage, ACommitCutOffIsToldAsTheServerRecordedIt)
     EXPECT_EQ(left("cut-after"), std::make_pair(1, 1));
 
     // The server gone just after the commit, and still away: the desk cannot know. It says
-    // so, and the same lines are not saved again unless the clerk says so.
-    std::thread stop;
-    const Outcome unknown = save(*prompts, "cut-away", [&](db::Connection& c) {
-        c.scalar("SELECT set_config('synchronous_commit', 'on', true)");
-        stop = std::thread([this, line = server->stopLine()] {
-            if (commitWaiting())
-                std::system(line.constData());
-        });
-    });
-    if (stop.joinable())
-        stop.join();
+    // so, and while the server stays away the same lines are not saved again unless the clerk
+    // says so.
+    const Outcome unknown = cutAway("cut-away", true);
     EXPECT_EQ(unknown.posted, Posted::Failed);
     EXPECT_TRUE(unknown.box.startsWith(db::kUnconfirmedText)) << qPrintable(unknown.box);
     EXPECT_TRUE(unknown.box.contains("posted list")) << qPrintable(unknown.box);
     EXPECT_FALSE(unknown.box.contains("Nothing was saved")) << qPrintable(unknown.box);
-    server->start();
-    EXPECT_EQ(left("cut-away"), std::make_pair(1, 1)) << "the posted list shows it";
 
     prompts->answer(platform::BoxAnswer::No);
     const Outcome declined = save(*prompts, "cut-away-again");
     EXPECT_EQ(declined.posted, Posted::Refused);
     EXPECT_EQ(prompts->last().buttons, platform::BoxButtons::YesNo);
-    EXPECT_EQ(left("cut-away-again"), std::make_pair(0, 0));
     prompts->answer(platform::BoxAnswer::Yes);
+    EXPECT_EQ(save(*prompts, "cut-away-again").box, kAway);
+    server->start();
+    EXPECT_EQ(left("cut-away"), std::make_pair(1, 1)) << "the posted list shows it";
+    EXPECT_EQ(left("cut-away-again"), std::make_pair(0, 0));
     EXPECT_EQ(save(*prompts, "cut-away-again").posted, Posted::Saved);
     EXPECT_EQ(left("cut-away-again"), std::make_pair(1, 1));
+}
+
+TEST_F(ServerOutage, AnUnconfirmedSaveIsSettledByTheServerOnceItAnswers)
+{
+    holdCommitsForAStandby();
+    // recorded: the server had the commit when it went away. atAction: the first thing the
+    // desk does once the server is back is not a save.
+    struct Case {
+        const char* tag;
+        bool recorded;
+        bool atAction;
+    };
+    for (const Case& k : {Case{"kept-save", true, false}, Case{"kept-action", true, true},
+                          Case{"gone-save", false, false}, Case{"gone-action", false, true}}) {
+        SCOPED_TRACE(k.tag);
+        const QString tag = QString::fromLatin1(k.tag);
+        const Outcome cut = cutAway(tag, k.recorded);
+        ASSERT_TRUE(cut.box.startsWith(db::kUnconfirmedText)) << qPrintable(cut.box);
+        const qsizetype boxes = prompts->shown.size();
+        server->start();
+        // Read aside, so that the desk's own first action is the one below.
+        auto aside = testsupport::secondConnection(conn());
+        const QString slip = aside->scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString();
+        EXPECT_EQ(slip.isEmpty(), !k.recorded);
+        const QString told = "The earlier save went through: charge slip " + slip +
+                             " is saved, and the patient's posted list shows it. It was not saved again.";
+        if (k.atAction) {
+            conn().scalar("SELECT 1");
+            EXPECT_EQ(prompts->shown.size() - boxes, k.recorded ? 1 : 0);
+            if (k.recorded)
+                EXPECT_EQ(prompts->last().text, told);
+        }
+        // The same entry saved again: posted again only when the first save is known gone.
+        const Outcome again = save(*prompts, tag);
+        EXPECT_EQ(again.posted, k.recorded ? Posted::Refused : Posted::Saved);
+        EXPECT_EQ(again.box, k.recorded ? told : QString());
+        EXPECT_EQ(left(tag, *aside), std::make_pair(1, 1));
+        for (qsizetype i = boxes; i < prompts->shown.size(); ++i)
+            EXPECT_NE(prompts->shown[i].buttons, platform::BoxButtons::YesNo) << qPrintable(prompts->shown[i].text);
+        // Settled: the next save asks nothing.
+        EXPECT_EQ(save(*prompts, tag + "-next").box, "");
+        EXPECT_EQ(left(tag + "-next", *aside), std::make_pair(1, 1));
+    }
+}
+
+// Start-up's schema check on a connection that breaks while one of its statements waits; the
+// advisory lock that keeps two desks from upgrading at once is given back by the session that
+// took it, or goes with it.
+TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
+{
+    const QString database = db::connectionStringElement(conn().connectionString(), "Catalog");
+    const QString user = db::connectionStringElement(conn().connectionString(), "User ID");
+    struct Case {
+        const char* what;
+        std::function<void(int pid)> cut; // empty: the statement is refused, the session read-only
+        QString told;
+        bool unlocked;
+    };
+    const QList<Case> cases{
+        {"server stopped", [this](int) { std::system(server->stopLine().constData()); }, db::kConnectionLostText, false},
+        {"session ended", [this](int pid) { server->adminStatement("SELECT pg_terminate_backend(?)", {pid}); },
+         db::kConnectionLostText, false},
+        {"statement refused", {}, "Server functions: cannot execute CREATE EXTENSION in a read-only transaction", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (!k.cut)
+            conn().execute("SET default_transaction_read_only = on");
+        // Another session replaces the server functions and holds them in its transaction.
+        const QString holderName = "holder_" + QString::fromLatin1(k.what).replace(' ', '_');
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase("QPSQL", holderName);
+            holder.setHostName(server->socketFolder());
+            holder.setDatabaseName(database);
+            holder.setUserName(user);
+            ASSERT_TRUE(holder.open());
+            QSqlQuery q(holder);
+            ASSERT_TRUE(q.exec("BEGIN"));
+            ASSERT_TRUE(q.exec(db::pg::helperScript())) << q.lastError().text().toStdString();
+        }
+        QStringList statements;
+        conn().watchStatements([&](const QString& sql, const QVariantList&) { statements << sql; });
+        std::thread cut([&] {
+            for (int i = 0; i < 200 && k.cut; ++i) {
+                const QVariant pid = server->adminStatement(
+                    "SELECT pid FROM pg_stat_activity WHERE application_name = 'Dalvo' AND wait_event_type = 'Lock'");
+                if (!pid.isNull()) {
+                    k.cut(pid.toInt());
+                    return;
+                }
+                QThread::msleep(50);
+            }
+        });
+        QString told;
+        try {
+            conn().migrate();
+        } catch (const platform::AppError& e) {
+            told = e.description();
+        }
+        cut.join();
+        conn().watchStatements({});
+        if (!k.cut)
+            conn().execute("SET default_transaction_read_only = off");
+        EXPECT_EQ(told.toStdString(), k.told.toStdString());
+        EXPECT_EQ(statements.filter("pg_advisory_unlock").size(), k.unlocked ? 1 : 0) << qPrintable(statements.join('\n'));
+        QSqlDatabase::removeDatabase(holderName);
+        if (qstrcmp(k.what, "server stopped") == 0)
+            server->start();
+        EXPECT_EQ(server->adminStatement("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 20152").toInt(), 0);
+    }
+    // The desk goes on: its next check brings the schema up to date.
+    EXPECT_NO_THROW(conn().migrate());
 }
 
 // Another desk holding the save lock past this desk's lock timeout: on either engine.
