@@ -813,8 +813,8 @@ double CashEntry::GetTotalDiscount() const
 
 void CashEntry::refreshTotals()
 {
-    form.total = numbers::plain(GetTotalCharges());
-    form.discount = numbers::plain(GetTotalDiscount());
+    form.total = numbers::money(GetTotalCharges());
+    form.discount = numbers::money(GetTotalDiscount());
 }
 
 double CashEntry::GetFinalSellingPrice(double price) const

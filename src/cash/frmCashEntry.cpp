@@ -73,6 +73,8 @@ posting::EntryTable cashTable()
         col.editor = c == 1 || c == 3 ? EditorKind::Lookup : c == 4 ? EditorKind::Spinner : EditorKind::Plain;
         col.typing = c == cash::kQuantity ? posting::Typing::Digits : posting::Typing::Any;
         col.readOnly = c == cash::kAmount;
+        // The prices and the cost; the amounts keep the window's own two- or five-decimal format.
+        col.money = c == cash::kUnitPrice || c == cash::kAtCost || c == cash::kFixedPrice;
         t.columns << col;
     }
     t.lines = cash::kLines;

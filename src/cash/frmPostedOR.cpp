@@ -94,6 +94,7 @@ void frmPostedOR::LoadORDetails(const QString& orNumber)
     for (int c = 0; c < 9; ++c) {
         g->setTextMatrix(0, c, c < headings.size() ? headings[c] : QString());
         g->setColWidth(c, widths[c]);
+        g->setColFormat(c, c == 4 || c == 7 ? platform::FlexGrid::ColFormat(numbers::moneyText) : nullptr);
     }
     for (const auto& row : rs.rows()) {
         QStringList cells;

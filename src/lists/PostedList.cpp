@@ -105,6 +105,8 @@ void PostedList::ClearGridList()
                                   w,                            w + 100, w,           3 * w - 100};
     for (int c = 0; c < kColumns; ++c)
         m_grid.setColWidth(c, widths[c]);
+    // The transaction date and time show whole, whichever list's width the column has.
+    m_grid.setColWhole(0);
 }
 
 void PostedList::ClearAll()

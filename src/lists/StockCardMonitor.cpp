@@ -44,8 +44,9 @@ std::optional<StockHeader> stockHeader(const QString& locationId, const QString&
     if (rs.isEmpty())
         return std::nullopt;
     const auto text = [&](const char* f) { return rs.isNull(f) ? QString() : rs.value(f).toString(); };
+    const auto money = [&](const char* f) { return rs.isNull(f) ? QString() : numbers::money(rs.number(f)); };
     return StockHeader{text("ItemID"), text("ProdName"), text("OnHand"), text("Packing"),
-                       text("AverageCost"), text("LastInventoryCount"), text("ListCost")};
+                       money("AverageCost"), text("LastInventoryCount"), money("ListCost")};
 }
 
 QString mdy(const QDate& d) { return d.toString(u"MM/dd/yyyy"); }

@@ -135,7 +135,9 @@ void frmStockCardSummary::Form_Activate()
                 if (r.salesBox >= 0)
                     txtSales[r.salesBox]->setText(numbers::format(number(r.sales), "###,###,##0.0000"));
             }
-            txtSales[3]->setText(numbers::plain(number("SalesSoldIn") + number("SalesSoldOut") + number("SalesSoldCash")));
+            // The total reads as the sales it adds up.
+            txtSales[3]->setText(numbers::format(number("SalesSoldIn") + number("SalesSoldOut") + number("SalesSoldCash"),
+                                                 "###,###,##0.0000"));
         }
     } catch (...) {
         platform::msgBox(platform::currentError().description());

@@ -60,7 +60,10 @@ void OxygenProfile::ClearGridList()
     m_grid.clearData();
     m_grid.setCols(kColumns);
     m_grid.setRows(2);
-    const QStringList headers{"Trans. Date", "Ref. #", "Posted by", "Description", "Code", "DateStart"};
+    // The columns past the designed six are headed as a find heads them (the oxygen records'
+    // own names), so the empty list shows no blank headings.
+    const QStringList headers{"Trans. Date", "Ref. #", "Posted by", "Description", "Code", "DateStart", "Quantity",
+                              "Amount", "Room", "Initial", "Last", "Consumed", "Tank #"};
     for (int c = 0; c < kColumns; ++c) {
         m_grid.setTextMatrix(0, c, c < headers.size() ? headers[c] : QString());
         m_grid.setTextMatrix(1, c, QString());

@@ -5,14 +5,42 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 
 namespace platform {
 
+namespace {
+
+// Draws a data cell through its column's format.
+class FormatDelegate : public QStyledItemDelegate {
+public:
+    explicit FormatDelegate(FlexGrid* grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = m_grid->shownText(index.row(), index.column());
+    }
+
+private:
+    FlexGrid* m_grid;
+};
+
+} // namespace
+
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableWidget(parent)
 {
+    setItemDelegate(new FormatDelegate(this));
+    // A scroll bar that comes or goes changes the room the columns have.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { balance(); });
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -67,6 +95,8 @@ void FlexGrid::setCols(int n)
     m_designed.resize(size_t(std::max(0, n)), -1);
     m_reserve.resize(size_t(std::max(0, n)), 0);
     m_valueNeed.resize(size_t(std::max(0, n)), 0);
+    m_formats.resize(size_t(std::max(0, n)));
+    m_whole.resize(size_t(std::max(0, n)), false);
     for (int r = 0; r < rowCount(); ++r)
         for (int c = old; c < n; ++c)
             cell(r, c);
@@ -104,7 +134,25 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (row == 0)
         refitColumn(col);
     else if (!text.isEmpty())
-        fitColumn(col, textNeed(text));
+        fitColumn(col, textNeed(shownText(row, col)));
+}
+
+void FlexGrid::setColFormat(int col, ColFormat format)
+{
+    if (col < 0 || size_t(col) >= m_formats.size())
+        return;
+    m_formats[size_t(col)] = std::move(format);
+    refitValues(col);
+    viewport()->update();
+}
+
+QString FlexGrid::shownText(int row, int col) const
+{
+    auto* it = item(row, col);
+    const QString text = it ? it->text() : QString();
+    if (row < m_fixedRows || col < 0 || size_t(col) >= m_formats.size() || !m_formats[size_t(col)] || text.isEmpty())
+        return text;
+    return m_formats[size_t(col)](text);
 }
 
 // The width a cell needs to show the text whole: the delegate's margins on both sides and the
@@ -126,17 +174,55 @@ void FlexGrid::fitColumn(int col, int need)
     refitColumn(col);
 }
 
+int FlexGrid::fittedWidth(int col) const
+{
+    const size_t c = size_t(col);
+    const int designed = m_designed[c];
+    const int heading = rowCount() > 0 ? textNeed(TextMatrix(0, col)) : 0;
+    const int value = m_whole[c] ? m_valueNeed[c] : std::min(m_valueNeed[c], int(designed * kValueWidthSlack));
+    return std::max({designed, heading, value});
+}
+
 void FlexGrid::refitColumn(int col)
 {
     const size_t c = size_t(col);
     if (c >= m_designed.size() || m_designed[c] <= 0)
         return;
-    const int designed = m_designed[c];
-    const int heading = rowCount() > 0 ? textNeed(TextMatrix(0, col)) : 0;
-    const int value = std::min(m_valueNeed[c], int(designed * kValueWidthSlack));
-    const int shown = std::max({designed, heading, value});
+    const int shown = fittedWidth(col);
     if (columnWidth(col) != shown)
         setColumnWidth(col, shown);
+    balance();
+}
+
+void FlexGrid::setColWhole(int col)
+{
+    if (col < 0 || size_t(col) >= m_whole.size())
+        return;
+    m_whole[size_t(col)] = true;
+    refitColumn(col);
+}
+
+void FlexGrid::setGivingColumn(int col, int keepInView)
+{
+    m_giver = col;
+    m_keepInView = keepInView;
+    balance();
+}
+
+void FlexGrid::balance()
+{
+    if (m_balancing || m_giver < 0 || m_giver >= columnCount() || m_designed[size_t(m_giver)] <= 0)
+        return;
+    m_balancing = true;
+    int others = 0;
+    for (int c = 0; c <= std::min(m_keepInView, columnCount() - 1); ++c)
+        if (c != m_giver && !isColumnHidden(c))
+            others += columnWidth(c);
+    const int room = viewport()->width() - others;
+    const int width = std::max(m_designed[size_t(m_giver)] / 2, std::min(fittedWidth(m_giver), room));
+    if (columnWidth(m_giver) != width)
+        setColumnWidth(m_giver, width);
+    m_balancing = false;
 }
 
 // Measures again the values a column already holds, as later ones are measured when set.
@@ -147,7 +233,7 @@ void FlexGrid::refitValues(int col)
     int widest = 0;
     for (int r = m_fixedRows; r < rowCount(); ++r)
         if (auto* it = item(r, col); it && !it->text().isEmpty())
-            widest = std::max(widest, textNeed(it->text()));
+            widest = std::max(widest, textNeed(shownText(r, col)));
     m_valueNeed[size_t(col)] = widest ? widest + m_reserve[size_t(col)] : 0;
     refitColumn(col);
 }
@@ -195,6 +281,7 @@ void FlexGrid::setColWidth(int col, int twips)
     m_designed[c] = twipsToPixels(twips);
     setColumnWidth(col, m_designed[c]);
     refitValues(col);
+    balance();
 }
 int FlexGrid::RowHeight(int row) const { return pixelsToTwips(rowHeight(row)); }
 void FlexGrid::setRowHeight(int row, int twips) { QTableWidget::setRowHeight(row, twipsToPixels(twips)); }
@@ -256,6 +343,7 @@ void FlexGrid::AddItem(const QStringList& cells)
 void FlexGrid::resizeEvent(QResizeEvent* e)
 {
     QTableWidget::resizeEvent(e);
+    balance();
     emit resized();
 }
 

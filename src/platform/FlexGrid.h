@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QTableWidget>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -40,12 +41,24 @@ public:
     // to half as wide again as designed (a longer text is cut as the design cuts it).
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // The column that gives up width, down to half its designed width, so that the columns
+    // up to `keepInView`, grown for their texts, still fit the grid's view (-1: none).
+    void setGivingColumn(int col, int keepInView);
+    // A column whose values always show whole, however much wider than designed (a date).
+    void setColWhole(int col);
     // Room a column keeps beside its text for an editor's button (pixels).
     void setColReserve(int col, int pixels);
     // A text shown over a column (a floating editor's) counts as one of its values.
     void fitValue(int col, const QString& text) { fitColumn(col, textNeed(text)); }
     int RowHeight(int row) const;         // twips
     void setRowHeight(int row, int twips);
+    // How a column shows the values of its data cells (a money figure with its two decimals):
+    // the cell keeps the text it was given, which TextMatrix returns and the windows compute
+    // from; only what is drawn and measured passes through the format. None: shown as held.
+    using ColFormat = std::function<QString(const QString& text)>;
+    void setColFormat(int col, ColFormat format);
+    // The text a cell shows.
+    QString shownText(int row, int col) const;
     void setColAlignment(int col, Qt::Alignment a);
     Qt::Alignment ColAlignment(int col) const;
 
@@ -87,9 +100,16 @@ private:
     void fitColumn(int col, int need);
     void refitColumn(int col);
     void refitValues(int col);
+    int fittedWidth(int col) const;
+    void balance();
     std::vector<int> m_designed;  // pixels; -1 while the window has set none
     std::vector<int> m_reserve;   // pixels
     std::vector<int> m_valueNeed; // widest value's need, pixels
+    std::vector<ColFormat> m_formats;
+    std::vector<bool> m_whole;
+    int m_giver = -1;
+    int m_keepInView = -1;
+    bool m_balancing = false;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
 };

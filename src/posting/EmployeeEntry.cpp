@@ -34,6 +34,7 @@ const QString kNotTheEmployees = QStringLiteral("The account is not the employee
 EntryTable employeePostingTable()
 {
     EntryTable t = manualPostingTable();
+    t.designWidth = kVisitGridWidth;
     t.columns[kRemarks].header = "Remarks ";
     // The Type A columns are shown, never edited.
     for (int c = kTypeAMark; c <= kUndiscounted; ++c)

@@ -299,13 +299,14 @@ void EntryGrid::setTable(const posting::EntryTable& table)
         g->setRows(table.lines + 1);
         g->setFixedRows(1);
         g->setFixedCols(table.lineNumbers ? 1 : 0);
-        const int gridWidth = platform::pixelsToTwips(g->width());
+        const int gridWidth = table.designWidth > 0 ? table.designWidth : platform::pixelsToTwips(g->width());
         for (int c = 0; c < cols; ++c) {
             const auto& col = table.columns[c];
             g->setTextMatrix(0, c, col.header);
             g->item(0, c)->setTextAlignment(col.alignment | Qt::AlignVCenter);
             g->setColAlignment(c, col.alignment);
             g->setColWidth(c, col.width ? col.width(gridWidth) : 0);
+            g->setColFormat(c, col.money ? platform::FlexGrid::ColFormat(numbers::moneyText) : nullptr);
         }
         if (table.lineNumbers)
             for (int r = 1; r <= table.lines; ++r)
@@ -320,6 +321,7 @@ void EntryGrid::setTable(const posting::EntryTable& table)
         cmdEntry->resize(platform::twipsToPixels(posting::kLookupWidth), h);
         UpDown->resize(platform::twipsToPixels(posting::kSpinnerWidth), h);
         // An editor's button stands inside its cell: the column keeps room for it beside the text.
+        g->setGivingColumn(table.keepInView >= 0 ? table.descriptionColumn : -1, table.keepInView);
         for (int c = 0; c < cols; ++c)
             if (table.columns[c].editor != posting::EditorKind::Plain)
                 g->setColReserve(c, table.columns[c].editor == posting::EditorKind::Lookup ? cmdEntry->width() : UpDown->width());

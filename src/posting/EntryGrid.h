@@ -34,12 +34,18 @@ struct EntryColumn {
     int maxLength = 0; // 0: no limit
     Typing typing = Typing::Any;
     bool readOnly = false; // the editor stops here but nothing can be typed
+    bool money = false;    // a money figure: shown with its two decimals
 };
 
 // A window's column table, the columns the grid itself reads, and the rules the window supplies
 // where its own differ from the grid's. Every rule is handed the grid's cells.
 struct EntryTable {
     QList<EntryColumn> columns;
+    // The grid width (twips) the column widths are worked out from; 0: the grid's own.
+    int designWidth = 0;
+    // A column kept in view: the room that headings, values and editor buttons take beyond the
+    // designed widths comes out of the description column (-1: none; the grid scrolls).
+    int keepInView = -1;
     int lines = 30;
     // Column 0 is a fixed column holding the line numbers; without it column 0 is a cell like
     // any other, open to the editor unless closed, and emptied with the line.
@@ -88,6 +94,9 @@ struct EntryTable {
 // The manual posting windows' table: #, Code, Product Description, Dosage Frq., Quantity,
 // Stock, Amount, Remarks and the hidden unit price.
 EntryTable manualPostingTable();
+// The out-patient and employee grids lay out their columns on a grid of this width (twips),
+// a little wider than the control their frame holds: the description column keeps its 4494.
+constexpr int kVisitGridWidth = 10275;
 
 } // namespace posting
 

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QFontMetrics>
+#include <QStyle>
+#include <algorithm>
 
 using platform::twipsToPixels;
 
@@ -116,6 +119,16 @@ void frmEmployee::InitDiscountsList()
     for (const posting::TypeAEntry& e : m_entry->DiscountList)
         cmbA->addItem(e.DiscountRate, e.ID);
     cmbA->setCurrentIndex(cmbA->findData(0));
+    // The open list is as wide as its longest entry, beside the scroll bar, never narrower
+    // than designed.
+    QAbstractItemView* list = cmbA->view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < cmbA->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(cmbA->itemText(i)));
+    const int margins = 2 * (list->frameWidth() + list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 4)
+        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(std::max(twipsToPixels(3600), widest + margins));
 }
 
 void frmEmployee::chkTypeA_Click()

@@ -14,7 +14,9 @@ frmEntryOP::frmEntryOP(QWidget* parent)
     placeVisitHeader(*this, "&List of Posted Items", [this] { cmdHospNum_Click(); }, [this] { cmdAcctNum_Click(); });
     m_entry = std::make_unique<posting::OutPatientEntry>(*grid->flexMSEntry);
     m_entry->totalChanged = [this] { refreshVisitTotals(*this); };
-    connectEntry(*m_entry, posting::manualPostingTable());
+    posting::EntryTable table = posting::manualPostingTable();
+    table.designWidth = posting::kVisitGridWidth;
+    connectEntry(*m_entry, table);
 
     handler("Form_Load", [&] { loadLower(); });
 }

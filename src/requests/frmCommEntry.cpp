@@ -64,6 +64,7 @@ posting::EntryTable requestTable(const RequestFormKind& kind, RequestEntry& entr
     t.quantityColumn = kIssued;
     t.amountColumn = kAmount;
     t.unitPriceColumn = kUnitPrice;
+    t.keepInView = kAmount;
     t.canSaveRow = [&entry](const platform::FlexGrid&, int row, bool) { return entry.CanSaveRow(row); };
     t.saveFollowsCellEntry = false;
     t.spinnerStopsAtZero = true;

@@ -51,6 +51,7 @@ posting::EntryTable CashInvoiceReturn::table()
         t.columns.append({ "", Qt::AlignLeft, hidden, true });
     setLineColumns(
         t, kCode, kInvoice, kAmount, kUnitAmount, [](double total) { return numbers::format(total, "#######0.00"); });
+    t.keepInView = kAmount;
     return t;
 }
 

@@ -11,8 +11,12 @@ void showRows(platform::FlexGrid& grid, const db::Recordset& rows, int columns)
     grid.setCols(std::max(fields, columns));
     grid.setRows(1);
     grid.setRows(1 + std::max(1, rows.recordCount()));
-    for (int c = 0; c < fields; ++c)
+    for (int c = 0; c < fields; ++c) {
         grid.setTextMatrix(0, c, rows.fields().at(c));
+        const QString field = rows.fields().at(c);
+        const bool money = field.compare("Amount", Qt::CaseInsensitive) == 0 || field.compare("UnitPrice", Qt::CaseInsensitive) == 0;
+        grid.setColFormat(c, money ? platform::FlexGrid::ColFormat(numbers::moneyText) : nullptr);
+    }
     for (int r = 0; r < rows.recordCount(); ++r)
         for (int c = 0; c < fields; ++c) {
             const QVariant v = rows.at(r, c);
@@ -22,6 +26,6 @@ void showRows(platform::FlexGrid& grid, const db::Recordset& rows, int columns)
         }
 }
 
-QString amountText(double amount) { return numbers::format(amount, "###0.00"); }
+QString amountText(double amount) { return numbers::money(amount); }
 
 } // namespace returns

@@ -89,6 +89,7 @@ posting::EntryTable returnTable()
         { "", Qt::AlignLeft, hidden, true },
     };
     setLineColumns(t, kSlip, kSlip, kAmount, kUnitAmount, amountText);
+    t.keepInView = kAmount;
     return t;
 }
 

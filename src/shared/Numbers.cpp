@@ -258,6 +258,14 @@ QString format(double value, const QString& mask)
     return out;
 }
 
+QString money(double value) { return format(value, "###0.00"); }
+
+QString moneyText(const QString& text)
+{
+    static const QRegularExpression plainNumber(QStringLiteral("^\\s*-?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    return plainNumber.match(text).hasMatch() ? money(numberAtStart(text)) : text;
+}
+
 QString plain(double value)
 {
     if (!std::isfinite(value))

@@ -62,6 +62,13 @@ long long roundHalfEven(double value);
 // Throws an AppError ("Overflow") for an infinite value or one that is not a number.
 QString format(double value, const QString& mask);
 
+// A money figure as the windows show it wherever no format of its own is given: two decimals,
+// no grouping (165.00, 4.50, -0.40).
+QString money(double value);
+// A cell's text as a money column shows it: a plain number with its two decimals, any other
+// text (empty, a mark) as it is.
+QString moneyText(const QString& text);
+
 // A number as plain text, the way a number turns into text without a format: up to 15
 // significant digits, no trailing zeros (2.5, -0.4, 27, 150). Throws as format does.
 QString plain(double value);

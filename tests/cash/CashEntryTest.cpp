@@ -449,7 +449,7 @@ TEST_F(CashAssessment, QuantityCommitsAndTheirMessages)
     ASSERT_TRUE(commitQuantity(1, "25"));
     EXPECT_EQ(at(1, cash::kAmount), "8750.00");
     EXPECT_EQ(at(1, cash::kGross), "8750.00");
-    EXPECT_EQ(entry.form.total, "8750");
+    EXPECT_EQ(entry.form.total, "8750.00");
     int asked = 0;
     platform::setModalHandler("frmOverStock", [&](QDialog& d) {
         ++asked;
@@ -478,7 +478,7 @@ TEST_F(CashAssessment, DeletingALineMovesTheLinesBelowUp)
     EXPECT_EQ(at(1, cash::kCode), "100102");
     EXPECT_EQ(at(2, cash::kCode), "100104");
     EXPECT_EQ(at(3, cash::kCode), "");
-    EXPECT_EQ(entry.form.total, "84");
+    EXPECT_EQ(entry.form.total, "84.00");
     for (int r = 1; r <= cash::kLines; ++r)
         cellsLine(r, QString::number(200000 + r), 1, 1, false, false);
     entry.clearFields(5);
@@ -569,7 +569,7 @@ TEST_F(CashAssessment, DiscountsAndVATByTheDesignsCases)
         EXPECT_EQ(at(1, cash::kAmount), c.amount);
         EXPECT_EQ(at(1, cash::kWorkingPrice), c.workingPrice);
         EXPECT_EQ(entry.form.vatColumnsShown, c.vatShown);
-        EXPECT_EQ(entry.form.total, numbers::plain(std::nearbyint(mdlMain::ValD(c.amount) * 100) / 100));
+        EXPECT_EQ(entry.form.total, numbers::money(std::nearbyint(mdlMain::ValD(c.amount) * 100) / 100));
     }
 }
 
@@ -607,7 +607,7 @@ TEST_F(CashAssessment, VATComesOutOnceAndALineWithoutQuantityIsLeftAlone)
     // Removing the discount restores the gross.
     entry.RemoveDiscounts();
     EXPECT_EQ(amounts(), (QStringList{"", "112.00", "", "112.00", "56"}));
-    EXPECT_EQ(entry.form.total, "112");
+    EXPECT_EQ(entry.form.total, "112.00");
 }
 
 TEST_F(CashAssessment, OptionHandlersAndTheirChecks)
@@ -703,7 +703,7 @@ TEST_F(CashAssessment, PlansMarkUpsAndTheDialysisRepricing)
     entry.ComputeDialysisPatient();
     EXPECT_EQ(at(1, cash::kUnitPrice), "55");
     EXPECT_EQ(at(1, cash::kAmount), "110.00");
-    EXPECT_EQ(entry.form.total, "110");
+    EXPECT_EQ(entry.form.total, "110.00");
     entry.form.dialysis = false;
     entry.ComputeDialysisPatient();
     EXPECT_EQ(at(1, cash::kAmount), "100.00");

@@ -270,9 +270,9 @@ TEST_F(CashRoad, TheDemosDiscountTypesGiveTheirRateAndApplyWithoutATypeSaysSo)
     w.cmdApplyA->click();
     settle();
     EXPECT_TRUE(prompts->shown.isEmpty());
-    EXPECT_EQ(gross, "45"); // 10 at the walk-in's 4.50
-    EXPECT_EQ(w.txtDiscount->text(), "4.5");
-    EXPECT_EQ(w.txtTotal->text(), "40.5");
+    EXPECT_EQ(gross, "45.00"); // 10 at the walk-in's 4.50
+    EXPECT_EQ(w.txtDiscount->text(), "4.50");
+    EXPECT_EQ(w.txtTotal->text(), "40.50");
     shot(w, "cash-discount-applied.png");
 }
 

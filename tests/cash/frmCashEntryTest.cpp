@@ -3,6 +3,9 @@
 #include "CashFixture.h"
 #include "cash/frmCashEntry.h"
 #include "platform/Prompter.h"
+#include "shared/Numbers.h"
+#include "shared/mdlMain.h"
+#include "platform/FlexGrid.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -11,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QFontMetrics>
 #include <QTest>
 
 namespace {
@@ -35,6 +40,41 @@ protected:
     }
 };
 
+// The prices and the cost show their two decimals in the grid while the cells keep the value
+// the amounts are worked out from; the totals read the same way.
+TEST_F(CashWindow, MoneyFiguresShowTheirTwoDecimals)
+{
+    frmCashEntry w;
+    show(w);
+    auto* g = w.grid->flexMSEntry;
+    g->setFocus();
+    settle();
+    type("100101");
+    key(Qt::Key_Return);
+    settle();
+    type("3");
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(g->TextMatrix(1, cash::kUnitPrice), "4.5") << "the cell keeps the price as the rules gave it";
+    const struct {
+        int col;
+        QString shown;
+    } cases[] = {
+        {cash::kUnitPrice, "4.50"},
+        {cash::kAtCost, numbers::money(mdlMain::ValD(g->TextMatrix(1, cash::kAtCost)))},
+        {cash::kAmount, "13.50"},    // the window's own format, as it was
+        {cash::kQuantity, "3"},      // not a money figure
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        EXPECT_EQ(g->shownText(1, c.col), c.shown);
+        EXPECT_GE(g->columnWidth(c.col), QFontMetrics(g->font()).horizontalAdvance(c.shown));
+    }
+    EXPECT_TRUE(g->shownText(1, cash::kAtCost).contains(QRegularExpression("\\.[0-9][0-9]$")));
+    EXPECT_EQ(w.txtTotal->text(), "13.50");
+    EXPECT_EQ(w.txtDiscount->text(), "0.00");
+}
+
 TEST_F(CashWindow, EndWalksCodeQuantityAmountAndTheNextLine)
 {
     frmCashEntry w;
@@ -56,7 +96,7 @@ TEST_F(CashWindow, EndWalksCodeQuantityAmountAndTheNextLine)
     key(Qt::Key_Return);
     settle();
     EXPECT_EQ(g->TextMatrix(1, cash::kAmount), "13.50");
-    EXPECT_EQ(w.txtTotal->text(), "13.5");
+    EXPECT_EQ(w.txtTotal->text(), "13.50");
     EXPECT_EQ(g->Col(), cash::kAmount);
     EXPECT_TRUE(w.grid->txtEntry->isReadOnly()) << "the amount cannot be typed";
     type("9");
@@ -163,7 +203,7 @@ TEST_F(CashWindow, BuyerBoxesOnTheControlsAndAWalkInPicture)
         key(Qt::Key_End);
         settle();
     }
-    EXPECT_EQ(w.txtTotal->text(), "163");
+    EXPECT_EQ(w.txtTotal->text(), "163.00");
     const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
     if (!shots.isEmpty())
         w.grab().save(QDir(shots).filePath("cash-walk-in.png"));

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "printing/frmView.h"
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,6 +274,31 @@ TEST_F(PostedListTest, TheWindowOpenedWithAPatient)
             return 0;
         });
         window.Show("26001201");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each kind's listed dates show whole in their column.
+TEST_F(PostedListTest, TheDatesShowWhole)
+{
+    const struct {
+        const lists::ListKind& kind;
+        QString typed;
+    } cases[] = {
+        {lists::inPatientList(), "26001201"},
+        {lists::outPatientList(), "454b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.title.toStdString());
+        PostedList list(grid, c.kind);
+        ASSERT_EQ(list.find(c.typed), Found::Listed);
+        for (int r = 1; r < grid.Rows(); ++r) {
+            const QString date = grid.TextMatrix(r, 0);
+            EXPECT_GE(grid.columnWidth(0), QFontMetrics(grid.font()).horizontalAdvance(date)) << date.toStdString();
+        }
     }
 }
 

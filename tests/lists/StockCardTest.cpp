@@ -211,14 +211,14 @@ TEST_F(StockCardTest, BothLayoutsTheMasterListAndTheSummaryGetTheirValues)
             s << b->text();
         EXPECT_EQ(q, (QStringList{"0", "0", "0", "0", "3", "4", "3", "1"}));
         EXPECT_EQ(c, (QStringList{"0.0000", "0.0000", "0.0000", "0.0000", "84.0000", "112.0000", "84.0000", "28.0000"}));
-        EXPECT_EQ(s, (QStringList{"15.0000", "20.0000", "15.0000", "50"}));
+        EXPECT_EQ(s, (QStringList{"15.0000", "20.0000", "15.0000", "50.0000"})) << "the total reads as the sales it adds up";
         const QStringList values = summary->reportValues();
         EXPECT_EQ(values.size(), 28);
         EXPECT_EQ(values.mid(0, 8), (QStringList{"GENERAL CENTRAL SERVICE", "100102", "COTTON BALLS 100 PCS PER PACK",
-                                                 "12/01/2026-12/13/2026", "50", "100 PCS/PACK", "28", "28"}));
+                                                 "12/01/2026-12/13/2026", "50", "100 PCS/PACK", "28.00", "28.00"}));
         EXPECT_EQ(values.mid(8), (QStringList{"0", "0", "0", "3", "4", "3", "0.0000", "0.0000", "0.0000", "84.0000",
                                               "112.0000", "84.0000", "15.0000", "20.0000", "15.0000", "1", "28.0000", "0",
-                                              "0.0000", "50"}));
+                                              "0.0000", "50.0000"}));
         // Esc prints: once to the printer, then in the viewer.
         QTest::keyClick(summary, Qt::Key_Escape);
         return 0;

@@ -9,6 +9,7 @@
 #include "reportengine/Report.h"
 #include "shared/clsCashInfo.h"
 #include "support/ProgramFolder.h"
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +277,33 @@ TEST_F(OxygenProfileTest, TheOxygenReportsShowTheRecords)
         view.Form_Unload();
     }
     EXPECT_EQ(programEnds, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Every column the empty list shows has a heading, shown whole, and a find keeps them.
+TEST_F(OxygenProfileTest, EveryShownColumnIsHeaded)
+{
+    oxygen::OxygenProfile profile(grid, true);
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found ? "after a find" : "empty");
+        if (found)
+            ASSERT_EQ(profile.find("26001201"), Found::Listed);
+        else
+            profile.ClearGridList();
+        int shown = 0;
+        for (int c = 0; c < grid.Cols(); ++c) {
+            if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0)
+                continue;
+            ++shown;
+            const QString heading = grid.TextMatrix(0, c);
+            EXPECT_FALSE(heading.trimmed().isEmpty()) << "column " << c;
+            EXPECT_GE(grid.columnWidth(c), QFontMetrics(grid.font()).horizontalAdvance(heading)) << heading.toStdString();
+        }
+        EXPECT_GE(shown, 10);
+    }
 }
 
 } // namespace

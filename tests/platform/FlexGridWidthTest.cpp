@@ -87,3 +87,85 @@ TEST(FlexGridWidths, AListBoundToAModelFollowsTheSameRule)
 }
 
 } // namespace
+
+namespace {
+
+// A money column's format as the windows give it, without the desk's number library.
+QString twoDecimals(const QString& text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? QString::number(v, 'f', 2) : text;
+}
+
+TEST(FlexGridFormats, AColumnShowsItsFormatAndKeepsTheValue)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(1);
+    for (int c = 0; c < 3; ++c) {
+        g.setTextMatrix(0, c, "Unit Price");
+        g.setColWidth(c, 900);
+    }
+    g.setColFormat(1, twoDecimals);
+    const struct {
+        QString held;
+        QString shown;
+    } cases[] = {
+        {"165", "165.00"},
+        {"4.5", "4.50"},
+        {"12345678.25", "12345678.25"}, // wider than designed: the column grows to show it
+        {"XXX", "XXX"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.toStdString());
+        g.AddItem({c.held, c.held, c.held});
+        const int r = g.Rows() - 1;
+        EXPECT_EQ(g.TextMatrix(r, 1), c.held) << "the cell keeps its value";
+        EXPECT_EQ(g.shownText(r, 1), c.shown);
+        EXPECT_EQ(g.shownText(r, 0), c.held) << "a column without a format shows the value as held";
+        EXPECT_GE(g.columnWidth(1), need(g, c.shown));
+    }
+    EXPECT_EQ(g.shownText(0, 1), "Unit Price") << "the heading is not a value";
+}
+
+} // namespace
+
+namespace {
+
+// Headings wider than designed take their room from the giving column, so the columns up to the
+// one kept in view still fit the view; the giving column keeps at least half its width.
+TEST(FlexGridFormats, TheGivingColumnKeepsTheAmountInView)
+{
+    const struct {
+        QString heading; // of column 1, designed 300 twips
+        bool fits;       // within what the giving column can give
+    } cases[] = {
+        {"Code", true},
+        {"A wider heading", true},
+        {QString(80, 'W'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading.toStdString());
+        FlexGrid g;
+        g.setCols(4);
+        g.setRows(2);
+        g.resize(platform::twipsToPixels(6000), 200);
+        g.show();
+        const QStringList headings{"#", c.heading, "Description", "Amount"};
+        for (int col = 0; col < 4; ++col)
+            g.setTextMatrix(0, col, headings[col]);
+        g.setGivingColumn(2, 3);
+        const int designed[] = {300, 300, 3600, 1200};
+        for (int col = 0; col < 4; ++col)
+            g.setColWidth(col, designed[col]);
+        const int right = g.columnViewportPosition(3) + g.columnWidth(3);
+        EXPECT_EQ(right <= g.viewport()->width(), c.fits) << right << " " << g.viewport()->width();
+        EXPECT_GE(g.columnWidth(2), platform::twipsToPixels(3600) / 2);
+        EXPECT_GE(g.columnWidth(1), need(g, c.heading));
+        EXPECT_NEAR(g.ColWidth(2), 3600, 15) << "the window reads back its design";
+    }
+}
+
+} // namespace

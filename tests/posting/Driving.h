@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include "platform/FlexGrid.h"
+#include <gtest/gtest.h>
 
 namespace drive {
 
@@ -18,6 +20,15 @@ inline QWidget* focus() { return QApplication::focusWidget(); }
 inline void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
 
 inline void type(const QString& text) { QTest::keyClicks(focus(), text); }
+
+// The widths the out-patient and employee grids give their first seven columns (twips): laid
+// out on a 10275-twip grid, the description keeps its 4494.
+inline void expectVisitGridWidths(const platform::FlexGrid& g)
+{
+    const int designed[] = {400, 1042, 4494, 0, 1284, 1284, 1284};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_NEAR(g.ColWidth(c), designed[c], 15) << "column " << c;
+}
 
 inline void mouseMove(QWidget* w, QPoint at = {})
 {

@@ -5,7 +5,9 @@
 #include "EmployeeFixture.h"
 #include "platform/Twips.h"
 #include "posting/frmEmployee.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -62,7 +64,26 @@ TEST_F(EmployeeWindow, LoadsWithItsLayoutPerClient)
         EXPECT_FALSE(w->TypeA->isEnabled());
         EXPECT_EQ(w->cmbA->currentText(), "(NONE)");
         EXPECT_EQ(w->TypeA->y(), w->chkTypeA->y());
+        drive::expectVisitGridWidths(*w->grid->flexMSEntry);
         w.reset();
+    }
+}
+
+// The open discount list shows every entry whole, a long name included.
+TEST_F(EmployeeWindow, DiscountListShowsItsEntriesWhole)
+{
+    exec("INSERT INTO tbPharmaDiscounts (Discount, DiscountName, DiscountCode, TypeA) VALUES "
+         "(12.5, 'SENIOR CITIZENS AND PERSONS WITH DISABILITY', 'SCPWD', 1)");
+    open();
+    QAbstractItemView* list = w->cmbA->view();
+    ASSERT_GE(w->cmbA->count(), 3);
+    QStringList entries;
+    for (int i = 0; i < w->cmbA->count(); ++i)
+        entries << w->cmbA->itemText(i);
+    EXPECT_TRUE(entries.contains("12.5% SENIOR CITIZENS AND PERSONS WITH DISABILITY - SCPWD")) << entries.join(" | ").toStdString();
+    for (const QString& e : entries) {
+        SCOPED_TRACE(e.toStdString());
+        EXPECT_GE(list->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(e));
     }
 }
 

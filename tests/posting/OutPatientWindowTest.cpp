@@ -74,6 +74,7 @@ TEST_F(OutPatientWindow, LoadsWithItsLayoutPerClient)
             EXPECT_TRUE(grid->ExcemptCol(c)) << c;
         for (int c : {1, 4, 8})
             EXPECT_FALSE(grid->ExcemptCol(c)) << c;
+        drive::expectVisitGridWidths(*flex);
         w.reset();
     }
 }

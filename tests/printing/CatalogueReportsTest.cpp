@@ -105,6 +105,44 @@ TEST_F(CatalogueReportsTest, EachReportTotalsTheDay)
     EXPECT_EQ(programEnds, 0);
 }
 
+// The oxygen summary's period as its dialog hands it over and an assessment's long item name
+// show whole on the page.
+TEST_F(CatalogueReportsTest, PeriodsAndDescriptionsShowWhole)
+{
+    const QString longName = "STERILE GAUZE PADS TEN BY TEN CENTIMETRES TWELVE PLY";
+    testsupport::addItem(conn(), "100107", longName, "21", 50, 3);
+    testsupport::insertRow(conn(), "BILLING.tbCashAssessment",
+                           {{"RefNum", "CS000120"}, {"Name", "O'NEIL, TERESA MARGARITA DE LOS SANTOS"}, {"ItemID", "100107"},
+                            {"RevenueID", "CS"}, {"Quantity", 2}, {"Amount", 6}, {"UserID", "1001"}, {"IdNum", "CASH"},
+                            {"HospNum", "CASH"}, {"TransDate", "2026-12-13 08:45:00"}});
+    testsupport::ProgramFolder folder(true);
+    frmView& view = frmView::defaultInstance();
+    view.ReportDate = "12/01/2026";
+    view.EndDate = "12/14/2026 23:59:59.99";
+    const struct {
+        short number;
+        QStringList whole;
+    } cases[] = {
+        {22, {"12/01/2026", "12/14/2026 23:59:59.99"}},
+        {23, {longName, "O'NEIL, TERESA MARGARITA DE LOS SANTOS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        view.WhatReport = c.number;
+        ASSERT_TRUE(view.Form_Load());
+        QStringList texts;
+        for (const auto& page : view.shownReport()->render().pages)
+            for (const auto& item : page.items)
+                texts << item.text;
+        // Each text whole within one item of the page (a growing one wraps it).
+        for (const QString& w : c.whole)
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(w); }))
+                << w.toStdString() << "\n" << texts.join(" | ").toStdString();
+        view.Form_Unload();
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
 TEST_F(CatalogueReportsTest, VerificationOfACashAssessmentListsItsLines)
 {
     const auto assess = [&](const QString& ref, const QString& item, double qty, double amount, const QVariant& status) {

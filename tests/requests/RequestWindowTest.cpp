@@ -88,6 +88,21 @@ TEST_F(RequestWindow, EditorMovesBetweenCodeAndQuantity)
     }
 }
 
+// Amount stays in view on opening and while the code cell is edited.
+TEST_F(RequestWindow, TheAmountStaysInView)
+{
+    show(inPatientForm(), "26001202", "3B");
+    const int amount = 8;
+    ASSERT_EQ(flex->TextMatrix(0, amount).trimmed(), "Amount");
+    const auto inView = [&] { return flex->columnViewportPosition(amount) + flex->columnWidth(amount) <= flex->viewport()->width(); };
+    EXPECT_TRUE(inView()) << "on opening";
+    at(1, 1);
+    ASSERT_TRUE(editorOpen());
+    drive::type("1001010");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView()) << "while the code is edited";
+}
+
 TEST_F(RequestWindow, KeyFiltersAndTheSpinner)
 {
     show(inPatientForm(), "26001202", "3B");

@@ -1,5 +1,7 @@
 // Cash-invoice returns: the invoice listing (netting, OK, the values handed back, Close), the
 // return's pick, quantity and save values, the slip, and the listing's hidden cancellation.
+#include "shared/Numbers.h"
+#include <QRegularExpression>
 #include "ReturnFixture.h"
 #include "db/ServerFunctions.h"
 #include "reportengine/Rendering.h"
@@ -121,6 +123,18 @@ TEST_F(CashInvoices, TheListingNetsTheItemAndHandsBackTheLine)
         picker.enterDetail(line);
         EXPECT_EQ(picker.okEnabled, c.ok) << c.item.toStdString() << c.returnRow;
     }
+
+    // The amounts show their two decimals; the cells keep the values the unit amount is read from.
+    int amounts = 0;
+    for (int r = 1; r < details.Rows(); ++r) {
+        const QString held = details.TextMatrix(r, 3);
+        if (held.isEmpty())
+            continue;
+        ++amounts;
+        EXPECT_EQ(details.shownText(r, 3), numbers::money(held.toDouble())) << held.toStdString();
+        EXPECT_TRUE(details.shownText(r, 3).contains(QRegularExpression("^-?[0-9]+\\.[0-9][0-9]$")));
+    }
+    EXPECT_GE(amounts, 3);
 
     // The values handed back: the item's net quantity and the unit amount of the current row.
     details.setCurrentCell(rowOf(details, 0, "100101"), 0);

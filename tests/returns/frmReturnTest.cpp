@@ -1,5 +1,8 @@
 // The return window of each twin and mode: its caption and header, the find that opens the
 // grid, and a line entered through the editor and saved from the window.
+#include <QFontMetrics>
+#include <QApplication>
+#include "platform/FlexGrid.h"
 #include "cash/frmPostedOR.h"
 #include "returns/frmPostReturn.h"
 #include "returns/frmReturn.h"
@@ -52,6 +55,21 @@ TEST_F(Returns, EachTwinAndModeOpensWithItsCaptionAndHeader)
             EXPECT_FALSE(w->isEnabled());
         EXPECT_EQ(window.grid->flexMSEntry->Cols(), 12);
         EXPECT_EQ(window.grid->flexMSEntry->TextMatrix(0, 3).trimmed(), "Qty. Issued");
+    }
+}
+
+// Each return grid shows its Amount column whole, within the grid's view.
+TEST_F(Returns, TheAmountColumnStaysInView)
+{
+    for (Twin twin : { Twin::InPatient, Twin::OutPatient }) {
+        frmReturn window(twin, 1);
+        window.show();
+        QApplication::processEvents();
+        const platform::FlexGrid& g = *window.grid->flexMSEntry;
+        const int amount = 6;
+        ASSERT_EQ(g.TextMatrix(0, amount), "Amount");
+        EXPECT_LE(g.columnViewportPosition(amount) + g.columnWidth(amount), g.viewport()->width());
+        EXPECT_GE(g.columnWidth(amount), QFontMetrics(g.font()).horizontalAdvance("Amount"));
     }
 }
 
