@@ -62,6 +62,8 @@ PickList::PickList(const QString& title, const QString& searchHint, Finder finde
     connect(grdItems, &QTableView::doubleClicked, this, &PickList::select);
 }
 
+void PickList::setMoneyColumns(const QStringList& fields) { m_rows->setMoneyFields(fields); }
+
 bool PickList::Search(const QString& text)
 {
     m_rows->setRecordset(db::Recordset());

@@ -32,6 +32,8 @@ public:
 protected:
     // The line above the list, for a picker's own caption.
     QHBoxLayout* topLine() const { return m_top; }
+    // Columns of prices, shown with their two decimals.
+    void setMoneyColumns(const QStringList& fields);
 
 private:
     void select();

@@ -28,6 +28,7 @@ frmListDrugs::frmListDrugs(db::Connection& conn, const QString& locationID, QWid
           parent)
 {
     setObjectName("frmListDrugs");
+    setMoneyColumns({"In-Patient Price", "Out-Patient Price"});
     topLine()->insertSpacing(0, 12);
     topLine()->insertWidget(0, new QLabel("Location " + locationID, this));
 }

@@ -135,7 +135,13 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
     const QVariant v = m_rs.at(index.row(), index.column());
-    return v.isNull() ? QVariant(QString()) : v;
+    if (v.isNull())
+        return QString();
+    bool number = false;
+    const double value = v.toDouble(&number);
+    if (number && m_money.contains(m_rs.fields().value(index.column()), Qt::CaseInsensitive))
+        return QString::number(value, 'f', 2);
+    return v;
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) const

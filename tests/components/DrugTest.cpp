@@ -1,4 +1,6 @@
 #include "components/clsDrug.h"
+#include "components/clsListDrugs.h"
+#include <QTableView>
 #include "platform/AppError.h"
 #include "support/DeskFixture.h"
 #include "support/ItemBuilders.h"
@@ -202,4 +204,25 @@ TEST_F(DrugTest, ConnectsOnlyToTheSessionsDatabases)
     EXPECT_FALSE(other.InitConnect(elsewhere));
     EXPECT_THROW(other.Drug.SearchDrug("100101", "21"), platform::AppError);
 }
+}
+
+TEST_F(DrugTest, TheListOfItemsShowsItsPricesWithTwoDecimals)
+{
+    QString location = "21";
+    Marquel::frmListDrugs list(conn(), location);
+    ASSERT_TRUE(list.Search(""));
+    const QAbstractItemModel& rows = *list.grdItems->model();
+    auto shown = [&](int row, const QString& heading) {
+        for (int c = 0; c < rows.columnCount(); ++c)
+            if (rows.headerData(c, Qt::Horizontal).toString() == heading)
+                return rows.data(rows.index(row, c)).toString();
+        return QString("(no column %1)").arg(heading);
+    };
+    // Ordered by name: the catheter, then the gauze pad.
+    EXPECT_EQ(shown(0, "In-Patient Price"), "98.00");
+    EXPECT_EQ(shown(0, "Out-Patient Price"), "90.00");
+    EXPECT_EQ(shown(1, "In-Patient Price"), "5.00");
+    EXPECT_EQ(shown(1, "Out-Patient Price"), "4.50");
+    EXPECT_EQ(shown(1, "Code"), "100101");
+    EXPECT_EQ(shown(1, "On Hand"), "800");
 }
