@@ -25,7 +25,9 @@ bool OPDPatient::Search(const QString& visitNumber)
     if (!rs.isNull("DoctorLast"))
         Doctor = (rs.text("DoctorLast") + ", " + rs.text("DoctorFirst")).trimmed();
     AccountNumber = rs.text("AccountNum");
-    AccountName = rs.text("Company");
+    // An account that is the patient's own hospital number is paid personally.
+    const bool personal = !AccountNumber.trimmed().isEmpty() && AccountNumber.trimmed() == HospitalNumber.trimmed();
+    AccountName = personal ? QStringLiteral("PERSONAL") : rs.text("Company");
     // Sex and age as the master record gives them.
     const db::Recordset master = db::openProcedure(connection(), "Pharma_MasterPatientInfo", {HospitalNumber});
     if (!master.isEmpty()) {

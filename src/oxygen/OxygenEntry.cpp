@@ -246,7 +246,6 @@ bool OxygenEntry::saveCharge(bool print)
         view.Show();
     }
     clearAll();
-    label[5] = result.slipNumber;
     return true;
 }
 

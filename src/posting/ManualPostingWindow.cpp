@@ -551,8 +551,10 @@ void ManualPostingWindow::ClearAll()
     lblLocation->clear();
     grid->ClearAll();
     grid->flexMSEntry->setEnabled(false);
-    if (patientBox()->isEnabled())
-        patientBox()->setFocus();
+    // The next patient is typed at once, also after one whose box was closed while the entry
+    // was on screen (the employee's "NEW" visit).
+    patientBox()->setEnabled(true);
+    patientBox()->setFocus();
 }
 
 void ManualPostingWindow::holdUnlessLocationValid(QObject* box, const char* routine)

@@ -121,9 +121,11 @@ AccountChoice VisitChooser::chooseAccount(const QString& boxText)
 
 QString VisitChooser::accountForNewVisit() const
 {
-    return m_header.accountName.trimmed() == "PERSONAL" || m_header.accountCode.trimmed().isEmpty()
-        ? QStringLiteral("PERSONAL")
-        : m_header.accountCode.trimmed();
+    // A personal visit is kept under the patient's own hospital number, as the visit choice
+    // reads it back; a company visit under the company's code.
+    if (m_header.accountName.trimmed() == "PERSONAL" || m_header.accountCode.trimmed().isEmpty())
+        return m_visit ? m_visit->hospitalNumber : m_header.hospitalNumber.trimmed();
+    return m_header.accountCode.trimmed();
 }
 
 void VisitChooser::prepareSave(postingsave::PostingPlan& plan) const

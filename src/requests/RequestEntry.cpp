@@ -242,9 +242,8 @@ void RequestEntry::loadOutPatient()
     header.doctorName = " " + visit.Doctor;
     header.station = " " + StationName;
     header.room = " " + RequestedStationID + " (OP)";
-    const db::Recordset company =
-        conn().query("SELECT Company FROM Build_File.tbCoCompany WHERE AccountNum = ?", {visit.AccountNumber.trimmed()});
-    header.account = " " + (company.isEmpty() ? visit.AccountNumber : company.text("Company"));
+    // The company's name, "PERSONAL" for the patient's own account, else the account as kept.
+    header.account = " " + (visit.AccountName.isEmpty() ? visit.AccountNumber : visit.AccountName);
     header.chargeSlip = " " + slipForecast(p.id);
     // The visit record has no senior-citizen flag: the patient's master record has.
     const db::Recordset master =

@@ -58,7 +58,9 @@ protected:
         cells.setRows(cash::kLines + 1);
         cells.setCols(cash::kColumns);
         cells.setFixedCols(1);
-        loadSwitches();
+        // The slip goes straight to the printer, in place of the demo's preview; the tests of
+        // the preview turn it on themselves.
+        setSwitch("tbPharmaSwitch", "16", false);
     }
 
     void loadSwitches() { PharmaSwitches().Load(conn(), mdlMain::ClientName); }

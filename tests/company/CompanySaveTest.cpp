@@ -132,6 +132,7 @@ TEST_F(CompanySave, ThreeLinesOfABilledAdmissionUnderOneSlip)
 
 TEST_F(CompanySave, ANewVisitIsRegisteredOnceAndItsSlipPrintedOnce)
 {
+    exec("UPDATE tbInvSwitch SET KeyValue = 0 WHERE IDKey = '97'"); // straight to the printer
     exec("UPDATE PATIENT_DATA.tbMaster SET AccountNum = 'C200' WHERE HospNum = '000453'");
     pickerChooses("Drummage::frmOPDListPrevious", "000453");
     ASSERT_EQ(out.chooseVisit("000453"), Visit::New);

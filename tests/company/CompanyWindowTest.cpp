@@ -114,7 +114,9 @@ TEST_F(CompanyWindow, TheRoadFromTheAdmissionToThePrintedSlip)
     mdlMain::ClientName = "TAV";
     defaultInstance<frmShift>().setShift(1);
     open(Twin::InPatient);
-    // Slips print into the side's folder; the window clears itself.
+    // Slips print into the side's folder, straight away (the demo's preview off); the window
+    // clears itself.
+    exec("UPDATE tbInvSwitch SET KeyValue = 0 WHERE IDKey = '97'");
     reportengine::setPrintToFolder(side.printed.path());
     reportengine::clearPrintJobs();
     w->admission.txtFind->setFocus();

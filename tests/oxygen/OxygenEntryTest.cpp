@@ -169,6 +169,12 @@ TEST_F(OxygenEntryTest, OutPatientGateTruthTable)
                       "The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!");
         }
     }
+    // A visit the patient pays himself: his hospital number is the account, "PERSONAL" the company.
+    OxygenEntry personal(false);
+    ASSERT_EQ(personal.find("455B"), Find::Accepted);
+    EXPECT_EQ(personal.label[1], " PERSONAL");
+    EXPECT_EQ(personal.label[4], " 000455");
+
     // An unknown visit clears silently; a cancelled picker says so.
     prompts->shown.clear();
     OxygenEntry e(false);
@@ -228,7 +234,7 @@ TEST_F(OxygenEntryTest, SaveTakesTheFirstFreeSlipAndWritesTheRecord)
         QString record;
     } cases[] = {
         {true, "26001202", "7", "26001202|7|900101|1600|1400|200|200|1600|T-105||%U|1|305 - WARD, 4 BEDS|OX"},
-        {false, "455B", "8", "455B|8|900101|1400|1200|200|200|1600|T-105||%U|1|PERSONAL|OX"},
+        {false, "455B", "8", "455B|8|900101|1400|1200|200|200|1600|T-105||%U|1|000455|OX"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
@@ -243,7 +249,7 @@ TEST_F(OxygenEntryTest, SaveTakesTheFirstFreeSlipAndWritesTheRecord)
         ASSERT_TRUE(e.save(true));
         EXPECT_EQ(stored(c.slip, "Posted").toStdString(), withUser(c.record).toStdString());
         EXPECT_EQ(reports, QStringList{"7 " + c.slip});
-        EXPECT_EQ(e.label[5], c.slip);
+        EXPECT_EQ(e.label[5], ""); // cleared with the rest of the window
         EXPECT_FALSE(e.hasPatient());
         EXPECT_FALSE(e.saveEnabled());
         EXPECT_FALSE(e.save(false)); // saved once
@@ -258,7 +264,8 @@ TEST_F(OxygenEntryTest, SaveTakesTheFirstFreeSlipAndWritesTheRecord)
     EXPECT_EQ(e.label[5], "26001202-1");
     fillReadings(e, 1200);
     ASSERT_TRUE(e.save(false));
-    EXPECT_EQ(e.label[5], "26001202-1");
+    EXPECT_EQ(stored("26001202-1", "Posted").left(19), "26001202|26001202-1");
+    EXPECT_EQ(e.label[5], "");
     EXPECT_EQ(mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip("26001202"), "26001202-2");
 }
 
@@ -350,7 +357,7 @@ TEST_F(OxygenEntryTest, TheWindowChargesAnInPatient)
     EXPECT_EQ(reports, QStringList{"7 1"});
     EXPECT_EQ(stored("1", "Posted").toStdString(),
               withUser("26001202|1|900101|1600|1350|250|12.34|98.72|T-105||%U|1|305 - WARD, 4 BEDS|OX").toStdString());
-    EXPECT_EQ(w.lblPatInfo[5]->text(), "1");
+    EXPECT_EQ(w.lblPatInfo[5]->text(), ""); // the next charge starts on an empty window
     EXPECT_FALSE(w.Frame1->isEnabled());
     EXPECT_FALSE(w.cmdSave->isEnabled());
     EXPECT_TRUE(w.cmdPosted->isEnabled());

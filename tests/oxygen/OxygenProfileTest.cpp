@@ -66,7 +66,7 @@ TEST_F(OxygenProfileTest, EachModeShowsItsPatientAndRecords)
         {true, "26001201", " 26001201",
          {" 000451", " DELA PAZ, ROBERTO GARCIA", " OCAMPO, RAFAEL", " 2A - WARD 2A - MEDICAL", " 301"},
          "117 Posted 250.00 2,000.00"},
-        {false, "454b", " 454B", {" 000454", " NAVARRO, ELENA BAUTISTA", " BERNARDO, LUIS", " ", " OP"},
+        {false, "454b", " 454B", {" 000454", " NAVARRO, ELENA BAUTISTA", " BERNARDO, LUIS", " PERSONAL", " OP"},
          "118 Posted 150.00 1,200.00"},
     };
     for (const auto& c : cases) {

@@ -205,6 +205,42 @@ TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
     EXPECT_FALSE(g.isEnabled());
 }
 
+// After every save the OPD box is open and has the focus for the next employee, also after a
+// patient whose visit the save opened (the box closed while "NEW" stood in it).
+TEST_F(EmployeeWindow, AfterEachSaveTheOPDBoxTakesTheNextEmployee)
+{
+    const struct {
+        const char* what;
+        const char* typed; // in the OPD box
+        bool master;
+    } cases[] = {
+        {"a registered visit", "454B", false},
+        {"a patient whose visit the save opens", "vill", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        pickerChooses(kVisitPicker, "000452");
+        pickerChooses(kCompanyPicker, "");
+        enterIn(w->txtHospNum, c.typed);
+        ASSERT_EQ(w->txtHospNum->isEnabled(), !c.master);
+        w->txtAcctNum->setFocus();
+        w->txtAcctNum->selectAll();
+        drive::type("E001");
+        drive::key(Qt::Key_Return);
+        auto& g = *w->grid->flexMSEntry;
+        ASSERT_TRUE(commitLine(w->entry(), g, 1, "100106", "1"));
+        w->cmdSave->setEnabled(true); // the grid opens it on its own commits
+        w->cmdSave->click();
+        ASSERT_EQ(g.TextMatrix(1, 1), "") << prompts->texts().join(" | ").toStdString();
+        EXPECT_TRUE(w->txtHospNum->isEnabled());
+        EXPECT_EQ(drive::focus(), w->txtHospNum);
+        drive::type("455b");
+        EXPECT_EQ(w->txtHospNum->text(), "455B");
+        w.reset();
+    }
+}
+
 // Type A ticked, applied, taken back and applied again, then the save with its code.
 TEST_F(EmployeeWindow, TypeAAppliedRemovedAndSaved)
 {

@@ -155,6 +155,28 @@ TEST_F(OutPatientSave, ANewVisitIsRegisteredOnceAndEveryLineAndPrintRowCarriesIt
     EXPECT_EQ(seen.shown, 1);
 }
 
+// A new visit the patient pays himself is kept under his hospital number, so choosing it again
+// reads "PERSONAL" at once instead of opening the company list.
+TEST_F(OutPatientSave, ANewPersonalVisitIsChosenAgainAsPersonal)
+{
+    pickerChooses("Drummage::frmOPDListPrevious", "000453");
+    int lists = 0;
+    pickerChooses("Brevane::frmCompanyList", "", &lists); // the master record has no account
+    choose("000453", Visit::New);
+    ASSERT_EQ(lists, 1);
+    ASSERT_EQ(entry.chooseAccount("000453"), OutPatientEntry::AccountChoice::Personal);
+    enterThree();
+    ASSERT_EQ(entry.save("D014", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+
+    const QStringList visits = visitsOf("000453");
+    ASSERT_EQ(visits.size(), 1);
+    EXPECT_EQ(conn().scalar("SELECT AccountNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum = ?", {visits.first()}).toString(),
+              "000453");
+    choose(visits.first());
+    EXPECT_EQ(entry.header.accountName, "PERSONAL");
+    EXPECT_EQ(lists, 1);
+}
+
 TEST_F(OutPatientSave, RefusalsAndFailuresPostPrintAndRegisterNothing)
 {
     exec("UPDATE tbInvSwitch SET KeyValue = 1 WHERE IDKey = '97'");

@@ -1,5 +1,6 @@
 // The report files of the catalogue read the desk's tables: each renders over a small day of
 // postings and totals what a supervisor would check.
+#include "db/Procedures.h"
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
 #include "shared/clsCashInfo.h"
@@ -141,6 +142,29 @@ TEST_F(CatalogueReportsTest, PeriodsAndDescriptionsShowWhole)
         view.Form_Unload();
     }
     EXPECT_EQ(programEnds, 0);
+}
+
+// The income lists take the day's slips in number order (2 before 108), as a clerk reads them.
+TEST_F(CatalogueReportsTest, IncomeListsTakeTheSlipsInNumberOrder)
+{
+    exec("DELETE FROM tbInvStockCard");
+    for (const char* slip : {"108", "2", "0011", "1", "111", "6"})
+        card("26001201", "100101", "2026-12-13 08:00:00", slip, 1, 5, "CS");
+    const struct {
+        const char* procedure;
+        QVariantList args;
+    } lists[] = {
+        {"sp_Dalvo_RptIncome", {"12/13/2026", "21", ""}},
+        {"sp_Dalvo_RptIncomeRange", {"12/01/2026", "12/13/2026", "21", ""}},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.procedure);
+        const db::Recordset rs = db::openProcedure(conn(), l.procedure, l.args);
+        QStringList slips;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            slips << rs.at(r, "RefNum").toString();
+        EXPECT_EQ(slips, (QStringList{"1", "2", "6", "0011", "108", "111"}));
+    }
 }
 
 TEST_F(CatalogueReportsTest, VerificationOfACashAssessmentListsItsLines)

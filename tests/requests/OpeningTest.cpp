@@ -46,7 +46,7 @@ TEST_F(RequestForms, InPatientFormListsThePendingLinesFoundAtTheLocationPriced)
 
 TEST_F(RequestForms, OutPatientFormListsTheVisitsLinesAtTheOutPatientPrice)
 {
-    insertRow(conn(), "Build_File.tbCoCompany", {{"AccountNum", "PERSONAL"}, {"Company", "PERSONAL ACCOUNT"}, {"Class", "X"}});
+    exec("UPDATE PATIENT_DATA.tbOutPatient SET AccountNum = 'C100' WHERE IDNum = '454B'");
     request("454B", "OPD", "100102", 1);
     request("454B", "OPD", "999999", 1);
     request("454B", "OPD", "100104", 2);
@@ -61,12 +61,30 @@ TEST_F(RequestForms, OutPatientFormListsTheVisitsLinesAtTheOutPatientPrice)
     EXPECT_EQ(h.doctorName, " BERNARDO, LUIS");
     EXPECT_EQ(h.station, " OUT-PATIENT DEPARTMENT");
     EXPECT_EQ(h.room, " OPD (OP)");
-    EXPECT_EQ(h.account, " PERSONAL ACCOUNT");
+    EXPECT_EQ(h.account, " EASTPORT SHIPPING LINES");
     EXPECT_EQ(h.chargeSlip, " " + mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip());
     ASSERT_EQ(cells.Rows(), 3);
     EXPECT_EQ(row(1, {0, 1, 6, 8, 10}), QStringList({"1", "100102", "1", "50.00", "50"}));
     EXPECT_EQ(row(2, {0, 1, 6, 8, 10}), QStringList({"2", "100104", "2", "68.00", "34"}));
     EXPECT_EQ(h.total, " 118.00");
+}
+
+// "C/O": the visit's company, "PERSONAL" when the patient's own hospital number is the account.
+TEST_F(RequestForms, OutPatientFormNamesWhoPaysTheVisit)
+{
+    const struct {
+        const char* account;
+        const char* shows;
+    } cases[] = {
+        {"C100", " EASTPORT SHIPPING LINES"},
+        {"000454", " PERSONAL"},
+        {"X'99", " X'99"}, // no company of that code: the account as kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        exec("UPDATE PATIENT_DATA.tbOutPatient SET AccountNum = ? WHERE IDNum = '454B'", {c.account});
+        EXPECT_EQ(open(outPatientForm(), "454B", "OPD", "OUT-PATIENT DEPARTMENT").header.account, c.shows);
+    }
 }
 
 TEST_F(RequestForms, APatientWithoutPendingLinesKeepsOneEmptyLineAndNoTotal)

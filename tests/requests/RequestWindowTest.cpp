@@ -280,9 +280,16 @@ TEST_F(RequestWindow, TheRequestRoad)
         form.cmdPrintSave->click();
         return 1;
     });
+    // The demo shows the slip first; closed without Print, the form prints it.
+    int previewed = 0;
+    platform::setModalHandler("frmView", [&](QDialog&) {
+        ++previewed;
+        return 0;
+    });
     mainwindow::windowFactory().open(
         {"frmCommEntry", {{"RequestedStationID", "3B"}, {"PatientID", "26001202"}}, mainwindow::Display::Modal});
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(previewed, 1);
     EXPECT_EQ(reportengine::printJobs().size(), 1) << prompts->texts().join(" | ").toStdString();
 
     const db::Recordset card = posted("26001202");

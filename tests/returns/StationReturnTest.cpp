@@ -322,9 +322,16 @@ TEST_F(StationReturns, CancelAndPrint)
     station->load();
     station->remarks = "Wrong size";
     prompts->answer(platform::BoxAnswer::Ok);
+    // The demo shows the memo first; then it is printed.
+    int previewed = 0;
+    platform::setModalHandler("frmView", [&](QDialog&) {
+        ++previewed;
+        return 0;
+    });
     ASSERT_TRUE(station->printSave()) << prompts->texts().join(" | ").toStdString();
     EXPECT_EQ(station->header.memo, " 1"); // the station's number was taken
     EXPECT_EQ(memoRows("1").recordCount(), 1);
+    EXPECT_EQ(previewed, 1);
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     EXPECT_EQ(reportengine::printJobs().first().reportFile, "CMSlip.rpt");
 }

@@ -214,8 +214,15 @@ TEST_F(Returns, TheStationReturnThroughItsWindow)
         window.cmdPrintSave_Click();
         return window.result();
     });
+    // The demo shows the memo first; then it is printed.
+    int previewed = 0;
+    platform::setModalHandler("frmView", [&](QDialog&) {
+        ++previewed;
+        return 0;
+    });
     window.Show("26001201", "000451", "2A-0031", "DELA PAZ, ROBERTO");
     EXPECT_EQ(window.result(), QDialog::Accepted) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(previewed, 1);
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     EXPECT_EQ(reportengine::printJobs().first().reportFile, "CMSlip.rpt");
     EXPECT_EQ(memoRows("2A-0031").recordCount(), 1);

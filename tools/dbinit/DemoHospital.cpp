@@ -71,7 +71,11 @@ void switches(db::Connection& c)
         {"tbPharmaSwitch", "11", 0, "Expiring stocks alert"},
         {"tbPharmaSwitch", "22", 0, "Charge slip counter per admission"},
         {"tbInvSwitch", "89", 0, "Item price per admission"},
-        {"tbInvSwitch", "97", 0, "Preview the charge slip"},
+        // A workstation without a printer still sees every slip: each slip, memo and reprint
+        // opens in the report window first, where the clerk prints or exports it.
+        {"tbInvSwitch", "97", 1, "Preview the charge slip"},
+        {"tbInvSwitch", "99", 1, "Preview the request slip, memo and reprint"},
+        {"tbPharmaSwitch", "16", 1, "Preview the assessment slip"},
         {"tbInvSwitch", "103", 0, "HMO mark-up price"},
         {"tbInvSwitch", "104", 0, "VA selling price"},
         {"tbInvSwitch", "106", 1, "VAT exemption"},
@@ -228,10 +232,12 @@ void patients(db::Connection& c)
         {"454B", "000454", "D031"},
         {"455B", "000455", "D022"},
     };
+    // A visit paid personally is charged to the patient's own hospital number, which the
+    // out-patient windows read as "PERSONAL"; an admission keeps the word itself.
     for (const auto& v : visits)
         c.execute("INSERT INTO PATIENT_DATA.tbOutPatient (IDNum, HospNum, AdmDate, AccountNum, DoctorID, LateCharges, ERNum) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                  {v.idNum, v.hospNum, db::toDbDateTime(QDateTime(today, QTime(9, 0))), "PERSONAL", v.doctor, 0, 0});
+                  {v.idNum, v.hospNum, db::toDbDateTime(QDateTime(today, QTime(9, 0))), v.hospNum, v.doctor, 0, 0});
 
     // Company accounts patients are charged to; class "S" is the hospital's own employees.
     for (const auto& [account, company, cls] :
@@ -526,7 +532,7 @@ void oxygen(db::Connection& c)
         {"26001195", "116", 8, "900", "700", 200, "T-088", "208 - WARD, 4 BEDS", "Cancelled"},
         {"26001195", "116", 8, "900", "700", -200, "T-088", "208", "Adjusted"},
         {"26001201", "117", 2, "2000", "1750", 250, "T-105", "301 - WARD, 4 BEDS", "Posted"},
-        {"454B", "118", 1, "1750", "1600", 150, "T-105", "PERSONAL", "Posted"},
+        {"454B", "118", 1, "1750", "1600", 150, "T-105", "000454", "Posted"},
     };
     for (const auto& x : charges)
         c.execute("INSERT INTO tbDalvoOxygen (IdNum, RefNum, ItemID, InitialReading, LastReading, Consumed, Quantity, Amount, "

@@ -67,6 +67,10 @@ const QString kClassIs =
 
 const QString kAll = QStringLiteral("SELECT * FROM (%1) x ");
 
+// Slip numbers in the order a clerk counts them (2 before 108), not as texts (108 before 2):
+// the shorter number first, leading zeros aside.
+const QString kSlipOrder = QStringLiteral("LENGTH(LTRIM(RefNum, '0')), LTRIM(RefNum, '0'), RefNum");
+
 // An admission with its patient, room, doctor and company.
 const QString kAdmissions =
     "SELECT p.IDNum, p.HospNum, COALESCE(m.LastName || ', ' || m.FirstName || COALESCE(' ' || m.MiddleName, ''), p.HospNum) "
@@ -99,7 +103,7 @@ void registerProcs_Reports(ProcedureRegistry& r)
         return LineQuery(day, day)
             .onlyIf("s.LocationID = ?", c.text("@LOCATIONID"))
             .onlyIf(kClassIs, c.text("@PATIENTCLASS"))
-            .run(c.conn, kAll, "ORDER BY PatientClass, RefNum, TransDate, ItemName");
+            .run(c.conn, kAll, "ORDER BY PatientClass, " + kSlipOrder + ", TransDate, ItemName");
     });
 
     // Issues less returns between two dates, line by line, of one patient class (blank: all)
@@ -108,7 +112,7 @@ void registerProcs_Reports(ProcedureRegistry& r)
         return LineQuery(c.text("@STARTDATE"), c.text("@ENDDATE"))
             .onlyIf("s.LocationID = ?", c.text("@LOCATIONID"))
             .onlyIf(kClassIs, c.text("@PATIENTCLASS"))
-            .run(c.conn, kAll, "ORDER BY TransDay, RefNum, TransDate, ItemName");
+            .run(c.conn, kAll, "ORDER BY TransDay, " + kSlipOrder + ", TransDate, ItemName");
     });
 
     // Per day between two dates: the slips, the charges, the returns and the net income of one
