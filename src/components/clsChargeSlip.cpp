@@ -27,6 +27,7 @@ frmChargeSlipList::frmChargeSlipList(
         parent)
 {
     setObjectName("frmChargeSlipList");
+    setMoneyColumns({"Amount"});
     topLine()->addWidget(new QLabel(patientName, this));
 }
 

@@ -1,0 +1,44 @@
+#include "components/clsChargeSlip.h"
+#include "support/DeskFixture.h"
+#include "support/TableRows.h"
+#include <QTableView>
+
+namespace {
+
+class ChargeSlipListTest : public testsupport::DeskFixture {
+protected:
+    void card(const QString& slip, const QString& at, double amount)
+    {
+        testsupport::insertRow(conn(), "tbInvStockCard",
+                               {{"IdNum", "26001201"}, {"ItemID", "100101"}, {"TransDate", at}, {"RefNum", slip},
+                                {"Quantity", 1}, {"Amount", amount}, {"SummaryCode", "CS"}, {"LocationID", "21"}});
+    }
+};
+
+// The slips a return is taken from show their amounts as money, with their two decimals.
+TEST_F(ChargeSlipListTest, ShowsEachSlipsAmountWithTwoDecimals)
+{
+    card("4", "2026-12-14 04:27:41", 20);
+    card("5", "2026-12-14 04:28:57", 550);
+    card("5", "2026-12-14 04:28:57", 4.5);
+    card("110", "2026-12-13 23:10:00", 228.25);
+    Ganwick::frmChargeSlipList list(conn(), "26001201", "DELA PAZ, ROBERTO GARCIA");
+    ASSERT_TRUE(list.Search(""));
+    const QAbstractItemModel& rows = *list.grdItems->model();
+    int amount = -1, slip = -1;
+    for (int c = 0; c < rows.columnCount(); ++c) {
+        const QString heading = rows.headerData(c, Qt::Horizontal).toString();
+        if (heading == "Amount")
+            amount = c;
+        else if (heading == "Charge Slip")
+            slip = c;
+    }
+    ASSERT_GE(amount, 0);
+    ASSERT_GE(slip, 0);
+    QStringList shown;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        shown << rows.data(rows.index(r, slip)).toString() + "=" + rows.data(rows.index(r, amount)).toString();
+    EXPECT_EQ(shown.join(" ").toStdString(), "5=554.50 4=20.00 110=228.25");
+}
+
+} // namespace
