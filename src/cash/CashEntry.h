@@ -220,6 +220,9 @@ private:
     bool linesStillFound();
     void showPlanOf(const QString& id);
     QString slipDiscountName() const;
+    // The assessment slip's header as the save prints it; the save keeps it with the lines
+    // for a reprint.
+    QList<QPair<QString, QString>> slipHeader() const;
     double cell(int row, int col) const;
     QString text(int row, int col) const;
     void setText(int row, int col, const QString& value);

@@ -15,6 +15,7 @@
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
 #include "shared/AssessmentNumbering.h"
+#include "shared/AssessmentSlip.h"
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
 #include "shared/SaveFailure.h"
@@ -147,6 +148,14 @@ bool CashEntry::SaveAssessment(bool print)
         if (print && PharmaSwitches().Switch200() && !form.scpwdId.isEmpty() && ColumnExists("tbPharmaChargePrint", "SCPWDID"))
             scpwdId = form.scpwdId;
         const QString shift = QString::number(posting::defaultInstance<frmShift>().Shift());
+        // The slip's header is kept with each line (fixed column names, the values bound).
+        QString headerUpdate = "UPDATE BILLING.tbCashAssessment SET ";
+        QVariantList headerValues;
+        for (const auto& [field, value] : slipHeader()) {
+            headerUpdate += (headerValues.isEmpty() ? "" : ", ") + assessmentslip::column(field) + " = ?";
+            headerValues << value;
+        }
+        headerUpdate += " WHERE RefNum = ? AND ItemID = ?";
         db::Transaction t(c);
         number = TakeAssessmentNumber(AssessmentCounter::Assessment, c);
         if (print)
@@ -193,6 +202,7 @@ bool CashEntry::SaveAssessment(bool print)
             c.execute("UPDATE BILLING.tbCashAssessment SET DiscountType = ?, DiscountRate = ?, Description = ?, "
                       "OrigUnitPrice = ?, VATAmount = ?, NetAmount = ? WHERE RefNum = ? AND ItemID = ?",
                       {d.type, numbers::plain(d.rate), slipText, cell(r, kUnitPrice), vat, cell(r, kAmount), number, code});
+            c.execute(headerUpdate, headerValues + QVariantList{number, code});
             if (VATExemptSwitch && vatExempt)
                 c.execute("UPDATE BILLING.tbCashAssessment SET VATExempt = 1 WHERE RefNum = ? AND ItemID = ?", {number, code});
             AppendCharge(user, number, slipText, numbers::plain(cell(r, kQuantity)), amount, kPrintPatient, code,
@@ -223,6 +233,18 @@ QString CashEntry::slipDiscountName() const
     return {};
 }
 
+QList<QPair<QString, QString>> CashEntry::slipHeader() const
+{
+    using namespace mdlMain;
+    const bool senior = (form.typeA && discountCode(form.classText) == "CF") || form.option == DiscountOption::SeniorCitizen;
+    return {{"HOSPNUM", senior ? QStringLiteral("CF") : QString("")},
+            {"ROOM", form.korvata ? PatientRoomID : QString()},
+            {"ENCODER", CurrentUserName},
+            {"DOCTOR", form.doctor.trimmed()},
+            {"DISCOUNTNAME", slipDiscountName()},
+            {"POSITION", CurrentUserPosition}};
+}
+
 void CashEntry::PrintAssessSlip()
 {
     using namespace mdlMain;
@@ -235,25 +257,19 @@ void CashEntry::PrintAssessSlip()
     QString name = form.patName.trimmed();
     if (IsKorvata && !plan.isEmpty())
         name += " / Korvata";
-    const QString room = form.korvata ? PatientRoomID : QString();
-    const bool senior = (form.typeA && discountCode(form.classText) == "CF") || form.option == DiscountOption::SeniorCitizen;
-    const QHash<QString, QString> values{{"NAME", name},
-                                         {"ADMNUM", "CASH"},
-                                         {"HOSPNUM", senior ? QStringLiteral("CF") : QString("")},
-                                         {"ROOM", room},
-                                         {"ENCODER", CurrentUserName},
-                                         {"ISSUEDBY", QString("")},
-                                         {"TRANSTYPE", QString("")},
-                                         {"INPUTUSERID", CurrentUserID},
-                                         {"REFNUM", AssessmentNumber},
-                                         {"HOSPITALNAME", HospitalCompany},
-                                         {"HOSPITALADDRESS", HospitalAddress1},
-                                         {"DOCTOR", form.doctor.trimmed()},
-                                         {"DISCOUNTNAME", slipDiscountName()},
-                                         {"POSITION", CurrentUserPosition},
-                                         {"REMARKS", QString("")},
-                                         {"@REFNUM", AssessmentNumber},
-                                         {"USERID", CurrentUserID}};
+    QHash<QString, QString> values{{"NAME", name},
+                                   {"ADMNUM", "CASH"},
+                                   {"ISSUEDBY", QString("")},
+                                   {"TRANSTYPE", QString("")},
+                                   {"INPUTUSERID", CurrentUserID},
+                                   {"REFNUM", AssessmentNumber},
+                                   {"HOSPITALNAME", HospitalCompany},
+                                   {"HOSPITALADDRESS", HospitalAddress1},
+                                   {"REMARKS", QString("")},
+                                   {"@REFNUM", AssessmentNumber},
+                                   {"USERID", CurrentUserID}};
+    for (const auto& [field, value] : slipHeader())
+        values.insert(field, value);
     std::shared_ptr<reportengine::Report> report = reportengine::Report::open(path);
     for (reportengine::ParameterField& field : report->parameterFields()) {
         const auto it = values.find(field.name().trimmed().toUpper());

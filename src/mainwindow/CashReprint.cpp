@@ -5,6 +5,7 @@
 #include "printing/PrintTables.h"
 #include "printing/ReportFiles.h"
 #include "reportengine/Report.h"
+#include "shared/AssessmentSlip.h"
 #include "shared/clsCashInfo.h"
 #include "shared/mdlMain.h"
 
@@ -38,11 +39,24 @@ QString RewriteAssessmentPrintRows(const QString& refNum, const QString& buyerNa
 QList<QPair<QString, QVariant>> AssessSlipParameters(const QString& buyerName, const QString& printUser,
                                                      const QString& refNum)
 {
-    return {{"NAME", buyerName.trimmed()},
+    QList<QPair<QString, QVariant>> header{
+        {"HOSPNUM", QString()}, {"ROOM", QString()}, {"ENCODER", mdlMain::CurrentUserName}};
+    // The header the save printed, kept with the lines; older assessments keep none.
+    QStringList columns;
+    for (const auto& [field, column] : assessmentslip::kHeaderColumns)
+        columns << column;
+    const db::Recordset kept = mdlMain::conn().query(
+        "SELECT " + columns.join(", ") + " FROM BILLING.tbCashAssessment WHERE RefNum = ? AND SlipEncoder IS NOT NULL "
+        "ORDER BY COALESCE(LineNum, 0), ItemID LIMIT 1",
+        {refNum});
+    if (!kept.isEmpty()) {
+        header.clear();
+        for (const auto& [field, column] : assessmentslip::kHeaderColumns)
+            header.append({field, kept.at(0, column).isNull() ? QString() : kept.at(0, column).toString()});
+    }
+    return header + QList<QPair<QString, QVariant>>{
+            {"NAME", buyerName.trimmed()},
             {"ADMNUM", QStringLiteral("CASH")},
-            {"HOSPNUM", QString()},
-            {"ROOM", QString()},
-            {"ENCODER", mdlMain::CurrentUserName},
             {"ISSUEDBY", QString()},
             {"TRANSTYPE", QString()},
             {"INPUTUSERID", printUser},

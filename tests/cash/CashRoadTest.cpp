@@ -155,7 +155,7 @@ TEST_F(CashRoad, AnAssessmentWithASeniorDiscountReachesTheUnpaidList)
     shot(*window, "cash-unpaid-list.png");
 }
 
-TEST_F(CashRoad, AReprintFromTheQueuePrintsTheLinesAmountsAndTotalTheSavePrinted)
+TEST_F(CashRoad, AReprintFromTheQueuePrintsTheSlipTheSavePrinted)
 {
     // Senior discount with the VAT taken out: price, discount, VAT and amount all differ from
     // what the cashier collects, so only the figures the save printed give the same slip.
@@ -198,9 +198,15 @@ TEST_F(CashRoad, AReprintFromTheQueuePrintsTheLinesAmountsAndTotalTheSavePrinted
         window->mnuProcess_Click();
         return reportengine::printJobs().isEmpty() ? QString() : reportengine::printJobs().last().text;
     };
+    // Reprinted by another clerk: the slip reads as the original, header and all (the senior
+    // mark, the discount, who assessed it and their position).
+    const QString originalText = reportengine::printJobs()[0].text;
+    mdlMain::CurrentUserName = "REYES, ANTONIO";
+    mdlMain::CurrentUserPosition = "SUPERVISOR";
     const QString again = reprint("CS000102");
     ASSERT_EQ(reportengine::printJobs().size(), 2);
     EXPECT_EQ(slipLines(again).join('\n'), saved.join('\n')) << again.toStdString();
+    EXPECT_EQ(again.toStdString(), originalText.toStdString());
 
     if (!shots.isEmpty()) {
         // The reprint's slip as it printed, beside the original.
