@@ -21,9 +21,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 using platform::BoxAnswer;
 using platform::BoxButtons;
@@ -234,6 +236,12 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
     });
     connect(flexMSEntry->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { keepEditorInView(); });
     connect(flexMSEntry->verticalHeader(), &QHeaderView::sectionResized, this, [this] { keepEditorInView(); });
+    // The editor's text is the current cell's: a rewrite of that cell (a discount applied, a
+    // recomputed amount) reaches the editor, open or closed.
+    connect(flexMSEntry->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                followCellRewrite(from, to, roles);
+            });
     flexMSEntry->installEventFilter(this);
     flexMSEntry->viewport()->installEventFilter(this);
 }
@@ -644,7 +652,12 @@ void EntryGrid::commitEdit(const Commit& commit)
     if (row < flexMSEntry->FixedRows())
         return;
     QString text = txtEntry->text();
-    const bool accepted = commit ? commit(row, col, text) : true;
+    bool accepted = true;
+    if (commit) {
+        const bool outer = std::exchange(m_committing, true);
+        const auto restore = qScopeGuard([&] { m_committing = outer; });
+        accepted = commit(row, col, text);
+    }
     if (accepted) {
         flexMSEntry->setTextMatrix(row, col, text);
         txtEntry->setMaxLength(32767);
@@ -697,6 +710,24 @@ void EntryGrid::flexMSEntry_Scroll()
         txtEntry->setText(flexMSEntry->TextMatrix(row, col));
     }
     hideEditor();
+}
+
+void EntryGrid::followCellRewrite(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles)
+{
+    if (m_committing || (!roles.isEmpty() && !roles.contains(Qt::DisplayRole)))
+        return;
+    const int row = flexMSEntry->currentRow(), col = flexMSEntry->currentColumn();
+    if (row < flexMSEntry->FixedRows() || col < 0 || row < from.row() || row > to.row() || col < from.column()
+        || col > to.column())
+        return;
+    const QString text = flexMSEntry->TextMatrix(row, col);
+    if (txtEntry->text() == text)
+        return;
+    // What was typed over the cell and not committed gives way to the cell's new value.
+    txtEntry->setMaxLength(32767);
+    txtEntry->setText(text);
+    if (!txtEntry->isHidden() && col < m_table.columns.size() && m_table.columns[col].maxLength > 0)
+        txtEntry->setMaxLength(std::max<int>(m_table.columns[col].maxLength, text.size()));
 }
 
 namespace {

@@ -10,6 +10,7 @@ class QHelpEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 namespace platform {
 class FlexGrid;
@@ -183,6 +184,7 @@ private:
     void flexMSEntry_GotFocus();
     void flexMSEntry_DblClick();
     void flexMSEntry_Scroll();
+    void followCellRewrite(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles);
     bool flexMSEntry_KeyDown(int key);
     bool txtEntry_KeyDown(int key);
     void txtEntry_KeyPress(QKeyEvent* e);
@@ -221,4 +223,6 @@ private:
 
     int m_depth = 0;
     bool m_focusPending = false;
+    // While a commit runs, the outcome decides what the editor shows.
+    bool m_committing = false;
 };

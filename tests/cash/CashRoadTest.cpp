@@ -279,6 +279,13 @@ TEST_F(CashRoad, TheDemosDiscountTypesGiveTheirRateAndApplyWithoutATypeSaysSo)
     EXPECT_EQ(gross, "45.00"); // 10 at the walk-in's 4.50
     EXPECT_EQ(w.txtDiscount->text(), "4.50");
     EXPECT_EQ(w.txtTotal->text(), "40.50");
+    // The editor still standing on the line's amount shows what the cell now holds.
+    const auto* g = w.grid->flexMSEntry;
+    ASSERT_EQ(g->Row(), 1);
+    ASSERT_EQ(g->Col(), cash::kAmount);
+    EXPECT_EQ(g->TextMatrix(1, cash::kAmount), "40.50");
+    EXPECT_TRUE(w.grid->txtEntry->isVisible());
+    EXPECT_EQ(w.grid->txtEntry->text(), "40.50");
     shot(w, "cash-discount-applied.png");
 }
 

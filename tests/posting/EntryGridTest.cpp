@@ -312,6 +312,51 @@ TEST_F(EntryGridTest, ScrollingNeverWritesAnUncommittedQuantity)
     EXPECT_EQ(flex->TextMatrix(1, kQuantity), "3");
 }
 
+// Whatever rewrites the current cell while the editor stands on it (a discount applied, a
+// window's own recomputation), the editor shows what the cell now holds, open or opened again.
+TEST_F(EntryGridTest, EditorShowsWhatItsCellHoldsAfterARewrite)
+{
+    struct Case {
+        const char* what;
+        bool closed;         // the editor was closed on the cell before the rewrite
+        QString typed;       // left in the editor, not committed, before the rewrite
+        int rewrittenColumn; // on the editor's line
+        QString shown;
+    };
+    const Case cases[] = {
+        {"its own cell", false, "", kQuantity, "5"},
+        {"its own cell over an uncommitted text", false, "9", kQuantity, "5"},
+        {"its own cell while closed", true, "", kQuantity, "5"},
+        {"another cell of its line", false, "9", kAmount, "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillLine(1, "1001", "3", "7.50");
+        flex->setCurrentCell(2, kCode);
+        flex->setCurrentCell(1, kQuantity);
+        expectEditorOver(1, kQuantity);
+        if (!c.typed.isEmpty())
+            grid->txtEntry->setText(c.typed);
+        if (c.closed)
+            grid->hideEditor();
+        flex->setTextMatrix(1, c.rewrittenColumn, "5");
+        if (c.closed)
+            drive::key(Qt::Key_Return);
+        expectEditorOver(1, kQuantity);
+        EXPECT_EQ(grid->txtEntry->text(), c.shown);
+    }
+
+    // A refused commit keeps the clerk's text for correction, whatever the window wrote meanwhile.
+    grid->setCommit([this](int row, int col, QString&) {
+        flex->setTextMatrix(row, col, "");
+        return false;
+    });
+    grid->txtEntry->setText("7");
+    drive::key(Qt::Key_Return);
+    expectEditorOver(1, kQuantity);
+    EXPECT_EQ(grid->txtEntry->text(), "7");
+}
+
 TEST_F(EntryGridTest, TypingFilter)
 {
     struct Case {
