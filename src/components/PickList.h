@@ -28,6 +28,8 @@ public:
     bool Search(const QString& text);
     // The first column of the row chosen with Select; empty when the list was closed.
     QString Chosen;
+    // Columns of dates and times, shown as the desk shows them (MM/dd/yyyy HH:mm).
+    void setDateColumns(const QStringList& fields);
 
 protected:
     // The line above the list, for a picker's own caption.

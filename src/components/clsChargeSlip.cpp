@@ -28,6 +28,7 @@ frmChargeSlipList::frmChargeSlipList(
 {
     setObjectName("frmChargeSlipList");
     setMoneyColumns({"Amount"});
+    setDateColumns({"Date"});
     topLine()->addWidget(new QLabel(patientName, this));
 }
 

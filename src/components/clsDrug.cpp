@@ -1,5 +1,6 @@
 #include "components/clsDrug.h"
 #include "db/Connection.h"
+#include "db/DateText.h"
 #include "db/ServerFunctions.h"
 
 namespace Selvak {
@@ -159,8 +160,7 @@ db::Recordset DrugItem::ListPostedDalvo(const QString& patient, int kind) const
         "WHERE S.IdNum = ? ORDER BY S.TransDate, S.StockCardID",
         {patient});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const db::DbDateTime at = db::readDbDateTime(rs.value("Trans. Date"));
-        rs.setValue("Trans. Date", at.isValid() ? at.date.toString(u"MM/dd/yyyy") + ' ' + at.time.toString(u"HH:mm") : QString());
+        rs.setValue("Trans. Date", db::shownDateTime(rs.value("Trans. Date")));
     }
     rs.moveFirst();
     return rs;

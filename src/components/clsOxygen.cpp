@@ -1,5 +1,6 @@
 #include "components/clsOxygen.h"
 #include "db/Connection.h"
+#include "db/DateText.h"
 #include "db/ServerFunctions.h"
 #include <QLocale>
 
@@ -72,8 +73,7 @@ db::Recordset clsOxygen::ListPosted(const QString& idNum)
         "WHERE X.IdNum = ? ORDER BY X.TransDate, X.RefNum, X.Quantity DESC",
         {idNum.trimmed()});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const db::DbDateTime at = db::readDbDateTime(rs.value("Trans. Date"));
-        rs.setValue("Trans. Date", at.isValid() ? at.date.toString(u"MM/dd/yyyy") + ' ' + at.time.toString(u"HH:mm") : QString());
+        rs.setValue("Trans. Date", db::shownDateTime(rs.value("Trans. Date")));
         rs.setValue("Quantity", grouped(rs.number("Quantity")));
         rs.setValue("Amount", grouped(rs.number("Amount")));
     }

@@ -66,4 +66,10 @@ QString rangeEnd(const QString& text)
     return toDbDateTime(d->hasTime ? d->value : QDateTime(d->value.date(), QTime(23, 59, 59)));
 }
 
+QString shownDateTime(const QVariant& stored)
+{
+    const DbDateTime at = readDbDateTime(stored);
+    return at.isValid() ? at.date.toString(u"MM/dd/yyyy") + ' ' + at.time.toString(u"HH:mm") : QString();
+}
+
 } // namespace db

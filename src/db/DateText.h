@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace db {
@@ -18,5 +19,9 @@ std::optional<DateText> readDateText(const QString& text);
 // covers its whole day, a date with a time only that moment. Empty when the text is no date.
 QString rangeStart(const QString& text);
 QString rangeEnd(const QString& text);
+
+// A stored date and time as the desk's lists show it, "MM/dd/yyyy HH:mm"; empty when the value
+// holds no date.
+QString shownDateTime(const QVariant& stored);
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "db/Recordset.h"
+#include "db/DateText.h"
 #include "platform/AppError.h"
 #include <algorithm>
 
@@ -132,14 +133,24 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
+        return {};
+    const QString field = m_rs.fields().value(index.column());
+    if (role == Qt::TextAlignmentRole && m_money.contains(field, Qt::CaseInsensitive))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
         return {};
     const QVariant v = m_rs.at(index.row(), index.column());
     if (v.isNull())
         return QString();
+    if (m_dates.contains(field, Qt::CaseInsensitive)) {
+        const QString shown = shownDateTime(v);
+        if (!shown.isEmpty())
+            return shown;
+    }
     bool number = false;
     const double value = v.toDouble(&number);
-    if (number && m_money.contains(m_rs.fields().value(index.column()), Qt::CaseInsensitive))
+    if (number && m_money.contains(field, Qt::CaseInsensitive))
         return QString::number(value, 'f', 2);
     return v;
 }

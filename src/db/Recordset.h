@@ -67,13 +67,16 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     void setHeaders(const QStringList& headers);
-    // Fields shown as money: a number keeps its two decimals ("4.50", not "4.5").
+    // Fields shown as money: a number keeps its two decimals ("4.50", not "4.5"), right-aligned.
     void setMoneyFields(const QStringList& fields) { m_money = fields; }
+    // Fields holding a stored date and time, shown as the desk's lists show one.
+    void setDateFields(const QStringList& fields) { m_dates = fields; }
 
 private:
     Recordset m_rs;
     QStringList m_headers;
     QStringList m_money;
+    QStringList m_dates;
 };
 
 // A value as the server's boolean rule reads it: zero false, any other number true,

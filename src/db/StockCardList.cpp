@@ -26,11 +26,6 @@ const QString kRows =
     "LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = S.UserID "
     "WHERE " + kItemAt + "AND S.TransDate >= ? AND S.TransDate <= ? ";
 
-QString shown(const QVariant& stored)
-{
-    const DbDateTime at = readDbDateTime(stored);
-    return at.isValid() ? at.date.toString(u"MM/dd/yyyy") + ' ' + at.time.toString(u"HH:mm") : QString();
-}
 } // namespace
 
 const QStringList& stockCardColumns()
@@ -94,10 +89,10 @@ Recordset StockCardPages::next(int rows)
         }
         const double quantity = v("Quantity").toDouble();
         const double amount = v("Amount").toDouble();
-        out.append({shown(v("TransDate")), v("SummaryCode"), v("UserID"), v("IdNum"), v("PatientName"), v("RefNum"),
+        out.append({shownDateTime(v("TransDate")), v("SummaryCode"), v("UserID"), v("IdNum"), v("PatientName"), v("RefNum"),
                     v("Description"), v("Quantity"), v("Clerk"), effect > 0 ? effect : 0.0, effect < 0 ? -effect : 0.0,
                     balance, quantity != 0 ? amount / quantity : 0.0, v("Amount"), v("UserName"), QString(),
-                    shown(v("EntryDate"))});
+                    shownDateTime(v("EntryDate"))});
         m_lastDate = v("TransDate");
         m_lastId = v("StockCardID").toLongLong();
     }

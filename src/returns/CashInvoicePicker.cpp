@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 #include "printing/ReportFiles.h"
 #include "reportengine/Report.h"
 #include "returns/GridRows.h"
@@ -16,6 +17,7 @@
 #include "shared/PostingSave.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include <cmath>
 
 namespace returns {
 namespace {
@@ -23,10 +25,30 @@ constexpr int kCode = 0;
 constexpr int kQuantity = 2;
 constexpr int kAmount = 3;
 constexpr int kTransaction = 4;
+constexpr int kTransDate = 5;
+constexpr int kInvoiceDate = 2; // the invoice list's column after its two designed ones
 
 bool returnedRow(const platform::FlexGrid& details, int row)
 {
     return details.TextMatrix(row, kTransaction).trimmed() == "Returned";
+}
+
+// A date shows whole, from the width the column has on.
+void keepWhole(platform::FlexGrid& grid, int col)
+{
+    if (col >= grid.Cols())
+        return;
+    grid.setColWidth(col, grid.ColWidth(col));
+    grid.setColWhole(col);
+}
+
+void setHeadings(platform::FlexGrid& grid, const QStringList& headings)
+{
+    grid.setRows(1);
+    grid.setCols(int(headings.size()));
+    grid.setRows(2);
+    for (int c = 0; c < headings.size(); ++c)
+        grid.setTextMatrix(0, c, headings[c]);
 }
 } // namespace
 
@@ -54,9 +76,11 @@ void CashInvoicePicker::LoadCIList()
 {
     if (!date.isValid())
         date = db::serverNow().date();
+    ClearCIList();
     const db::Recordset rs = db::openProcedure(
         mdlMain::conn(), "Pharma_CashDalvoInvoiceList", { date.toString("MM/dd/yyyy"), search.trimmed() });
     showRows(m_invoices, rs);
+    keepWhole(m_invoices, kInvoiceDate);
     listsEnabled = !rs.isEmpty();
     // A day without invoices leaves nothing to hand back.
     if (rs.isEmpty()) {
@@ -69,14 +93,37 @@ void CashInvoicePicker::LoadCIList()
 
 void CashInvoicePicker::LoadCIDetails(const QString& invoice)
 {
+    ClearCIDetails();
     const db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_CashDalvoCIDetails", { invoice });
     showRows(m_details, rs, 7);
+    for (const int c : { kQuantity, kAmount })
+        m_details.setColAlignment(c, Qt::AlignRight);
     if (rs.isEmpty()) {
         okEnabled = false;
         return;
     }
     m_details.setCurrentCell(1, 0);
     enterDetail(1);
+}
+
+void CashInvoicePicker::ClearCIList()
+{
+    setHeadings(m_invoices, { "C.I. #", "Sequence #" });
+    const int half = int(std::lround(platform::pixelsToTwips(m_invoices.width()) / 2.0 - 300));
+    m_invoices.setColWidth(0, half);
+    m_invoices.setColWidth(1, half);
+}
+
+void CashInvoicePicker::ClearCIDetails()
+{
+    setHeadings(m_details, { "Code", "Drug Name", "Quantity", "Amount", "Transaction", "Trans. Date", "Issued By" });
+    const int v = int(std::lround(platform::pixelsToTwips(m_details.width()) / 8.0));
+    m_details.setColWidth(kCode, v);
+    m_details.setColWidth(1, 4 * v - 400);
+    m_details.setColWidth(kQuantity, v);
+    m_details.setColWidth(kAmount, v);
+    m_details.setColWidth(6, 4 * v - 400);
+    keepWhole(m_details, kTransDate);
 }
 
 double CashInvoicePicker::ItemQty(const QString& code) const

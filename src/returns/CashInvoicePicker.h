@@ -35,6 +35,9 @@ public:
     void load();
     void LoadCIList();
     void LoadCIDetails(const QString& invoice);
+    // The lists emptied under their headings, their columns as wide as the window lays them out.
+    void ClearCIList();
+    void ClearCIDetails();
     // The item's quantity on the invoice less what was returned of it.
     double ItemQty(const QString& code) const;
     void enterInvoice(int row);

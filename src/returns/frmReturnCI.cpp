@@ -54,6 +54,7 @@ frmReturnCI::frmReturnCI(QWidget* parent)
     dpDate = new QDateEdit(when);
     dpDate->setObjectName("dpDate");
     dpDate->setCalendarPopup(true);
+    dpDate->setDisplayFormat("MM/dd/yyyy");
     dpDate->setGeometry(twipsRect(120, 270, 2160, 330));
     cmdOK = platform::placedButton(this, "cmdOK", "&OK", twipsRect(9240, 4500, 1215, 390));
     cmdClose = platform::placedButton(this, "cmdClose", "&Close", twipsRect(10560, 4500, 1215, 390));
@@ -164,6 +165,7 @@ void frmReturnCI::cmdFindName_Click()
         },
         this);
     list.setObjectName("frmCashInvoiceSearch");
+    list.setDateColumns({"Trans. Date"});
     const QString invoice = components::pick(list, txtInvSearch->text().trimmed());
     if (invoice.isEmpty())
         return;

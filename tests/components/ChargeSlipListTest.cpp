@@ -41,4 +41,25 @@ TEST_F(ChargeSlipListTest, ShowsEachSlipsAmountWithTwoDecimals)
     EXPECT_EQ(shown.join(" ").toStdString(), "5=554.50 4=20.00 110=228.25");
 }
 
+// Each slip's date is written as the desk writes dates, and its amount stands right-aligned.
+TEST_F(ChargeSlipListTest, ShowsEachSlipsDateAsTheDeskDoesAndItsAmountRightAligned)
+{
+    card("4", "2026-12-14 04:27:41", 20);
+    card("110", "2026-12-13 23:10:00", 228.25);
+    Ganwick::frmChargeSlipList list(conn(), "26001201", "DELA PAZ, ROBERTO GARCIA");
+    ASSERT_TRUE(list.Search(""));
+    const QAbstractItemModel& rows = *list.grdItems->model();
+    ASSERT_EQ(rows.columnCount(), 4);
+    QStringList shown;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            cells << rows.data(rows.index(r, c)).toString();
+        shown << cells.join(" | ");
+        const auto amount = rows.data(rows.index(r, 3), Qt::TextAlignmentRole).value<Qt::Alignment>();
+        EXPECT_TRUE(amount & Qt::AlignRight) << r;
+    }
+    EXPECT_EQ(shown.join("\n").toStdString(), "4 | 12/14/2026 04:27 | 1 | 20.00\n110 | 12/13/2026 23:10 | 1 | 228.25");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Cash-invoice returns: the invoice listing (netting, OK, the values handed back, Close), the
 // return's pick, quantity and save values, the slip, and the listing's hidden cancellation.
 #include "shared/Numbers.h"
+#include <QFontMetrics>
 #include <QRegularExpression>
 #include "ReturnFixture.h"
 #include "db/ServerFunctions.h"
@@ -9,6 +10,7 @@
 #include "returns/CashInvoiceReturn.h"
 #include "returns/ReturnSlip.h"
 #include "returns/frmReturnCI.h"
+#include <QDateEdit>
 #include "shared/clsCashInfo.h"
 
 namespace returns_test {
@@ -157,6 +159,41 @@ TEST_F(CashInvoices, TheListingNetsTheItemAndHandsBackTheLine)
     EXPECT_FALSE(window.picker().TheresEntry);
     window.cmdClose->click();
     EXPECT_FALSE(window.picker().TheresEntry);
+}
+
+// The listing as the clerk sees it: its day written as the desk writes dates, the names and
+// dates of both lists whole, the quantities and amounts right-aligned.
+TEST_F(CashInvoices, TheListingShowsItsNamesAndDatesWholeAndItsFiguresRightAligned)
+{
+    frmReturnCI window;
+    EXPECT_EQ(window.dpDate->text().toStdString(), "12/13/2026");
+    platform::FlexGrid& list = *window.flexMSHCIList;
+    platform::FlexGrid& lines = *window.flexMSHDetails;
+    const int row = rowOf(list, 0, "CI9");
+    ASSERT_GE(row, 1);
+    list.setCurrentCell(row, 0);
+    ASSERT_GE(rowOf(lines, 0, "100106"), 1);
+
+    const QFontMetrics metrics(lines.font());
+    const QRegularExpression dated("^[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}$");
+    struct Column {
+        platform::FlexGrid* grid;
+        int col;
+        bool date;
+    };
+    for (const Column& c : std::vector<Column> { { &lines, 1, false }, { &lines, 5, true }, { &list, 2, true } })
+        for (int r = 1; r < c.grid->Rows(); ++r) {
+            const QString shown = c.grid->shownText(r, c.col);
+            const std::string where = c.grid->objectName().toStdString() + " " + std::to_string(r) + "," + std::to_string(c.col)
+                + " " + shown.toStdString();
+            ASSERT_FALSE(shown.isEmpty()) << where;
+            EXPECT_LT(metrics.horizontalAdvance(shown), c.grid->columnWidth(c.col)) << where;
+            if (c.date)
+                EXPECT_TRUE(dated.match(shown).hasMatch()) << where;
+        }
+    for (int r = 1; r < lines.Rows(); ++r)
+        for (const int c : { 2, 3 })
+            EXPECT_TRUE(lines.item(r, c)->textAlignment() & Qt::AlignRight) << r << "," << c;
 }
 
 TEST_F(CashInvoices, TheReturnIsPickedCheckedAndPosted)

@@ -6,24 +6,34 @@
 #include "db/ServerFunctions.h"
 
 namespace db {
+namespace {
+// The dates as the desk's lists show them.
+Recordset withShownDates(Recordset rs)
+{
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rs.setValue("Trans. Date", shownDateTime(rs.value("Trans. Date")));
+    rs.moveFirst();
+    return rs;
+}
+} // namespace
 
 void registerProcs_CashInvoices(ProcedureRegistry& r)
 {
     // The day's cash invoices whose number begins with the search text.
     r.add("Pharma_CashDalvoInvoiceList",
         { { "@TransDate", QMetaType::QString, 30 }, { "@Search", QMetaType::QString, 30 } }, [](ProcCall& c) {
-            return c.conn.query(
+            return withShownDates(c.conn.query(
                 "SELECT RefNum AS \"C.I. #\", RefNum AS \"Sequence #\", MIN(TransDate) AS \"Trans. Date\" "
                 "FROM tbInvStockCard WHERE IdNum = 'CASH' AND SummaryCode = 'CS' "
                 "AND TransDate >= ? AND TransDate <= ? AND UPPER(RefNum) LIKE ? ESCAPE '\\' "
                 "GROUP BY RefNum ORDER BY RefNum",
                 { rangeStart(c.text("@TransDate")), rangeEnd(c.text("@TransDate")),
-                    beginsWith(c.text("@Search").trimmed()) });
+                    beginsWith(c.text("@Search").trimmed()) }));
         });
 
     // An invoice's issue and return lines, oldest first.
     r.add("Pharma_CashDalvoCIDetails", { { "@RefNum", QMetaType::QString, 30 } }, [](ProcCall& c) {
-        return c.conn.query(
+        return withShownDates(c.conn.query(
             "SELECT S.ItemID AS \"Code\", TRIM(COALESCE(M.ItemName, '') || ' ' || COALESCE(M.ItemDesc, '')) AS \"Drug "
             "Name\", "
             "S.Quantity AS \"Quantity\", S.Amount AS \"Amount\", "
@@ -32,7 +42,7 @@ void registerProcs_CashInvoices(ProcedureRegistry& r)
             "FROM tbInvStockCard S LEFT JOIN tbInvMaster M ON M.ItemID = S.ItemID "
             "LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = S.UserID "
             "WHERE S.RefNum = ? AND S.IdNum = 'CASH' ORDER BY S.TransDate, S.StockCardID",
-            { c.text("@RefNum").trimmed() });
+            { c.text("@RefNum").trimmed() }));
     });
 
     // The invoice's lines for its receipt slip; the slip reads them itself, nothing is kept.
