@@ -148,14 +148,16 @@ bool CashEntry::SaveAssessment(bool print)
         if (print && PharmaSwitches().Switch200() && !form.scpwdId.isEmpty() && ColumnExists("tbPharmaChargePrint", "SCPWDID"))
             scpwdId = form.scpwdId;
         const QString shift = QString::number(posting::defaultInstance<frmShift>().Shift());
-        // The slip's header is kept with each line (fixed column names, the values bound).
-        QString headerUpdate = "UPDATE BILLING.tbCashAssessment SET ";
-        QVariantList headerValues;
+        // Each line keeps what its slip prints, figures and header, so that a reprint prints the
+        // same (fixed column names, the values bound).
+        QString keepSlip = "UPDATE BILLING.tbCashAssessment SET DiscountType = ?, DiscountRate = ?, Description = ?, "
+                           "OrigUnitPrice = ?, VATAmount = ?, NetAmount = ?";
+        QVariantList header;
         for (const auto& [field, value] : slipHeader()) {
-            headerUpdate += (headerValues.isEmpty() ? "" : ", ") + assessmentslip::column(field) + " = ?";
-            headerValues << value;
+            keepSlip += ", " + assessmentslip::column(field) + " = ?";
+            header << value;
         }
-        headerUpdate += " WHERE RefNum = ? AND ItemID = ?";
+        keepSlip += " WHERE RefNum = ? AND ItemID = ?";
         db::Transaction t(c);
         number = TakeAssessmentNumber(AssessmentCounter::Assessment, c);
         if (print)
@@ -199,10 +201,9 @@ bool CashEntry::SaveAssessment(bool print)
             const QString slipText = code.trimmed() + " - " + text(r, kDescription);
             const double vat = IsSeniorPWDDiscount ? cell(r, kVAT) : 0;
             db::callProcedure(c, "Pharma_GlobalAssess", values);
-            c.execute("UPDATE BILLING.tbCashAssessment SET DiscountType = ?, DiscountRate = ?, Description = ?, "
-                      "OrigUnitPrice = ?, VATAmount = ?, NetAmount = ? WHERE RefNum = ? AND ItemID = ?",
-                      {d.type, numbers::plain(d.rate), slipText, cell(r, kUnitPrice), vat, cell(r, kAmount), number, code});
-            c.execute(headerUpdate, headerValues + QVariantList{number, code});
+            c.execute(keepSlip, QVariantList{d.type, numbers::plain(d.rate), slipText, cell(r, kUnitPrice), vat,
+                                             cell(r, kAmount)}
+                                    + header + QVariantList{number, code});
             if (VATExemptSwitch && vatExempt)
                 c.execute("UPDATE BILLING.tbCashAssessment SET VATExempt = 1 WHERE RefNum = ? AND ItemID = ?", {number, code});
             AppendCharge(user, number, slipText, numbers::plain(cell(r, kQuantity)), amount, kPrintPatient, code,

@@ -1,6 +1,5 @@
 #include "components/clsDrug.h"
 #include "db/Connection.h"
-#include "db/DateText.h"
 #include "db/ServerFunctions.h"
 
 namespace Selvak {
@@ -159,11 +158,7 @@ db::Recordset DrugItem::ListPostedDalvo(const QString& patient, int kind) const
         "LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = S.UserID "
         "WHERE S.IdNum = ? ORDER BY S.TransDate, S.StockCardID",
         {patient});
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        rs.setValue("Trans. Date", db::shownDateTime(rs.value("Trans. Date")));
-    }
-    rs.moveFirst();
-    return rs;
+    return db::withShownDates(rs, "Trans. Date");
 }
 
 // Stock card -----------------------------------------------------------------------------

@@ -166,4 +166,12 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) co
     return section < m_rs.fieldCount() ? m_rs.fields()[section] : QVariant();
 }
 
+Recordset withShownDates(Recordset rs, const QString& field)
+{
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rs.setValue(field, shownDateTime(rs.value(field)));
+    rs.moveFirst();
+    return rs;
+}
+
 } // namespace db

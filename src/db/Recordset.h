@@ -83,4 +83,8 @@ private:
 // texts "true"/"false" as words.
 bool toBool(const QVariant& v);
 
+// Each row's stored date and time in the field, as the desk's lists show one; the record set
+// is left on its first row.
+Recordset withShownDates(Recordset rs, const QString& field);
+
 } // namespace db

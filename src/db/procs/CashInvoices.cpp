@@ -6,16 +6,6 @@
 #include "db/ServerFunctions.h"
 
 namespace db {
-namespace {
-// The dates as the desk's lists show them.
-Recordset withShownDates(Recordset rs)
-{
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rs.setValue("Trans. Date", shownDateTime(rs.value("Trans. Date")));
-    rs.moveFirst();
-    return rs;
-}
-} // namespace
 
 void registerProcs_CashInvoices(ProcedureRegistry& r)
 {
@@ -28,7 +18,8 @@ void registerProcs_CashInvoices(ProcedureRegistry& r)
                 "AND TransDate >= ? AND TransDate <= ? AND UPPER(RefNum) LIKE ? ESCAPE '\\' "
                 "GROUP BY RefNum ORDER BY RefNum",
                 { rangeStart(c.text("@TransDate")), rangeEnd(c.text("@TransDate")),
-                    beginsWith(c.text("@Search").trimmed()) }));
+                    beginsWith(c.text("@Search").trimmed()) }),
+                "Trans. Date");
         });
 
     // An invoice's issue and return lines, oldest first.
@@ -42,7 +33,7 @@ void registerProcs_CashInvoices(ProcedureRegistry& r)
             "FROM tbInvStockCard S LEFT JOIN tbInvMaster M ON M.ItemID = S.ItemID "
             "LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = S.UserID "
             "WHERE S.RefNum = ? AND S.IdNum = 'CASH' ORDER BY S.TransDate, S.StockCardID",
-            { c.text("@RefNum").trimmed() }));
+            { c.text("@RefNum").trimmed() }), "Trans. Date");
     });
 
     // The invoice's lines for its receipt slip; the slip reads them itself, nothing is kept.

@@ -121,16 +121,15 @@ void registerProcs_PrintTables(ProcedureRegistry& r)
               if (company.isEmpty())
                   company = first("SELECT co.Company FROM PATIENT_DATA.tbOutPatient o JOIN Build_File.tbCoCompany co "
                                   "ON co.AccountNum = o.AccountNum WHERE o.IDNum = ?", id);
-              const QString hospNum = card.text("HospNum").trimmed();
-              const Recordset master = callProcedure(c.conn, "Pharma_MasterPatientInfo", QVariantList{hospNum}).rows;
+              const Recordset master =
+                  callProcedure(c.conn, "Pharma_MasterPatientInfo", QVariantList{card.text("HospNum").trimmed()}).rows;
               if (company.isEmpty() && !master.isEmpty())
                   company = master.text("MasterAccountName").trimmed();
               // Aged as of the slip's own date, so that a reprint reads as the slip first printed.
               const QDate slipDay = fromDbDateTime(card.value("TransDate")).date();
-              const QVariant age =
-                  master.isEmpty() ? QVariant()
-                                   : ageOn(c.conn.scalar("SELECT BirthDate FROM PATIENT_DATA.tbMaster WHERE HospNum = ?", {hospNum}),
-                                           slipDay.isValid() ? slipDay : c.conn.serverNow().date());
+              const QVariant age = master.isEmpty() ? QVariant()
+                                                    : ageOn(master.value("BirthDate"),
+                                                            slipDay.isValid() ? slipDay : c.conn.serverNow().date());
               return Recordset(fields, {{card.value("TransDate"), station, doctor, age,
                                          master.isEmpty() ? QVariant() : master.value("Sex"), company}});
           });

@@ -67,7 +67,8 @@ void registerProcs_Records(ProcedureRegistry& r)
     });
 
     // The master record of a hospital number: full name, sex, age in whole years on the
-    // server's date, and the company account the patient is registered under.
+    // server's date, the company account the patient is registered under, and the birth date
+    // (for an age on another day).
     r.add("Pharma_MasterPatientInfo", {{"@HospNum", QMetaType::QString, 10}}, [](ProcCall& c) {
         Recordset m = c.conn.query("SELECT m.HospNum, m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, "
                                    "m.AccountNum, co.Company FROM PATIENT_DATA.tbMaster m "
@@ -78,9 +79,10 @@ void registerProcs_Records(ProcedureRegistry& r)
             const QString name =
                 (m.text("LastName") + ", " + m.text("FirstName") + " " + m.text("MiddleName")).trimmed();
             rows.append({name, m.value("HospNum"), m.value("Sex"), ageOn(m.value("BirthDate"), c.conn.serverNow().date()),
-                         m.value("AccountNum"), m.value("Company")});
+                         m.value("AccountNum"), m.value("Company"), m.value("BirthDate")});
         }
-        return Recordset({"PatientName", "HospNum", "Sex", "Age", "MasterAccountCode", "MasterAccountName"}, rows);
+        return Recordset({"PatientName", "HospNum", "Sex", "Age", "MasterAccountCode", "MasterAccountName", "BirthDate"},
+                         rows);
     });
 
     // The patients registered under a company account whose hospital number, last name or first
