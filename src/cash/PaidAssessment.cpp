@@ -172,7 +172,7 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
                        value(r, kPaidAmount)});
         }
         CashInfo().Update_CashCommunication(ORNumber);
-        c.noteDocument("official receipt " + orNumber, QStringLiteral("the stock card"));
+        c.noteDocument("official receipt", orNumber, QStringLiteral("the stock card"));
         t.commit();
     } catch (...) {
         // Whatever failed, the transaction is gone with it.

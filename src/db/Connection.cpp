@@ -399,28 +399,39 @@ QVariant Connection::scalar(const QString& sql, Named named)
 
 void Connection::beginTrans()
 {
-    if (m_depth == 0)
+    if (m_depth == 0) {
         m_document = {};
+        m_document.entry = std::exchange(m_nextEntry, 0);
+        m_document.subject = std::exchange(m_nextSubject, QString());
+    }
     if (m_depth == 0 && m_server) {
         ensureConnected();
         pushSessionSettings();
         // As on SQLite, the outer transaction takes the one write lock at once: a save that
         // takes a number and writes rows with it never runs beside another desk's save.
-        // One round trip: the transaction, its lock, its id (asked for again should the
-        // connection break at the commit) and the savepoint its first statement runs after;
-        // each result is read, so a lock wait that ran out is seen.
+        // One round trip: the transaction, its lock, its mark (a fresh token, looked for
+        // should the connection break at the commit, with the session that wrote it; marks a
+        // month old go) and the savepoint its first statement runs after; each result is
+        // read, so a lock wait that ran out is seen.
         if (m_statementWatcher)
             m_statementWatcher(QStringLiteral("BEGIN"), {});
         const pg::BatchResult opened = pg::runBatch(
-            m_db, QStringLiteral("BEGIN; SELECT pg_current_xact_id()::text AS id, pg_advisory_xact_lock(20151); "
-                                 "SAVEPOINT dalvo_statement"));
+            m_db, QStringLiteral(
+                      "BEGIN; SELECT pg_advisory_xact_lock(20151); "
+                      "DELETE FROM dalvo.save_mark WHERE written < now() - interval '30 days'; "
+                      "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text) "
+                      "|| '|' || CAST(pg_backend_pid() AS text) || '|' || COALESCE((SELECT CAST(extract(epoch FROM "
+                      "backend_start) AS text) FROM pg_stat_activity WHERE pid = pg_backend_pid()), '') || '|' || "
+                      "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text); "
+                      "SAVEPOINT dalvo_statement"));
         if (!opened.ok) {
             if (opened.broken)
                 throw lostConnection();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
             throw sqlError(opened.error);
         }
-        m_transactionId = opened.lastValue;
+        const QStringList mark = opened.lastValue.split(u'|');
+        m_mark = mark.size() == 4 ? SaveMark{mark[0], mark[1], mark[2], mark[3]} : SaveMark();
         m_statementSavepoint = StatementSavepoint::Ready;
     } else if (m_depth == 0)
         execute("BEGIN IMMEDIATE");
@@ -468,24 +479,51 @@ void Connection::ensureConnected()
         return;
     if (m_lost || !pg::stillOpen(m_db))
         reconnect();
-    if (m_unconfirmed && !m_unconfirmed->committed && !m_settling)
+    if (m_unconfirmed && !m_settling)
         settleAtAction();
 }
 
-void Connection::noteDocument(const QString& document, const QString& where)
+void Connection::noteDocument(const QString& kind, const QString& number, const QString& where)
 {
-    if (m_depth > 0 && m_document.document.isEmpty())
-        m_document = {document.trimmed(), where};
+    if (m_depth > 0 && m_document.document.isEmpty()) {
+        m_document.document = kind + " " + number.trimmed();
+        m_document.number = number.trimmed();
+        m_document.where = where;
+    }
 }
 
-QString Connection::askTransactionStatus(const QString& id)
+Connection::Outcome Connection::askOutcome(const SaveMark& mark)
 {
-    // An id past every one the server has given out belonged to a transaction that a restart
-    // lost: it did not commit (and the id will be given out again).
-    return scalar(QStringLiteral("SELECT CASE WHEN CAST(? AS xid8) >= pg_snapshot_xmax(pg_current_snapshot()) "
-                                 "THEN 'aborted' ELSE pg_xact_status(CAST(? AS xid8)) END"),
-                  {id, id})
-        .toString();
+    if (mark.isEmpty())
+        return Outcome::Pending;
+    // Once the session that ran the save has ended (or the server has started again since),
+    // what the save wrote is all there will be of it. Asked before the mark is looked for,
+    // each in a statement of its own: a mark looked for first could be committed in between.
+    const auto ended = [&] {
+        return scalar(QStringLiteral(
+                          "SELECT CASE WHEN CAST(extract(epoch FROM pg_postmaster_start_time()) AS text) <> ? THEN 1 "
+                          "WHEN EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = CAST(? AS integer) "
+                          "AND CAST(extract(epoch FROM backend_start) AS text) = ?) THEN 0 ELSE 1 END"),
+                      {mark.serverStart, mark.process, mark.sessionStart})
+                   .toInt() == 1;
+    };
+    bool over = ended();
+    if (!over) {
+        // The desk's own session, cut off from it and never used again: ended here, its
+        // transaction ends with it, committed or not. A login not allowed to end it waits.
+        try {
+            scalar(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE pid = CAST(? AS "
+                                  "integer) AND CAST(extract(epoch FROM backend_start) AS text) = ?"),
+                   {mark.process, mark.sessionStart});
+        } catch (const platform::AppError& e) {
+            if (failureOf(e.description()) != Failure::Statement)
+                throw;
+        }
+        over = ended();
+    }
+    if (!scalar(QStringLiteral("SELECT 1 FROM dalvo.save_mark WHERE token = CAST(? AS uuid)"), {mark.token}).isNull())
+        return Outcome::Committed;
+    return over ? Outcome::Aborted : Outcome::Pending;
 }
 
 Settled Connection::settleUnconfirmedSave(UnconfirmedSave* save)
@@ -494,40 +532,28 @@ Settled Connection::settleUnconfirmedSave(UnconfirmedSave* save)
         return Settled::Nothing;
     if (save)
         *save = m_unconfirmed->save;
-    QString status = m_unconfirmed->committed ? QStringLiteral("committed") : QString();
-    if (status.isEmpty() && !m_unconfirmed->transactionId.isEmpty()) {
-        m_settling = true;
-        const auto settled = qScopeGuard([this] { m_settling = false; });
-        try {
-            status = askTransactionStatus(m_unconfirmed->transactionId);
-        } catch (const platform::AppError&) {
-            // Still away: asked again next time.
-        }
+    m_settling = true;
+    const auto settled = qScopeGuard([this] { m_settling = false; });
+    Outcome outcome = Outcome::Pending;
+    try {
+        outcome = askOutcome(m_unconfirmed->mark);
+    } catch (const platform::AppError& e) {
+        // Asked again next time.
+        return failureOf(e.description()) == Failure::Statement ? Settled::Unknown : Settled::Away;
     }
-    if (status == QLatin1String("committed") || status == QLatin1String("aborted")) {
-        m_unconfirmed.reset();
-        return status == QLatin1String("committed") ? Settled::Committed : Settled::Aborted;
-    }
-    return Settled::Unknown;
+    if (outcome == Outcome::Pending)
+        return Settled::Unknown;
+    m_unconfirmed.reset();
+    return outcome == Outcome::Committed ? Settled::Committed : Settled::Aborted;
 }
 
 void Connection::settleAtAction()
 {
-    // Asked without being forgotten: a save that went through is told now, and again to the
-    // next save, which then posts nothing.
-    const std::optional<Unconfirmed> kept = m_unconfirmed;
-    switch (settleUnconfirmedSave()) {
-    case Settled::Committed:
-        m_unconfirmed = kept;
-        m_unconfirmed->committed = true;
-        if (settledListener())
-            settledListener()(kept->save);
-        return;
-    case Settled::Aborted:
-    case Settled::Unknown:
-    case Settled::Nothing:
-        return;
-    }
+    // A save that went through is told now, and its window cleared; one that did not waits,
+    // kept on screen, for the clerk's next save.
+    UnconfirmedSave save;
+    if (settleUnconfirmedSave(&save) == Settled::Committed && settledListener())
+        settledListener()(save);
 }
 
 platform::AppError Connection::lostConnection()
@@ -571,7 +597,7 @@ void Connection::reconnect()
 
 void Connection::commitPg()
 {
-    const QString id = std::exchange(m_transactionId, QString());
+    const SaveMark mark = std::exchange(m_mark, SaveMark());
     m_statementSavepoint = StatementSavepoint::None;
     if (!m_lost) {
         if (m_statementWatcher)
@@ -593,32 +619,26 @@ void Connection::commitPg()
             throw sqlError(text);
         }
     }
-    // The connection broke while committing: only the server knows whether it did. Asked once
-    // it is reached again (the broken session may take a moment to end there).
+    // The connection broke while committing: whether it did shows by the save's mark, once the
+    // server is reached again.
     m_lost = true;
-    QString status;
+    Outcome outcome = Outcome::Pending;
     try {
-        for (int i = 0; i < 30 && !id.isEmpty(); ++i) {
-            status = askTransactionStatus(id);
-            if (status != QLatin1String("in progress"))
-                break;
-            QThread::msleep(100);
-        }
+        outcome = askOutcome(mark);
     } catch (const platform::AppError&) {
-        status.clear();
+        // Away: asked again before the next save and at the next action.
     }
-    if (status == QLatin1String("committed"))
+    if (outcome == Outcome::Committed)
         return;
-    if (status == QLatin1String("aborted"))
+    if (outcome == Outcome::Aborted)
         throw platform::AppError(kNetworkErrorNumber, kProvider, kConnectionLostText);
-    // Kept, with what it saved, to be asked again before the next save and at the next action.
-    m_unconfirmed = Unconfirmed{id, m_document, false};
+    m_unconfirmed = Unconfirmed{mark, m_document};
     throw platform::AppError(kNetworkErrorNumber, kProvider, kUnconfirmedText);
 }
 
 void Connection::rollbackPg()
 {
-    m_transactionId.clear();
+    m_mark = {};
     m_statementSavepoint = StatementSavepoint::None;
     // A transaction whose connection broke went with it.
     if (m_lost)

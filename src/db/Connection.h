@@ -35,17 +35,22 @@ extern const QString kConnectionLostText;
 extern const QString kUnconfirmedText;
 Failure failureOf(const QString& description);
 
-// A save whose commit the server did not confirm: what it saved, as the clerk finds it.
+// A save whose commit the server did not confirm: what it saved, as the clerk finds it, and
+// the window's entry it saved.
 struct UnconfirmedSave {
     QString document; // "charge slip C000123C"; empty when the save took no number
+    QString number;   // "C000123C"
     QString where;    // where the clerk sees it: "the patient's posted list"
+    quint64 entry = 0; // the entry's serial (savefailure::KeptEntry); 0: none
+    QString subject;   // the entry's subject when it was saved
 };
 // What the server says of such a save once it is asked again.
 enum class Settled {
     Nothing,   // no save is waiting for an answer
     Committed, // it went through
     Aborted,   // nothing of it was saved
-    Unknown,   // the server is still away, or cannot tell yet
+    Away,      // the server cannot be reached
+    Unknown,   // the server cannot tell yet: the session that committed it is still ending
 };
 // Told at the next database action when the server, back again, says that a save it did not
 // confirm went through. One listener for the program (the shared save path).
@@ -110,9 +115,11 @@ public:
     // Transactions nest: the outer one takes the write lock at once (so two desks taking a
     // number from a counter queue up), inner ones are savepoints. A lock wait that runs out
     // raises "The database is busy. Please try again."; a commit that fails rolls back.
-    // On the server, a connection lost at the commit is re-opened and the server asked what
-    // became of the transaction: committed, the commit returns; otherwise it raises the
-    // connection-lost or unconfirmed failure.
+    // On the server every outer transaction writes a mark of its own (a fresh random token),
+    // and a connection lost at the commit is re-opened and the mark looked for: found, the
+    // commit returns; not found once the cut session has ended, nothing was saved (the
+    // connection-lost failure); the server away, the unconfirmed failure. Never a transaction
+    // id, which a restarted server gives out again.
     void beginTrans();
     void commitTrans();
     void rollbackTrans();
@@ -121,15 +128,21 @@ public:
     // What the open transaction saves, as the clerk finds it: kept with its id when the server
     // does not confirm its commit. The first note of a transaction holds (an advise, not the
     // memo written with it).
-    void noteDocument(const QString& document, const QString& where);
+    void noteDocument(const QString& kind, const QString& number, const QString& where);
+    // The window's entry the next outer transaction saves (its serial and subject), kept with
+    // it should the server not confirm its commit.
+    void noteEntry(quint64 serial, const QString& subject)
+    {
+        m_nextEntry = serial;
+        m_nextSubject = subject;
+    }
     // A save the server did not confirm, still waiting for its answer or known committed and
     // not yet told to a save.
     bool hasUnconfirmedSave() const { return m_unconfirmed.has_value(); }
-    // Asks the server (re-opening the connection when it was lost) what became of that save.
-    // Committed and aborted saves are forgotten; an unknown one is kept for the next ask.
+    // Asks the server (re-opening the connection when it was lost) what became of that save,
+    // by its mark. Committed and aborted saves are forgotten; one the server cannot answer for
+    // yet (or away) is kept for the next ask.
     Settled settleUnconfirmedSave(UnconfirmedSave* save = nullptr);
-    // The clerk chose to save again without the server's answer.
-    void forgetUnconfirmedSave() { m_unconfirmed.reset(); }
 
     // A lost server connection is re-opened at the next action outside a transaction: this
     // many tries, this long apart.
@@ -202,18 +215,28 @@ private:
     // The server connection is gone: re-opened at the next action outside a transaction; a
     // transaction it carried is gone with it.
     bool m_lost = false;
-    QString m_transactionId; // the save's, taken when it begins
+    // What an outer transaction wrote to be found by after a lost connection: its token, and
+    // the server session that ran it (its process, when that started, when the server started).
+    struct SaveMark {
+        QString token;
+        QString process;
+        QString sessionStart;
+        QString serverStart;
+        bool isEmpty() const { return token.isEmpty(); }
+    };
+    SaveMark m_mark; // the open transaction's
     UnconfirmedSave m_document; // the open transaction's note
-    // The save whose commit the server did not confirm: its transaction id, and whether the
-    // server has since said it committed (told at an action, not yet to a save).
+    quint64 m_nextEntry = 0;
+    QString m_nextSubject;
+    // The save whose commit the server did not confirm, by its mark.
     struct Unconfirmed {
-        QString transactionId;
+        SaveMark mark;
         UnconfirmedSave save;
-        bool committed = false;
     };
     std::optional<Unconfirmed> m_unconfirmed;
     bool m_settling = false;
-    QString askTransactionStatus(const QString& id);
+    enum class Outcome { Committed, Aborted, Pending };
+    Outcome askOutcome(const SaveMark& mark);
     void settleAtAction();
     // Set while the schema is brought up to date: the session that holds the upgrade lock is
     // not silently replaced by a new one.

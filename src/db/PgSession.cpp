@@ -342,6 +342,11 @@ END $$;
 -- ON and IN) come from the schema dalvo, which the session searches before public; the values
 -- themselves are stored as given.
 CREATE SCHEMA IF NOT EXISTS dalvo;
+-- Every save writes a mark of its own in its transaction: after a connection lost at the
+-- commit, the desk looks for it to learn whether the save committed.
+CREATE TABLE IF NOT EXISTS dalvo.save_mark (token uuid PRIMARY KEY,
+                                            written timestamptz NOT NULL DEFAULT clock_timestamp());
+CREATE INDEX IF NOT EXISTS save_mark_written ON dalvo.save_mark (written);
 CREATE OR REPLACE FUNCTION dalvo.ci_eq(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.=) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
 CREATE OR REPLACE FUNCTION dalvo.ci_ne(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS

@@ -36,7 +36,7 @@ QString takeMemoNumber(db::Connection& c, MemoKind kind, const QString& first)
         number = own;
     } else
         number = mdlMain::TakeFreeNumber(c, counter, taken);
-    c.noteDocument((memo ? "credit memo " : "adjustment slip ") + number, savefailure::kPostedList);
+    c.noteDocument(memo ? "credit memo" : "adjustment slip", number, savefailure::kPostedList);
     return number;
 }
 

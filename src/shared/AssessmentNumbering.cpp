@@ -64,9 +64,9 @@ QString TakeAssessmentNumber(AssessmentCounter counter, db::Connection& c)
     });
     // Named for a save the server confirms late (a credit memo is written with its advise).
     if (assessment)
-        c.noteDocument("assessment " + number, QStringLiteral("the list of unpaid assessments"));
+        c.noteDocument("assessment", number, QStringLiteral("the list of unpaid assessments"));
     else if (counter == AssessmentCounter::CreditAdvise)
-        c.noteDocument("credit advise " + number, QStringLiteral("the receipt's unposted credit advises"));
+        c.noteDocument("credit advise", number, QStringLiteral("the receipt's unposted credit advises"));
     return number;
 }
 

@@ -80,7 +80,7 @@ void postInTransaction(PostingPlan& plan, db::Connection& c, SaveResult& result)
                : plan.counter  ? mdlMain::TakeFreeNumber(c, plan.counter(c), [&c](const QString& n) { return mdlMain::ChargeSlipExists(n, c); })
                                : mdlMain::TakeChargeSlipNumber(plan.counterKey.isEmpty() ? patient : plan.counterKey.trimmed(), c);
         // A memo or advise taking its own number has named itself already.
-        c.noteDocument("charge slip " + slip, plan.shownIn);
+        c.noteDocument("charge slip", slip, plan.shownIn);
         for (const PostingLine& line : plan.lines) {
             plan.postLine(line, slip);
             if (!plan.verifier.isEmpty())
@@ -120,7 +120,7 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
 
 Posted postAndReport(PostingPlan& plan, QString* number, const QString& kept)
 {
-    if (!savefailure::mayRepeat())
+    if (!savefailure::mayRepeat(plan.entry))
         return Posted::Refused;
     SaveResult result;
     try {

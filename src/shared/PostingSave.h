@@ -57,6 +57,8 @@ struct PostingPlan {
     // whether it changed a row. A plan with write-backs and no line takes no number; it
     // commits only when they changed something, else it is refused as having nothing to save.
     std::function<bool(db::Connection&, const QString& slipNumber)> writeBacks;
+    // The window's entry being saved: cleared should the server confirm the save only later.
+    savefailure::KeptEntry* entry = nullptr;
 };
 
 // Thrown by a plan's hook (a write-back that changed no row, say) to refuse the save: all of

@@ -3,6 +3,7 @@
 // outcome calls for, never the driver's own, and never "Nothing was saved" for a save that may
 // have committed.
 #include <QString>
+#include <functional>
 
 namespace platform { class AppError; }
 
@@ -16,11 +17,43 @@ inline const QString kEntryKept = QStringLiteral("Nothing was saved; the entry i
 // server could not confirm (the posted list tells; the next save asks first).
 void tell(const platform::AppError& e, const QString& kept = kEntryKept);
 
-// Before a save, for a save the server did not confirm: the server is asked again. Went
-// through: the clerk is told which document it saved and where it shows, and this save posts
-// nothing (false). Nothing of it saved: true. Only while the server cannot tell is the clerk
-// asked whether to save anyway.
-bool mayRepeat();
+// The entry a work window keeps on screen while it saves it. When the server, asked again after
+// a lost connection, says that the entry's save went through, the window that kept it is
+// cleared as after its own save, so that the same lines are never posted twice. It is cleared
+// only while it still holds an entry of the same subject (the patient, receipt or buyer) as the
+// one saved: a window that has moved on to another entry keeps that one.
+class KeptEntry {
+public:
+    using Subject = std::function<QString()>;
+    // Clears the window as after its own save; the number the save took (the slip, memo,
+    // assessment or receipt), empty when it took none.
+    using Saved = std::function<void(const QString& number)>;
+    KeptEntry(Subject subject, Saved saved);
+    ~KeptEntry();
+    KeptEntry(const KeptEntry&) = delete;
+    KeptEntry& operator=(const KeptEntry&) = delete;
+
+    QString subject() const { return m_subject ? m_subject() : QString(); }
+    void saved(const QString& number) const
+    {
+        if (m_saved)
+            m_saved(number);
+    }
+    quint64 serial() const { return m_serial; }
+
+private:
+    Subject m_subject;
+    Saved m_saved;
+    quint64 m_serial;
+};
+
+// Before a save. A save the server did not confirm is settled first, by what that save wrote:
+// it went through: the clerk is told which document it saved and where it shows, its window is
+// cleared, and this save goes on only when it is of another entry (false for the same one);
+// nothing of it was saved: true. While the server cannot be reached or cannot tell yet, the
+// clerk is told so and nothing is saved (false): the earlier save is settled by the server
+// alone. `entry` is the window's entry being saved; none for a save that keeps no entry.
+bool mayRepeat(KeptEntry* entry = nullptr);
 
 // Where the clerk sees a posted charge slip or memo, for naming a save the server confirmed late.
 inline const QString kPostedList = QStringLiteral("the patient's posted list");

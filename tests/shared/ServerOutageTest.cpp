@@ -33,10 +33,26 @@ struct Outcome {
     QString box; // the last box the save showed; empty when it showed none
 };
 
+// An entry a window keeps on screen, its subject the tag: cleared as after its own save when
+// the server confirms its save late.
+struct Entry {
+    explicit Entry(QString tag)
+        : tag(std::move(tag))
+    {
+    }
+    QString tag;
+    bool onScreen = true;
+    QString clearedWith; // the number the late save took
+    savefailure::KeptEntry kept{[this] { return tag; }, [this](const QString& number) {
+                                    onScreen = false;
+                                    clearedWith = number;
+                                }};
+};
+
 // A save as the work windows run it: a charge slip whose stock-card line and ledger line carry
 // a tag, so that the test finds what each save left behind. The hook runs last before the commit.
 Outcome save(testsupport::ScriptedPrompter& prompts, const QString& tag,
-             const std::function<void(db::Connection&)>& beforeCommit = {})
+             const std::function<void(db::Connection&)>& beforeCommit = {}, Entry* entry = nullptr)
 {
     postingsave::PostingPlan plan;
     plan.patientId = "1001";
@@ -56,6 +72,7 @@ Outcome save(testsupport::ScriptedPrompter& prompts, const QString& tag,
             beforeCommit(c);
             return true;
         };
+    plan.entry = entry ? &entry->kept : nullptr;
     const qsizetype boxes = prompts.shown.size();
     Outcome o{postingsave::postAndReport(plan), {}};
     if (prompts.shown.size() > boxes)
@@ -106,7 +123,7 @@ protected:
 
     // A save whose commit is cut off by the server going away, and staying away past the
     // desk's tries: after the server recorded the commit, or before.
-    Outcome cutAway(const QString& tag, bool recorded)
+    Outcome cutAway(const QString& tag, bool recorded, Entry* entry = nullptr)
     {
         std::thread stop;
         const Outcome o = save(*prompts, tag, [&](db::Connection& c) {
@@ -119,7 +136,7 @@ protected:
                 if (commitWaiting())
                     std::system(line.constData());
             });
-        });
+        }, entry);
         if (stop.joinable())
             stop.join();
         return o;
@@ -243,69 +260,191 @@ TEST_F(ServerOutage, ACommitCutOffIsToldAsTheServerRecordedIt)
     EXPECT_EQ(after.box, "");
     EXPECT_EQ(left("cut-after"), std::make_pair(1, 1));
 
-    // The server gone just after the commit, and still away: the desk cannot know. It says
-    // so, and while the server stays away the same lines are not saved again unless the clerk
-    // says so.
+    // The server gone just after the commit, and still away: the desk cannot know yet. It says
+    // so, and never that nothing was saved.
     const Outcome unknown = cutAway("cut-away", true);
     EXPECT_EQ(unknown.posted, Posted::Failed);
     EXPECT_TRUE(unknown.box.startsWith(db::kUnconfirmedText)) << qPrintable(unknown.box);
-    EXPECT_TRUE(unknown.box.contains("posted list")) << qPrintable(unknown.box);
     EXPECT_FALSE(unknown.box.contains("Nothing was saved")) << qPrintable(unknown.box);
-
-    prompts->answer(platform::BoxAnswer::No);
-    const Outcome declined = save(*prompts, "cut-away-again");
-    EXPECT_EQ(declined.posted, Posted::Refused);
-    EXPECT_EQ(prompts->last().buttons, platform::BoxButtons::YesNo);
-    prompts->answer(platform::BoxAnswer::Yes);
-    EXPECT_EQ(save(*prompts, "cut-away-again").box, kAway);
     server->start();
-    EXPECT_EQ(left("cut-away"), std::make_pair(1, 1)) << "the posted list shows it";
-    EXPECT_EQ(left("cut-away-again"), std::make_pair(0, 0));
-    EXPECT_EQ(save(*prompts, "cut-away-again").posted, Posted::Saved);
-    EXPECT_EQ(left("cut-away-again"), std::make_pair(1, 1));
+    EXPECT_EQ(left("cut-away"), std::make_pair(1, 1));
 }
 
-TEST_F(ServerOutage, AnUnconfirmedSaveIsSettledByTheServerOnceItAnswers)
+// A save whose commit is cut off by an immediate stop: recorded by the server or not, the
+// server back within the desk's tries or only after them, another session committing first
+// once it is back (it may be given the cut transaction's id), and the clerk's next step. The
+// clerk is told the truth each time, and each entry is on the server exactly once.
+enum class Next { SameEntry, OtherEntry, Action };
+struct CutCase {
+    bool recorded;
+    bool backAtOnce;
+    bool otherFirst;
+    Next next;
+};
+
+void PrintTo(const CutCase& k, std::ostream* os)
+{
+    *os << (k.recorded ? "recorded" : "not recorded") << (k.backAtOnce ? ", back at once" : ", back after the tries")
+        << (k.otherFirst ? ", another session first" : "");
+}
+
+class CutSaves : public ServerOutage, public ::testing::WithParamInterface<CutCase> {
+protected:
+    // Transactions of another session, which take the next transaction ids.
+    void othersCommit() const
+    {
+        for (int i = 0; i < 3; ++i)
+            server->adminStatement("SELECT pg_current_xact_id()");
+    }
+};
+
+TEST_P(CutSaves, TheClerkIsToldTheTruthAndEachEntryIsSavedOnce)
+{
+    const CutCase k = GetParam();
+    holdCommitsForAStandby();
+    const QString tag = QStringLiteral("kept");
+    // Back within the desk's tries: started while the commit's reconnect waits for its second try.
+    std::atomic<bool> down = false;
+    bool armed = k.backAtOnce;
+    db::setReconnectListener([&](const QString& text, bool settled) {
+        if (!armed || settled || !text.contains("try 2 of"))
+            return;
+        armed = false;
+        while (!down)
+            QThread::msleep(20);
+        server->start();
+        if (k.otherFirst)
+            othersCommit();
+    });
+    const auto noListener = qScopeGuard([] { db::setReconnectListener({}); });
+    conn().setReconnectTries(4, 100);
+
+    std::thread stop;
+    Entry entry(tag);
+    const Outcome cut = save(*prompts, tag, [&](db::Connection& c) {
+        if (!k.recorded) {
+            server->stopImmediately();
+            down = true;
+            return;
+        }
+        c.scalar("SELECT set_config('synchronous_commit', 'on', true)");
+        stop = std::thread([&, line = server->stopLine()] {
+            if (commitWaiting())
+                std::system(line.constData());
+            down = true;
+        });
+    }, &entry);
+    if (stop.joinable())
+        stop.join();
+    // Still on screen: not saved, or not known to be.
+    bool kept = true;
+    if (k.backAtOnce) {
+        EXPECT_EQ(cut.posted, k.recorded ? Posted::Saved : Posted::Failed);
+        EXPECT_EQ(cut.box, k.recorded ? QString() : kLost);
+        kept = !k.recorded;
+    } else {
+        EXPECT_EQ(cut.posted, Posted::Failed);
+        EXPECT_TRUE(cut.box.startsWith(db::kUnconfirmedText)) << qPrintable(cut.box);
+        EXPECT_FALSE(cut.box.contains("Nothing was saved")) << qPrintable(cut.box);
+        server->start();
+        if (k.otherFirst)
+            othersCommit();
+    }
+    auto aside = testsupport::secondConnection(conn());
+    const QString slip = aside->scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString();
+    EXPECT_EQ(slip.isEmpty(), !k.recorded);
+    const QString told = "The earlier save went through: charge slip " + slip +
+                         " is saved, and the patient's posted list shows it. It was not saved again.";
+    // The desk tells that the kept entry went through only when it did, and only once.
+    const bool tellsWentThrough = kept && k.recorded;
+    const qsizetype boxes = prompts->shown.size();
+
+    switch (k.next) {
+    case Next::SameEntry:
+        if (kept) {
+            const Outcome again = save(*prompts, tag, {}, &entry);
+            EXPECT_EQ(again.posted, tellsWentThrough ? Posted::Refused : Posted::Saved);
+            EXPECT_EQ(again.box, tellsWentThrough ? told : QString());
+        }
+        break;
+    case Next::OtherEntry: {
+        Entry other(tag + "-other");
+        const Outcome otherSaved = save(*prompts, other.tag, {}, &other);
+        EXPECT_EQ(otherSaved.posted, Posted::Saved);
+        EXPECT_EQ(otherSaved.box, tellsWentThrough ? told : QString());
+        EXPECT_EQ(left(tag + "-other", *aside), std::make_pair(1, 1));
+        break;
+    }
+    case Next::Action:
+        conn().scalar("SELECT 1");
+        EXPECT_EQ(prompts->shown.size() - boxes, tellsWentThrough ? 1 : 0);
+        if (tellsWentThrough)
+            EXPECT_EQ(prompts->last().text, told);
+        break;
+    }
+    // The entry the desk said went through is cleared as after its own save, with the slip's
+    // number; one it did not is still on screen, and the clerk saves it.
+    EXPECT_EQ(entry.onScreen, !tellsWentThrough);
+    EXPECT_EQ(entry.clearedWith, tellsWentThrough ? slip : QString());
+    if (entry.onScreen && kept && k.next != Next::SameEntry) {
+        const Outcome again = save(*prompts, tag, {}, &entry);
+        EXPECT_EQ(again.posted, Posted::Saved);
+        EXPECT_EQ(again.box, "");
+    }
+    EXPECT_EQ(left(tag, *aside), std::make_pair(1, 1)) << "the kept entry is on the server once";
+    for (qsizetype i = boxes; i < prompts->shown.size(); ++i)
+        EXPECT_NE(prompts->shown[i].buttons, platform::BoxButtons::YesNo) << qPrintable(prompts->shown[i].text);
+}
+
+std::vector<CutCase> allCutCases()
+{
+    std::vector<CutCase> cases;
+    for (bool recorded : {true, false})
+        for (bool backAtOnce : {true, false})
+            for (bool otherFirst : {true, false})
+                for (Next next : {Next::SameEntry, Next::OtherEntry, Next::Action})
+                    cases.push_back({recorded, backAtOnce, otherFirst, next});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerOutage, CutSaves, ::testing::ValuesIn(allCutCases()),
+                         [](const ::testing::TestParamInfo<CutCase>& info) {
+                             const CutCase& k = info.param;
+                             const char* next = k.next == Next::SameEntry    ? "ThenTheSameEntry"
+                                                : k.next == Next::OtherEntry ? "ThenAnotherEntry"
+                                                                             : "ThenAnotherAction";
+                             return std::string(k.recorded ? "Recorded" : "NotRecorded") +
+                                    (k.backAtOnce ? "_BackAtOnce" : "_BackAfterTheTries") +
+                                    (k.otherFirst ? "_OtherSessionFirst" : "_NothingElse") + "_" + next;
+                         });
+
+// While the server cannot be reached the desk says so before a save, and keeps the save it
+// could not confirm until the server answers for it: a Yes to a question never forgets it.
+TEST_F(ServerOutage, WhileTheServerIsAwayTheEarlierSaveIsKeptForItsAnswer)
 {
     holdCommitsForAStandby();
-    // recorded: the server had the commit when it went away. atAction: the first thing the
-    // desk does once the server is back is not a save.
-    struct Case {
-        const char* tag;
-        bool recorded;
-        bool atAction;
-    };
-    for (const Case& k : {Case{"kept-save", true, false}, Case{"kept-action", true, true},
-                          Case{"gone-save", false, false}, Case{"gone-action", false, true}}) {
-        SCOPED_TRACE(k.tag);
-        const QString tag = QString::fromLatin1(k.tag);
-        const Outcome cut = cutAway(tag, k.recorded);
-        ASSERT_TRUE(cut.box.startsWith(db::kUnconfirmedText)) << qPrintable(cut.box);
-        const qsizetype boxes = prompts->shown.size();
-        server->start();
-        // Read aside, so that the desk's own first action is the one below.
-        auto aside = testsupport::secondConnection(conn());
-        const QString slip = aside->scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString();
-        EXPECT_EQ(slip.isEmpty(), !k.recorded);
-        const QString told = "The earlier save went through: charge slip " + slip +
-                             " is saved, and the patient's posted list shows it. It was not saved again.";
-        if (k.atAction) {
-            conn().scalar("SELECT 1");
-            EXPECT_EQ(prompts->shown.size() - boxes, k.recorded ? 1 : 0);
-            if (k.recorded)
-                EXPECT_EQ(prompts->last().text, told);
-        }
-        // The same entry saved again: posted again only when the first save is known gone.
-        const Outcome again = save(*prompts, tag);
-        EXPECT_EQ(again.posted, k.recorded ? Posted::Refused : Posted::Saved);
-        EXPECT_EQ(again.box, k.recorded ? told : QString());
-        EXPECT_EQ(left(tag, *aside), std::make_pair(1, 1));
-        for (qsizetype i = boxes; i < prompts->shown.size(); ++i)
-            EXPECT_NE(prompts->shown[i].buttons, platform::BoxButtons::YesNo) << qPrintable(prompts->shown[i].text);
-        // Settled: the next save asks nothing.
-        EXPECT_EQ(save(*prompts, tag + "-next").box, "");
-        EXPECT_EQ(left(tag + "-next", *aside), std::make_pair(1, 1));
+    Entry kept("away-kept");
+    Entry other("away-other");
+    const Outcome cut = cutAway(kept.tag, true, &kept);
+    ASSERT_TRUE(cut.box.startsWith(db::kUnconfirmedText)) << qPrintable(cut.box);
+    const qsizetype boxes = prompts->shown.size();
+    for (Entry* e : {&kept, &other}) {
+        const Outcome away = save(*prompts, e->tag, {}, e);
+        EXPECT_NE(away.posted, Posted::Saved);
+        EXPECT_EQ(away.box, kAway);
+        EXPECT_TRUE(e->onScreen);
     }
+    for (qsizetype i = boxes; i < prompts->shown.size(); ++i)
+        EXPECT_NE(prompts->shown[i].buttons, platform::BoxButtons::YesNo) << qPrintable(prompts->shown[i].text);
+    server->start();
+    auto aside = testsupport::secondConnection(conn());
+    const Outcome again = save(*prompts, kept.tag, {}, &kept);
+    EXPECT_EQ(again.posted, Posted::Refused);
+    EXPECT_TRUE(again.box.startsWith("The earlier save went through: charge slip ")) << qPrintable(again.box);
+    EXPECT_FALSE(kept.onScreen);
+    EXPECT_EQ(left("away-kept", *aside), std::make_pair(1, 1)) << "posted once";
+    EXPECT_EQ(save(*prompts, other.tag, {}, &other).posted, Posted::Saved);
+    EXPECT_EQ(left("away-other", *aside), std::make_pair(1, 1));
 }
 
 // Start-up's schema check on a connection that breaks while one of its statements waits; the
