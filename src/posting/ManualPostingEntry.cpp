@@ -379,22 +379,28 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
     };
     completePlan(plan, doctorBox.trimmed(), targetLocationBox.trimmed());
 
+    plan.entry = &m_kept;
     QString slip;
     const Saved outcome = postingsave::outcomeAs<Saved>(postingsave::postAndReport(plan, &slip));
     if (outcome != Saved::Posted)
         return outcome;
 
     m_saved = savedSlip(plan.patientId.trimmed(), slip);
-    m_header.chargeSlip = " " + slip;
-    EntrySaved = true;
-    // Saved once: the lines cannot be posted again without a new patient.
-    forgetPatient();
+    posted(slip);
     if (!PrintInProgress) {
         clearHeader();
         if (clearAll)
             clearAll();
     }
     return Saved::Posted;
+}
+
+void ManualPostingEntry::posted(const QString& slip)
+{
+    m_header.chargeSlip = " " + slip;
+    EntrySaved = true;
+    // Saved once: the lines cannot be posted again without a new patient.
+    forgetPatient();
 }
 
 bool ManualPostingEntry::outputSlip(const std::shared_ptr<reportengine::Report>& report)

@@ -188,7 +188,18 @@ protected:
 private:
     bool checkItem(const QString& code, bool substitute);
     bool substitute(int row);
+    // Posted under `slip`: the header shows it and the patient is forgotten.
+    void posted(const QString& slip);
     std::optional<SavedSlip> m_saved;
+    // The entry on screen, its subject the patient: cleared, as after its own save, when the
+    // server confirms its save late.
+    savefailure::KeptEntry m_kept{[this] { return hasPatient() ? patientKey() : QString(); },
+                                  [this](const QString& slip) {
+                                      posted(slip);
+                                      clearHeader();
+                                      if (clearAll)
+                                          clearAll();
+                                  }};
 };
 
 } // namespace posting

@@ -94,9 +94,8 @@ protected:
     {
         if (!PrivateServer::available())
             GTEST_SKIP() << "needs a server of its own to stop (the PostgreSQL pass of test.sh)";
-        server = std::make_unique<PrivateServer>();
-        sharedServer = qgetenv("DALVO_TEST_PG");
-        qputenv("DALVO_TEST_PG", server->socketFolder().toLocal8Bit());
+        onPrivate = std::make_unique<testsupport::OnPrivateServer>();
+        server = &onPrivate->server();
         DeskFixture::SetUp();
         mdlMain::ClientName = "JEM_old"; // slip numbers from the clerk's own counter
         prompts->allowUnscriptedOk();
@@ -107,19 +106,11 @@ protected:
         if (!server)
             return;
         DeskFixture::TearDown();
-        server.reset();
-        qputenv("DALVO_TEST_PG", sharedServer);
+        onPrivate.reset();
     }
 
-    // A standby that never answers holds a commit that asks for one after it is recorded: the
-    // moment between the server's commit and the desk hearing of it.
-    void holdCommitsForAStandby() const
-    {
-        server->adminStatement("ALTER SYSTEM SET synchronous_standby_names = 'nobody'");
-        server->adminStatement("ALTER SYSTEM SET synchronous_commit = 'local'");
-        server->adminStatement("SELECT pg_reload_conf()");
-        QThread::msleep(300);
-    }
+    void holdCommitsForAStandby() const { server->holdCommitsForAStandby(); }
+    int commitWaiting() const { return server->commitWaiting(); }
 
     // A save whose commit is cut off by the server going away, and staying away past the
     // desk's tries: after the server recorded the commit, or before.
@@ -142,21 +133,8 @@ protected:
         return o;
     }
 
-    // Waits (in a thread of its own) until the desk's commit waits for a standby that never
-    // answers: the commit is recorded, and the desk has not heard so yet. Returns its session.
-    int commitWaiting() const
-    {
-        for (int i = 0; i < 200; ++i) {
-            const QVariant pid = server->adminStatement("SELECT pid FROM pg_stat_activity WHERE wait_event = 'SyncRep'");
-            if (!pid.isNull())
-                return pid.toInt();
-            QThread::msleep(50);
-        }
-        return 0;
-    }
-
-    std::unique_ptr<PrivateServer> server;
-    QByteArray sharedServer;
+    std::unique_ptr<testsupport::OnPrivateServer> onPrivate;
+    PrivateServer* server = nullptr;
 };
 
 TEST_F(ServerOutage, SavesGoOnAcrossAnImmediateRestart)

@@ -1,4 +1,6 @@
 #include "support/PrivateServer.h"
+#include "db/Connection.h"
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -105,6 +107,74 @@ QVariant PrivateServer::adminStatement(const QString& sql, const QVariantList& v
     }
     QSqlDatabase::removeDatabase(name);
     return first;
+}
+
+void PrivateServer::holdCommitsForAStandby() const
+{
+    adminStatement("ALTER SYSTEM SET synchronous_standby_names = 'nobody'");
+    adminStatement("ALTER SYSTEM SET synchronous_commit = 'local'");
+    adminStatement("SELECT pg_reload_conf()");
+    QThread::msleep(300);
+}
+
+int PrivateServer::commitWaiting() const
+{
+    for (int i = 0; i < 200; ++i) {
+        const QVariant pid = adminStatement("SELECT pid FROM pg_stat_activity WHERE wait_event = 'SyncRep'");
+        if (!pid.isNull())
+            return pid.toInt();
+        QThread::msleep(50);
+    }
+    return 0;
+}
+
+OnPrivateServer::OnPrivateServer()
+    : m_server(std::make_unique<PrivateServer>())
+    , m_shared(qgetenv("DALVO_TEST_PG"))
+{
+    qputenv("DALVO_TEST_PG", m_server->socketFolder().toLocal8Bit());
+}
+
+OnPrivateServer::~OnPrivateServer()
+{
+    m_server.reset();
+    qputenv("DALVO_TEST_PG", m_shared);
+}
+
+CommitCut::CommitCut(PrivateServer& server, db::Connection& c, bool recorded)
+    : m_server(server)
+    , m_connection(c)
+    , m_recorded(recorded)
+{
+    if (recorded)
+        server.holdCommitsForAStandby();
+    c.watchStatements([this](const QString& sql, const QVariantList&) {
+        if (!m_armed || sql != QLatin1String("COMMIT"))
+            return;
+        m_armed = false;
+        if (!m_recorded) {
+            m_server.stopImmediately();
+            return;
+        }
+        // This commit alone waits for the standby; the server goes once it does.
+        m_connection.scalar("SELECT set_config('synchronous_commit', 'on', true)");
+        m_stop = std::thread([this, line = m_server.stopLine()] {
+            if (m_server.commitWaiting())
+                std::system(line.constData());
+        });
+    });
+}
+
+void CommitCut::waitDown()
+{
+    if (m_stop.joinable())
+        m_stop.join();
+}
+
+CommitCut::~CommitCut()
+{
+    waitDown();
+    m_connection.watchStatements({});
 }
 
 } // namespace testsupport

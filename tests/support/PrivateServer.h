@@ -2,6 +2,10 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <memory>
+#include <thread>
+
+namespace db { class Connection; }
 
 namespace testsupport {
 
@@ -29,12 +33,51 @@ public:
     // any thread), and returns the first field of its first row.
     QVariant adminStatement(const QString& sql, const QVariantList& values = {}) const;
 
+    // A standby that never answers holds a commit that asks for one after it is recorded: the
+    // moment between the server's commit and the desk hearing of it. Commits that do not ask
+    // (the default here) go on as before.
+    void holdCommitsForAStandby() const;
+    // Waits (from a thread of its own) until a commit waits for that standby: the commit is
+    // recorded, and the desk has not heard so yet. Returns its session, 0 when none came.
+    int commitWaiting() const;
+
 private:
     void run(const QString& program, const QStringList& arguments) const;
     QStringList programLine(const QString& program, const QStringList& arguments) const;
     QStringList startArguments() const;
     QStringList stopArguments() const;
     QTemporaryDir m_dir;
+};
+
+// The desks of a test on a private server: set up while it lives (before the desk fixture's
+// own set-up), the shared test server named again once it is gone.
+class OnPrivateServer {
+public:
+    OnPrivateServer();
+    ~OnPrivateServer();
+    PrivateServer& server() { return *m_server; }
+
+private:
+    std::unique_ptr<PrivateServer> m_server;
+    QByteArray m_shared;
+};
+
+// Cuts the connection's next commit off by stopping the server at once: after the server has
+// recorded it (the commit waits for a standby, see holdCommitsForAStandby), or before the
+// commit reaches it. The server stays stopped.
+class CommitCut {
+public:
+    CommitCut(PrivateServer& server, db::Connection& c, bool recorded);
+    ~CommitCut();
+    // The server is down (after the cut commit).
+    void waitDown();
+
+private:
+    PrivateServer& m_server;
+    db::Connection& m_connection;
+    bool m_recorded;
+    bool m_armed = true;
+    std::thread m_stop;
 };
 
 } // namespace testsupport
