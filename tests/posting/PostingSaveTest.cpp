@@ -404,24 +404,14 @@ TEST_F(PostingSave, TheRoadFromFindToPrintedSlip)
 
 namespace {
 // The in-patient posting on a server of the test's own, which goes away at the save's commit.
-class PostingSaveAcrossACut : public PostingSave {
+class PostingSaveAcrossACut : public testsupport::PrivateServerFixture<PostingSave> {
 protected:
     void SetUp() override
     {
-        if (!testsupport::PrivateServer::available())
-            GTEST_SKIP() << "needs a server of its own to stop (the PostgreSQL pass of test.sh)";
-        onPrivate = std::make_unique<testsupport::OnPrivateServer>();
-        PostingSave::SetUp();
-        conn().setReconnectTries(2, 100);
+        PrivateServerFixture::SetUp();
+        if (!IsSkipped())
+            conn().setReconnectTries(2, 100);
     }
-    void TearDown() override
-    {
-        if (!onPrivate)
-            return;
-        PostingSave::TearDown();
-        onPrivate.reset();
-    }
-    std::unique_ptr<testsupport::OnPrivateServer> onPrivate;
 };
 
 // The server confirms the save only once it is back: at the clerk's next action, or at the
@@ -435,13 +425,13 @@ TEST_F(PostingSaveAcrossACut, TheWindowThatKeptTheEntryIsClearedWhenItsSaveWentT
         enterThree();
         const int cleared = side.cleared;
         {
-            testsupport::CommitCut cut(onPrivate->server(), conn(), true);
+            testsupport::CommitCut cut(privateServer(), conn(), true);
             EXPECT_EQ(entry.save("D014", ""), Saved::Failed);
         }
         EXPECT_TRUE(prompts->last().text.startsWith(db::kUnconfirmedText)) << qPrintable(prompts->last().text);
         EXPECT_TRUE(entry.patient()) << "kept on screen meanwhile";
         EXPECT_EQ(side.cleared, cleared);
-        onPrivate->server().start();
+        privateServer().start();
         auto aside = testsupport::secondConnection(conn());
         const QString slip = aside->scalar("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '26001201' ORDER BY StockCardID DESC").toString();
         if (atAction)

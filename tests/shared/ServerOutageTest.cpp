@@ -88,25 +88,17 @@ std::pair<int, int> left(const QString& tag, db::Connection& c = mdlMain::conn()
 }
 
 // A desk on a server of the test's own, which the test stops and starts.
-class ServerOutage : public testsupport::DeskFixture {
+class ServerOutage : public testsupport::PrivateServerFixture<testsupport::DeskFixture> {
 protected:
     void SetUp() override
     {
-        if (!PrivateServer::available())
-            GTEST_SKIP() << "needs a server of its own to stop (the PostgreSQL pass of test.sh)";
-        onPrivate = std::make_unique<testsupport::OnPrivateServer>();
-        server = &onPrivate->server();
-        DeskFixture::SetUp();
+        PrivateServerFixture::SetUp();
+        if (IsSkipped())
+            return;
+        server = &privateServer();
         mdlMain::ClientName = "JEM_old"; // slip numbers from the clerk's own counter
         prompts->allowUnscriptedOk();
         conn().setReconnectTries(3, 100);
-    }
-    void TearDown() override
-    {
-        if (!server)
-            return;
-        DeskFixture::TearDown();
-        onPrivate.reset();
     }
 
     void holdCommitsForAStandby() const { server->holdCommitsForAStandby(); }
@@ -133,7 +125,6 @@ protected:
         return o;
     }
 
-    std::unique_ptr<testsupport::OnPrivateServer> onPrivate;
     PrivateServer* server = nullptr;
 };
 

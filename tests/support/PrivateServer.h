@@ -2,6 +2,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 
@@ -60,6 +61,30 @@ public:
 private:
     std::unique_ptr<PrivateServer> m_server;
     QByteArray m_shared;
+};
+
+// A desk fixture whose desk works on a private server; skipped without one.
+template <class DeskFixture>
+class PrivateServerFixture : public DeskFixture {
+protected:
+    void SetUp() override
+    {
+        if (!PrivateServer::available())
+            GTEST_SKIP() << "needs a server of its own to stop (the PostgreSQL pass of test.sh)";
+        m_onPrivate = std::make_unique<OnPrivateServer>();
+        DeskFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!m_onPrivate)
+            return;
+        DeskFixture::TearDown();
+        m_onPrivate.reset();
+    }
+    PrivateServer& privateServer() { return m_onPrivate->server(); }
+
+private:
+    std::unique_ptr<OnPrivateServer> m_onPrivate;
 };
 
 // Cuts the connection's next commit off by stopping the server at once: after the server has
