@@ -15,6 +15,7 @@
 #include "shared/DefaultInstance.h"
 #include "shared/Numbers.h"
 #include "shared/PostingSave.h"
+#include "shared/ReceiptReturns.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
 #include <cmath>
@@ -94,6 +95,7 @@ void CashInvoicePicker::LoadCIList()
 void CashInvoicePicker::LoadCIDetails(const QString& invoice)
 {
     ClearCIDetails();
+    m_detailsInvoice = invoice;
     const db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_CashDalvoCIDetails", { invoice });
     showRows(m_details, rs, 7);
     for (const int c : { kQuantity, kAmount })
@@ -128,13 +130,8 @@ void CashInvoicePicker::ClearCIDetails()
 
 double CashInvoicePicker::ItemQty(const QString& code) const
 {
-    double quantity = 0;
-    for (int r = 1; r < m_details.Rows(); ++r)
-        if (m_details.TextMatrix(r, kCode).trimmed() == code.trimmed()) {
-            const double q = numbers::numberAtStart(m_details.TextMatrix(r, kQuantity));
-            quantity += returnedRow(m_details, r) ? -q : q;
-        }
-    return quantity;
+    // Not the listed rows alone: a paid receipt's advises come back outside the stock card.
+    return mdlMain::receiptItemReturns(mdlMain::conn(), m_detailsInvoice, code).left();
 }
 
 void CashInvoicePicker::enterInvoice(int row)

@@ -38,7 +38,8 @@ public:
     // The lists emptied under their headings, their columns as wide as the window lays them out.
     void ClearCIList();
     void ClearCIDetails();
-    // The item's quantity on the invoice less what was returned of it.
+    // The item's quantity on the invoice shown less what came back of it, by this window or,
+    // for a paid receipt, on a credit advise.
     double ItemQty(const QString& code) const;
     void enterInvoice(int row);
     void enterDetail(int row);
@@ -54,6 +55,7 @@ public:
 private:
     platform::FlexGrid& m_invoices;
     platform::FlexGrid& m_details;
+    QString m_detailsInvoice; // the invoice whose lines the details list shows
 };
 
 } // namespace returns

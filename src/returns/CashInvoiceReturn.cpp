@@ -16,6 +16,7 @@
 #include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/PostingSave.h"
+#include "shared/ReceiptReturns.h"
 #include "shared/StockCard.h"
 #include "shared/clsCashInfo.h"
 #include "shared/frmDeletePassword.h"
@@ -114,7 +115,10 @@ bool CashInvoiceReturn::commitQuantity(int row, const QString& text)
     if (!read)
         return false;
     const double quantity = *read;
-    if (cell(row, kIssued) < quantity) {
+    // Held to what is left now, not to the figure picked: an advise may have taken some since.
+    const double left = mdlMain::receiptItemReturns(mdlMain::conn(), m_cells.TextMatrix(row, kInvoice),
+        m_cells.TextMatrix(row, kCode)).left();
+    if (quantity > left) {
         msgBox("Quantity returned is greater than quantity issued.", BoxIcon::Exclamation);
         return false;
     }
@@ -166,12 +170,9 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
         db::Connection& c = conn();
         const QString invoice = m_cells.TextMatrix(line.row, kInvoice).trimmed();
         const QString item = line.itemId.trimmed();
-        // Checked inside the save: what came back of the invoice's item meanwhile counts too.
-        const double left
-            = c.scalar("SELECT COALESCE(SUM(CASE WHEN SummaryCode = 'CC' THEN -Quantity ELSE Quantity END), 0) "
-                       "FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH'",
-                   { invoice, item })
-                  .toDouble();
+        // Checked inside the save: what came back of the invoice's item meanwhile, by either
+        // road, counts too.
+        const double left = mdlMain::receiptItemReturns(c, invoice, item).left();
         if (line.quantity > left + 1e-9)
             throw platform::AppError(platform::kReraisedNumber,
                 platform::kProjectName + ".frmReturnCashEntry.cmdSave_Click",

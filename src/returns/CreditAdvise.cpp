@@ -207,7 +207,8 @@ CreditAdvise::Saved CreditAdvise::save()
         const QString receipt = m_cells.TextMatrix(line.row, kOR);
         const QString item = line.itemId;
         // Checked inside the save against every line of the receipt that sold the item: all
-        // advises of the receipt's item count, this one's earlier rows included.
+        // advises of the receipt's item count, this one's earlier rows included, and so do its
+        // cash-invoice returns.
         const double left = mdlMain::receiptItemReturns(c, receipt, item).left();
         if (line.quantity > left + 1e-9)
             throw platform::AppError(platform::kReraisedNumber,

@@ -7,16 +7,34 @@ namespace mdlMain {
 ReceiptItemReturns receiptItemReturns(db::Connection& c, const QString& receipt, const QString& itemId)
 {
     ReceiptItemReturns r;
+    const QString number = receipt.trimmed();
     const QString item = itemId.trimmed();
-    // The receipt's lines as the picker lists them.
-    const db::Recordset lines = db::openProcedure(c, "Pharma_LoadORDetails", {receipt.trimmed(), QStringLiteral("CS")});
+    // A paid receipt sold what its paid lines hold, issued or not; a cash invoice with no
+    // receipt behind it, what it carded.
+    const db::Recordset lines = db::openProcedure(c, "Pharma_LoadORDetails", {number, QStringLiteral("CS")});
+    bool paid = false;
     for (int i = 0; i < lines.recordCount(); ++i)
-        if (lines.at(i, "Code").toString().trimmed() == item)
+        if (lines.at(i, "Code").toString().trimmed() == item) {
             r.sold += lines.at(i, "Quantity").toDouble();
-    r.returned = c.scalar("SELECT COALESCE(SUM(COALESCE(Quantity, 0)), 0) FROM BILLING.tbCashCreditAdvise "
-                          "WHERE ORNumber = ? AND ItemID = ?",
-                          {receipt.trimmed(), item})
+            paid = true;
+        }
+    if (!paid)
+        r.sold = c.scalar("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard "
+                          "WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH' AND SummaryCode = 'CS'",
+                          {number, item})
                      .toDouble();
+    const double advised = c.scalar("SELECT COALESCE(SUM(COALESCE(Quantity, 0)), 0) FROM BILLING.tbCashCreditAdvise "
+                                    "WHERE ORNumber = ? AND ItemID = ?",
+                                    {number, item})
+                               .toDouble();
+    // The cash returns and cancellations carded under the number. An advise's own line (under
+    // its cash credit memo, "CM" and the counter) is the unit its advise line counts already.
+    const double carded = c.scalar("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard "
+                                   "WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH' AND SummaryCode = 'CC' "
+                                   "AND NOT SUBSTR(COALESCE(CreditMemoNum, ''), 1, 2) = 'CM'",
+                                   {number, item})
+                              .toDouble();
+    r.returned = advised + carded;
     return r;
 }
 

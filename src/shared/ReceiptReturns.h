@@ -1,8 +1,8 @@
 #pragma once
-// What of an item a paid receipt can still take back on a cash credit advise. The receipt may
-// have sold the item on several lines; the advises are kept per receipt and item, so the two
-// are held against each other as sums. The receipt picker, the advise's quantity editor and
-// its save all ask this one place.
+// What of an item a paid receipt or cash invoice can still take back. A paid receipt's items
+// come back by two roads: a credit advise against the receipt, and a cash-invoice return (its
+// issue cards the lines under the receipt's number, so it is one of the day's cash invoices).
+// Both roads hold to this one sum: the receipt pickers, both quantity editors and both saves.
 #include <QString>
 
 namespace db { class Connection; }
@@ -10,8 +10,8 @@ namespace db { class Connection; }
 namespace mdlMain {
 
 struct ReceiptItemReturns {
-    double sold = 0;     // every line of the receipt that sold the item
-    double returned = 0; // every advise of the receipt and item, posted or not
+    double sold = 0;     // every line of the receipt (else of the cash invoice) that sold the item
+    double returned = 0; // every advise, posted or not, and every cash return carded under the number
     double left() const { return sold - returned; }
 };
 
