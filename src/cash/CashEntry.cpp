@@ -333,9 +333,10 @@ bool CashEntry::commit(int row, int col, QString& value)
         return accepted;
     }
     if (col == kAmount) {
-        // The amount cannot be typed: its commit only brings the discounts up to date.
-        value = text(row, kAmount);
+        // The amount cannot be typed: its commit only brings the discounts up to date, and the
+        // cell keeps the amount they leave, the one the total is made of.
         ComputeAllDiscounts();
+        value = text(row, kAmount);
         return true;
     }
     return cmdEntry_Click(row, value);

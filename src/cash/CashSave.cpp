@@ -16,6 +16,7 @@
 #include "reportengine/Report.h"
 #include "shared/AssessmentNumbering.h"
 #include "shared/AssessmentSlip.h"
+#include "shared/EntryChecks.h"
 #include "shared/ItemFacts.h"
 #include "shared/Numbers.h"
 #include "shared/SaveFailure.h"
@@ -321,6 +322,17 @@ bool CashEntry::Save(bool print)
             focus(Focus::NameBox);
         return false;
     }
+    // Every engine keeps the texts the clerk typed as typed, or none of them is saved (a
+    // registered patient's name is the registry's, not typed).
+    if (form.patNameEnabled && !TypedTextStorable("The name", form.patName)) {
+        if (focus)
+            focus(Focus::NameBox);
+        return false;
+    }
+    for (const auto& [what, typed] : {std::pair{"The SC number", form.scNumber}, {"The GSIS number", form.gsisNumber},
+                                      {"The SC/PWD ID", form.scpwdId}})
+        if (!TypedTextStorable(what, typed))
+            return false;
     if (ValidateZeroQuantity()) {
         msgBox(kZeroValue, BoxIcon::Critical, BoxButtons::Ok, "WARNING");
         return false;

@@ -4,6 +4,7 @@
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
+#include <algorithm>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -48,6 +49,11 @@ QString fileFor(const QString& source, bool memory, const QString& dbName)
 const QString kServerAwayText = QStringLiteral("The database server cannot be reached.");
 const QString kConnectionLostText = QStringLiteral("The connection to the database server was lost.");
 const QString kUnconfirmedText = QStringLiteral("The database server did not confirm the save.");
+const QString kNulText = QStringLiteral("A text given to the database holds a NUL character, which it cannot store.");
+
+namespace {
+bool holdsNul(const QVariant& v) { return v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)); }
+}
 
 Failure failureOf(const QString& description)
 {
@@ -309,6 +315,11 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
 {
     if (m_statementWatcher)
         m_statementWatcher(sql, positional);
+    // Told in our own words and alike on both engines, before anything runs: the server would
+    // take the value cut at the NUL, or refuse the statement in its own words.
+    if (std::any_of(positional.begin(), positional.end(), holdsNul)
+        || std::any_of(named.begin(), named.end(), [](const auto& n) { return holdsNul(n.second); }))
+        throw sqlError(kNulText);
     if (m_server) {
         ensureConnected();
         try {

@@ -33,6 +33,9 @@ enum class Failure {
 extern const QString kServerAwayText;
 extern const QString kConnectionLostText;
 extern const QString kUnconfirmedText;
+// A value holding a NUL, refused before any statement runs with it: the server's driver cuts a
+// text there, so neither engine is given one.
+extern const QString kNulText;
 Failure failureOf(const QString& description);
 
 // A save whose commit the server did not confirm: what it saved, as the clerk finds it, and

@@ -12,6 +12,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "shared/DefaultInstance.h"
+#include "shared/EntryChecks.h"
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -165,6 +166,11 @@ void frmClearPatient::cmdSave_Click()
     // A clearance that is refused or fails is told; the form stays for another try.
     shownFailure("frmClearPatient", "cmdSave_Click", [&](platform::Line& line) {
         line = 100;
+        // The remarks keep their line breaks and tabs, and hold nothing an engine cannot store.
+        if (!mdlMain::TypedTextStorable("The remarks", txtClearRemarks->toPlainText(), true)) {
+            txtClearRemarks->setFocus();
+            return;
+        }
         {
             WaitPointer wait;
             line = 102;

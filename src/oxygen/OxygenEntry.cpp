@@ -20,6 +20,7 @@
 #include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
 #include "shared/frmShift.h"
+#include "shared/EntryChecks.h"
 #include "shared/mdlMain.h"
 
 namespace oxygen {
@@ -142,6 +143,9 @@ bool OxygenEntry::save(bool print)
         return false;
     }
     if (readings.typedNumbersRefused())
+        return false;
+    // A walk-in's typed name is kept as typed on every engine, or nothing is saved.
+    if (cash() && nameOpen && !mdlMain::TypedTextStorable("The name", label[2]))
         return false;
     return cash() ? saveAssessment(print) : saveCharge(print);
 }

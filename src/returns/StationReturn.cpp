@@ -216,6 +216,12 @@ bool StationReturn::PostStationReturn()
             focusRemarks();
         return false;
     }
+    // The remarks keep their line breaks and tabs, and hold nothing an engine cannot store.
+    if (!TypedTextStorable("The remarks", remarks, true)) {
+        if (focusRemarks)
+            focusRemarks();
+        return false;
+    }
     for (int r = 1; r < m_cells.Rows(); ++r) {
         if (cell(r, kReturned) == 0) {
             msgBox("Invalid quantity!", BoxIcon::Information);

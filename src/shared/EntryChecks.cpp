@@ -70,6 +70,27 @@ std::optional<double> TypedQuantity(const QString& typed, int decimals, const QS
     return std::nullopt;
 }
 
+bool IsStorableText(const QString& text, bool severalLines)
+{
+    for (const QChar ch : text) {
+        if (ch.category() != QChar::Other_Control)
+            continue;
+        if (severalLines && (ch == u'\n' || ch == u'\r' || ch == u'\t'))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+bool TypedTextStorable(const QString& what, const QString& text, bool severalLines)
+{
+    if (IsStorableText(text, severalLines))
+        return true;
+    platform::msgBox(what + " holds a character that cannot be saved. Nothing was saved; please type it again.",
+                     platform::BoxIcon::Exclamation);
+    return false;
+}
+
 bool LinesMayGo(const std::function<bool()>& hasLines, const std::function<void()>& clearLines)
 {
     if (!hasLines || !hasLines())

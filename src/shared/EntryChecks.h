@@ -1,6 +1,7 @@
 #pragma once
 // Checks that the posting and return windows run alike: the requesting doctor chosen and
-// given, lines without a quantity or amount, and numeric patient numbers.
+// given, lines without a quantity or amount, numeric patient numbers and typed texts that can
+// be stored.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -37,6 +38,16 @@ bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantit
 // Nothing when refused.
 std::optional<double> TypedQuantity(const QString& typed, int decimals, const QString& invalidMessage,
                                     bool emptyIsZero = false);
+
+// A typed text every server stores as typed: no control character (a NUL never reaches the
+// server whole, and none belongs in a name or a number); a box of several lines keeps its line
+// breaks and tabs.
+bool IsStorableText(const QString& text, bool severalLines = false);
+
+// Before anything is written, each typed text that reaches the save: false after "<what> holds
+// a character that cannot be saved. ..." (what: "The name", "The remarks"), and nothing may be
+// saved.
+bool TypedTextStorable(const QString& what, const QString& text, bool severalLines = false);
 
 // Lines entered for one patient are never posted for another: with lines on screen the clerk
 // is asked first; true when the window may go on to the new patient (the lines cleared).

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 using cash::CashEntry;
+using cash::CashForm;
 using cash::DiscountOption;
 using mdlMain::AssessmentCounter;
 
@@ -224,6 +225,42 @@ TEST_F(AssessmentSave, AFailedSaveWritesNothingAndKeepsTheEntry)
     EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbAssessmentNum WHERE AssessmentNum > 0").isEmpty());
     EXPECT_EQ(at(1, cash::kCode), "100101");
     EXPECT_TRUE(shownNumbers.isEmpty());
+}
+
+// A typed text holding a character that cannot be stored (a NUL, which the server's driver cuts
+// the text at, or another control character) is refused alike on both engines, in the window's
+// own words, before a number is taken; the entry stays, and saves once the text is typed again.
+TEST_F(AssessmentSave, ATypedTextThatCannotBeStoredIsRefusedBeforeAnythingIsWritten)
+{
+    const struct Case {
+        const char* what;
+        QString CashForm::*box;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {"a NUL in the name", &cash::CashForm::patName, QString("PE") + QChar(0) + "NA", "The name"},
+        {"a tab in the name", &cash::CashForm::patName, "PE\tNA", "The name"},
+        {"a control character in the SC number", &cash::CashForm::scNumber, QString("SC") + QChar(1), "The SC number"},
+        {"a line break in the GSIS number", &cash::CashForm::gsisNumber, "GS\n1", "The GSIS number"},
+    };
+    entry.Form_Load();
+    ASSERT_TRUE(line(1, "100101", "2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.form.*c.box = c.typed;
+        prompts->shown.clear();
+        EXPECT_FALSE(entry.Save(false));
+        EXPECT_EQ(prompts->texts(),
+                  QStringList{c.message + " holds a character that cannot be saved. Nothing was saved; please type it again."});
+        EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").isEmpty());
+        EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbAssessmentNum WHERE AssessmentNum > 0").isEmpty());
+        EXPECT_TRUE(shownNumbers.isEmpty());
+        EXPECT_EQ(at(1, cash::kCode), "100101");
+        entry.form.*c.box = QString();
+    }
+    entry.form.patName = "PENA";
+    ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Name FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").toString(), "PENA");
 }
 
 // With room pricing, 100101 is 6.00 in the private room of 26001203 (mark-up 20) and 5.00 in

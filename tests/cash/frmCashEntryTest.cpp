@@ -8,6 +8,7 @@
 #include "platform/FlexGrid.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -123,6 +124,58 @@ TEST_F(CashWindow, EndWalksCodeQuantityAmountAndTheNextLine)
     w.close();
     EXPECT_TRUE(w.isVisible()) << "No keeps the window with its lines";
     EXPECT_EQ(prompts->last().text, "You have unsaved entry.  Do you wish to exit?");
+}
+
+// A class chosen without Apply: Enter on a line's amount brings the discounts up to date, and
+// the line shows the amount the total is made of, not the one it had before.
+TEST_F(CashWindow, EnterOnTheAmountShowsTheAmountTheTotalIsMadeOf)
+{
+    frmCashEntry w;
+    show(w);
+    auto* g = w.grid->flexMSEntry;
+    g->setFocus();
+    settle();
+    for (const auto& [row, code, quantity] : {std::tuple{1, "100101", "10"}, {2, "100102", "1"}}) {
+        ASSERT_EQ(focus(), w.grid->txtEntry);
+        type(code);
+        key(Qt::Key_Return);
+        settle();
+        type(quantity);
+        key(Qt::Key_Return);
+        settle();
+        ASSERT_EQ(g->Row(), row);
+        ASSERT_EQ(g->Col(), cash::kAmount);
+        key(Qt::Key_End);
+        settle();
+    }
+    ASSERT_EQ(g->TextMatrix(1, cash::kAmount), "45.00"); // 10 at the walk-in's 4.50
+    ASSERT_EQ(g->TextMatrix(2, cash::kAmount), "50.00");
+    w.chkTypeA->click();
+    settle();
+    const int cz = w.cboClass->findText("CZ", Qt::MatchStartsWith);
+    ASSERT_GT(cz, 0);
+    w.cboClass->setCurrentIndex(cz);
+    emit w.cboClass->activated(cz);
+    settle();
+    ASSERT_EQ(w.cmbA->currentText(), "10");
+    ASSERT_EQ(g->TextMatrix(1, cash::kAmount), "45.00") << "nothing is taken off before a commit or Apply";
+
+    g->setCurrentCell(1, cash::kAmount);
+    g->setFocus();
+    w.grid->flexMSEntry_Click();
+    settle();
+    ASSERT_EQ(focus(), w.grid->txtEntry);
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g->TextMatrix(1, cash::kDiscount), "4.50");
+    EXPECT_EQ(g->TextMatrix(1, cash::kAmount), "40.50");
+    EXPECT_EQ(g->shownText(1, cash::kAmount), "40.50");
+    EXPECT_EQ(g->TextMatrix(2, cash::kAmount), "45.00");
+    EXPECT_EQ(w.txtTotal->text(), "85.50");
+    EXPECT_EQ(w.txtDiscount->text(), "9.50");
+    const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
+    if (!shots.isEmpty())
+        w.grab().save(QDir(shots).filePath("cash-amount-enter-with-class.png"));
 }
 
 TEST_F(CashWindow, PageKeysMoveNineLines)

@@ -18,6 +18,35 @@ TEST(Connection, ValuesAreBoundAndComeBackUnchanged)
     EXPECT_TRUE(c->query("SELECT * FROM tbInvMaster WHERE ItemID = ?", {"123"}).isEmpty());
 }
 
+// A NUL never reaches either engine: the statement is refused in our own words before it runs,
+// positional or named, and the transaction goes on. Every other character is kept as given.
+TEST(Connection, ATextHoldingANulIsRefusedAlikeAndOtherTextsKeepEveryCharacter)
+{
+    auto c = db::Connection::openMemory();
+    const QString nul = QString("PE") + QChar(0) + "NA";
+    const QString kept = QString("TAB\tLINE\nRETURN\r") + QChar(1) + QChar(0x7f) + "END";
+    db::Transaction t(*c);
+    c->execute("INSERT INTO tbInvMaster (ItemID, ItemDesc) VALUES (?, ?)", {"K1", kept});
+    const auto refused = [&](const char* what, const std::function<void()>& run) {
+        SCOPED_TRACE(what);
+        try {
+            run();
+            ADD_FAILURE() << "the statement ran";
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.description(), db::kNulText);
+        }
+    };
+    refused("positional", [&] { c->execute("INSERT INTO tbInvMaster (ItemID, ItemDesc) VALUES (?, ?)", {"N1", nul}); });
+    refused("named", [&] {
+        c->execute("INSERT INTO tbInvMaster (ItemID, ItemDesc) VALUES (:id, :d)", db::Named{{":id", "N2"}, {":d", nul}});
+    });
+    refused("a look-up", [&] { c->query("SELECT ItemID FROM tbInvMaster WHERE ItemDesc = ?", {nul}); });
+    c->execute("INSERT INTO tbInvMaster (ItemID, ItemDesc) VALUES (?, ?)", {"K2", "O'NEIL"});
+    t.commit();
+    EXPECT_EQ(c->scalar("SELECT ItemDesc FROM tbInvMaster WHERE ItemID = ?", {"K1"}).toString(), kept);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM tbInvMaster WHERE ItemID IN ('K1', 'K2', 'N1', 'N2')").toInt(), 2);
+}
+
 TEST(Connection, TextComparesCaseInsensitiveAndBlindToTrailingBlanks)
 {
     auto c = db::Connection::openMemory();

@@ -139,6 +139,27 @@ TEST_F(NoticeWindows, TheClearanceFormPerNoticeState)
     EXPECT_EQ(programEnds, 0);
 }
 
+// Clearance remarks holding a character an engine cannot store are refused alike and the form
+// stays; line breaks and tabs are kept as typed.
+TEST_F(NoticeWindows, ClearanceRemarksAreStoredAsTypedOrRefused)
+{
+    mdlMain::CurrentUserID = "1001";
+    frmClearPatient form;
+    form.IDNum = "26001204";
+    form.Form_Load();
+    form.txtClearRemarks->setPlainText(QString("Bill") + QChar(0) + " settled");
+    prompts->shown.clear();
+    form.cmdSave_Click();
+    EXPECT_EQ(prompts->texts(),
+              QStringList{"The remarks holds a character that cannot be saved. Nothing was saved; please type it again."});
+    EXPECT_EQ(clearanceOf("26001204"), "");
+    EXPECT_TRUE(form.cmdSave->isEnabled());
+    form.txtClearRemarks->setPlainText("Bill settled\n\tby the family");
+    form.cmdSave_Click();
+    EXPECT_EQ(clearanceOf("26001204"), "1001|Bill settled\n\tby the family");
+    EXPECT_EQ(programEnds, 0);
+}
+
 TEST_F(NoticeWindows, PackageWindowListsProcessesAndRefusesASecondProcessing)
 {
     QStringList reports;

@@ -117,6 +117,30 @@ TEST_F(OxygenCashTest, NumbersFromTheClientsCounterAndWritesOneLine)
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen WHERE RefNum IN ('CS1234', 'CS77')").toInt(), 0);
 }
 
+// A walk-in's name holding a character an engine cannot store is refused alike before a number
+// is taken; typed again, it saves.
+TEST_F(OxygenCashTest, AWalkInNameThatCannotBeStoredIsRefusedBeforeANumberIsTaken)
+{
+    OxygenEntry e(OxygenEntry::Kind::Cash);
+    e.chooseBuyer(Buyer::WalkIn);
+    priced(e, "3");
+    prompts->allowUnscriptedOk();
+    for (const QString& typed : { QString("PE") + QChar(0) + "NA", QString("PE\tNA") }) {
+        SCOPED_TRACE(typed.toUtf8().toHex().toStdString());
+        e.label[2] = typed;
+        prompts->shown.clear();
+        EXPECT_FALSE(e.save(false));
+        EXPECT_EQ(prompts->texts(),
+                  QStringList{"The name holds a character that cannot be saved. Nothing was saved; please type it again."});
+        EXPECT_EQ(counters(), "1234/77");
+        EXPECT_EQ(line("CS1234"), "");
+        EXPECT_TRUE(e.saveEnabled());
+    }
+    e.label[2] = "PENA";
+    ASSERT_TRUE(e.save(false)) << prompts->texts().join(" | ").toStdString();
+    EXPECT_TRUE(line("CS1234").startsWith("CS1234|PENA|"));
+}
+
 TEST_F(OxygenCashTest, AFailedLineGivesItsNumberBack)
 {
     exec("UPDATE BILLING.tbAssessmentNum SET AssessmentNum = 40");

@@ -147,6 +147,28 @@ TEST_F(StationReturns, TheSavePostsMarksTheRequestAndStampsTheRemarks)
         "O'Neil: unused, seal intact");
 }
 
+// Remarks holding a character an engine cannot store are refused alike before anything is
+// written; line breaks and tabs are remarks' own and are stamped as typed.
+TEST_F(StationReturns, RemarksAreStoredAsTypedOrRefusedBeforeTheSave)
+{
+    for (const QString& typed : { QString("Unused") + QChar(0) + "seal intact", QString("Unused") + QChar(0x1b) }) {
+        SCOPED_TRACE(typed.toUtf8().toHex().toStdString());
+        station->remarks = typed;
+        prompts->shown.clear();
+        EXPECT_FALSE(station->PostStationReturn());
+        EXPECT_EQ(prompts->texts(),
+            QStringList { "The remarks holds a character that cannot be saved. Nothing was saved; please type it again." });
+        EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
+        EXPECT_EQ(request().at(0, "isPosted").toInt(), 0);
+    }
+    const QString kept = "Unused,\r\n\tseal intact";
+    station->remarks = kept;
+    prompts->answer(platform::BoxAnswer::Ok); // "Save Entries?"
+    ASSERT_TRUE(station->PostStationReturn()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(memoRows("2A-0031").at(0, "Remarks").toString(), kept);
+    EXPECT_EQ(conn().scalar("SELECT Remarks FROM tbPharmaCMPrint WHERE RefNum = '2A-0031'").toString(), kept);
+}
+
 TEST_F(StationReturns, ASecondPartialReturnTakesWhatIsLeftAndNoMore)
 {
     // 15 issued, 5 returned earlier: 10 may come back.
