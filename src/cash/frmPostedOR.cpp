@@ -1,6 +1,7 @@
 #include "cash/frmPostedOR.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
+#include "db/Recordset.h"
 #include "mainwindow/WindowFactory.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -82,7 +83,8 @@ void frmPostedOR::Form_Load()
 
 void frmPostedOR::LoadORDetails(const QString& orNumber)
 {
-    const db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_LoadORDetails", {orNumber, "CS"});
+    const db::Recordset rs =
+        db::withShownDates(db::openProcedure(mdlMain::conn(), "Pharma_LoadORDetails", {orNumber, "CS"}), "TransDate");
     if (rs.isEmpty())
         return;
     auto* g = flexORDetails;
@@ -94,7 +96,10 @@ void frmPostedOR::LoadORDetails(const QString& orNumber)
     for (int c = 0; c < 9; ++c) {
         g->setTextMatrix(0, c, c < headings.size() ? headings[c] : QString());
         g->setColWidth(c, widths[c]);
-        g->setColFormat(c, c == 4 || c == 7 ? platform::FlexGrid::ColFormat(numbers::moneyText) : nullptr);
+        // The unit price, the balance and the amount are money; the figures stand right.
+        g->setColFormat(c, c == 4 || c == 6 || c == 7 ? platform::FlexGrid::ColFormat(numbers::moneyText) : nullptr);
+        if (c >= 4 && c <= 7)
+            g->setColAlignment(c, Qt::AlignRight);
     }
     for (const auto& row : rs.rows()) {
         QStringList cells;

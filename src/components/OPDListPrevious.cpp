@@ -32,6 +32,7 @@ frmOPDListPrevious::frmOPDListPrevious(db::Connection& conn, QWidget* parent)
           parent)
 {
     setObjectName("frmOPDListPrevious");
+    setDateColumns({"Registered"});
 }
 
 } // namespace Drummage

@@ -64,6 +64,7 @@ PickList::PickList(const QString& title, const QString& searchHint, Finder finde
 
 void PickList::setMoneyColumns(const QStringList& fields) { m_rows->setMoneyFields(fields); }
 void PickList::setDateColumns(const QStringList& fields) { m_rows->setDateFields(fields); }
+void PickList::setFigureColumns(const QStringList& fields) { m_rows->setFigureFields(fields); }
 
 bool PickList::Search(const QString& text)
 {

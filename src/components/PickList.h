@@ -36,6 +36,8 @@ protected:
     QHBoxLayout* topLine() const { return m_top; }
     // Columns of prices, shown with their two decimals.
     void setMoneyColumns(const QStringList& fields);
+    // Columns of quantities, right-aligned as the prices are.
+    void setFigureColumns(const QStringList& fields);
 
 private:
     void select();

@@ -74,6 +74,8 @@ frmIssuedMedicines::frmIssuedMedicines(db::Connection& conn, const QString& pati
         parent)
 {
     setObjectName("frmIssuedMedicines");
+    setFigureColumns({"Qty. Issued"});
+    setMoneyColumns({"Amount"});
     topLine()->addWidget(new QLabel(patientName, this));
 }
 

@@ -27,6 +27,7 @@ frmPatientList::frmPatientList(db::Connection& conn, bool currentOnly, QWidget* 
           parent)
 {
     setObjectName("frmPatientList");
+    setDateColumns({"Admitted"});
 }
 
 } // namespace Ostley

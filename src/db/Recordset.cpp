@@ -136,7 +136,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const QString field = m_rs.fields().value(index.column());
-    if (role == Qt::TextAlignmentRole && m_money.contains(field, Qt::CaseInsensitive))
+    if (role == Qt::TextAlignmentRole
+        && (m_money.contains(field, Qt::CaseInsensitive) || m_figures.contains(field, Qt::CaseInsensitive)))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};

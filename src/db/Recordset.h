@@ -71,12 +71,15 @@ public:
     void setMoneyFields(const QStringList& fields) { m_money = fields; }
     // Fields holding a stored date and time, shown as the desk's lists show one.
     void setDateFields(const QStringList& fields) { m_dates = fields; }
+    // Fields of other figures (quantities): shown as held, right-aligned.
+    void setFigureFields(const QStringList& fields) { m_figures = fields; }
 
 private:
     Recordset m_rs;
     QStringList m_headers;
     QStringList m_money;
     QStringList m_dates;
+    QStringList m_figures;
 };
 
 // A value as the server's boolean rule reads it: zero false, any other number true,

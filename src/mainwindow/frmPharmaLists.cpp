@@ -263,8 +263,11 @@ void frmPharma::bindGrid(const db::Recordset& rs)
     flexMSHList->setRows(1);
     flexMSHList->setCols(rs.fieldCount());
     flexMSHList->setRows(rs.recordCount() + 1);
-    for (int c = 0; c < rs.fieldCount(); ++c)
+    // A name in a list shows whole (a station's, a patient's): the list scrolls instead.
+    for (int c = 0; c < rs.fieldCount(); ++c) {
         flexMSHList->setTextMatrix(0, c, rs.fields().at(c));
+        flexMSHList->setColWhole(c);
+    }
     for (int r = 0; r < rs.recordCount(); ++r)
         for (int c = 0; c < rs.fieldCount(); ++c)
             flexMSHList->setTextMatrix(r + 1, c, rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString());

@@ -209,17 +209,43 @@ void FlexGrid::setGivingColumn(int col, int keepInView)
     balance();
 }
 
+// What a column needs at least: its heading and its widest value (with an editor's room) whole.
+int FlexGrid::ownNeed(int col) const
+{
+    const int heading = rowCount() > 0 ? textNeed(TextMatrix(0, col)) : 0;
+    return std::max(heading, m_valueNeed[size_t(col)]);
+}
+
 void FlexGrid::balance()
 {
     if (m_balancing || m_giver < 0 || m_giver >= columnCount() || m_designed[size_t(m_giver)] <= 0)
         return;
     m_balancing = true;
+    const int last = std::min(m_keepInView, columnCount() - 1);
+    const auto sized = [this](int c) { return !isColumnHidden(c) && m_designed[size_t(c)] > 0; };
     int others = 0;
-    for (int c = 0; c <= std::min(m_keepInView, columnCount() - 1); ++c)
-        if (c != m_giver && !isColumnHidden(c))
-            others += columnWidth(c);
-    const int room = viewport()->width() - others;
-    const int width = std::max(m_designed[size_t(m_giver)] / 2, std::min(fittedWidth(m_giver), room));
+    int spare = 0; // what the others hold beyond their own texts
+    for (int c = 0; c <= last; ++c)
+        if (c != m_giver && !isColumnHidden(c)) {
+            others += sized(c) ? fittedWidth(c) : columnWidth(c);
+            spare += sized(c) ? std::max(0, fittedWidth(c) - ownNeed(c)) : 0;
+        }
+    const int want = fittedWidth(m_giver);
+    // The giver's text comes first: the others give up what they hold beyond their own texts,
+    // each in proportion, before the giver is cut.
+    const int lack = std::clamp(want - (viewport()->width() - others), 0, spare);
+    int given = 0;
+    for (int c = 0, left = spare; c <= last; ++c)
+        if (c != m_giver && sized(c)) {
+            const int own = std::max(0, fittedWidth(c) - ownNeed(c));
+            const int take = left > 0 ? int(std::lround(double(lack - given) * own / left)) : 0;
+            left -= own;
+            given += take;
+            if (columnWidth(c) != fittedWidth(c) - take)
+                setColumnWidth(c, fittedWidth(c) - take);
+        }
+    const int room = viewport()->width() - (others - given);
+    const int width = std::max(m_designed[size_t(m_giver)] / 2, std::min(want, room));
     if (columnWidth(m_giver) != width)
         setColumnWidth(m_giver, width);
     m_balancing = false;

@@ -42,7 +42,9 @@ public:
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
     // The column that gives up width, down to half its designed width, so that the columns
-    // up to `keepInView`, grown for their texts, still fit the grid's view (-1: none).
+    // up to `keepInView`, grown for their texts, still fit the grid's view (-1: none). Before
+    // it gives any of the width its own text needs, the other columns in view give what they
+    // hold beyond their heading and values.
     void setGivingColumn(int col, int keepInView);
     // A column whose values always show whole, however much wider than designed (a date).
     void setColWhole(int col);
@@ -101,6 +103,7 @@ private:
     void refitColumn(int col);
     void refitValues(int col);
     int fittedWidth(int col) const;
+    int ownNeed(int col) const;
     void balance();
     std::vector<int> m_designed;  // pixels; -1 while the window has set none
     std::vector<int> m_reserve;   // pixels

@@ -556,10 +556,27 @@ private:
             list = &(*list)[list->size() - 1].children;
         }
         GroupNode n;
-        n.text = formatValue(value(column(m_def.groups[level].field), pos), QString());
+        n.text = formatValue(value(column(m_def.groups[level].field), pos), groupFormat(level));
         list->append(n);
         path << int(list->size()) - 1;
         m_pendingNodes << path;
+    }
+
+    // The group's value in the tree as its group header prints it: in the format of the
+    // header's field of the group (or its group name), as is where the header gives none.
+    QString groupFormat(int level) const
+    {
+        for (const Section& s : m_def.sections)
+            if (s.kind == SectionKind::GroupHeader && s.group == level)
+                for (const ReportObject& o : s.objects) {
+                    const bool groupField = o.kind == ReportObject::Kind::Field
+                        && ((o.source == ReportObject::Source::Column
+                                && o.name.compare(m_def.groups[level].field, Qt::CaseInsensitive) == 0)
+                            || (o.source == ReportObject::Source::Special && o.name == "GroupName"));
+                    if (groupField && !o.format.isEmpty())
+                        return o.format;
+                }
+        return {};
     }
 
     GroupNode& node(const QList<int>& path)

@@ -1,4 +1,5 @@
 #include "reportengine/ValueFormat.h"
+#include "db/DateText.h"
 #include <QDateTime>
 #include <QLocale>
 #include <charconv>
@@ -135,6 +136,9 @@ QDateTime toDateTime(const QVariant& v)
         if (dt.isValid())
             return dt;
     }
+    // Any other date the server reads, such as a period's end "12/14/2026 23:59:59.99".
+    if (const auto read = db::readDateText(t))
+        return read->value;
     return {};
 }
 

@@ -47,14 +47,16 @@ posting::EntryTable CreditAdvise::table()
         { "OR Number", Qt::AlignLeft, fixed(1500), true },
         { "Code", Qt::AlignLeft, fixed(800), false, EditorKind::Lookup },
         { "Product Description", Qt::AlignLeft, fixed(3000), true },
-        { "Qty. Issued", Qt::AlignLeft, fixed(1100), true },
-        { "Quantity", Qt::AlignLeft, fixed(1000), false, EditorKind::Spinner, 5, Typing::Digits },
-        { "Unit Price", Qt::AlignLeft, fixed(1500), true },
-        { "Stock", Qt::AlignLeft, fixed(1000), true, EditorKind::Plain, 0, Typing::Digits },
-        { "Amount", Qt::AlignLeft, fixed(1500), true },
-        { "Returned Qty", Qt::AlignLeft, fixed(1300), true },
+        { "Qty. Issued", Qt::AlignRight, fixed(1100), true },
+        { "Quantity", Qt::AlignRight, fixed(1000), false, EditorKind::Spinner, 5, Typing::Digits },
+        { "Unit Price", Qt::AlignRight, fixed(1500), true },
+        // The receipt line's balance, a money figure.
+        { "Stock", Qt::AlignRight, fixed(1000), true, EditorKind::Plain, 0, Typing::Digits, false, true },
+        { "Amount", Qt::AlignRight, fixed(1500), true },
+        { "Returned Qty", Qt::AlignRight, fixed(1300), true },
     };
     setLineColumns(t, kCode, kOR, kAmount, kUnitPrice, amountText);
+    t.keepInView = kAmount;
     return t;
 }
 

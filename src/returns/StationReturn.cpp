@@ -85,8 +85,7 @@ void StationReturn::load()
     header.patientType = inPatient() ? "IN PATIENT" : "OUT PATIENT";
     LoadReturnRequestLines();
     const db::Recordset nurse = conn().query(
-        "SELECT COALESCE(b.LastName, '') || ', ' || COALESCE(b.FirstName, '') || ' ' || COALESCE(b.MiddleName, '') AS "
-        "Nurse, "
+        "SELECT COALESCE(b.LastName || ', ' || b.FirstName || COALESCE(' ' || b.MiddleName, ''), '') AS Nurse, "
         "a.Remarks FROM tbPharmaCommunication a LEFT JOIN PASSWORD.tbpasswordmain b ON a.UserID = b.EmployeeId "
         "WHERE a.CreditMemo = ? AND a.IDNum = ? LIMIT 1",
         { CMSlip, IDNum });
@@ -125,6 +124,8 @@ void StationReturn::LoadReturnRequestLines()
     // The field names as the design heads them, and the status column the window adds.
     for (int c = 0; c < kHeaders.size(); ++c)
         m_cells.setTextMatrix(0, c, kHeaders[c]);
+    for (int c = kIssued; c <= kAmount; ++c)
+        m_cells.setColAlignment(c, Qt::AlignRight);
 }
 
 void StationReturn::ShowReturnTotal()

@@ -13,7 +13,10 @@
 #include "shared/IdleLock.h"
 #include "shared/frmLogOff.h"
 #include "support/PasswordRows.h"
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QStyle>
+#include <cmath>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -114,6 +117,28 @@ TEST_F(FrmPharmaTest, EachNodeFillsItsListOverTheDemoHospital)
     click("_3.1");
     EXPECT_EQ(headings().at(1), "OR # ");
     EXPECT_EQ(column(1), QStringList{""});
+}
+
+// The pending lists show each name whole, a station's too ("OUT-PATIENT DEPARTMENT"): the list
+// scrolls sideways rather than cut one.
+TEST_F(FrmPharmaTest, PendingListsShowTheirNamesWhole)
+{
+    fillDemo();
+    open();
+    const platform::FlexGrid& g = *window->flexMSHList;
+    const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    for (const char* key : {"_1.1", "_2.1"}) {
+        SCOPED_TRACE(key);
+        click(key);
+        ASSERT_GT(g.Rows(), 1);
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 0; c < g.Cols(); ++c) {
+                const QString text = g.TextMatrix(r, c);
+                if (!text.isEmpty() && !g.isColumnHidden(c))
+                    EXPECT_GE(g.columnWidth(c), int(std::ceil(QFontMetricsF(g.font()).horizontalAdvance(text))) + 2 * margin)
+                        << text.toStdString();
+            }
+    }
 }
 
 TEST_F(FrmPharmaTest, ViewMenuSetsTheListOrder)

@@ -106,9 +106,9 @@ TEST_F(CatalogueReportsTest, EachReportTotalsTheDay)
     EXPECT_EQ(programEnds, 0);
 }
 
-// The oxygen summary's period as its dialog hands it over and an assessment's long item name
-// show whole on the page.
-TEST_F(CatalogueReportsTest, PeriodsAndDescriptionsShowWhole)
+// The oxygen summary's period as its dialog hands it over (the end of its last day) reads as two
+// days, the released assessments' dates as mm/dd/yyyy, and a long item name shows whole.
+TEST_F(CatalogueReportsTest, PeriodsDatesAndDescriptionsShowWholeAsTheDeskShowsThem)
 {
     const QString longName = "STERILE GAUZE PADS TEN BY TEN CENTIMETRES TWELVE PLY";
     testsupport::addItem(conn(), "100107", longName, "21", 50, 3);
@@ -123,9 +123,10 @@ TEST_F(CatalogueReportsTest, PeriodsAndDescriptionsShowWhole)
     const struct {
         short number;
         QStringList whole;
+        QStringList never; // dates as stored, or the end of the period's day
     } cases[] = {
-        {22, {"12/01/2026", "12/14/2026 23:59:59.99"}},
-        {23, {longName, "O'NEIL, TERESA MARGARITA DE LOS SANTOS"}},
+        {22, {"12/01/2026", "12/14/2026"}, {"23:59"}},
+        {23, {longName, "O'NEIL, TERESA MARGARITA DE LOS SANTOS", "12/13/2026"}, {"2026-12-13"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -139,6 +140,8 @@ TEST_F(CatalogueReportsTest, PeriodsAndDescriptionsShowWhole)
         for (const QString& w : c.whole)
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(w); }))
                 << w.toStdString() << "\n" << texts.join(" | ").toStdString();
+        for (const QString& n : c.never)
+            EXPECT_FALSE(texts.join(" | ").contains(n)) << n.toStdString() << "\n" << texts.join(" | ").toStdString();
         view.Form_Unload();
     }
     EXPECT_EQ(programEnds, 0);

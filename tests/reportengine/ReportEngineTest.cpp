@@ -37,6 +37,33 @@ TEST_F(ReportEngineTest, RendersGroupsSummariesAndParametersInOrder)
     EXPECT_EQ(out.groupTree[1].page, 0);
 }
 
+// The group tree names each group as its header prints it: a day in the header's date format
+// (also where the stored value holds a time), a name as it is.
+TEST_F(ReportEngineTest, TheGroupTreeNamesEachGroupAsItsHeaderPrintsIt)
+{
+    exec("CREATE TABLE tbDayMove (Day TEXT COLLATE CI, Location TEXT COLLATE CI, Item TEXT COLLATE CI)");
+    exec("INSERT INTO tbDayMove VALUES ('2026-12-13', 'WARD', 'Gauze'), ('2026-12-14 04:28:57', 'ER', 'Syringe')");
+    auto r = Report::fromJson(R"({
+      "paper": {"width": 12240, "height": 5040, "margins": {"left": 720, "top": 360, "right": 720, "bottom": 360}},
+      "tables": [{"name": "moves", "location": "INVENTORY.dbo.tbDayMove"}],
+      "groups": [{"field": "Day"}, {"field": "Location"}],
+      "sections": [
+        {"kind": "groupHeader", "group": 0, "height": 240, "objects": [
+          {"type": "field", "field": "Day", "format": "MM/dd/yyyy", "x": 0, "y": 0, "w": 3000, "h": 240}]},
+        {"kind": "groupHeader", "group": 1, "height": 240, "objects": [
+          {"type": "field", "field": "Location", "x": 0, "y": 0, "w": 3000, "h": 240}]},
+        {"kind": "details", "height": 240, "objects": [
+          {"type": "field", "field": "Item", "x": 200, "y": 0, "w": 3000, "h": 240}]}
+      ]})", "Days.rpt");
+    const Rendering& out = r->render();
+    QStringList tree;
+    for (const GroupNode& day : out.groupTree)
+        for (const GroupNode& place : day.children)
+            tree << day.text + " > " + place.text;
+    EXPECT_EQ(tree, (QStringList{"12/13/2026 > WARD", "12/14/2026 > ER"}));
+    EXPECT_TRUE(out.pages[0].plainText().startsWith("12/13/2026\nWARD\nGauze\n12/14/2026")) << out.pages[0].plainText().toStdString();
+}
+
 TEST_F(ReportEngineTest, BreaksPagesRepeatingHeadersAndCountingPages)
 {
     for (int i = 0; i < 40; ++i)
