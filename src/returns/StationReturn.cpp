@@ -85,7 +85,8 @@ void StationReturn::load()
     header.patientType = inPatient() ? "IN PATIENT" : "OUT PATIENT";
     LoadReturnRequestLines();
     const db::Recordset nurse = conn().query(
-        "SELECT COALESCE(b.LastName || ', ' || b.FirstName || COALESCE(' ' || b.MiddleName, ''), '') AS Nurse, "
+        "SELECT CASE WHEN b.EmployeeId IS NULL THEN '' ELSE COALESCE(b.LastName, '') || ', ' || "
+        "COALESCE(b.FirstName, '') || COALESCE(' ' || b.MiddleName, '') END AS Nurse, "
         "a.Remarks FROM tbPharmaCommunication a LEFT JOIN PASSWORD.tbpasswordmain b ON a.UserID = b.EmployeeId "
         "WHERE a.CreditMemo = ? AND a.IDNum = ? LIMIT 1",
         { CMSlip, IDNum });
