@@ -57,6 +57,13 @@ EntryTable manualPostingTable()
 
 namespace {
 
+// A key that types a character (not Enter, Backspace or a shortcut).
+bool typesCharacter(const QKeyEvent* e)
+{
+    const QString text = e->text();
+    return !text.isEmpty() && text[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 // The floating editor: its keys and double-click go to the grid first, and text that arrives
 // any other way (pasted, dropped, from an input method) passes the grid's typing filter.
 class EntryEditor : public SelectingEdit {
@@ -197,9 +204,8 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
         run("txtEntry_KeyDown", [&] { used = txtEntry_KeyDown(e->key()); });
         if (used)
             return true;
-        const QString text = e->text();
         const bool typed = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Backspace
-            || (!text.isEmpty() && text[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+            || posting::typesCharacter(e);
         if (!typed)
             return false; // caret moves, Delete and the box's shortcuts
         run("txtEntry_KeyPress", [&] { txtEntry_KeyPress(e); });
@@ -289,7 +295,7 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         bool used = false;
-        run("flexMSEntry_KeyDown", [&] { used = flexMSEntry_KeyDown(static_cast<QKeyEvent*>(event)->key()); });
+        run("flexMSEntry_KeyDown", [&] { used = flexMSEntry_KeyDown(static_cast<QKeyEvent*>(event)); });
         return used;
     }
     default: break;
@@ -519,6 +525,9 @@ void EntryGrid::flexMSEntry_EnterCell()
 void EntryGrid::flexMSEntry_GotFocus()
 {
     auto* g = flexMSEntry;
+    // A grid always has a current cell: one enabled without one starts on line 1's first column.
+    if (g->currentRow() < g->FixedRows() || g->currentColumn() < g->FixedCols())
+        g->setCurrentCell(g->FixedRows(), m_table.firstColumn);
     if (m_reopen) {
         m_reopen = false;
         flexMSEntry_Click();
@@ -568,8 +577,9 @@ void EntryGrid::flexMSEntry_GotFocus()
     updateButtons();
 }
 
-bool EntryGrid::flexMSEntry_KeyDown(int key)
+bool EntryGrid::flexMSEntry_KeyDown(QKeyEvent* e)
 {
+    const int key = e->key();
     // Esc belongs to the window; Tab leaves the grid for the next control.
     if (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;
@@ -584,8 +594,15 @@ bool EntryGrid::flexMSEntry_KeyDown(int key)
     case Qt::Key_End: return false;
     case Qt::Key_PageUp: movePage(false); return true;
     case Qt::Key_PageDown: movePage(true); return true;
-    default: return true; // no search by typing in the grid
+    default: break;
     }
+    // No search by typing in the grid: a character goes into the editor it opened, so the
+    // clerk's first key is not lost.
+    if (posting::typesCharacter(e) && flexMSEntry->window()->focusWidget() == txtEntry) {
+        QKeyEvent typed(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+        QCoreApplication::sendEvent(txtEntry, &typed);
+    }
+    return true;
 }
 
 int EntryGrid::linesPerPage() const

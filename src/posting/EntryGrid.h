@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QScopeGuard>
 #include <QString>
 #include <functional>
 
@@ -158,6 +159,20 @@ public:
     // Opens the grid for entry once the window has its patient: line 1 at the first column,
     // the grid enabled and focused.
     void beginEntry();
+    // Runs a handler of the window that carries the grid. A focus the handler gives the grid is
+    // the grid's once the handler has finished, as the toolkit's focus events are: the focus
+    // handler runs then, and only when the grid still holds the focus (a focus passed on within
+    // the handler opens no editor and keeps the first-focus request).
+    template <class F>
+    void whileHandling(F&& body)
+    {
+        ++m_depth;
+        const auto done = qScopeGuard([this] {
+            --m_depth;
+            flushFocus();
+        });
+        body();
+    }
     // The question on closing; true when the window may close.
     bool confirmClose();
     // How many lines a page move covers.
@@ -185,7 +200,7 @@ private:
     void flexMSEntry_DblClick();
     void flexMSEntry_Scroll();
     void followCellRewrite(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles);
-    bool flexMSEntry_KeyDown(int key);
+    bool flexMSEntry_KeyDown(QKeyEvent* e);
     bool txtEntry_KeyDown(int key);
     void txtEntry_KeyPress(QKeyEvent* e);
     void UpDown_UpClick();

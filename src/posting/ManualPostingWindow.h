@@ -175,7 +175,7 @@ protected:
     template <class F>
     void handler(const char* routine, F&& body)
     {
-        platform::handlerGuard(m_owner, routine, [&](platform::Line&) { body(); });
+        grid->whileHandling([&] { platform::handlerGuard(m_owner, routine, [&](platform::Line&) { body(); }); });
     }
     // The box being left holds the focus when its location is not found.
     void holdUnlessLocationValid(QObject* box, const char* routine);

@@ -21,6 +21,13 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::ke
 
 inline void type(const QString& text) { QTest::keyClicks(focus(), text); }
 
+// Each key to whatever holds the focus when it is pressed, as a clerk's keys go.
+inline void typeEach(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(focus(), c.toLatin1());
+}
+
 // The widths the out-patient and employee grids give their first seven columns (twips): laid
 // out on a 10275-twip grid, the description keeps its 4494.
 inline void expectVisitGridWidths(const platform::FlexGrid& g)

@@ -143,6 +143,33 @@ TEST_F(EmployeeWindow, VisitChosenThenTheAccount)
         w->grab().save(qEnvironmentVariable("DALVO_SHOTS") + "/employee-window.png");
 }
 
+// Tab from the chosen account into the grid: its first focus opens the editor on line 1's
+// code, and the code typed arrives whole.
+TEST_F(EmployeeWindow, TheCodeTypedAfterTabbingIntoTheGridArrivesWhole)
+{
+    pickerChooses("Marquel::frmListDrugs", ""); // a code not found opens the item list
+    open();
+    enterIn(w->txtHospNum, "454B");
+    drive::type("E001");
+    drive::key(Qt::Key_Return);
+    ASSERT_EQ(w->lblAccount[0]->text(), " HOSPITAL EMPLOYEES");
+    auto* g = w->grid->flexMSEntry;
+    for (int i = 0; i < 5 && drive::focus() != g && drive::focus() != w->grid->txtEntry; ++i)
+        drive::key(Qt::Key_Tab);
+    EXPECT_EQ(drive::focus(), w->grid->txtEntry);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), 1);
+    drive::typeEach("100113");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(g->TextMatrix(1, 1), "100113") << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(g->TextMatrix(1, 2), QString("FACE MASK 3-PLY SURGICAL, 50S"));
+    EXPECT_EQ(drive::focus(), w->grid->txtEntry);
+    EXPECT_EQ(g->Col(), 4);
+    if (!qEnvironmentVariableIsEmpty("DALVO_SHOTS"))
+        w->grab().save(qEnvironmentVariable("DALVO_SHOTS") + "/employee-first-key.png");
+    EXPECT_EQ(programEnds, 0);
+}
+
 // "Find another item" from the editor: the substitute takes the line, and its quantity cell
 // stays empty for the quantity typed for it.
 TEST_F(EmployeeWindow, ASubstituteFromTheEditorLeavesItsQuantityToBeTyped)

@@ -109,6 +109,61 @@ TEST_F(OutPatientWindow, HeaderKeysChooseTheVisitAndTheAccount)
     EXPECT_EQ(programEnds, 0);
 }
 
+// On a freshly opened window, Enter in the account box hands the grid its first focus: the
+// editor opens on line 1's code and the code typed arrives whole.
+TEST_F(OutPatientWindow, TheCodeTypedAfterTheAccountArrivesWhole)
+{
+    int pickerShown = 0; // a code not found opens the item list
+    pickerChooses("Marquel::frmListDrugs", "", &pickerShown);
+    for (const char* visit : {"455B", "454B"}) { // personal, and charged to C100
+        SCOPED_TRACE(visit);
+        open();
+        chooseVisit(visit);
+        ASSERT_EQ(drive::focus(), w->txtAcctNum);
+        drive::key(Qt::Key_Return);
+        EXPECT_EQ(drive::focus(), grid->txtEntry);
+        EXPECT_EQ(flex->Row(), 1);
+        EXPECT_EQ(flex->Col(), kCode);
+        drive::typeEach("100113");
+        drive::key(Qt::Key_Return);
+        EXPECT_EQ(flex->TextMatrix(1, kCode), "100113");
+        EXPECT_EQ(flex->TextMatrix(1, 2), QString("FACE MASK 3-PLY SURGICAL, 50S"));
+        EXPECT_FALSE(prompts->texts().contains("Item code not found.")) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(pickerShown, 0);
+        // The quantity of the same line is next.
+        EXPECT_EQ(drive::focus(), grid->txtEntry);
+        EXPECT_EQ(flex->Col(), kQuantity);
+        if (!qEnvironmentVariableIsEmpty("DALVO_SHOTS"))
+            w->grab().save(qEnvironmentVariable("DALVO_SHOTS") + "/out-patient-first-key-" + visit + ".png");
+        w.reset();
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
+// The doctor chosen after the account gives the grid the focus with its editor closed (its
+// first focus is spent): the first character typed opens the editor and arrives in it.
+TEST_F(OutPatientWindow, TheCodeTypedAfterTheDoctorArrivesWhole)
+{
+    int pickerShown = 0;
+    pickerChooses("Marquel::frmListDrugs", "", &pickerShown);
+    open();
+    chooseVisit("454B");
+    drive::key(Qt::Key_Return); // the account
+    w->txtDocCode->setFocus();
+    w->txtDocCode->selectAll();
+    drive::type("d014");
+    drive::key(Qt::Key_Return);
+    ASSERT_EQ(w->txtDocCode->text(), "D014");
+    ASSERT_EQ(drive::focus(), flex);
+    drive::typeEach("100113");
+    EXPECT_EQ(grid->txtEntry->text(), "100113");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(flex->TextMatrix(1, kCode), "100113");
+    EXPECT_EQ(flex->TextMatrix(1, 2), QString("FACE MASK 3-PLY SURGICAL, 50S"));
+    EXPECT_EQ(pickerShown, 0);
+    EXPECT_EQ(programEnds, 0);
+}
+
 TEST_F(OutPatientWindow, EditorMovesSpinnerAndClearRow)
 {
     open();
