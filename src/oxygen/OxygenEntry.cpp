@@ -135,6 +135,8 @@ OxygenEntry::Find OxygenEntry::find(const QString& boxText)
 
 bool OxygenEntry::save(bool print)
 {
+    if (!savefailure::settleFirst(&m_kept))
+        return false;
     if ((!m_patient && !cash()) || !readings.enabled)
         return false;
     if (!readings.amountPayable()) {
@@ -156,7 +158,7 @@ bool OxygenEntry::saveAssessment(bool print)
     }
     const mdlMain::AssessmentCounter counter = CashInfo().ClientName() == "SOLK" ? mdlMain::AssessmentCounter::OxygenCashSOLK
                                                                                  : mdlMain::AssessmentCounter::OxygenCash;
-    if (!savefailure::mayRepeat())
+    if (!savefailure::mayRepeat(&m_kept))
         return false;
     db::Connection& c = mdlMain::conn();
     QString number;
@@ -226,7 +228,7 @@ bool OxygenEntry::saveCharge(bool print)
                                      "Line " + QString::number(line.row) + " (" + r.ItemID +
                                          "): the oxygen record was not written.");
     };
-    if (!savefailure::mayRepeat())
+    if (!savefailure::mayRepeat(&m_kept))
         return false;
     postingsave::SaveResult result;
     try {
