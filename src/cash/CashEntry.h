@@ -3,6 +3,7 @@
 // lines of the item grid with the cash price rules, the discounts and VAT, the totals, the
 // save under a new assessment number and the assessment slip. It works on the grid's cells
 // and on the form's values; tests drive it without showing the window.
+#include "shared/SaveFailure.h"
 #include <QString>
 #include <optional>
 #include <QStringList>
@@ -116,6 +117,7 @@ public:
     enum class Focus { IdBox, NameBox, DoctorBox, Grid, Editor, Others, Class };
     std::function<void(Focus)> focus;
     std::function<void()> gridReset;
+    std::function<void()> showForm;
 
     // Opening: the lists per client, the presets and an empty walk-in assessment.
     void Form_Load();
@@ -235,6 +237,16 @@ private:
         QString idNumber, hospNum, patName;
     };
     FoundBuyer m_found;
+    // The lines on screen, their subject the buyer: cleared, as after their own save, when the
+    // server confirms their save late.
+    savefailure::KeptEntry m_kept{
+        [this] { return hasLines() ? form.idNumber.trimmed() + " " + form.patName.trimmed() : QString(); },
+        [this](const QString& number) {
+            AssessmentNumber = number;
+            ClearAll(true);
+            if (showForm)
+                showForm();
+        }};
 };
 
 } // namespace cash

@@ -140,7 +140,7 @@ bool CashEntry::SaveAssessment(bool print)
     const QString user = approval.value_or(CurrentUserID);
     const QString name = form.patName;
 
-    if (!savefailure::mayRepeat())
+    if (!savefailure::mayRepeat(&m_kept))
         return false;
     db::Connection& c = conn();
     QString number;
@@ -299,6 +299,8 @@ void CashEntry::PrintAssessSlip()
 bool CashEntry::Save(bool print)
 {
     using namespace mdlMain;
+    if (!savefailure::settleFirst(&m_kept))
+        return false;
     if (!checkDiscountType())
         return false;
     if ((form.typeA || isPharmaOptDiscountType) && discountRateRefused())

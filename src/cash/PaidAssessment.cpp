@@ -142,7 +142,7 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
     const QString patient = admBox.trimmed();
     const QString name = CashName.trimmed();
     const int shift = posting::defaultInstance<frmShift>().Shift();
-    if (!savefailure::mayRepeat())
+    if (!savefailure::mayRepeat(&m_kept))
         return Saved::Refused;
     try {
         db::Transaction t(c);

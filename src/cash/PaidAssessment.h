@@ -2,8 +2,10 @@
 // The issue of a paid cash assessment, apart from its window: the receipt's paid lines as the
 // grid shows them, and the save that posts them to the stock card under the official receipt
 // and marks the receipt processed, in one transaction.
+#include "shared/SaveFailure.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform { class FlexGrid; }
 
@@ -50,10 +52,20 @@ public:
     Saved SavePrintOR(bool print);
     void PrintCashSlip();
 
+    // Closes the window after a save the server confirmed only later.
+    std::function<void()> closeSaved;
+
 private:
     double value(int row, int col) const;
     platform::FlexGrid& m_cells;
     QStringList m_unissuable;
+    // The receipt on screen: issued, and the window closed, when the server confirms its save late.
+    savefailure::KeptEntry m_kept{[this] { return ORNumber.trimmed(); },
+                                  [this](const QString&) {
+                                      ClearAll(true);
+                                      if (closeSaved)
+                                          closeSaved();
+                                  }};
 };
 
 } // namespace cash

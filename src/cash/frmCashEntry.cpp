@@ -234,6 +234,7 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     m_entry = std::make_unique<CashEntry>(*grid->flexMSEntry);
     m_entry->focus = [this](CashEntry::Focus where) { setFocusTo(where); };
     m_entry->gridReset = [this] { grid->hideEditor(); };
+    m_entry->showForm = [this] { showForm(); };
 
     posting::EntryTable table = cashTable();
     table.removeRow = [this](int row) { handler("cmdClearRow_Click", [&] { m_entry->clearFields(row); }); };

@@ -61,6 +61,7 @@ frmProcessCashEntry::frmProcessCashEntry(QWidget* parent)
     cmdClose = platform::placedButton(this, "cmdClose", "&Close", twips(9180, 6960, 1215, 390), "Close this Window");
 
     m_entry = std::make_unique<cash::PaidAssessment>(*flexMSEntry);
+    m_entry->closeSaved = [this] { saved(); };
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdPrintSave, &QPushButton::clicked, this, [this] { cmdPrintSave_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
@@ -109,8 +110,12 @@ void frmProcessCashEntry::Form_Load()
 void frmProcessCashEntry::save(bool print)
 {
     using Saved = cash::PaidAssessment::Saved;
-    if (m_entry->SavePrintOR(print) != Saved::Posted)
-        return;
+    if (m_entry->SavePrintOR(print) == Saved::Posted)
+        saved();
+}
+
+void frmProcessCashEntry::saved()
+{
     m_saved = true;
     lblTotal->clear();
     close();

@@ -43,6 +43,8 @@ protected:
 private:
     void Form_Load();
     void save(bool print);
+    // After the receipt was issued: the window closes.
+    void saved();
     std::unique_ptr<cash::PaidAssessment> m_entry;
     bool m_saved = false;
 };

@@ -136,6 +136,8 @@ OxygenEntry::Find OxygenEntry::find(const QString& boxText)
 
 bool OxygenEntry::save(bool print)
 {
+    if (!savefailure::settleFirst(&m_kept))
+        return false;
     if ((!m_patient && !cash()) || !readings.enabled)
         return false;
     if (!readings.amountPayable()) {
@@ -160,7 +162,7 @@ bool OxygenEntry::saveAssessment(bool print)
     }
     const mdlMain::AssessmentCounter counter = CashInfo().ClientName() == "SOLK" ? mdlMain::AssessmentCounter::OxygenCashSOLK
                                                                                  : mdlMain::AssessmentCounter::OxygenCash;
-    if (!savefailure::mayRepeat())
+    if (!savefailure::mayRepeat(&m_kept))
         return false;
     db::Connection& c = mdlMain::conn();
     QString number;
@@ -230,7 +232,7 @@ bool OxygenEntry::saveCharge(bool print)
                                      "Line " + QString::number(line.row) + " (" + r.ItemID +
                                          "): the oxygen record was not written.");
     };
-    if (!savefailure::mayRepeat())
+    if (!savefailure::mayRepeat(&m_kept))
         return false;
     postingsave::SaveResult result;
     try {

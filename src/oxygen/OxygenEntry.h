@@ -4,7 +4,9 @@
 // and the cash assessment (any buyer, one assessment line saved under an assessment number).
 // The readings are the same for all three. frmOxygenEntry is their view.
 #include "oxygen/OxygenReadings.h"
+#include "shared/SaveFailure.h"
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace oxygen {
@@ -63,6 +65,8 @@ public:
     // Empties the box, labels and readings and closes the entry details; the profile button
     // keeps its state.
     void clearAll();
+    // The window shows the entry again after a save the server confirmed only later cleared it.
+    std::function<void()> shown;
 
 private:
     Find refuse(Find outcome);
@@ -75,6 +79,15 @@ private:
     };
     Kind m_kind;
     std::optional<Accepted> m_patient;
+    // The charge or assessment on screen, its subject the patient (a walk-in buyer by name):
+    // cleared, as after its own save, when the server confirms its save late.
+    savefailure::KeptEntry m_kept{
+        [this] { return m_patient ? m_patient->id : cash() ? label[2].trimmed() : QString(); },
+        [this](const QString&) {
+            clearAll();
+            if (shown)
+                shown();
+        }};
 };
 
 } // namespace oxygen

@@ -137,6 +137,7 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(5360, top, 1100, 400), tip("Close this Window"));
     setFixedSize(twipsRect(0, 0, cash ? 6630 : 6615, top + 540).size());
 
+    m_entry.shown = [this] { refresh(); };
     const auto guarded = [this, owner](const char* routine, std::function<void()> body) {
         return [owner, routine, body] { platform::handlerGuard(owner, routine, [&](platform::Line&) { body(); }); };
     };

@@ -794,6 +794,8 @@ bool RequestEntry::checksBeforeSave(const QString& doctorBox, QString* verifier)
 
 RequestEntry::Saved RequestEntry::save(const QString& doctorBox)
 {
+    if (!savefailure::settleFirst(&m_kept))
+        return Saved::Refused;
     QString verifier;
     if (!checksBeforeSave(doctorBox, &verifier))
         return Saved::Refused;
@@ -912,16 +914,22 @@ RequestEntry::Saved RequestEntry::postLines(const QString& doctorBox, const QStr
         return !cancels.isEmpty();
     };
 
+    plan.entry = &m_kept;
     QString slip;
     const Saved outcome = postingsave::outcomeAs<Saved>(
         postingsave::postAndReport(plan, &slip, "Nothing was saved; the requests are kept so that you can try again."));
     if (outcome != Saved::Posted)
         return outcome;
+    posted(slip);
+    return Saved::Posted;
+}
+
+void RequestEntry::posted(const QString& slip)
+{
     if (!slip.isEmpty())
         header.chargeSlip = " " + slip;
     LinesProcessed = true;
     SaveDone = true;
-    return Saved::Posted;
 }
 
 bool RequestEntry::printSave(const QString& doctorBox)
@@ -940,8 +948,9 @@ bool RequestEntry::printSave(const QString& doctorBox)
     if (SlipPrinted)
         return true;
     PrintAfterSave = true;
-    save(doctorBox);
-    if (!SaveDone)
+    const bool savedBefore = SaveDone;
+    // Lines the server confirmed only late are not printed here: the posted list reprints them.
+    if (save(doctorBox) != Saved::Posted && !savedBefore)
         return false;
     ChargeSlipValues v;
     v.NAME = header.name.trimmed();

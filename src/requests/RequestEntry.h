@@ -3,6 +3,7 @@
 // lines listed and priced, the item and quantity commits of a line, the line actions, and the
 // save and print of the processed lines. One class serves the in-patient and the out-patient
 // form; their differences are the data of RequestFormKind. Tests drive it without a window.
+#include "shared/SaveFailure.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -156,6 +157,8 @@ public:
     std::function<void()> disableSave;
     // The main window's pending-request alert seen.
     std::function<void()> acknowledgeAlert;
+    // Closes the window after a save the server confirmed only later.
+    std::function<void()> closeSaved;
 
     static void setDiscountPicture(platform::FlexGrid& cells, int row, DiscountPicture picture);
     static DiscountPicture discountPicture(const platform::FlexGrid& cells, int row);
@@ -178,6 +181,8 @@ private:
     void RecomputeItemStock();
     bool checksBeforeSave(const QString& doctorBox, QString* verifier);
     Saved postLines(const QString& doctorBox, const QString& verifier);
+    // Posted under `slip` (empty when only cancellations were saved): the lines are processed.
+    void posted(const QString& slip);
     double cell(int row, int col) const;
     double discountRate() const;
 
@@ -186,6 +191,14 @@ private:
     std::optional<RequestPatient> m_patient;
     QString m_requestingUser;
     std::unique_ptr<clsInvMaster> m_master;
+    // The patient's requests on screen: processed, and the window closed, when the server
+    // confirms their save late.
+    savefailure::KeptEntry m_kept{[this] { return m_patient ? m_patient->id : QString(); },
+                                  [this](const QString& slip) {
+                                      posted(slip);
+                                      if (closeSaved)
+                                          closeSaved();
+                                  }};
 };
 
 } // namespace requests

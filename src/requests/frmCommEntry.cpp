@@ -204,6 +204,7 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     m_entry->totalChanged = [this] { lblPatInfo[6]->setText(m_entry->header.total); };
     m_entry->focusDoctorBox = [this] { txtDocCode->setFocus(); };
     m_entry->disableSave = [this] { cmdSave->setEnabled(false); };
+    m_entry->closeSaved = [this] { unload(); };
     m_entry->focusCodeOfRow = [this](int) {
         grid->flexMSEntry->setCol(kCode);
         if (grid->flexMSEntry->isEnabled())

@@ -164,16 +164,23 @@ bool CashInvoicePicker::ok()
     return true;
 }
 
+QString CashInvoicePicker::currentInvoice() const
+{
+    return m_invoices.TextMatrix(std::max(1, m_invoices.Row()), 0).trimmed();
+}
+
 bool CashInvoicePicker::cancelInvoice()
 {
     using namespace mdlMain;
     using platform::BoxButtons;
     using platform::BoxIcon;
+    if (!savefailure::settleFirst(&m_kept))
+        return false;
     if (platform::msgBox(
             "Are you sure to cancel the selected cash invoice?", BoxIcon::Question, BoxButtons::YesNo, "MESSAGE")
         != platform::BoxAnswer::Yes)
         return false;
-    const QString invoice = m_invoices.TextMatrix(std::max(1, m_invoices.Row()), 0).trimmed();
+    const QString invoice = currentInvoice();
     // What is left of each item, once: the returned rows are netted, not posted again.
     postingsave::PostingPlan plan;
     plan.patientId = invoice;
@@ -195,7 +202,10 @@ bool CashInvoicePicker::cancelInvoice()
             "The cash invoice " + invoice + " was cancelled already.", BoxIcon::Information, BoxButtons::Ok, "MESSAGE");
         return false;
     }
-    plan.takeNumber = [invoice](db::Connection&) { return invoice; };
+    plan.takeNumber = [invoice](db::Connection& c) {
+        c.noteDocument("the cancellation of cash invoice", invoice, kCashInvoiceListing);
+        return invoice;
+    };
     const QString today = ServerToday;
     const int shift = defaultInstance<frmShift>().Shift();
     plan.postLine = [&](const postingsave::PostingLine& line, const QString&) {
@@ -206,6 +216,7 @@ bool CashInvoicePicker::cancelInvoice()
             omitted, "C", omitted, omitted, "O", omitted, 3, invoice, omitted, QString(), host, today);
     };
     plan.finishRows = [](db::Connection&, const QString&) {};
+    plan.entry = &m_kept;
     if (postingsave::postAndReport(plan) != postingsave::Posted::Saved)
         return false;
     LoadCIList();

@@ -2,6 +2,7 @@
 // The cash-invoice picker's logic: a day's cash invoices, the lines of the chosen one with their
 // issues and returns, and the line handed back with what may still come back of it. Also the
 // invoice's cancellation and reprint, which the window keeps hidden.
+#include "shared/SaveFailure.h"
 #include <QDate>
 #include <QString>
 
@@ -10,6 +11,9 @@ class FlexGrid;
 }
 
 namespace returns {
+
+// Where the clerk sees an invoice's returns and its cancellation.
+inline const QString kCashInvoiceListing = QStringLiteral("the cash invoice listing");
 
 class CashInvoicePicker {
 public:
@@ -53,9 +57,13 @@ public:
     bool reprint();
 
 private:
+    QString currentInvoice() const;
     platform::FlexGrid& m_invoices;
     platform::FlexGrid& m_details;
     QString m_detailsInvoice; // the invoice whose lines the details list shows
+    // The invoice being cancelled: the listing is loaded again, as after the cancellation, when
+    // the server confirms it late.
+    savefailure::KeptEntry m_kept{[this] { return currentInvoice(); }, [this](const QString&) { LoadCIList(); }};
 };
 
 } // namespace returns

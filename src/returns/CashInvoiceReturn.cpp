@@ -63,6 +63,17 @@ CashInvoiceReturn::CashInvoiceReturn(platform::FlexGrid& cells)
 
 double CashInvoiceReturn::cell(int row, int col) const { return numbers::numberAtStart(m_cells.TextMatrix(row, col)); }
 
+QStringList CashInvoiceReturn::invoices() const
+{
+    QStringList out;
+    for (int r = 1; r < m_cells.Rows(); ++r) {
+        const QString invoice = m_cells.TextMatrix(r, kInvoice).trimmed();
+        if (!invoice.isEmpty() && !m_cells.TextMatrix(r, kCode).trimmed().isEmpty() && !out.contains(invoice))
+            out << invoice;
+    }
+    return out;
+}
+
 void CashInvoiceReturn::start()
 {
     PostingDate = db::serverNow().date().toString("MM/dd/yyyy");
@@ -137,6 +148,8 @@ QString CashInvoiceReturn::totalText() const
 CashInvoiceReturn::Saved CashInvoiceReturn::save()
 {
     using namespace mdlMain;
+    if (!savefailure::settleFirst(&m_kept))
+        return Saved::Refused;
     if (CashInfo().GetHospitalInfo())
         PostingDate = CashInfo().ServerDate();
     // Only this save's approval is stamped on its lines.
@@ -160,7 +173,10 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
         return DrugComponent->Drug.SearchDrug(line.itemId.trimmed(), RuzoderoduLocationID);
     };
     // Each line posts under its own invoice's number; the save takes none.
-    plan.takeNumber = [](db::Connection&) { return QString(); };
+    plan.takeNumber = [returned = invoices().join(", ")](db::Connection& c) {
+        c.noteDocument("the return of cash invoice", returned, kCashInvoiceListing);
+        return QString();
+    };
     const int shift = defaultInstance<frmShift>().Shift();
     QString postingDate = PostingDate;
     // The save's own key: its slip prints these lines and no other save's.
@@ -203,6 +219,7 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
                 { HostID, saveKey, m_cells.TextMatrix(line.row, kInvoice).trimmed(), line.description.trimmed(),
                     line.quantity, line.amount });
     };
+    plan.entry = &m_kept;
     const postingsave::Posted posted = postingsave::postAndReport(plan);
     if (posted != postingsave::Posted::Saved)
         return postingsave::outcomeAs<Saved>(posted);

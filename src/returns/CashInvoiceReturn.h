@@ -4,7 +4,9 @@
 // posts the lines to the stock card as returns under the invoice's number, and Print prints
 // the cash credit-memo slip. Tests drive it over the grid's cells.
 #include "posting/EntryGrid.h"
+#include "shared/SaveFailure.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace platform {
@@ -52,7 +54,16 @@ public:
 
 private:
     double cell(int row, int col) const;
+    // The invoices of the lines on screen, each once.
+    QStringList invoices() const;
     platform::FlexGrid& m_cells;
+    // The lines on screen, their subject the invoices they return: cleared, as after their
+    // own save, when the server confirms their save late.
+    savefailure::KeptEntry m_kept{[this] { return invoices().join(", "); },
+                                  [this](const QString&) {
+                                      if (clearAll)
+                                          clearAll();
+                                  }};
 };
 
 } // namespace returns

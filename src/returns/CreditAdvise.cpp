@@ -154,6 +154,8 @@ bool CreditAdvise::hasReason()
 CreditAdvise::Saved CreditAdvise::save()
 {
     using namespace mdlMain;
+    if (!savefailure::settleFirst(&m_kept))
+        return Saved::Refused;
     if (isMovrel() && !hasReason())
         return Saved::Refused;
     QString recordedUser = CurrentUserID;
@@ -236,6 +238,7 @@ CreditAdvise::Saved CreditAdvise::save()
     // The advise writes no print rows: its slip reads the advise lines themselves.
     plan.finishRows = [](db::Connection&, const QString&) {};
 
+    plan.entry = &m_kept;
     QString number;
     const postingsave::Posted posted = postingsave::postAndReport(plan, &number);
     if (posted != postingsave::Posted::Saved)

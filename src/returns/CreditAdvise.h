@@ -5,6 +5,7 @@
 // 23 a cash return on the stock card per line) and the advise slip. Tests drive it over the
 // grid's cells.
 #include "posting/EntryGrid.h"
+#include "shared/SaveFailure.h"
 #include <QString>
 #include <functional>
 
@@ -74,6 +75,14 @@ private:
     double cell(int row, int col) const;
     bool hasReason();
     platform::FlexGrid& m_cells;
+    // The advise on screen, its subject the receipt: cleared, as after its own save, when the
+    // server confirms its save late.
+    savefailure::KeptEntry m_kept{[this] { return orFixed ? orNumber.trimmed() : QString(); },
+                                  [this](const QString& advise) {
+                                      lastAdvise = advise;
+                                      if (clearAll)
+                                          clearAll();
+                                  }};
 };
 
 } // namespace returns

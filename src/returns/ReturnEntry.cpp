@@ -376,6 +376,8 @@ bool ReturnEntry::doctorGiven(const QString& doctorBox)
 ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
 {
     using namespace mdlMain;
+    if (!savefailure::settleFirst(&m_kept))
+        return Saved::Refused;
     std::optional<QString> approval;
     if (IsHasValidation) {
         approval = frmDeletePassword::askApproval(true);
@@ -458,22 +460,32 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
                 patient.idNum);
     };
 
+    plan.entry = &m_kept;
     QString number;
-    const postingsave::Posted posted = postingsave::postAndReport(plan, &number);
-    if (posted != postingsave::Posted::Saved)
-        return postingsave::outcomeAs<Saved>(posted);
+    const postingsave::Posted outcome = postingsave::postAndReport(plan, &number);
+    if (outcome != postingsave::Posted::Saved)
+        return postingsave::outcomeAs<Saved>(outcome);
     m_saved = SavedSlip { patient.idNum, header.hospitalNumber.trimmed(), header.name.trimmed(), header.room.trimmed(),
         number };
+    posted(number);
+    if (!SavingForPrint)
+        cleared();
+    return Saved::Posted;
+}
+
+void ReturnEntry::posted(const QString& number)
+{
     header.documentNumber = " " + number;
     EntrySaved = true;
     // Saved once: the lines cannot be posted again without a new find.
     m_patient.reset();
-    if (!SavingForPrint) {
-        clearHeader();
-        if (clearAll)
-            clearAll();
-    }
-    return Saved::Posted;
+}
+
+void ReturnEntry::cleared()
+{
+    clearHeader();
+    if (clearAll)
+        clearAll();
 }
 
 bool ReturnEntry::print(const QString& doctorBox)
@@ -511,9 +523,7 @@ bool ReturnEntry::print(const QString& doctorBox)
         // The lines are saved; the slip can be printed again from the posted lists.
         msgBox(e.description(), BoxIcon::Exclamation, BoxButtons::Ok, "Application Error");
     }
-    clearHeader();
-    if (clearAll)
-        clearAll();
+    cleared();
     SavingForPrint = false;
     EntryPrinted = printed;
     return printed;

@@ -5,6 +5,7 @@
 // adjustment slip. The in-patient and out-patient twins are one class; their differences are
 // the TwinFacts. Tests drive it over the grid's cells without a window.
 #include "posting/EntryGrid.h"
+#include "shared/SaveFailure.h"
 #include <QString>
 #include <functional>
 #include <optional>
@@ -127,6 +128,10 @@ private:
     Find findVisit(const QString& boxText);
     bool keepLines();
     void clearHeader();
+    // Posted under `number`: the header shows it and the patient is forgotten.
+    void posted(const QString& number);
+    // The header and the window emptied after a save.
+    void cleared();
     QString patientName() const { return header.name.trimmed(); }
     QString currentNumber() const;
     bool doctorGiven(const QString& doctorBox);
@@ -138,6 +143,13 @@ private:
         QString idNum, hospitalNumber, name, room, number;
     };
     std::optional<SavedSlip> m_saved;
+    // The entry on screen, its subject the patient: cleared, as after its own save, when the
+    // server confirms its save late.
+    savefailure::KeptEntry m_kept{[this] { return m_patient ? m_patient->idNum : QString(); },
+                                  [this](const QString& number) {
+                                      posted(number);
+                                      cleared();
+                                  }};
 };
 
 } // namespace returns

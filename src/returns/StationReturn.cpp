@@ -208,6 +208,8 @@ bool StationReturn::CanPostReturnRow(int row) const
 bool StationReturn::PostStationReturn()
 {
     using namespace mdlMain;
+    if (!savefailure::settleFirst(&m_kept))
+        return false;
     if (!IsOpenForLateCharges()) {
         msgBox("Account is not available for late charges. Contact Vesk section!", BoxIcon::Information);
         return false;
@@ -344,12 +346,13 @@ bool StationReturn::PostStationReturn()
             { station, IDNum, HospNum });
     };
 
+    plan.entry = &m_kept;
     QString memo;
-    const postingsave::Posted posted = postingsave::postAndReport(plan, &memo);
+    const postingsave::Posted outcome = postingsave::postAndReport(plan, &memo);
     SavingForPrint = false;
-    if (posted != postingsave::Posted::Saved)
+    if (outcome != postingsave::Posted::Saved)
         return false;
-    header.memo = " " + memo;
+    posted(memo);
     return true;
 }
 

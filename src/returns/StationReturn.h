@@ -3,6 +3,7 @@
 // the quantity corrections, the removal of a line and the cancelling of the request, and the
 // save that posts the lines under a credit memo, marks the request posted and prints the memo.
 // Tests drive it over the grid's cells without a window.
+#include "shared/SaveFailure.h"
 #include <QList>
 #include <QString>
 #include <functional>
@@ -67,16 +68,28 @@ public:
     // The window's part: the quantity editor opened on a row, the remarks box focused.
     std::function<void(int row)> openEditorAt;
     std::function<void()> focusRemarks;
+    // Closes the window after a save the server confirmed only later.
+    std::function<void()> closeSaved;
 
 private:
     double cell(int row, int col) const;
     int lines() const;
     // The key of the request line a grid row shows; 0 for none.
     qlonglong requestLine(int row) const;
+    // Posted under `memo`: the header shows it.
+    void posted(const QString& memo) { header.memo = " " + memo; }
     platform::FlexGrid& m_cells;
     QString m_nurse;
     // Row by row, the key of each request line on the grid (row 1 first).
     QList<qlonglong> m_requestLines;
+    // The patient's request on screen: posted, and the window closed, when the server confirms
+    // its save late.
+    savefailure::KeptEntry m_kept{[this] { return IDNum.trimmed() + " " + CMSlip.trimmed(); },
+                                  [this](const QString& memo) {
+                                      posted(memo);
+                                      if (closeSaved)
+                                          closeSaved();
+                                  }};
 };
 
 } // namespace returns

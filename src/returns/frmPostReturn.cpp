@@ -116,6 +116,10 @@ frmPostReturn::frmPostReturn(QWidget* parent)
     m_station = std::make_unique<returns::StationReturn>(*flexMSEntry);
     m_station->openEditorAt = [this](int row) { openEditor(row); };
     m_station->focusRemarks = [this] { txtRemarks->setFocus(); };
+    m_station->closeSaved = [this] {
+        accept();
+        showHeader();
+    };
 
     const auto guarded = [this](const char* routine, void (frmPostReturn::*slot)()) {
         return [this, routine, slot] {

@@ -108,8 +108,11 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
 {
     SaveResult result;
     result.refusal = checkQuantities(plan);
-    if (!result.refusal.isEmpty())
+    if (!result.refusal.isEmpty()) {
+        // No transaction follows: the entry noted for it is not the next one's.
+        c.noteEntry(0, QString());
         return result;
+    }
     try {
         postInTransaction(plan, c, result);
     } catch (const Refusal& r) {

@@ -71,10 +71,23 @@ void tell(const platform::AppError& e, const QString& kept)
     platform::msgBox(e.description() + "\n\n" + kept, BoxIcon::Critical);
 }
 
+namespace {
+bool connected() { return mdlMain::SessionUser && mdlMain::SessionUser->hasConnection(); }
+}
+
 bool mayRepeat(KeptEntry* entry)
 {
+    if (!settleFirst(entry))
+        return false;
+    if (entry && connected())
+        mdlMain::conn().noteEntry(entry->serial(), entry->subject());
+    return true;
+}
+
+bool settleFirst(KeptEntry* entry)
+{
     // Without a connection the save itself tells the clerk.
-    if (!mdlMain::SessionUser || !mdlMain::SessionUser->hasConnection())
+    if (!connected())
         return true;
     db::Connection& c = mdlMain::conn();
     db::UnconfirmedSave earlier;
@@ -98,8 +111,6 @@ bool mayRepeat(KeptEntry* entry)
                          platform::BoxIcon::Exclamation);
         return false;
     }
-    if (entry)
-        c.noteEntry(entry->serial(), entry->subject());
     return true;
 }
 

@@ -54,6 +54,10 @@ private:
 // clerk is told so and nothing is saved (false): the earlier save is settled by the server
 // alone. `entry` is the window's entry being saved; none for a save that keeps no entry.
 bool mayRepeat(KeptEntry* entry = nullptr);
+// The same settling at the start of a save, before the window's own checks read the database
+// (which would settle it there and clear the window under them); the entry is noted for the
+// save's transaction by mayRepeat.
+bool settleFirst(KeptEntry* entry);
 
 // Where the clerk sees a posted charge slip or memo, for naming a save the server confirmed late.
 inline const QString kPostedList = QStringLiteral("the patient's posted list");

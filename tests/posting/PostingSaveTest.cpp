@@ -404,15 +404,7 @@ TEST_F(PostingSave, TheRoadFromFindToPrintedSlip)
 
 namespace {
 // The in-patient posting on a server of the test's own, which goes away at the save's commit.
-class PostingSaveAcrossACut : public testsupport::PrivateServerFixture<PostingSave> {
-protected:
-    void SetUp() override
-    {
-        PrivateServerFixture::SetUp();
-        if (!IsSkipped())
-            conn().setReconnectTries(2, 100);
-    }
-};
+using PostingSaveAcrossACut = testsupport::AcrossACut<PostingSave>;
 
 // The server confirms the save only once it is back: at the clerk's next action, or at the
 // next Save of the same entry. Either way the window is cleared as after its own save, the
@@ -424,24 +416,13 @@ TEST_F(PostingSaveAcrossACut, TheWindowThatKeptTheEntryIsClearedWhenItsSaveWentT
         const int before = card().recordCount();
         enterThree();
         const int cleared = side.cleared;
-        {
-            testsupport::CommitCut cut(privateServer(), conn(), true);
-            EXPECT_EQ(entry.save("D014", ""), Saved::Failed);
-        }
-        EXPECT_TRUE(prompts->last().text.startsWith(db::kUnconfirmedText)) << qPrintable(prompts->last().text);
+        saveCutOff([&] { EXPECT_EQ(entry.save("D014", ""), Saved::Failed); });
         EXPECT_TRUE(entry.patient()) << "kept on screen meanwhile";
         EXPECT_EQ(side.cleared, cleared);
-        privateServer().start();
         auto aside = testsupport::secondConnection(conn());
         const QString slip = aside->scalar("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '26001201' ORDER BY StockCardID DESC").toString();
-        if (atAction)
-            conn().scalar("SELECT 1");
-        else
-            EXPECT_EQ(entry.save("D014", ""), Saved::Refused);
-        EXPECT_EQ(prompts->last().text.toStdString(),
-                  ("The earlier save went through: charge slip " + slip +
-                   " is saved, and the patient's posted list shows it. It was not saved again.")
-                      .toStdString());
+        nextStep(atAction, [&] { EXPECT_EQ(entry.save("D014", ""), Saved::Refused); });
+        EXPECT_EQ(prompts->last().text.toStdString(), wentThrough("charge slip " + slip, "the patient's posted list"));
         EXPECT_EQ(side.cleared, cleared + 1);
         EXPECT_FALSE(entry.patient());
         EXPECT_TRUE(entry.EntrySaved);

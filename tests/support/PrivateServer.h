@@ -1,12 +1,12 @@
 #pragma once
+#include "db/Connection.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
-
-namespace db { class Connection; }
 
 namespace testsupport {
 
@@ -103,6 +103,83 @@ private:
     bool m_recorded;
     bool m_armed = true;
     std::thread m_stop;
+};
+
+// A work window whose save a test cuts off, entered round by round: each round its own entry.
+struct KeptWindow {
+    const char* name;
+    std::function<void(int round)> enter;
+    // Save or Print as the clerk presses it; `again` for the same entry once the server is back.
+    std::function<void(int round, bool again)> save;
+    // The entry's rows on the server.
+    std::function<int(int round)> rows;
+    // What the save went through as, read back from the server, and where the clerk sees it.
+    std::function<QString(int round)> document;
+    QString where;
+    // The window shows what it shows after its own save (read without the database).
+    std::function<bool(int round)> cleared;
+};
+
+// A desk fixture on a private server that goes away at a save's commit; skipped where no
+// such server can be had (the SQLite pass).
+template <class Fixture>
+class AcrossACut : public PrivateServerFixture<Fixture> {
+protected:
+    void SetUp() override
+    {
+        PrivateServerFixture<Fixture>::SetUp();
+        if (!::testing::Test::IsSkipped())
+            this->conn().setReconnectTries(2, 100);
+    }
+    PrivateServer& server() { return this->privateServer(); }
+
+    // Runs the save with its commit cut off after the server recorded it, and starts the server
+    // again: the clerk was told that the desk could not confirm it.
+    void saveCutOff(const std::function<void()>& save)
+    {
+        {
+            CommitCut cut(server(), this->conn(), true);
+            save();
+        }
+        EXPECT_TRUE(this->prompts->last().text.startsWith(db::kUnconfirmedText)) << qPrintable(this->prompts->last().text);
+        server().start();
+    }
+    // The clerk's next step once the server is back: any other action, or the same entry's save.
+    void nextStep(bool atAction, const std::function<void()>& saveAgain)
+    {
+        if (atAction)
+            this->conn().scalar("SELECT 1");
+        else
+            saveAgain();
+    }
+    // What the clerk is then told of the save that went through.
+    static std::string wentThrough(const QString& document, const QString& where)
+    {
+        return ("The earlier save went through: " + document + " is saved, and " + where + " shows it. It was not saved again.")
+            .toStdString();
+    }
+
+    // Each window's entry saved with its commit cut off after the server recorded it. Once the
+    // server is back, the next action (round 0) or the same entry's save (round 1) tells the
+    // clerk that it went through and clears the window as after its own save; the entry is on
+    // the server once.
+    void expectEachClearedOnce(const std::vector<KeptWindow>& windows)
+    {
+        for (const KeptWindow& w : windows)
+            for (const int round : {0, 1}) {
+                const bool atAction = round == 0;
+                SCOPED_TRACE(std::string(w.name) + (atAction ? ", at the next action" : ", at the same entry's save"));
+                w.enter(round);
+                const int before = w.rows(round);
+                saveCutOff([&] { w.save(round, false); });
+                EXPECT_FALSE(w.cleared(round)) << "kept on screen meanwhile";
+                nextStep(atAction, [&] { w.save(round, true); });
+                const QString told = this->prompts->last().text;
+                EXPECT_TRUE(w.cleared(round));
+                EXPECT_EQ(told.toStdString(), wentThrough(w.document(round), w.where));
+                EXPECT_EQ(w.rows(round), before + 1) << "on the server once";
+            }
+    }
 };
 
 } // namespace testsupport
