@@ -328,6 +328,9 @@ void ManualPostingEntry::postVisitLine(const postingsave::PostingLine& line, con
 ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, const QString& targetLocationBox)
 {
     using namespace mdlMain;
+    // An earlier save the server has not confirmed is settled before the checks read anything.
+    if (!savefailure::settleFirst(&m_kept))
+        return Saved::Refused;
     if (!doctorCheckForSave(doctorBox))
         return Saved::Refused;
     for (int r = 1; r < m_cells.Rows(); ++r) {
