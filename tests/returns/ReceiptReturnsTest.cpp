@@ -4,6 +4,7 @@
 #include "ReturnFixture.h"
 #include "cash/PaidAssessment.h"
 #include "cash/frmPostedOR.h"
+#include "db/Procedures.h"
 #include "platform/Prompter.h"
 #include "returns/CashInvoiceReturn.h"
 #include "returns/CreditAdvise.h"
@@ -232,6 +233,12 @@ public:
         ASSERT_TRUE(commits(first, c.firstTakes)) << said().toStdString();
         ASSERT_TRUE(saves(first)) << said().toStdString();
         prompts->shown.clear();
+        // The receipt's lines show what still stands of each, whichever road took the masks.
+        const db::Recordset lines = db::openProcedure(conn(), "Pharma_LoadORDetails", { "0048213", "CS" });
+        for (int i = 0; i < lines.recordCount(); ++i)
+            if (lines.at(i, "Code").toString().trimmed() == "100113")
+                EXPECT_DOUBLE_EQ(lines.at(i, "Balance").toDouble(),
+                    lines.at(i, "Amount").toDouble() - 180.0 * c.firstTakes);
 
         // The other road's picker offers what is left, or refuses the item.
         const bool picked = picks(other, &offered);

@@ -18,14 +18,18 @@ void registerProcs_CreditAdvises(ProcedureRegistry& r)
     });
 
     // The receipt's lines of a department: paid date, receipt, item, what it sold, at what unit price, and the amount
-    // still standing after the advises written against it (its balance).
+    // still standing after what came back of the item by either road (its balance): the advises written against it
+    // and the cash returns carded under its number (an advise's own card line, under its "CM" memo, is its advise's).
     r.add("Pharma_LoadORDetails", { receipt, { "@RevenueID", QMetaType::QString, 5 } }, [](ProcCall& c) {
         return c.conn.query(
             "SELECT c.TransDate AS \"TransDate\", c.RefNum AS \"Refnum\", a.ItemID AS \"Code\", "
             "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS \"Product Description\", "
             "a.Amount / NULLIF(a.Quantity, 0) AS \"UniPrice\", a.Quantity AS \"Quantity\", "
             "a.Amount - COALESCE((SELECT SUM(v.Amount) FROM BILLING.tbCashCreditAdvise v "
-            "WHERE v.ORNumber = c.RefNum AND v.ItemID = a.ItemID), 0) AS \"Balance\", a.Amount AS \"Amount\" "
+            "WHERE v.ORNumber = c.RefNum AND v.ItemID = a.ItemID), 0) "
+            "- COALESCE((SELECT SUM(s.Amount) FROM tbInvStockCard s WHERE s.RefNum = c.RefNum AND s.ItemID = a.ItemID "
+            "AND s.IdNum = 'CASH' AND s.SummaryCode = 'CC' AND NOT SUBSTR(COALESCE(s.CreditMemoNum, ''), 1, 2) = 'CM'), 0) "
+            "AS \"Balance\", a.Amount AS \"Amount\" "
             "FROM BILLING.tbCashCommunication c JOIN BILLING.tbCashAssessment a ON a.RefNum = c.AssessNum "
             "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
             "WHERE c.RefNum = ? AND a.RevenueID = ? AND COALESCE(a.RecordStatus, '') = '' ORDER BY a.ItemID",
