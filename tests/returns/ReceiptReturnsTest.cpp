@@ -239,6 +239,14 @@ public:
             if (lines.at(i, "Code").toString().trimmed() == "100113")
                 EXPECT_DOUBLE_EQ(lines.at(i, "Balance").toDouble(),
                     lines.at(i, "Amount").toDouble() - 180.0 * c.firstTakes);
+        // The cash invoice listing shows them returned, each once, whichever road took them.
+        const db::Recordset details = db::openProcedure(conn(), "Pharma_CashDalvoCIDetails", { "0048213" });
+        double listedBack = 0;
+        for (int i = 0; i < details.recordCount(); ++i)
+            if (details.at(i, "Code").toString().trimmed() == "100113"
+                && details.at(i, "Transaction").toString().trimmed() == "Returned")
+                listedBack += details.at(i, "Quantity").toDouble();
+        EXPECT_EQ(listedBack, c.firstTakes);
 
         // The other road's picker offers what is left, or refuses the item.
         const bool picked = picks(other, &offered);

@@ -22,18 +22,26 @@ void registerProcs_CashInvoices(ProcedureRegistry& r)
                 "Trans. Date");
         });
 
-    // An invoice's issue and return lines, oldest first.
+    // An invoice's issue and return lines, oldest first. A paid receipt's items also come back on
+    // credit advises: each advise line is listed as returned, and the card line an advise writes
+    // under its "CM" memo is that same return, so it is not listed again.
     r.add("Pharma_CashDalvoCIDetails", { { "@RefNum", QMetaType::QString, 30 } }, [](ProcCall& c) {
+        const QString invoice = c.text("@RefNum").trimmed();
         return withShownDates(c.conn.query(
-            "SELECT S.ItemID AS \"Code\", TRIM(COALESCE(M.ItemName, '') || ' ' || COALESCE(M.ItemDesc, '')) AS \"Drug "
+            "SELECT X.ItemID AS \"Code\", TRIM(COALESCE(M.ItemName, '') || ' ' || COALESCE(M.ItemDesc, '')) AS \"Drug "
             "Name\", "
-            "S.Quantity AS \"Quantity\", S.Amount AS \"Amount\", "
-            "CASE WHEN S.SummaryCode = 'CC' THEN 'Returned' ELSE 'Issued' END AS \"Transaction\", "
-            "S.TransDate AS \"Trans. Date\", COALESCE(P.LastName || ', ' || P.FirstName, S.UserID) AS \"Issued By\" "
-            "FROM tbInvStockCard S LEFT JOIN tbInvMaster M ON M.ItemID = S.ItemID "
-            "LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = S.UserID "
-            "WHERE S.RefNum = ? AND S.IdNum = 'CASH' ORDER BY S.TransDate, S.StockCardID",
-            { c.text("@RefNum").trimmed() }), "Trans. Date");
+            "X.Quantity AS \"Quantity\", X.Amount AS \"Amount\", X.Kind AS \"Transaction\", "
+            "X.TransDate AS \"Trans. Date\", COALESCE(P.LastName || ', ' || P.FirstName, X.UserID) AS \"Issued By\" "
+            "FROM (SELECT S.ItemID, S.Quantity, S.Amount, "
+            "CASE WHEN S.SummaryCode = 'CC' THEN 'Returned' ELSE 'Issued' END AS Kind, S.TransDate, S.UserID, "
+            "0 AS Road, S.StockCardID AS Seq FROM tbInvStockCard S WHERE S.RefNum = ? AND S.IdNum = 'CASH' "
+            "AND NOT (S.SummaryCode = 'CC' AND SUBSTR(COALESCE(S.CreditMemoNum, ''), 1, 2) = 'CM') "
+            "UNION ALL SELECT V.ItemID, V.Quantity, V.Amount, 'Returned', V.TransDate, V.UserID, 1, V.AdviseLineID "
+            "FROM BILLING.tbCashCreditAdvise V WHERE V.ORNumber = ?) X "
+            "LEFT JOIN tbInvMaster M ON M.ItemID = X.ItemID "
+            "LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = X.UserID "
+            "ORDER BY X.TransDate, X.Road, X.Seq",
+            { invoice, invoice }), "Trans. Date");
     });
 
     // The invoice's lines for its receipt slip; the slip reads them itself, nothing is kept.
