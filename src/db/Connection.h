@@ -128,7 +128,7 @@ public:
     void rollbackTrans();
     int transactionDepth() const { return m_depth; }
 
-    // What the open transaction saves, as the clerk finds it: kept with its id when the server
+    // What the open transaction saves, as the clerk finds it: kept with its mark when the server
     // does not confirm its commit. The first note of a transaction holds (an advise, not the
     // memo written with it).
     void noteDocument(const QString& kind, const QString& number, const QString& where);
@@ -139,9 +139,6 @@ public:
         m_nextEntry = serial;
         m_nextSubject = subject;
     }
-    // A save the server did not confirm, still waiting for its answer or known committed and
-    // not yet told to a save.
-    bool hasUnconfirmedSave() const { return m_unconfirmed.has_value(); }
     // Asks the server (re-opening the connection when it was lost) what became of that save,
     // by its mark. Committed and aborted saves are forgotten; one the server cannot answer for
     // yet (or away) is kept for the next ask.

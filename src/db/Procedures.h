@@ -79,4 +79,12 @@ QList<ProcParam> procedureParameters(const QString& name);
 // Filled in by the generated index over db/procs.
 void registerAllProcedures(ProcedureRegistry& r);
 
+// The condition on a stock-card row (`table`, its name or alias) that a credit advise wrote for
+// a unit it returned, under its "CM" cash credit memo: that unit counts by its advise line, so
+// the row is never counted or listed again as a cash return.
+inline QString adviseCardLine(const QString& table)
+{
+    return "(" + table + ".SummaryCode = 'CC' AND SUBSTR(COALESCE(" + table + ".CreditMemoNum, ''), 1, 2) = 'CM')";
+}
+
 } // namespace db

@@ -31,7 +31,7 @@ ReceiptItemReturns receiptItemReturns(db::Connection& c, const QString& receipt,
     // its cash credit memo, "CM" and the counter) is the unit its advise line counts already.
     const double carded = c.scalar("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard "
                                    "WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH' AND SummaryCode = 'CC' "
-                                   "AND NOT SUBSTR(COALESCE(CreditMemoNum, ''), 1, 2) = 'CM'",
+                                   "AND NOT " + db::adviseCardLine("tbInvStockCard"),
                                    {number, item})
                               .toDouble();
     r.returned = advised + carded;

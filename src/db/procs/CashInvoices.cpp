@@ -35,7 +35,7 @@ void registerProcs_CashInvoices(ProcedureRegistry& r)
             "FROM (SELECT S.ItemID, S.Quantity, S.Amount, "
             "CASE WHEN S.SummaryCode = 'CC' THEN 'Returned' ELSE 'Issued' END AS Kind, S.TransDate, S.UserID, "
             "0 AS Road, S.StockCardID AS Seq FROM tbInvStockCard S WHERE S.RefNum = ? AND S.IdNum = 'CASH' "
-            "AND NOT (S.SummaryCode = 'CC' AND SUBSTR(COALESCE(S.CreditMemoNum, ''), 1, 2) = 'CM') "
+            "AND NOT " + adviseCardLine("S") + " "
             "UNION ALL SELECT V.ItemID, V.Quantity, V.Amount, 'Returned', V.TransDate, V.UserID, 1, V.AdviseLineID "
             "FROM BILLING.tbCashCreditAdvise V WHERE V.ORNumber = ?) X "
             "LEFT JOIN tbInvMaster M ON M.ItemID = X.ItemID "

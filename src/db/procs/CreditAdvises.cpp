@@ -28,7 +28,7 @@ void registerProcs_CreditAdvises(ProcedureRegistry& r)
             "a.Amount - COALESCE((SELECT SUM(v.Amount) FROM BILLING.tbCashCreditAdvise v "
             "WHERE v.ORNumber = c.RefNum AND v.ItemID = a.ItemID), 0) "
             "- COALESCE((SELECT SUM(s.Amount) FROM tbInvStockCard s WHERE s.RefNum = c.RefNum AND s.ItemID = a.ItemID "
-            "AND s.IdNum = 'CASH' AND s.SummaryCode = 'CC' AND NOT SUBSTR(COALESCE(s.CreditMemoNum, ''), 1, 2) = 'CM'), 0) "
+            "AND s.IdNum = 'CASH' AND s.SummaryCode = 'CC' AND NOT " + adviseCardLine("s") + "), 0) "
             "AS \"Balance\", a.Amount AS \"Amount\" "
             "FROM BILLING.tbCashCommunication c JOIN BILLING.tbCashAssessment a ON a.RefNum = c.AssessNum "
             "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
