@@ -91,6 +91,14 @@ SettledListener& settledListener()
 }
 }
 void setSettledListener(SettledListener listener) { settledListener() = std::move(listener); }
+namespace {
+UnconfirmedListener& unconfirmedListener()
+{
+    static UnconfirmedListener listener;
+    return listener;
+}
+}
+void setUnconfirmedListener(UnconfirmedListener listener) { unconfirmedListener() = std::move(listener); }
 bool reconnecting() { return g_reconnecting; }
 QuickReconnect::QuickReconnect() { ++g_quickReconnects; }
 QuickReconnect::~QuickReconnect() { --g_quickReconnects; }
@@ -250,6 +258,19 @@ void Connection::openPg(const ServerSettings& server)
     m_name = "dalvo_" + QString::number(g_counter.fetchAndAddRelaxed(1));
     pg::open(m_db, m_name, server);
     setCommandTimeout(m_commandTimeout);
+    readSession();
+}
+
+void Connection::readSession()
+{
+    // This session's own row alone, not the view of every session.
+    const QStringList session =
+        scalar(QStringLiteral("SELECT CAST(pg_backend_pid() AS text) || '|' || COALESCE((SELECT CAST(extract(epoch FROM "
+                              "backend_start) AS text) FROM pg_stat_get_activity(pg_backend_pid())), '') || '|' || "
+                              "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text)"))
+            .toString()
+            .split(u'|');
+    m_session = session.size() == 3 ? SaveMark{QString(), session[0], session[1], session[2]} : SaveMark();
 }
 
 // The fixed clock and host id of this program reach the server's GETDATE() and HOST_ID()
@@ -421,19 +442,15 @@ void Connection::beginTrans()
         // As on SQLite, the outer transaction takes the one write lock at once: a save that
         // takes a number and writes rows with it never runs beside another desk's save.
         // One round trip: the transaction, its lock, its mark (a fresh token, looked for
-        // should the connection break at the commit, with the session that wrote it; marks a
-        // month old go) and the savepoint its first statement runs after; each result is
-        // read, so a lock wait that ran out is seen.
+        // should the connection break at the commit; the session that wrote it was read when
+        // the connection opened) and the savepoint its first statement runs after; each result
+        // is read, so a lock wait that ran out is seen.
         if (m_statementWatcher)
             m_statementWatcher(QStringLiteral("BEGIN"), {});
         const pg::BatchResult opened = pg::runBatch(
             m_db, QStringLiteral(
                       "BEGIN; SELECT pg_advisory_xact_lock(20151); "
-                      "DELETE FROM dalvo.save_mark WHERE written < now() - interval '30 days'; "
-                      "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text) "
-                      "|| '|' || CAST(pg_backend_pid() AS text) || '|' || COALESCE((SELECT CAST(extract(epoch FROM "
-                      "backend_start) AS text) FROM pg_stat_activity WHERE pid = pg_backend_pid()), '') || '|' || "
-                      "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text); "
+                      "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text); "
                       "SAVEPOINT dalvo_statement"));
         if (!opened.ok) {
             if (opened.broken)
@@ -441,8 +458,8 @@ void Connection::beginTrans()
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
             throw sqlError(opened.error);
         }
-        const QStringList mark = opened.lastValue.split(u'|');
-        m_mark = mark.size() == 4 ? SaveMark{mark[0], mark[1], mark[2], mark[3]} : SaveMark();
+        m_mark = m_session.process.isEmpty() ? SaveMark() : m_session;
+        m_mark.token = m_session.process.isEmpty() ? QString() : opened.lastValue;
         m_statementSavepoint = StatementSavepoint::Ready;
     } else if (m_depth == 0)
         execute("BEGIN IMMEDIATE");
@@ -490,8 +507,14 @@ void Connection::ensureConnected()
         return;
     if (m_lost || !pg::stillOpen(m_db))
         reconnect();
-    if (m_unconfirmed && !m_settling)
+    if (!m_unconfirmed.isEmpty() && !m_settling)
         settleAtAction();
+}
+
+void Connection::reachServer()
+{
+    if (m_server && m_depth == 0 && !m_pinned && !g_reconnecting && (m_lost || !pg::stillOpen(m_db)))
+        reconnect();
 }
 
 void Connection::noteDocument(const QString& kind, const QString& number, const QString& where)
@@ -537,34 +560,45 @@ Connection::Outcome Connection::askOutcome(const SaveMark& mark)
     return over ? Outcome::Aborted : Outcome::Pending;
 }
 
-Settled Connection::settleUnconfirmedSave(UnconfirmedSave* save)
+QList<SettledSave> Connection::settleUnconfirmedSaves(Settled* pending)
 {
-    if (!m_unconfirmed)
-        return Settled::Nothing;
-    if (save)
-        *save = m_unconfirmed->save;
+    QList<SettledSave> settled;
+    if (pending)
+        *pending = Settled::Nothing;
+    if (m_unconfirmed.isEmpty())
+        return settled;
     m_settling = true;
-    const auto settled = qScopeGuard([this] { m_settling = false; });
-    Outcome outcome = Outcome::Pending;
-    try {
-        outcome = askOutcome(m_unconfirmed->mark);
-    } catch (const platform::AppError& e) {
-        // Asked again next time.
-        return failureOf(e.description()) == Failure::Statement ? Settled::Unknown : Settled::Away;
+    const auto over = qScopeGuard([this] { m_settling = false; });
+    for (auto it = m_unconfirmed.begin(); it != m_unconfirmed.end();) {
+        Outcome outcome = Outcome::Pending;
+        try {
+            outcome = askOutcome(it->mark);
+        } catch (const platform::AppError& e) {
+            // Each is asked again next time.
+            if (pending)
+                *pending = failureOf(e.description()) == Failure::Statement ? Settled::Unknown : Settled::Away;
+            return settled;
+        }
+        if (outcome == Outcome::Pending) {
+            if (pending)
+                *pending = Settled::Unknown;
+            ++it;
+            continue;
+        }
+        settled.append({outcome == Outcome::Committed ? Settled::Committed : Settled::Aborted, it->save});
+        it = m_unconfirmed.erase(it);
     }
-    if (outcome == Outcome::Pending)
-        return Settled::Unknown;
-    m_unconfirmed.reset();
-    return outcome == Outcome::Committed ? Settled::Committed : Settled::Aborted;
+    return settled;
 }
 
 void Connection::settleAtAction()
 {
-    // A save that went through is told now, and its window cleared; one that did not waits,
-    // kept on screen, for the clerk's next save.
-    UnconfirmedSave save;
-    if (settleUnconfirmedSave(&save) == Settled::Committed && settledListener())
-        settledListener()(save);
+    // Each save answered for is told now: one that went through clears its window; one that did
+    // not opens its entry again. One the server cannot answer for yet waits for the next ask.
+    const QList<SettledSave> settled = settleUnconfirmedSaves();
+    if (settledListener())
+        for (const SettledSave& s : settled)
+            settledListener()(s);
 }
 
 platform::AppError Connection::lostConnection()
@@ -592,6 +626,7 @@ void Connection::reconnect()
             m_pushedGeneration = -1;
             m_statementSavepoint = StatementSavepoint::None;
             setCommandTimeout(m_commandTimeout);
+            readSession();
             if (g_reconnectListener)
                 g_reconnectListener(QStringLiteral("Reconnected to the database server."), true);
             return;
@@ -643,7 +678,10 @@ void Connection::commitPg()
         return;
     if (outcome == Outcome::Aborted)
         throw platform::AppError(kNetworkErrorNumber, kProvider, kConnectionLostText);
-    m_unconfirmed = Unconfirmed{mark, m_document};
+    // Kept beside any earlier one still waiting: each is settled by its own mark.
+    m_unconfirmed.append(Unconfirmed{mark, m_document});
+    if (unconfirmedListener())
+        unconfirmedListener()(m_document);
     throw platform::AppError(kNetworkErrorNumber, kProvider, kUnconfirmedText);
 }
 

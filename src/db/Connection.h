@@ -13,6 +13,7 @@
 #include <optional>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <utility>
 
 struct sqlite3;
@@ -55,10 +56,20 @@ enum class Settled {
     Away,      // the server cannot be reached
     Unknown,   // the server cannot tell yet: the session that committed it is still ending
 };
-// Told at the next database action when the server, back again, says that a save it did not
-// confirm went through. One listener for the program (the shared save path).
-using SettledListener = std::function<void(const UnconfirmedSave& save)>;
+// A save the server answered for after it could not confirm it.
+struct SettledSave {
+    Settled outcome; // Committed or Aborted
+    UnconfirmedSave save;
+};
+// Told at the next database action when the server, back again, answers for a save it did not
+// confirm: it went through, or nothing of it was saved. One listener for the program (the
+// shared save path).
+using SettledListener = std::function<void(const SettledSave& settled)>;
 void setSettledListener(SettledListener listener);
+// Told when a save's commit goes unconfirmed, before the failure is raised: its entry waits for
+// the server's answer. One listener for the program (the shared save path).
+using UnconfirmedListener = std::function<void(const UnconfirmedSave& save)>;
+void setUnconfirmedListener(UnconfirmedListener listener);
 
 // Told while a lost server connection is being re-opened: the status bar's text, and whether
 // the attempt is over. One listener for the program (the main window).
@@ -139,10 +150,16 @@ public:
         m_nextEntry = serial;
         m_nextSubject = subject;
     }
-    // Asks the server (re-opening the connection when it was lost) what became of that save,
-    // by its mark. Committed and aborted saves are forgotten; one the server cannot answer for
-    // yet (or away) is kept for the next ask.
-    Settled settleUnconfirmedSave(UnconfirmedSave* save = nullptr);
+    // Asks the server (re-opening the connection when it was lost) what became of each save it
+    // did not confirm, oldest first, by its mark. Each answered save (committed or aborted) is
+    // forgotten and returned; the rest are kept until the server answers for them. `pending`:
+    // Nothing when none is left waiting, else Away (the server cannot be reached) or Unknown
+    // (it cannot tell yet).
+    QList<SettledSave> settleUnconfirmedSaves(Settled* pending = nullptr);
+    bool hasUnconfirmedSaves() const { return !m_unconfirmed.isEmpty(); }
+    // Re-opens a lost server connection now, as the next action would, but settles nothing;
+    // raises the server-away failure when it cannot be reached. Nothing on SQLite.
+    void reachServer();
 
     // A lost server connection is re-opened at the next action outside a transaction: this
     // many tries, this long apart.
@@ -224,16 +241,21 @@ private:
         QString serverStart;
         bool isEmpty() const { return token.isEmpty(); }
     };
+    // The session's own part of every mark, read once when the connection opens (or re-opens):
+    // it does not change while the connection lives.
+    SaveMark m_session;
+    void readSession();
     SaveMark m_mark; // the open transaction's
     UnconfirmedSave m_document; // the open transaction's note
     quint64 m_nextEntry = 0;
     QString m_nextSubject;
-    // The save whose commit the server did not confirm, by its mark.
+    // The saves whose commit the server did not confirm, by their marks, oldest first: none is
+    // dropped before the server answers for it.
     struct Unconfirmed {
         SaveMark mark;
         UnconfirmedSave save;
     };
-    std::optional<Unconfirmed> m_unconfirmed;
+    QList<Unconfirmed> m_unconfirmed;
     bool m_settling = false;
     enum class Outcome { Committed, Aborted, Pending };
     Outcome askOutcome(const SaveMark& mark);

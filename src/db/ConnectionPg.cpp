@@ -168,6 +168,9 @@ void Connection::migratePg()
     };
     try {
         script(pg::helperScript(), "Server functions");
+        // The marks of saves a month old are of no more use: cleared as a desk signs in, not
+        // in every save.
+        execute("DELETE FROM dalvo.save_mark WHERE written < now() - interval '30 days'");
         for (const QString& dbName : databaseNames()) {
             const QString schema = pg::schemaOf(dbName);
             script("CREATE SCHEMA IF NOT EXISTS " + schema + "; CREATE TABLE IF NOT EXISTS " + schema +

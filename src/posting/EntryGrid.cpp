@@ -11,6 +11,7 @@
 #include "posting/SelectingEdit.h"
 #include "posting/frmPriceInOut.h"
 #include "shared/Numbers.h"
+#include "shared/SaveFailure.h"
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -424,7 +425,19 @@ void EntryGrid::updateButtons(bool cellEntry)
 void EntryGrid::updateClearRow()
 {
     if (m_clearRow)
-        m_clearRow->setEnabled(flexMSEntry->Row() >= flexMSEntry->FixedRows() && !BlankRow(flexMSEntry->Row()));
+        m_clearRow->setEnabled(!m_held && flexMSEntry->Row() >= flexMSEntry->FixedRows() && !BlankRow(flexMSEntry->Row()));
+}
+
+void EntryGrid::setHeld(bool held)
+{
+    m_held = held;
+    if (held)
+        hideEditor();
+    if (!m_heldNote && held)
+        m_heldNote = new savefailure::HeldNote(flexMSEntry);
+    if (m_heldNote)
+        m_heldNote->show(held);
+    updateClearRow();
 }
 
 bool EntryGrid::editorHoldsFocus() const
@@ -477,7 +490,7 @@ void EntryGrid::PutTextBox(int row, int col, EditorKind kind, int maxLength)
 {
     if (ExcemptCol(col) || row < 0 || row >= flexMSEntry->Rows() || col < 0 || col >= flexMSEntry->Cols())
         return;
-    if (m_editorAllowed && !m_editorAllowed(row, col))
+    if (m_held || (m_editorAllowed && !m_editorAllowed(row, col)))
         return;
     // The grid brings the cell into view first, so the editor always lands on it.
     if (auto* it = flexMSEntry->item(row, col))
@@ -772,6 +785,10 @@ void EntryGrid::flexMSEntry_DblClick()
     const int row = g->Row();
     if (!mdlMain::AllowPriceChange || g->Col() != m_table.amountColumn || row < g->FixedRows() || BlankRow(row))
         return;
+    if (m_held) {
+        platform::msgBox(savefailure::kHeldText, BoxIcon::Exclamation);
+        return;
+    }
     if (m_table.priceChangeAllowed && !m_table.priceChangeAllowed(*g, row))
         return;
     int quantity = 0;
@@ -818,6 +835,10 @@ void EntryGrid::cmdClearRow_Click()
     const int row = flexMSEntry->Row();
     if (row < flexMSEntry->FixedRows() || BlankRow(row))
         return;
+    if (m_held) {
+        platform::msgBox(savefailure::kHeldText, BoxIcon::Exclamation);
+        return;
+    }
     if (platform::msgBox("Are you sure to delete the request?", BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
         return;
     if (m_table.removeRow)

@@ -17,6 +17,7 @@ namespace platform {
 class FlexGrid;
 class UpDown;
 }
+namespace savefailure { class HeldNote; }
 
 namespace posting {
 
@@ -175,6 +176,11 @@ public:
     }
     // The question on closing; true when the window may close.
     bool confirmClose();
+    // While the window's entry waits for the server's answer on its save, nothing in the grid
+    // changes: the editor does not open, Clear Row and the price change refuse, and a note over
+    // the grid (lblHeld) says why. Opened again, the grid is as it was.
+    void setHeld(bool held);
+    bool held() const { return m_held; }
     // How many lines a page move covers.
     int linesPerPage() const;
 
@@ -240,4 +246,6 @@ private:
     bool m_focusPending = false;
     // While a commit runs, the outcome decides what the editor shows.
     bool m_committing = false;
+    bool m_held = false;
+    savefailure::HeldNote* m_heldNote = nullptr;
 };

@@ -50,7 +50,7 @@ ManualPostingEntry::ManualPostingEntry(platform::FlexGrid& cells, SlipHeader& he
 
 double ManualPostingEntry::cell(int row, int col) const { return numbers::numberAtStart(m_cells.TextMatrix(row, col)); }
 
-bool ManualPostingEntry::releaseLines() { return mdlMain::LinesMayGo(hasLines, clearLines); }
+bool ManualPostingEntry::releaseLines() { return !m_kept.refuseChange() && mdlMain::LinesMayGo(hasLines, clearLines); }
 
 QString ManualPostingEntry::forecastSlip(const QString& patientKey)
 {
@@ -113,7 +113,7 @@ bool ManualPostingEntry::checkItem(const QString& code, bool substitute)
 
 bool ManualPostingEntry::commitCode(int row, QString& text)
 {
-    if (!itemEntryAllowed())
+    if (m_kept.refuseChange() || !itemEntryAllowed())
         return false;
     if (!hasPatient()) {
         mdlMain::InfoBox("Please enter patient's ID number.");
@@ -208,6 +208,8 @@ bool ManualPostingEntry::substitute(int row)
 
 bool ManualPostingEntry::commitQuantity(int row, const QString& text, QString* cellText)
 {
+    if (m_kept.refuseChange())
+        return false;
     const std::optional<double> typed = posting::typedQuantity(text, quantityDecimals());
     if (!typed)
         return false;

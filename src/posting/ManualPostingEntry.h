@@ -101,8 +101,14 @@ public:
     std::function<void()> clearAll;
 
     // Lines priced for one patient are never posted to another: asks before a new patient,
-    // and empties the lines when the clerk goes on. False: the clerk kept them.
+    // and empties the lines when the clerk goes on. False: the clerk kept them, or the entry is
+    // held (told).
     bool releaseLines();
+
+    // The window's part while the entry waits for the server's answer on its save (held): its
+    // controls closed, and opened again once the answer says nothing was saved.
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
     // The slip number a save for that patient key would use, as the header shows it.
     static QString forecastSlip(const QString& patientKey);
 
@@ -199,6 +205,10 @@ private:
                                       clearHeader();
                                       if (clearAll)
                                           clearAll();
+                                  },
+                                  [this](bool held) {
+                                      if (heldChanged)
+                                          heldChanged(held);
                                   }};
 };
 

@@ -12,6 +12,7 @@
 #include "posting/ManualPostingEntry.h"
 #include "posting/OutPatientEntry.h"
 #include "posting/OutPatientTexts.h"
+#include "shared/SaveFailure.h"
 #include "shared/clsTargetLocation.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -426,6 +427,14 @@ void ManualPostingWindow::connectEntry(posting::ManualPostingEntry& entry, posti
             txtDocCode->setFocus();
     };
     entry.clearAll = [this] { ClearAll(); };
+    entry.heldChanged = [this](bool on) {
+        // Save and Print ask the server again; Exit and the posted list change nothing.
+        if (!m_heldControls)
+            m_heldControls = std::make_unique<savefailure::HeldControls>(
+                this, QList<QWidget*>{cmdSave, cmdPrintSave, cmdClose, findChild<QWidget*>("cmdPosted")});
+        m_heldControls->hold(on);
+        grid->setHeld(on);
+    };
     new platform::WorkWindow(this, patientBox());
 
     grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);

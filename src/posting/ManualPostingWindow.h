@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/AppError.h"
 #include "posting/EntryGrid.h"
+#include "shared/SaveFailure.h"
 #include <QDialog>
 #include <QHash>
 #include <functional>
@@ -196,4 +197,6 @@ private:
     QTimer* m_vipTimer = nullptr;
     // Moving into the visit header leaves the line being edited uncommitted.
     bool m_headerFocusHidesEditor = false;
+    // The controls closed while the entry waits for the server's answer on its save.
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
 };

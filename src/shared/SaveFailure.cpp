@@ -4,7 +4,15 @@
 #include "db/Connection.h"
 #include "platform/AppError.h"
 #include "platform/Prompter.h"
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace savefailure {
 namespace {
@@ -27,27 +35,152 @@ bool settle(const db::UnconfirmedSave& save)
     platform::msgBox("The earlier save went through: " + what + ". It was not saved again.",
                      platform::BoxIcon::Information);
     KeptEntry* entry = entries().value(save.entry);
-    if (!entry || entry->subject() != save.subject)
+    if (!entry)
+        return false;
+    entry->hold(false);
+    if (entry->subject() != save.subject)
         return false;
     entry->saved(save.number);
     return true;
 }
 
+// A save of which nothing was saved: its entry, held meanwhile, is opened again; the clerk is
+// told unless the entry is the one being saved now (its save goes on).
+void reopen(const db::UnconfirmedSave& save, const KeptEntry* saving)
+{
+    KeptEntry* entry = entries().value(save.entry);
+    if (!entry || !entry->held())
+        return;
+    entry->hold(false);
+    if (entry != saving)
+        platform::msgBox(QStringLiteral("The earlier save did not go through: nothing of it was saved. Its entry is open "
+                                        "again on screen, so that you can save it."),
+                         platform::BoxIcon::Information);
+}
+
 const bool g_settledTold = [] {
-    db::setSettledListener([](const db::UnconfirmedSave& save) { settle(save); });
+    db::setSettledListener([](const db::SettledSave& s) {
+        if (s.outcome == db::Settled::Committed)
+            settle(s.save);
+        else
+            reopen(s.save, nullptr);
+    });
+    db::setUnconfirmedListener([](const db::UnconfirmedSave& save) {
+        if (KeptEntry* entry = entries().value(save.entry))
+            entry->hold(true);
+    });
     return true;
 }();
 }
 
-KeptEntry::KeptEntry(Subject subject, Saved saved)
+KeptEntry::KeptEntry(Subject subject, Saved saved, Held held)
     : m_subject(std::move(subject))
     , m_saved(std::move(saved))
+    , m_onHeld(std::move(held))
     , m_serial(++g_lastSerial)
 {
     entries().insert(m_serial, this);
 }
 
 KeptEntry::~KeptEntry() { entries().remove(m_serial); }
+
+void KeptEntry::hold(bool held)
+{
+    if (m_held == held)
+        return;
+    m_held = held;
+    if (m_onHeld)
+        m_onHeld(held);
+}
+
+bool KeptEntry::refuseChange() const
+{
+    if (!m_held)
+        return false;
+    platform::msgBox(kHeldText, platform::BoxIcon::Exclamation);
+    return true;
+}
+
+HeldNote::HeldNote(QWidget* over)
+    : QObject(over)
+    , m_over(over)
+{
+    over->installEventFilter(this);
+}
+
+void HeldNote::show(bool shown)
+{
+    if (!m_over || !m_over->parentWidget())
+        return;
+    if (!shown) {
+        if (m_note)
+            m_note->hide();
+        return;
+    }
+    if (!m_note) {
+        m_note = new QLabel(kHeldText, m_over->parentWidget());
+        m_note->setObjectName("lblHeld");
+        m_note->setWordWrap(true);
+        m_note->setMargin(4);
+        m_note->setStyleSheet("QLabel { background-color: rgb(255, 255, 192); color: rgb(128, 0, 0); "
+                              "border: 1px solid rgb(128, 0, 0); }");
+    }
+    place();
+    m_note->show();
+    m_note->raise();
+}
+
+bool HeldNote::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_over && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        place();
+    return false;
+}
+
+// Over the foot of the control, where it hides the fewest lines.
+void HeldNote::place()
+{
+    if (!m_note || !m_over)
+        return;
+    const QRect g = m_over->geometry();
+    const int height = std::min(g.height(), m_note->heightForWidth(g.width()));
+    m_note->setGeometry(g.x(), g.bottom() + 1 - height, g.width(), height);
+}
+
+HeldControls::HeldControls(QWidget* window, QList<QWidget*> open)
+    : m_window(window)
+{
+    for (QWidget* w : open)
+        m_open << w;
+}
+
+void HeldControls::hold(bool held)
+{
+    if (!held) {
+        for (const QPointer<QWidget>& w : std::as_const(m_closed))
+            if (w)
+                w->setEnabled(true);
+        m_closed.clear();
+        return;
+    }
+    if (!m_window || !m_closed.isEmpty())
+        return;
+    const auto kept = [this](const QWidget* w) {
+        for (const QPointer<QWidget>& o : std::as_const(m_open))
+            if (o && (o == w || o->isAncestorOf(w)))
+                return true;
+        return false;
+    };
+    for (QWidget* w : m_window->findChildren<QWidget*>()) {
+        const bool entry = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        // Only what the window itself left open is closed, and given back.
+        if (entry && !kept(w) && !w->testAttribute(Qt::WA_ForceDisabled)) {
+            w->setEnabled(false);
+            m_closed << w;
+        }
+    }
+}
 
 void tell(const platform::AppError& e, const QString& kept)
 {
@@ -75,34 +208,57 @@ namespace {
 bool connected() { return mdlMain::SessionUser && mdlMain::SessionUser->hasConnection(); }
 }
 
+namespace {
+bool settleBefore(KeptEntry* entry, bool reachFirst);
+}
+
 bool mayRepeat(KeptEntry* entry)
 {
-    if (!settleFirst(entry))
+    // The save's own transaction tells a server that cannot be reached.
+    if (!settleBefore(entry, false))
         return false;
     if (entry && connected())
         mdlMain::conn().noteEntry(entry->serial(), entry->subject());
     return true;
 }
 
-bool settleFirst(KeptEntry* entry)
+bool settleFirst(KeptEntry* entry) { return settleBefore(entry, true); }
+
+namespace {
+bool settleBefore(KeptEntry* entry, bool reachFirst)
 {
     // Without a connection the save itself tells the clerk.
     if (!connected())
         return true;
     db::Connection& c = mdlMain::conn();
-    db::UnconfirmedSave earlier;
-    switch (c.settleUnconfirmedSave(&earlier)) {
-    case db::Settled::Nothing:
-    case db::Settled::Aborted:
-        break;
-    case db::Settled::Committed: {
-        const bool cleared = settle(earlier);
+    db::Settled pending = db::Settled::Nothing;
+    // At the start of a save a server that cannot be reached is told here, in a save's words,
+    // before the save's own checks meet it.
+    try {
+        if (reachFirst)
+            c.reachServer();
+    } catch (const platform::AppError& e) {
+        if (db::failureOf(e.description()) == db::Failure::Statement)
+            throw;
+        pending = db::Settled::Away;
+    }
+    bool goOn = true;
+    const QList<db::SettledSave> settled =
+        pending == db::Settled::Away ? QList<db::SettledSave>() : c.settleUnconfirmedSaves(&pending);
+    for (const db::SettledSave& s : settled) {
+        if (s.outcome == db::Settled::Aborted) {
+            reopen(s.save, entry);
+            continue;
+        }
+        const bool cleared = settle(s.save);
         // This entry was that save's: it is cleared, not saved again. A save that names no
         // entry, after one that named none, may be the same: it posts nothing either.
-        if (entry ? cleared && entry->serial() == earlier.entry : earlier.entry == 0)
-            return false;
-        break;
+        if (entry ? cleared && entry->serial() == s.save.entry : s.save.entry == 0)
+            goOn = false;
     }
+    if (!goOn)
+        return false;
+    switch (pending) {
     case db::Settled::Away:
         platform::msgBox(db::kServerAwayText + " " + kEntryKept, platform::BoxIcon::Critical);
         return false;
@@ -110,8 +266,12 @@ bool settleFirst(KeptEntry* entry)
         platform::msgBox("The database server cannot tell yet whether the earlier save went through. " + kEntryKept,
                          platform::BoxIcon::Exclamation);
         return false;
+    default:
+        break;
     }
     return true;
 }
+
+} // namespace
 
 } // namespace savefailure

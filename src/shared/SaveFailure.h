@@ -2,8 +2,14 @@
 // How every work window tells the clerk that a save did not go through: in the words its
 // outcome calls for, never the driver's own, and never "Nothing was saved" for a save that may
 // have committed.
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
+
+class QLabel;
+class QWidget;
 
 namespace platform { class AppError; }
 
@@ -22,13 +28,20 @@ void tell(const platform::AppError& e, const QString& kept = kEntryKept);
 // cleared as after its own save, so that the same lines are never posted twice. It is cleared
 // only while it still holds an entry of the same subject (the patient, receipt or buyer) as the
 // one saved: a window that has moved on to another entry keeps that one.
+//
+// While the server has not answered for the entry's save, the entry is held: nothing the save
+// reads may change (the window refuses every edit and says why), so that what is on screen is
+// what the server answers for. It is opened again when the answer is that nothing was saved,
+// and cleared when it went through.
 class KeptEntry {
 public:
     using Subject = std::function<QString()>;
     // Clears the window as after its own save; the number the save took (the slip, memo,
     // assessment or receipt), empty when it took none.
     using Saved = std::function<void(const QString& number)>;
-    KeptEntry(Subject subject, Saved saved);
+    // Told when the entry is held and when it is opened again.
+    using Held = std::function<void(bool held)>;
+    KeptEntry(Subject subject, Saved saved, Held held = {});
     ~KeptEntry();
     KeptEntry(const KeptEntry&) = delete;
     KeptEntry& operator=(const KeptEntry&) = delete;
@@ -41,10 +54,56 @@ public:
     }
     quint64 serial() const { return m_serial; }
 
+    // Whether the entry waits for the server's answer on its save.
+    bool held() const { return m_held; }
+    void hold(bool held);
+    // The window's part, told as the entry is held and opened (a window may set it after the
+    // entry's owner is made).
+    void setHeldListener(Held held) { m_onHeld = std::move(held); }
+    // A change the clerk asks for while the entry is held: refused with kHeldText (true).
+    bool refuseChange() const;
+
 private:
     Subject m_subject;
     Saved m_saved;
+    Held m_onHeld;
     quint64 m_serial;
+    bool m_held = false;
+};
+
+// Why a held entry cannot be changed, as its window shows it.
+inline const QString kHeldText = QStringLiteral(
+    "The database server has not yet answered whether the earlier save of this entry went through, so the entry "
+    "cannot be changed. Press Save to ask the server again.");
+
+// The note a held entry's window shows over the foot of its grid (or another control), saying
+// why nothing changes (lblHeld); it follows the control as it moves or is resized.
+class HeldNote : public QObject {
+public:
+    explicit HeldNote(QWidget* over);
+    void show(bool shown);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    QPointer<QWidget> m_over;
+    QPointer<QLabel> m_note;
+};
+
+// A window's controls while its entry is held: every box, button and choice in it is closed
+// except those that change nothing of the entry (Save and Print, which ask the server again,
+// Exit, the lists), and each opens again as it was before. The window's grid is held apart.
+class HeldControls {
+public:
+    HeldControls(QWidget* window, QList<QWidget*> open);
+    void hold(bool held);
+
+private:
+    QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_open;
+    QList<QPointer<QWidget>> m_closed;
 };
 
 // Before a save. A save the server did not confirm is settled first, by what that save wrote:

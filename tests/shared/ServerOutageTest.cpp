@@ -27,6 +27,9 @@ const QString kAway =
     QStringLiteral("The database server cannot be reached. Nothing was saved; the entry is kept so that you can try again.");
 const QString kLost = QStringLiteral(
     "The connection to the database server was lost. Nothing was saved; the entry is kept so that you can try again.");
+const QString kReopened = QStringLiteral(
+    "The earlier save did not go through: nothing of it was saved. Its entry is open again on screen, so that you can "
+    "save it.");
 
 struct Outcome {
     Posted posted;
@@ -324,8 +327,13 @@ TEST_P(CutSaves, TheClerkIsToldTheTruthAndEachEntryIsSavedOnce)
     EXPECT_EQ(slip.isEmpty(), !k.recorded);
     const QString told = "The earlier save went through: charge slip " + slip +
                          " is saved, and the patient's posted list shows it. It was not saved again.";
-    // The desk tells that the kept entry went through only when it did, and only once.
+    // The desk tells that the kept entry went through only when it did, and only once. Until
+    // the server answered for it, the entry could not be changed; one that was not saved is
+    // opened again, and the clerk told so unless the entry's own save asked.
     const bool tellsWentThrough = kept && k.recorded;
+    const bool unconfirmed = !k.backAtOnce;
+    const bool tellsReopened = unconfirmed && !k.recorded && k.next != Next::SameEntry;
+    EXPECT_EQ(entry.kept.held(), unconfirmed);
     const qsizetype boxes = prompts->shown.size();
 
     switch (k.next) {
@@ -340,21 +348,22 @@ TEST_P(CutSaves, TheClerkIsToldTheTruthAndEachEntryIsSavedOnce)
         Entry other(tag + "-other");
         const Outcome otherSaved = save(*prompts, other.tag, {}, &other);
         EXPECT_EQ(otherSaved.posted, Posted::Saved);
-        EXPECT_EQ(otherSaved.box, tellsWentThrough ? told : QString());
+        EXPECT_EQ(otherSaved.box, tellsWentThrough ? told : tellsReopened ? kReopened : QString());
         EXPECT_EQ(left(tag + "-other", *aside), std::make_pair(1, 1));
         break;
     }
     case Next::Action:
         conn().scalar("SELECT 1");
-        EXPECT_EQ(prompts->shown.size() - boxes, tellsWentThrough ? 1 : 0);
-        if (tellsWentThrough)
-            EXPECT_EQ(prompts->last().text, told);
+        EXPECT_EQ(prompts->shown.size() - boxes, tellsWentThrough || tellsReopened ? 1 : 0);
+        if (tellsWentThrough || tellsReopened)
+            EXPECT_EQ(prompts->last().text, tellsWentThrough ? told : kReopened);
         break;
     }
     // The entry the desk said went through is cleared as after its own save, with the slip's
     // number; one it did not is still on screen, and the clerk saves it.
     EXPECT_EQ(entry.onScreen, !tellsWentThrough);
     EXPECT_EQ(entry.clearedWith, tellsWentThrough ? slip : QString());
+    EXPECT_FALSE(entry.kept.held());
     if (entry.onScreen && kept && k.next != Next::SameEntry) {
         const Outcome again = save(*prompts, tag, {}, &entry);
         EXPECT_EQ(again.posted, Posted::Saved);
@@ -414,6 +423,75 @@ TEST_F(ServerOutage, WhileTheServerIsAwayTheEarlierSaveIsKeptForItsAnswer)
     EXPECT_EQ(left("away-kept", *aside), std::make_pair(1, 1)) << "posted once";
     EXPECT_EQ(save(*prompts, other.tag, {}, &other).posted, Posted::Saved);
     EXPECT_EQ(left("away-other", *aside), std::make_pair(1, 1));
+}
+
+// A save cut off at its commit whose answer the server cannot give yet (the clerk's login may
+// not read which sessions still run), then another transaction cut off the same way before that
+// answer came: once the server answers, each is settled by its own mark. The first one's window
+// is cleared, and the clerk is told of both.
+TEST_F(ServerOutage, AnUnknownAnswerIsNeverReplacedByALaterCut)
+{
+    const auto admin = [this](const char* sql) {
+        QSqlQuery q(conn().qt());
+        EXPECT_TRUE(q.exec(sql)) << sql << ": " << q.lastError().text().toStdString();
+    };
+    for (const char* sql : {"CREATE ROLE clerk LOGIN", "GRANT USAGE ON SCHEMA inventory, dalvo TO clerk",
+                            "GRANT ALL ON ALL TABLES IN SCHEMA inventory, dalvo TO clerk",
+                            "GRANT ALL ON ALL SEQUENCES IN SCHEMA inventory, dalvo TO clerk"})
+        admin(sql);
+    const QString user = db::connectionStringElement(conn().connectionString(), "User ID");
+    auto clerk = db::Connection::openConnectionString(
+        conn().connectionString().replace("User ID=" + user + ";", QStringLiteral("User ID=clerk;")));
+    clerk->setReconnectTries(2, 100);
+    admin("REVOKE SELECT ON pg_catalog.pg_stat_activity FROM PUBLIC");
+    holdCommitsForAStandby();
+
+    // The session ended as soon as its commit is recorded: the lock is free for the next.
+    const auto cutAtCommit = [&](const QString& number, Entry* entry) {
+        if (entry)
+            clerk->noteEntry(entry->kept.serial(), entry->kept.subject());
+        std::thread cut([this] {
+            if (const int pid = commitWaiting())
+                server->adminStatement("SELECT pg_terminate_backend(?)", {pid});
+        });
+        QString told;
+        try {
+            db::Transaction t(*clerk);
+            clerk->noteDocument("charge slip", number, "the patient's posted list");
+            clerk->execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', "
+                           "'1001', 1, ?)",
+                           {number, number});
+            clerk->scalar("SELECT set_config('synchronous_commit', 'on', true)");
+            t.commit();
+        } catch (const platform::AppError& e) {
+            told = e.description();
+        }
+        cut.join();
+        return told;
+    };
+
+    Entry first("first");
+    EXPECT_TRUE(cutAtCommit("A000001", &first).startsWith(db::kUnconfirmedText));
+    // Asked again, the server cannot tell yet; another transaction goes on, and is cut too.
+    EXPECT_TRUE(cutAtCommit("A000002", nullptr).startsWith(db::kUnconfirmedText));
+    EXPECT_TRUE(first.onScreen);
+
+    // The server can answer again: the next action settles each save by its own mark.
+    admin("GRANT SELECT ON pg_catalog.pg_stat_activity TO PUBLIC");
+    const qsizetype boxes = prompts->shown.size();
+    clerk->scalar("SELECT 1");
+    QStringList told;
+    for (qsizetype i = boxes; i < prompts->shown.size(); ++i)
+        told << prompts->shown[i].text;
+    EXPECT_EQ(told, QStringList({"The earlier save went through: charge slip A000001 is saved, and the patient's posted "
+                                 "list shows it. It was not saved again.",
+                                 "The earlier save went through: charge slip A000002 is saved, and the patient's posted "
+                                 "list shows it. It was not saved again."}));
+    EXPECT_FALSE(first.onScreen);
+    EXPECT_EQ(first.clearedWith, "A000001");
+    EXPECT_FALSE(clerk->hasUnconfirmedSaves());
+    for (const char* number : {"A000001", "A000002"})
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = ?", {number}).toInt(), 1) << number;
 }
 
 // Start-up's schema check on a connection that breaks while one of its statements waits; the
