@@ -53,9 +53,7 @@ void reopen(const db::UnconfirmedSave& save, const KeptEntry* saving)
         return;
     entry->hold(false);
     if (entry != saving)
-        platform::msgBox(QStringLiteral("The earlier save did not go through: nothing of it was saved. Its entry is open "
-                                        "again on screen, so that you can save it."),
-                         platform::BoxIcon::Information);
+        platform::msgBox(kReopenedText, platform::BoxIcon::Information);
 }
 
 const bool g_settledTold = [] {

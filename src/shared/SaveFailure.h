@@ -71,6 +71,11 @@ private:
     bool m_held = false;
 };
 
+// Told when the server answers that a held entry's save saved nothing.
+inline const QString kReopenedText = QStringLiteral(
+    "The earlier save did not go through: nothing of it was saved. Its entry is open again on screen, so that you can "
+    "save it.");
+
 // Why a held entry cannot be changed, as its window shows it.
 inline const QString kHeldText = QStringLiteral(
     "The database server has not yet answered whether the earlier save of this entry went through, so the entry "

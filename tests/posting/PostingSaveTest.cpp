@@ -429,4 +429,109 @@ TEST_F(PostingSaveAcrossACut, TheWindowThatKeptTheEntryIsClearedWhenItsSaveWentT
         EXPECT_EQ(card().recordCount(), before + 3) << "posted once";
     }
 }
+
+// The window whose save the server has not answered for takes no change: a line added, a
+// quantity changed and a line removed are each refused, with the reason on the grid, and the
+// patient and doctor are closed. Once the server answers, the entry that went through is cleared
+// with its lines on the card once; the one that did not is open again, the clerk is told so, the
+// change goes in, and Save posts every line on screen, once.
+TEST_F(PostingSaveAcrossACut, AnEntryAwaitingItsAnswerTakesNoChangeAndNoLineIsLost)
+{
+    frmEntry w;
+    auto& g = *w.grid->flexMSEntry;
+    enum class Change { AddLine, ChangeQuantity, RemoveLine };
+    struct Case {
+        const char* name;
+        Change change;
+        QList<std::pair<QString, double>> postedAfterChange; // item, quantity
+    };
+    const QList<Case> cases{
+        {"a line added", Change::AddLine, {{"100103", 2}, {"100106", 9}, {"100101", 4}}},
+        {"a quantity changed", Change::ChangeQuantity, {{"100103", 5}, {"100106", 9}}},
+        {"a line removed", Change::RemoveLine, {{"100103", 2}}},
+    };
+    const auto change = [&](Change c) {
+        switch (c) {
+        case Change::AddLine: return enterLine(w.entry(), g, 3, "100101", "4");
+        case Change::ChangeQuantity: {
+            g.setCurrentCell(1, posting::kQuantity);
+            const bool ok = w.entry().commitQuantity(1, "5");
+            if (ok)
+                g.setTextMatrix(1, posting::kQuantity, "5");
+            return ok;
+        }
+        case Change::RemoveLine:
+            g.setCurrentCell(2, posting::kCode);
+            if (!w.cmdClearRow->isEnabled())
+                w.grid->cmdClearRow_Click(); // as its shortcut would
+            else {
+                prompts->answer(platform::BoxAnswer::Yes);
+                w.cmdClearRow->click();
+            }
+            return g.TextMatrix(2, posting::kCode).isEmpty();
+        }
+        return false;
+    };
+    const auto posted = [&](qsizetype from) {
+        QList<std::pair<QString, double>> lines;
+        const db::Recordset rows = card();
+        for (qsizetype r = from; r < rows.recordCount(); ++r)
+            lines.append({rows.at(r, "ItemID").toString(), rows.at(r, "Quantity").toDouble()});
+        return lines;
+    };
+    for (const bool recorded : {true, false})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (recorded ? ", the save recorded" : ", the save not recorded"));
+            const qsizetype before = card().recordCount();
+            w.txtFind->setText("26001201");
+            w.cmdFind_Click();
+            ASSERT_TRUE(enterLine(w.entry(), g, 1, "100103", "2"));
+            ASSERT_TRUE(enterLine(w.entry(), g, 2, "100106", "9"));
+            w.txtDocCode->setText("D014");
+            w.cmdSave->setEnabled(true);
+            {
+                testsupport::CommitCut cut(server(), conn(), recorded);
+                w.cmdSave->click();
+            }
+            ASSERT_TRUE(prompts->last().text.startsWith(db::kUnconfirmedText)) << qPrintable(prompts->last().text);
+
+            // Held: the grid says why, the editor stays shut, the patient and doctor are closed;
+            // Save (which asks the server again) and Exit are not.
+            const auto* note = w.findChild<QLabel*>("lblHeld");
+            ASSERT_NE(note, nullptr);
+            EXPECT_FALSE(note->isHidden());
+            EXPECT_EQ(note->text(), savefailure::kHeldText);
+            g.setCurrentCell(3, posting::kCode);
+            w.grid->flexMSEntry_Click();
+            EXPECT_TRUE(w.grid->txtEntry->isHidden());
+            EXPECT_FALSE(w.txtFind->isEnabled());
+            EXPECT_FALSE(w.txtDocCode->isEnabled());
+            EXPECT_TRUE(w.cmdSave->isEnabled());
+            EXPECT_TRUE(w.cmdClose->isEnabled());
+            prompts->shown.clear();
+            EXPECT_FALSE(change(k.change));
+            EXPECT_EQ(prompts->texts(), QStringList{savefailure::kHeldText});
+            EXPECT_EQ(g.TextMatrix(2, posting::kCode), "100106");
+
+            server().start();
+            conn().scalar("SELECT 1");
+            EXPECT_TRUE(note->isHidden());
+            if (recorded) {
+                EXPECT_TRUE(prompts->last().text.startsWith("The earlier save went through: charge slip "))
+                    << qPrintable(prompts->last().text);
+                EXPECT_EQ(w.txtFind->text(), "");
+                EXPECT_EQ(g.TextMatrix(1, posting::kCode), "");
+                EXPECT_EQ(posted(before), (QList<std::pair<QString, double>>{{"100103", 2}, {"100106", 9}}));
+                continue;
+            }
+            EXPECT_EQ(prompts->last().text, savefailure::kReopenedText);
+            EXPECT_TRUE(w.txtFind->isEnabled());
+            EXPECT_EQ(posted(before), (QList<std::pair<QString, double>>{})) << "nothing of it saved";
+            EXPECT_TRUE(change(k.change));
+            w.cmdSave->setEnabled(true);
+            w.cmdSave->click();
+            EXPECT_EQ(g.TextMatrix(1, posting::kCode), "") << qPrintable(prompts->texts().join(" | "));
+            EXPECT_EQ(posted(before), k.postedAfterChange);
+        }
+}
 } // namespace

@@ -27,9 +27,6 @@ const QString kAway =
     QStringLiteral("The database server cannot be reached. Nothing was saved; the entry is kept so that you can try again.");
 const QString kLost = QStringLiteral(
     "The connection to the database server was lost. Nothing was saved; the entry is kept so that you can try again.");
-const QString kReopened = QStringLiteral(
-    "The earlier save did not go through: nothing of it was saved. Its entry is open again on screen, so that you can "
-    "save it.");
 
 struct Outcome {
     Posted posted;
@@ -348,7 +345,7 @@ TEST_P(CutSaves, TheClerkIsToldTheTruthAndEachEntryIsSavedOnce)
         Entry other(tag + "-other");
         const Outcome otherSaved = save(*prompts, other.tag, {}, &other);
         EXPECT_EQ(otherSaved.posted, Posted::Saved);
-        EXPECT_EQ(otherSaved.box, tellsWentThrough ? told : tellsReopened ? kReopened : QString());
+        EXPECT_EQ(otherSaved.box, tellsWentThrough ? told : tellsReopened ? savefailure::kReopenedText : QString());
         EXPECT_EQ(left(tag + "-other", *aside), std::make_pair(1, 1));
         break;
     }
@@ -356,7 +353,7 @@ TEST_P(CutSaves, TheClerkIsToldTheTruthAndEachEntryIsSavedOnce)
         conn().scalar("SELECT 1");
         EXPECT_EQ(prompts->shown.size() - boxes, tellsWentThrough || tellsReopened ? 1 : 0);
         if (tellsWentThrough || tellsReopened)
-            EXPECT_EQ(prompts->last().text, tellsWentThrough ? told : kReopened);
+            EXPECT_EQ(prompts->last().text, tellsWentThrough ? told : savefailure::kReopenedText);
         break;
     }
     // The entry the desk said went through is cleared as after its own save, with the slip's

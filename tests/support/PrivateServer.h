@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Connection.h"
+#include "shared/SaveFailure.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -118,7 +119,14 @@ struct KeptWindow {
     QString where;
     // The window shows what it shows after its own save (read without the database).
     std::function<bool(int round)> cleared;
+    // A change the clerk makes to the entry as the window offers it (a line added, a quantity
+    // changed, a line removed): true when it took. Then the save of the changed entry, which goes
+    // through, and the rows it puts on the server.
+    std::function<bool(int round)> change = {};
+    std::function<void(int round)> saveChanged = {};
+    int changedRows = 1;
 };
+
 
 // A desk fixture on a private server that goes away at a save's commit; skipped where no
 // such server can be had (the SQLite pass).
@@ -178,6 +186,45 @@ protected:
                 EXPECT_TRUE(w.cleared(round));
                 EXPECT_EQ(told.toStdString(), wentThrough(w.document(round), w.where));
                 EXPECT_EQ(w.rows(round), before + 1) << "on the server once";
+            }
+    }
+
+    // Each window's entry saved with its commit cut off, after the server recorded it (round 0)
+    // or before (round 1). Until the server answers, a change the clerk makes is refused, with
+    // the reason. Once it has: the entry that went through is cleared and on the server once;
+    // the one that did not is open again, the clerk is told so, the change goes in and its save
+    // puts the changed entry on the server once.
+    void expectEachHeldUntilAnswered(const std::vector<KeptWindow>& windows)
+    {
+        for (const KeptWindow& w : windows)
+            for (const int round : {0, 1}) {
+                const bool recorded = round == 0;
+                SCOPED_TRACE(std::string(w.name) + (recorded ? ", recorded" : ", not recorded"));
+                w.enter(round);
+                const int before = w.rows(round);
+                {
+                    CommitCut cut(server(), this->conn(), recorded);
+                    w.save(round, false);
+                }
+                EXPECT_TRUE(this->prompts->last().text.startsWith(db::kUnconfirmedText))
+                    << qPrintable(this->prompts->last().text);
+                EXPECT_FALSE(w.change(round)) << "changed while its save's answer was awaited";
+                EXPECT_EQ(this->prompts->last().text, savefailure::kHeldText);
+                server().start();
+                this->conn().scalar("SELECT 1");
+                const QString told = this->prompts->last().text;
+                if (recorded) {
+                    EXPECT_EQ(told.toStdString(), wentThrough(w.document(round), w.where));
+                    EXPECT_TRUE(w.cleared(round));
+                    EXPECT_EQ(w.rows(round), before + 1) << "on the server once";
+                    continue;
+                }
+                EXPECT_EQ(told, savefailure::kReopenedText);
+                EXPECT_FALSE(w.cleared(round));
+                EXPECT_EQ(w.rows(round), before) << "nothing of it saved";
+                EXPECT_TRUE(w.change(round)) << "open again";
+                w.saveChanged(round);
+                EXPECT_EQ(w.rows(round), before + w.changedRows) << "the changed entry on the server once";
             }
     }
 };
