@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
+#include <atomic>
 #include <libpq-fe.h>
 
 namespace db::pg {
@@ -130,15 +131,49 @@ QString schemaOf(const QString& database)
 }
 
 namespace {
-void prepareSession(QSqlDatabase& db)
+std::atomic<int> g_silenceLimitSeconds{30};
+
+// What every desk session is opened with. The server takes its settings from the start-up
+// message, so setting the session up costs no round trip of its own.
+QString connectOptions(int connectTimeoutSeconds)
 {
-    QSqlQuery q(db);
-    // INVENTORY is the default database: its tables are named without a schema.
-    for (const char* sql : {"SET search_path = inventory, dalvo, public", "SET client_min_messages = warning"})
-        if (!q.exec(QString::fromLatin1(sql)))
-            throw fail(q.lastError().text());
+    // A desk that vanishes mid-save (power cut, cable pulled, a network that drops everything)
+    // must not keep the save lock from the other desks for long. The server ends its session,
+    // and rolls its save back, once it has idled that long inside a transaction (a statement
+    // that runs is not idle), or once the desk's end of the line stops answering: keepalive
+    // probes, or data not acknowledged. The desk gives up on a silent server as soon.
+    const int limit = int(silenceLimit().count());
+    const int probes = 4;
+    const int interval = std::max(1, limit / 6);
+    const int idle = std::max(1, limit - probes * interval);
+    const QString ms = QString::number(limit * 1000);
+    const QStringList server{
+        // INVENTORY is the default database: its tables are named without a schema.
+        QStringLiteral("search_path=inventory,dalvo,public"),
+        QStringLiteral("client_min_messages=warning"),
+        "idle_in_transaction_session_timeout=" + ms,
+        "tcp_keepalives_idle=" + QString::number(idle),
+        "tcp_keepalives_interval=" + QString::number(interval),
+        "tcp_keepalives_count=" + QString::number(probes),
+        "tcp_user_timeout=" + ms,
+    };
+    // The driver joins these with blanks into libpq's connection string.
+    return QStringList{
+        "connect_timeout=" + QString::number(connectTimeoutSeconds),
+        QStringLiteral("application_name=Dalvo"),
+        QStringLiteral("keepalives=1"),
+        "keepalives_idle=" + QString::number(idle),
+        "keepalives_interval=" + QString::number(interval),
+        "keepalives_count=" + QString::number(probes),
+        "tcp_user_timeout=" + ms,
+        "options='-c " + server.join(QStringLiteral(" -c ")) + "'",
+    }
+        .join(u';');
 }
 }
+
+std::chrono::seconds silenceLimit() { return std::chrono::seconds(g_silenceLimitSeconds.load()); }
+void setSilenceLimit(std::chrono::seconds limit) { g_silenceLimitSeconds = int(std::max<qint64>(1, limit.count())); }
 
 void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings& s)
 {
@@ -150,20 +185,18 @@ void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings&
         db.setPort(s.port);
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
-    db.setConnectOptions("connect_timeout=15;application_name=Dalvo");
+    db.setConnectOptions(connectOptions(15));
     if (!db.open())
         throw fail(db.lastError().text());
-    prepareSession(db);
 }
 
 void reopen(QSqlDatabase& db)
 {
     db.close();
     // A server that is away refuses at once; one that cannot be reached is not waited for long.
-    db.setConnectOptions("connect_timeout=3;application_name=Dalvo");
+    db.setConnectOptions(connectOptions(3));
     if (!db.open())
         throw fail(db.lastError().text());
-    prepareSession(db);
 }
 
 namespace {

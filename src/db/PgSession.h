@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <chrono>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -31,8 +32,15 @@ const QString kProvider = QStringLiteral("Dalvo.PostgreSQL");
 // The schema that holds a database's tables ("BILLING" -> billing).
 QString schemaOf(const QString& database);
 
-// Opens the driver's connection and prepares the session (search path, lock wait, text
-// rule). Throws the connection's error on failure.
+// How long a desk that went silent in the middle of a save (power cut, cable pulled, a
+// network that drops everything) keeps its server session, and the save lock with it, before
+// the server ends the session and rolls the save back; and how long the desk waits on a server
+// that went silent. Sessions opened from then on take a new value (tests shorten it).
+std::chrono::seconds silenceLimit();
+void setSilenceLimit(std::chrono::seconds limit);
+
+// Opens the driver's connection with the session set up (search path, the limit above).
+// Throws the connection's error on failure.
 void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings& s);
 
 // Re-opens the connection of a desk whose server connection was lost, with the same session

@@ -8,6 +8,7 @@
 #include "shared/SaveFailure.h"
 #include "support/DeskFixture.h"
 #include "support/PrivateServer.h"
+#include "support/TcpProxy.h"
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -49,6 +51,16 @@ struct Entry {
                                 }};
 };
 
+// A stock-card line and a ledger line under a slip, carrying a tag.
+void writeTagged(db::Connection& c, const QString& slip, const QString& itemId, const QString& tag)
+{
+    c.execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, ?, '1001', 1, ?)",
+              {slip, itemId, tag});
+    c.execute("INSERT INTO BILLING.tbBillingLedger (RefNum, IDNum, RevenueID, Amount, RequestDocID) "
+              "VALUES (?, '1001', 'CS', 10, ?)",
+              {slip, tag});
+}
+
 // A save as the work windows run it: a charge slip whose stock-card line and ledger line carry
 // a tag, so that the test finds what each save left behind. The hook runs last before the commit.
 Outcome save(testsupport::ScriptedPrompter& prompts, const QString& tag,
@@ -58,12 +70,7 @@ Outcome save(testsupport::ScriptedPrompter& prompts, const QString& tag,
     plan.patientId = "1001";
     plan.lines = {{1, "ITM1", "PARACETAMOL 500MG", 1, 10}};
     plan.postLine = [tag](const postingsave::PostingLine& line, const QString& slip) {
-        db::Connection& c = mdlMain::conn();
-        c.execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, ?, '1001', 1, ?)",
-                  {slip, line.itemId, tag});
-        c.execute("INSERT INTO BILLING.tbBillingLedger (RefNum, IDNum, RevenueID, Amount, RequestDocID) "
-                  "VALUES (?, '1001', 'CS', 10, ?)",
-                  {slip, tag});
+        writeTagged(mdlMain::conn(), slip, line.itemId, tag);
     };
     plan.takeNumber = [](db::Connection& c) { return mdlMain::TakeChargeSlipNumber(QString(), c); };
     plan.finishRows = [](db::Connection&, const QString&) {};
@@ -559,6 +566,111 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
     // The desk goes on: its next check brings the schema up to date.
     EXPECT_NO_THROW(conn().migrate());
 }
+
+// A desk that vanishes in the middle of its save (power cut, cable pulled, a network that
+// drops everything): its connection runs through a proxy that swallows its traffic and never
+// closes. Another desk's save waits only as long as the server lets the silent session live,
+// and the silent desk, once its traffic flows again, hears the truth of its save.
+enum class Silenced { AfterBegin, BeforeCommit };
+struct SilenceCase {
+    Silenced when;
+    bool shippedLimit; // else a short one, so that the suite stays quick
+};
+
+void PrintTo(const SilenceCase& k, std::ostream* os)
+{
+    *os << (k.when == Silenced::AfterBegin ? "after BEGIN" : "before COMMIT") << (k.shippedLimit ? ", shipped limit" : "");
+}
+
+// A save on a desk of its own (in a thread of its own): the save lock and the tagged lines.
+// What the desk was told: empty when it went through.
+QString saveOn(db::Connection& c, const QString& tag)
+{
+    try {
+        db::Transaction t(c);
+        writeTagged(c, tag, "ITM1", tag);
+        t.commit();
+        return {};
+    } catch (const platform::AppError& e) {
+        return e.description();
+    }
+}
+
+class VanishedDesk : public ServerOutage, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(VanishedDesk, AnotherDeskSavesWithinTheLimitAndTheSilentDeskHearsNothingWasSaved)
+{
+    const SilenceCase k = GetParam();
+    const std::chrono::seconds shipped = db::pg::silenceLimit();
+    if (!k.shippedLimit)
+        db::pg::setSilenceLimit(std::chrono::seconds(3));
+    const auto restore = qScopeGuard([shipped] { db::pg::setSilenceLimit(shipped); });
+    const qint64 limitMs = qint64(db::pg::silenceLimit().count()) * 1000;
+    // The program waits this long for another desk's lock before it says the database is busy.
+    conn().setCommandTimeout(120);
+
+    testsupport::TcpProxy proxy(server->socketFile());
+    const QString proxied = "Provider=" + db::pg::kProvider + ";Data Source=127.0.0.1;Port=" + QString::number(proxy.port()) +
+                            ";Catalog=" + db::connectionStringElement(conn().connectionString(), "Catalog") +
+                            ";User ID=" + db::connectionStringElement(conn().connectionString(), "User ID");
+    std::atomic<bool> silenced = false;
+    // The silent desk's save, and its save of the same entry once it is back when told that
+    // nothing was saved. Its connection is opened, used and closed in its own thread.
+    std::future<std::pair<QString, QString>> vanished = std::async(std::launch::async, [&] {
+        auto desk = db::Connection::openConnectionString(proxied);
+        desk->setReconnectTries(3, 200);
+        bool begun = false;
+        desk->watchStatements([&](const QString& sql, const QVariantList&) {
+            if (!silenced && (k.when == Silenced::AfterBegin ? begun : sql == QLatin1String("COMMIT"))) {
+                proxy.swallow();
+                silenced = true;
+            }
+            begun = begun || sql == QLatin1String("BEGIN");
+        });
+        std::pair<QString, QString> told{saveOn(*desk, "vanished"), QString()};
+        desk->watchStatements({});
+        if (told.first == db::kConnectionLostText)
+            told.second = saveOn(*desk, "vanished");
+        return told;
+    });
+    // However the test ends, the silent desk's traffic flows again and its thread ends.
+    const auto release = qScopeGuard([&] { proxy.flow(); });
+
+    for (int i = 0; i < 1000 && !silenced; ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(silenced);
+    ASSERT_EQ(server->adminStatement("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 20151 AND granted")
+                  .toInt(),
+              1)
+        << "the silent desk holds the save lock";
+
+    QElapsedTimer took;
+    took.start();
+    const Outcome other = save(*prompts, "other");
+    const qint64 waited = took.elapsed();
+    EXPECT_EQ(other.posted, Posted::Saved) << qPrintable(other.box);
+    EXPECT_EQ(other.box, "");
+    EXPECT_GT(waited, limitMs / 2) << "held up by the silent desk meanwhile";
+    EXPECT_LT(waited, limitMs + 5000);
+
+    proxy.flow();
+    ASSERT_EQ(vanished.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const auto [told, toldAgain] = vanished.get();
+    EXPECT_EQ(told.toStdString(), db::kConnectionLostText.toStdString()) << "the server rolled the silent desk's save back";
+    EXPECT_EQ(toldAgain.toStdString(), "") << "saved again once back";
+    auto aside = testsupport::secondConnection(conn());
+    EXPECT_EQ(left("vanished", *aside), std::make_pair(1, 1)) << "on the server once: by the save after it came back";
+    EXPECT_EQ(left("other", *aside), std::make_pair(1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerOutage, VanishedDesk,
+                         ::testing::Values(SilenceCase{Silenced::AfterBegin, false}, SilenceCase{Silenced::BeforeCommit, false},
+                                           SilenceCase{Silenced::BeforeCommit, true}),
+                         [](const ::testing::TestParamInfo<SilenceCase>& info) {
+                             return std::string(info.param.when == Silenced::AfterBegin ? "SilencedAfterBegin"
+                                                                                       : "SilencedBeforeCommit") +
+                                    (info.param.shippedLimit ? "_ShippedLimit" : "_ShortLimit");
+                         });
 
 // Another desk holding the save lock past this desk's lock timeout: on either engine.
 class SaveLockWait : public testsupport::DeskFixture {};

@@ -76,6 +76,13 @@ PrivateServer::~PrivateServer()
     }
 }
 
+QString PrivateServer::socketFile() const
+{
+    // The server takes its port from PGPORT, as the desks do.
+    const int port = qEnvironmentVariableIntValue("PGPORT") > 0 ? qEnvironmentVariableIntValue("PGPORT") : 5432;
+    return m_dir.filePath(".s.PGSQL." + QString::number(port));
+}
+
 void PrivateServer::start() { run("pg_ctl", startArguments()); }
 void PrivateServer::stopImmediately() { run("pg_ctl", stopArguments()); }
 QByteArray PrivateServer::stopLine() const { return shellLine(programLine("pg_ctl", stopArguments())); }

@@ -25,6 +25,8 @@ public:
     PrivateServer& operator=(const PrivateServer&) = delete;
 
     QString socketFolder() const { return m_dir.path(); }
+    // The socket itself, for a client that names it whole (a test's proxy).
+    QString socketFile() const;
     void stopImmediately();
     void start();
     // The shell lines of the same, for a thread that runs them with std::system while the
