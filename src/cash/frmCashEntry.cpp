@@ -82,6 +82,8 @@ posting::EntryTable cashTable()
     t.lastAdvanceColumn = cash::kAmount;
     t.codeColumn = cash::kCode;
     t.descriptionColumn = cash::kDescription;
+    // The amount's editor opens without scrolling the line number and the code out of view.
+    t.keepInView = cash::kAmount;
     t.quantityColumn = cash::kQuantity;
     // The price change opens on the hidden working price only, which no click reaches.
     t.amountColumn = cash::kWorkingPrice;

@@ -29,7 +29,12 @@ QList<int> modeWidths(int listMode, bool merova, int gridWidthTwips)
 
 ListHeader header(const QString& format, int listMode, bool merova, int gridWidthTwips)
 {
-    return {parseHeaderFormat(format), modeWidths(listMode, merova, gridWidthTwips)};
+    ListHeader h{parseHeaderFormat(format), modeWidths(listMode, merova, gridWidthTwips)};
+    if (listMode == 1) {
+        h.givingColumn = 2; // Patient Name
+        h.keptInView = 4;   // Station
+    }
+    return h;
 }
 
 } // namespace

@@ -22,6 +22,10 @@ HeaderFormat parseHeaderFormat(const QString& format);
 struct ListHeader {
     HeaderFormat format;
     QList<int> widths;
+    // The patient lists keep their station in view, the patient's name being the column that
+    // gives (-1: none, the list scrolls).
+    int givingColumn = -1;
+    int keptInView = -1;
 };
 ListHeader clearGridHeader(int listMode, bool merova, int gridWidthTwips);
 // The header a splitter drag re-applies: the same widths under slightly different texts.

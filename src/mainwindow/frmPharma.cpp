@@ -669,6 +669,8 @@ void frmPharma::ArrangePanes()
 void frmPharma::adjustGrid()
 {
     const QList<int> widths = worklist::returnsListWidths(pixelsToTwips(flexMSHList->width()));
+    // The returns list has its own widths and scrolls: no patient list's column gives here.
+    flexMSHList->setGivingColumn(-1, -1);
     for (int c = 0; c < widths.size() && c < flexMSHList->Cols(); ++c)
         flexMSHList->setColWidth(c, widths[c]);
 }

@@ -302,6 +302,7 @@ void frmPharma::ClearGrid()
         flexMSHList->setTextMatrix(0, c, h.format.headings[c]);
         flexMSHList->setColAlignment(c, h.format.alignments[c]);
     }
+    flexMSHList->setGivingColumn(h.givingColumn, h.keptInView);
     for (int c = 0; c < h.widths.size(); ++c)
         flexMSHList->setColWidth(c, h.widths[c]);
     if (hadCurrent)

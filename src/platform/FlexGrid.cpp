@@ -245,7 +245,9 @@ void FlexGrid::balance()
                 setColumnWidth(c, fittedWidth(c) - take);
         }
     const int room = viewport()->width() - (others - given);
-    const int width = std::max(m_designed[size_t(m_giver)] / 2, std::min(want, room));
+    // A column whose values show whole never gives what they need: the grid scrolls instead.
+    const int least = std::max(m_designed[size_t(m_giver)] / 2, m_whole[size_t(m_giver)] ? ownNeed(m_giver) : 0);
+    const int width = std::max(least, std::min(want, room));
     if (columnWidth(m_giver) != width)
         setColumnWidth(m_giver, width);
     m_balancing = false;

@@ -44,7 +44,8 @@ public:
     // The column that gives up width, down to half its designed width, so that the columns
     // up to `keepInView`, grown for their texts, still fit the grid's view (-1: none). Before
     // it gives any of the width its own text needs, the other columns in view give what they
-    // hold beyond their heading and values.
+    // hold beyond their heading and values. A giving column whose values show whole (below)
+    // never goes below its heading and values.
     void setGivingColumn(int col, int keepInView);
     // A column whose values always show whole, however much wider than designed (a date).
     void setColWhole(int col);

@@ -114,6 +114,9 @@ void CashInvoicePicker::ClearCIList()
     const int half = int(std::lround(platform::pixelsToTwips(m_invoices.width()) / 2.0 - 300));
     m_invoices.setColWidth(0, half);
     m_invoices.setColWidth(1, half);
+    // The date after the two designed columns stays in view: the sequence number, which repeats
+    // the invoice number, gives up the room it needs.
+    m_invoices.setGivingColumn(1, kInvoiceDate);
 }
 
 void CashInvoicePicker::ClearCIDetails()

@@ -36,17 +36,19 @@ void frmUnpostedCreditAdvise::Show()
 
 void frmUnpostedCreditAdvise::Form_Load()
 {
-    const db::Recordset rs = mdlMain::conn().query(
+    const db::Recordset rs = db::withShownDates(mdlMain::conn().query(
         "SELECT DISTINCT a.TransDate AS transdate, a.ORNumber AS ornumber, a.AdviseNo AS adviseno, a.ItemID AS itemid, "
         "b.ItemName AS itemname, a.UnitPrice, a.Quantity AS quantity, a.Amount AS amount, "
         "c.LastName || ', ' || c.FirstName || ' ' || c.MiddleName AS \"User\" "
         "FROM BILLING.tbCashCreditAdvise a LEFT JOIN tbInvMaster b ON a.ItemID = b.ItemID "
         "LEFT JOIN PASSWORD.tbpasswordmain c ON a.UserID = c.EmployeeId "
         "WHERE COALESCE(a.RecordStatus, '') = '' AND a.ORNumber = ? AND a.ItemID = ?",
-        { ORNumber, ItemID });
+        { ORNumber, ItemID }), "transdate");
     returns::showRows(*fgList, rs);
     for (int c = 0; c < fgList->Cols(); ++c)
         fgList->setColWidth(c, 1200);
+    // The date as every list writes it, whole.
+    fgList->setColWhole(0);
 }
 
 bool frmUnpostedCreditAdvise::cmdReprint_Click()

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -74,6 +75,46 @@ TEST_F(CashWindow, MoneyFiguresShowTheirTwoDecimals)
     EXPECT_TRUE(g->shownText(1, cash::kAtCost).contains(QRegularExpression("\\.[0-9][0-9]$")));
     EXPECT_EQ(w.txtTotal->text(), "13.50");
     EXPECT_EQ(w.txtDiscount->text(), "0.00");
+}
+
+// The amount's editor opens with the line number and the code still in view: a long description,
+// or the VAT columns a senior's discount brings out, do not scroll the grid sideways.
+TEST_F(CashWindow, TheAmountsEditorOpensWithTheLineAndItsCodeInView)
+{
+    const struct {
+        const char* what;
+        bool vatOut;
+    } cases[] = {{"a long description", false}, {"with the VAT columns", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mdlMain::isPharmaOptDiscountType = c.vatOut;
+        mdlMain::VATExemptSwitch = c.vatOut;
+        frmCashEntry w;
+        show(w);
+        auto* g = w.grid->flexMSEntry;
+        if (c.vatOut) {
+            w.optSeniorCitizen->click();
+            settle();
+            ASSERT_GT(g->ColWidth(cash::kVAT), 0);
+        }
+        g->setFocus();
+        settle();
+        type("100105"); // EXAMINATION GLOVES NON-STERILE, MEDIUM, 100S
+        key(Qt::Key_Return);
+        settle();
+        type("2");
+        key(Qt::Key_Return);
+        settle();
+        ASSERT_EQ(g->Col(), cash::kAmount);
+        ASSERT_TRUE(w.grid->txtEntry->isVisible());
+        EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(g->columnViewportPosition(0), 0) << "the line number in view";
+        EXPECT_LE(g->columnViewportPosition(cash::kAmount) + g->columnWidth(cash::kAmount), g->viewport()->width());
+        EXPECT_TRUE(g->geometry().contains(w.grid->txtEntry->geometry())) << "the editor over its cell";
+        EXPECT_GE(g->columnWidth(cash::kCode), QFontMetrics(g->font()).horizontalAdvance("100105"));
+        prompts->answer(platform::BoxAnswer::Yes);
+        w.close();
+    }
 }
 
 TEST_F(CashWindow, EndWalksCodeQuantityAmountAndTheNextLine)

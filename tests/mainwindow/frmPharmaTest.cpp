@@ -13,6 +13,7 @@
 #include "shared/IdleLock.h"
 #include "shared/frmLogOff.h"
 #include "support/PasswordRows.h"
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QStyle>
@@ -139,6 +140,38 @@ TEST_F(FrmPharmaTest, PendingListsShowTheirNamesWhole)
                         << text.toStdString();
             }
     }
+}
+
+// On the desk's screen, 1366 by 768, a pending list shows its station in view beside the whole
+// names ("OUT-PATIENT DEPARTMENT" was cut at the list's edge).
+TEST_F(FrmPharmaTest, PendingListsKeepTheirStationInViewOnTheDesksScreen)
+{
+    fillDemo();
+    open();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(0, 0, 1366, 768);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(1366, 768));
+    const platform::FlexGrid& g = *window->flexMSHList;
+    const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    const int station = 4;
+    for (const char* key : {"_1.1", "_2.1"}) {
+        SCOPED_TRACE(key);
+        click(key);
+        QApplication::processEvents();
+        ASSERT_GT(g.Rows(), 1);
+        ASSERT_EQ(g.TextMatrix(0, station), "Station");
+        EXPECT_EQ(g.columnViewportPosition(0), 0);
+        EXPECT_LE(g.columnViewportPosition(station) + g.columnWidth(station), g.viewport()->width());
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 0; c <= station; ++c) {
+                const QString text = g.TextMatrix(r, c);
+                EXPECT_GE(g.columnWidth(c), int(std::ceil(QFontMetricsF(g.font()).horizontalAdvance(text))) + 2 * margin)
+                    << text.toStdString();
+            }
+    }
+    EXPECT_EQ(g.TextMatrix(1, station), "OUT-PATIENT DEPARTMENT");
 }
 
 TEST_F(FrmPharmaTest, ViewMenuSetsTheListOrder)

@@ -168,4 +168,38 @@ TEST(FlexGridFormats, TheGivingColumnKeepsTheAmountInView)
     }
 }
 
+// A giving column whose values show whole (a patient's name in a work list) keeps them whole
+// however narrow the view: the grid scrolls rather than cut one. With room, the column kept in
+// view fits.
+TEST(FlexGridFormats, AGivingColumnShownWholeScrollsRatherThanCut)
+{
+    const QString name = "VILLANUEVA, CORAZON MENDOZA";
+    const struct {
+        int viewTwips;
+        bool fits;
+    } cases[] = {{6000, false}, {9000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewTwips);
+        FlexGrid g;
+        g.setCols(4);
+        g.setRows(2);
+        g.resize(platform::twipsToPixels(c.viewTwips), 200);
+        g.show();
+        const QStringList cells{"000451", "26001201", name, "OUT-PATIENT DEPARTMENT"};
+        for (int col = 0; col < 4; ++col) {
+            g.setTextMatrix(0, col, QString("Heading %1").arg(col));
+            g.setTextMatrix(1, col, cells[col]);
+            g.setColWhole(col);
+        }
+        g.setGivingColumn(2, 3);
+        const int designed[] = {1500, 1500, 4500, 1500};
+        for (int col = 0; col < 4; ++col)
+            g.setColWidth(col, designed[col]);
+        for (int col = 0; col < 4; ++col)
+            EXPECT_GE(g.columnWidth(col), need(g, cells[col])) << cells[col].toStdString();
+        const int right = g.columnViewportPosition(3) + g.columnWidth(3);
+        EXPECT_EQ(right <= g.viewport()->width(), c.fits) << right << " " << g.viewport()->width();
+    }
+}
+
 } // namespace

@@ -9,9 +9,14 @@
 #include "returns/frmReturn.h"
 #include "returns/frmReturnCash.h"
 #include "returns/frmReturnCashEntry.h"
+#include "returns/frmReturnCI.h"
+#include "returns/frmUnpostedCreditAdvise.h"
+#include "db/ServerFunctions.h"
 #include "support/TableRows.h"
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <cmath>
 #include <functional>
@@ -59,6 +64,55 @@ TEST_F(Returns, TheReceiptsLinesShowTheirDateAndMoneyAsTheListsDo)
               "12/13/2026 08:41 | 0048213 | 100112 | ALCOHOL 70% ISOPROPYL, 500 ML | 115.00 | 1 | 115.00 | 115.00\n"
               "12/13/2026 08:41 | 0048213 | 100113 | FACE MASK 3-PLY SURGICAL, 50S | 180.00 | 1 | 180.00 | 180.00");
     EXPECT_TRUE(right);
+}
+
+// The pending advises and the cash invoice listing write their dates as the other lists do,
+// and show them whole within the list's view, beside a receipt number of seven digits.
+TEST_F(Returns, TheAdvisesAndInvoicesShowTheirDatesWholeAndInView)
+{
+    const QString at = db::toDbDateTime(clock.addSecs(-600));
+    exec("INSERT INTO BILLING.tbCashCreditAdvise (RevenueID, AdviseNo, ORNumber, ItemID, UnitPrice, Quantity, Amount, "
+         "UserID, TransDate, RecordStatus) VALUES ('CS', 'CS90', '0048213', '100113', 180, 1, 180, '1001', ?, '')",
+        { at });
+    exec("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, UserID, LocationID, "
+         "SummaryCode, TransType) VALUES ('CASH', 'CASH', '100113', ?, '0048299', 1, 180, '1001', '21', 'CS', 'CS')",
+        { at });
+    const struct {
+        const char* list;
+        std::function<std::unique_ptr<QDialog>()> open;
+        const char* grid;
+        int col;
+    } cases[] = {
+        { "Unposted Credit Advise",
+            [] {
+                auto w = std::make_unique<frmUnpostedCreditAdvise>();
+                w->ORNumber = "0048213";
+                w->ItemID = "100113";
+                w->Form_Load();
+                return std::unique_ptr<QDialog>(std::move(w));
+            },
+            "fgList", 0 },
+        { "Cash Invoice Listing", [] { return std::unique_ptr<QDialog>(std::make_unique<frmReturnCI>()); },
+            "flexMSHCIList", 2 },
+    };
+    const QRegularExpression dated("^[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}$");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::unique_ptr<QDialog> window = c.open();
+        window->show();
+        QApplication::processEvents();
+        auto* g = window->findChild<platform::FlexGrid*>(c.grid);
+        ASSERT_TRUE(g);
+        ASSERT_GT(g->Rows(), 1);
+        const QString date = g->shownText(1, c.col);
+        EXPECT_TRUE(dated.match(date).hasMatch()) << date.toStdString();
+        EXPECT_GE(g->columnWidth(c.col), need(*g, date));
+        EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+        EXPECT_LE(g->columnViewportPosition(c.col) + g->columnWidth(c.col), g->viewport()->width());
+        for (int col = 0; col < c.col; ++col)
+            EXPECT_GE(g->columnWidth(col), need(*g, g->shownText(1, col))) << g->shownText(1, col).toStdString();
+        window->hide();
+    }
 }
 
 // Every return grid stands its quantities, stock and amounts right and shows a line's
