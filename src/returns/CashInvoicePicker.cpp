@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "components/clsDrug.h"
 #include "db/Connection.h"
+#include "db/PaidReceipts.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
@@ -162,7 +163,7 @@ bool CashInvoicePicker::ok()
     Quantity = ItemQty(ItemCode);
     const double issued = numbers::numberAtStart(m_details.TextMatrix(row, kQuantity));
     if (issued > 0)
-        Amount = numbers::numberAtStart(m_details.TextMatrix(row, kAmount)) / issued;
+        Amount = db::paidUnitPrice(numbers::numberAtStart(m_details.TextMatrix(row, kAmount)), issued);
     TheresEntry = true;
     return true;
 }
@@ -196,9 +197,7 @@ bool CashInvoicePicker::cancelInvoice()
         const double left = ItemQty(code);
         if (left <= 0)
             continue;
-        const double issued = numbers::numberAtStart(m_details.TextMatrix(r, kQuantity));
-        const double unit = issued > 0 ? numbers::numberAtStart(m_details.TextMatrix(r, kAmount)) / issued : 0;
-        plan.lines.append({ r, code, m_details.TextMatrix(r, 1), left, left * unit });
+        plan.lines.append({ r, code, m_details.TextMatrix(r, 1), left, 0 });
     }
     if (plan.lines.isEmpty()) {
         platform::msgBox(
@@ -214,8 +213,10 @@ bool CashInvoicePicker::cancelInvoice()
     plan.postLine = [&](const postingsave::PostingLine& line, const QString&) {
         using components::omitted;
         QString host;
+        // What is left of the item takes the rest of what was paid for it.
+        const double rest = receiptItemReturns(conn(), invoice, line.itemId).balance();
         DrugComponent->Drug.AppendStockCard("CASH", "CASH", line.itemId, GetServerDateTime(), invoice, line.quantity, 0,
-            line.amount, CurrentUserID, QString(), QString(), StockLocationID, QString(), "OP", shift, "CC", "CC",
+            rest, CurrentUserID, QString(), QString(), StockLocationID, QString(), "OP", shift, "CC", "CC",
             omitted, "C", omitted, omitted, "O", omitted, 3, invoice, omitted, QString(), host, today);
     };
     plan.finishRows = [](db::Connection&, const QString&) {};

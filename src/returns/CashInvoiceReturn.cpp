@@ -22,6 +22,7 @@
 #include "shared/frmDeletePassword.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include <QHash>
 #include <QUuid>
 
 namespace returns {
@@ -127,13 +128,13 @@ bool CashInvoiceReturn::commitQuantity(int row, const QString& text)
         return false;
     const double quantity = *read;
     // Held to what is left now, not to the figure picked: an advise may have taken some since.
-    const double left = mdlMain::receiptItemReturns(mdlMain::conn(), m_cells.TextMatrix(row, kInvoice),
-        m_cells.TextMatrix(row, kCode)).left();
-    if (quantity > left) {
+    const mdlMain::ReceiptItemReturns sums = mdlMain::receiptItemReturns(mdlMain::conn(), m_cells.TextMatrix(row, kInvoice),
+        m_cells.TextMatrix(row, kCode));
+    if (quantity > sums.left()) {
         msgBox("Quantity returned is greater than quantity issued.", BoxIcon::Exclamation);
         return false;
     }
-    m_cells.setTextMatrix(row, kAmount, numbers::format(quantity * cell(row, kUnitAmount), "######.00"));
+    m_cells.setTextMatrix(row, kAmount, numbers::format(sums.credit(quantity, cell(row, kUnitAmount)), "######.00"));
     return true;
 }
 
@@ -181,6 +182,7 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
     QString postingDate = PostingDate;
     // The save's own key: its slip prints these lines and no other save's.
     const QString saveKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QHash<int, double> credited; // per row
     plan.postLine = [&](const postingsave::PostingLine& line, const QString&) {
         using components::omitted;
         db::Connection& c = conn();
@@ -188,16 +190,20 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
         const QString item = line.itemId.trimmed();
         // Checked inside the save: what came back of the invoice's item meanwhile, by either
         // road, counts too.
-        const double left = mdlMain::receiptItemReturns(c, invoice, item).left();
+        const mdlMain::ReceiptItemReturns sums = mdlMain::receiptItemReturns(c, invoice, item);
+        const double left = sums.left();
         if (line.quantity > left + 1e-9)
             throw platform::AppError(platform::kReraisedNumber,
                 platform::kProjectName + ".frmReturnCashEntry.cmdSave_Click",
                 "Line " + QString::number(line.row) + " (" + item + "): only " + numbers::plain(std::max(0.0, left))
                     + " of invoice " + invoice + " can still be returned.");
+        // What the buyer paid for these units, as it stands now; the slip prints the same.
+        const double amount = sums.credit(line.quantity, cell(line.row, kUnitAmount));
+        credited.insert(line.row, amount);
         const QString cashId = stockcard::SlipCashBuyer(invoice);
         QString host = HostID;
         DrugComponent->Drug.AppendStockCard("CASH", cashId, line.itemId, db::serverNow().date().toString("MM/dd/yyyy"),
-            invoice, line.quantity, 0, line.amount, CurrentUserID, QString(), QString(), StockLocationID, QString(),
+            invoice, line.quantity, 0, amount, CurrentUserID, QString(), QString(), StockLocationID, QString(),
             "OP", shift, "CC", "CC", omitted, "C", omitted, omitted, "O", omitted, 2, invoice, 0, "CASH", host,
             postingDate, shift);
         // The row just written (saves queue up on the write lock, so it is the newest of its
@@ -217,7 +223,7 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
             c.execute("INSERT INTO tbPharmaCMPrint (UserID, RefNum, IDNum, ChargeSlip, Description, Quantity, Amount) "
                       "VALUES (?, ?, 'CASH', ?, ?, ?, ?)",
                 { HostID, saveKey, m_cells.TextMatrix(line.row, kInvoice).trimmed(), line.description.trimmed(),
-                    line.quantity, line.amount });
+                    line.quantity, credited.value(line.row) });
     };
     plan.entry = &m_kept;
     const postingsave::Posted posted = postingsave::postAndReport(plan);

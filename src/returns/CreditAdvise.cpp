@@ -135,10 +135,30 @@ bool CreditAdvise::commitQuantity(int row, const QString& text)
         msgBox("Quantity 0 is not allowed.", BoxIcon::Exclamation);
         return false;
     }
-    m_cells.setTextMatrix(row, kAmount, amountText(quantity * cell(row, kUnitPrice)));
+    m_cells.setTextMatrix(row, kQuantity, typed);
+    creditRows(row);
     if (totalChanged)
         totalChanged();
     return true;
+}
+
+void CreditAdvise::creditRows(int row)
+{
+    const QString receipt = m_cells.TextMatrix(row, kOR).trimmed();
+    const QString item = m_cells.TextMatrix(row, kCode).trimmed();
+    // The rows of the receipt's item are credited top to bottom, as the save writes them: the
+    // row that brings back its last units takes what is still standing of what was paid.
+    mdlMain::ReceiptItemReturns sums = mdlMain::receiptItemReturns(mdlMain::conn(), receipt, item);
+    for (int r = 1; r < m_cells.Rows(); ++r) {
+        if (m_cells.TextMatrix(r, kOR).trimmed() != receipt || m_cells.TextMatrix(r, kCode).trimmed() != item
+            || !(cell(r, kQuantity) > 0))
+            continue;
+        const double amount = sums.credit(cell(r, kQuantity), cell(r, kUnitPrice));
+        if (r >= row)
+            m_cells.setTextMatrix(r, kAmount, amountText(amount));
+        sums.returned += cell(r, kQuantity);
+        sums.credited += amount;
+    }
 }
 
 bool CreditAdvise::hasReason()
@@ -213,23 +233,26 @@ CreditAdvise::Saved CreditAdvise::save()
         // Checked inside the save against every line of the receipt that sold the item: all
         // advises of the receipt's item count, this one's earlier rows included, and so do its
         // cash-invoice returns.
-        const double left = mdlMain::receiptItemReturns(c, receipt, item).left();
+        const mdlMain::ReceiptItemReturns sums = mdlMain::receiptItemReturns(c, receipt, item);
+        const double left = sums.left();
         if (line.quantity > left + 1e-9)
             throw platform::AppError(platform::kReraisedNumber,
                 platform::kProjectName + ".frmReturnCash.SaveCashCreditAdvise",
                 "Line " + QString::number(line.row) + " (" + item.trimmed() + "): only "
                     + numbers::plain(std::max(0.0, left)) + " of the receipt's quantity can still be returned.");
+        // What the buyer paid for these units, as it stands now.
+        const double amount = sums.credit(line.quantity, cell(line.row, kUnitPrice));
         if (GetPharmaSwitch("23")) {
             using components::omitted;
             const QString memo = mdlMain::TakeAssessmentNumber(mdlMain::AssessmentCounter::CreditMemo, c);
             const QString now = db::fromDbDateTime(c.scalar("SELECT GETDATE()")).toString("MM/dd/yyyy HH:mm:ss");
-            DrugComponent->Drug.AppendStockCard(QString(), "CASH", item, now, receipt, line.quantity, 0, line.amount,
+            DrugComponent->Drug.AppendStockCard(QString(), "CASH", item, now, receipt, line.quantity, 0, amount,
                 recordedUser, QString(), QString(), RuzoderoduLocationID, QString(), "OPD", shift, "CC", "CC",
                 QString(), "D", QString(), QString(), "O", 0, 2, memo);
         }
         db::callProcedure(c, "spCash_SaveCMAdvise",
             QVariantList { "CS", advise, receipt, payeeName, item, cell(line.row, kUnitPrice), line.quantity,
-                line.amount, recordedUser });
+                amount, recordedUser });
         if (isMovrel())
             c.execute("UPDATE BILLING.tbCashCreditAdvise SET Remarks = ? WHERE RevenueID = 'CS' AND AdviseNo = ? "
                       "AND ORNumber = ?",

@@ -73,6 +73,8 @@ public:
 
 private:
     double cell(int row, int col) const;
+    // The amounts of the rows of that row's receipt item, from the row down.
+    void creditRows(int row);
     bool hasReason();
     platform::FlexGrid& m_cells;
     // The advise on screen, its subject the receipt: cleared, as after its own save, when the

@@ -1,8 +1,18 @@
 #include "shared/ReceiptReturns.h"
 #include "db/Connection.h"
-#include "db/Procedures.h"
+#include "db/PaidReceipts.h"
+#include <algorithm>
 
 namespace mdlMain {
+
+double ReceiptItemReturns::balance() const { return std::max(0.0, db::toCentavo(paid - credited)); }
+
+double ReceiptItemReturns::credit(double quantity, double unitPrice) const
+{
+    if (quantity >= left())
+        return balance();
+    return std::min(balance(), db::toCentavo(quantity * unitPrice));
+}
 
 ReceiptItemReturns receiptItemReturns(db::Connection& c, const QString& receipt, const QString& itemId)
 {
@@ -11,30 +21,25 @@ ReceiptItemReturns receiptItemReturns(db::Connection& c, const QString& receipt,
     const QString item = itemId.trimmed();
     // A paid receipt sold what its paid lines hold, issued or not; a cash invoice with no
     // receipt behind it, what it carded.
-    const db::Recordset lines = db::openProcedure(c, "Pharma_LoadORDetails", {number, QStringLiteral("CS")});
+    const db::Recordset lines = db::paidReceiptLines(c, number, QStringLiteral("CS"));
     bool paid = false;
     for (int i = 0; i < lines.recordCount(); ++i)
-        if (lines.at(i, "Code").toString().trimmed() == item) {
+        if (lines.at(i, "ItemID").toString().trimmed().compare(item, Qt::CaseInsensitive) == 0) {
             r.sold += lines.at(i, "Quantity").toDouble();
+            r.paid += lines.at(i, "Paid").toDouble();
             paid = true;
         }
-    if (!paid)
-        r.sold = c.scalar("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard "
-                          "WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH' AND SummaryCode = 'CS'",
-                          {number, item})
-                     .toDouble();
-    const double advised = c.scalar("SELECT COALESCE(SUM(COALESCE(Quantity, 0)), 0) FROM BILLING.tbCashCreditAdvise "
-                                    "WHERE ORNumber = ? AND ItemID = ?",
-                                    {number, item})
-                               .toDouble();
-    // The cash returns and cancellations carded under the number. An advise's own line (under
-    // its cash credit memo, "CM" and the counter) is the unit its advise line counts already.
-    const double carded = c.scalar("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard "
-                                   "WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH' AND SummaryCode = 'CC' "
-                                   "AND NOT " + db::adviseCardLine("tbInvStockCard"),
-                                   {number, item})
-                              .toDouble();
-    r.returned = advised + carded;
+    if (!paid) {
+        const db::Recordset carded = c.query("SELECT COALESCE(SUM(Quantity), 0) AS Quantity, "
+                                             "COALESCE(SUM(Amount), 0) AS Amount FROM tbInvStockCard "
+                                             "WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH' AND SummaryCode = 'CS'",
+                                             {number, item});
+        r.sold = carded.number("Quantity");
+        r.paid = carded.number("Amount");
+    }
+    const db::ItemReturned back = db::itemReturned(c, number, item);
+    r.returned = back.quantity;
+    r.credited = back.amount;
     return r;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// What of an item a paid receipt or cash invoice can still take back. A paid receipt's items
-// come back by two roads: a credit advise against the receipt, and a cash-invoice return (its
-// issue cards the lines under the receipt's number, so it is one of the day's cash invoices).
-// Both roads hold to this one sum: the receipt pickers, both quantity editors and both saves.
+// What of an item a paid receipt or cash invoice can still take back, and at what. A paid
+// receipt's items come back by two roads: a credit advise against the receipt, and a cash-invoice
+// return (its issue cards the lines under the receipt's number, so it is one of the day's cash
+// invoices). Both roads hold to this one sum: the receipt pickers, both quantity editors and
+// both saves.
 #include <QString>
 
 namespace db { class Connection; }
@@ -12,7 +13,15 @@ namespace mdlMain {
 struct ReceiptItemReturns {
     double sold = 0;     // every line of the receipt (else of the cash invoice) that sold the item
     double returned = 0; // every advise, posted or not, and every cash return carded under the number
+    double paid = 0;     // what the buyer paid for those lines (else what the invoice carded them at)
+    double credited = 0; // what those returns credited
     double left() const { return sold - returned; }
+    // What is still standing of what was paid.
+    double balance() const;
+    // What `quantity` units coming back now are credited: the units at `unitPrice`, and the
+    // units that bring back the last of the item whatever is still standing, so that all of it
+    // back credits exactly what was paid; never more than is still standing.
+    double credit(double quantity, double unitPrice) const;
 };
 
 ReceiptItemReturns receiptItemReturns(db::Connection& c, const QString& receipt, const QString& itemId);

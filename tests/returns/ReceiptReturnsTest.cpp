@@ -233,12 +233,18 @@ public:
         ASSERT_TRUE(commits(first, c.firstTakes)) << said().toStdString();
         ASSERT_TRUE(saves(first)) << said().toStdString();
         prompts->shown.clear();
-        // The receipt's lines show what still stands of each, whichever road took the masks.
+        // The receipt's two lines of masks show, between them, what still stands of the 540.00
+        // paid for the three, whichever road took them: taken off once, none below zero.
         const db::Recordset lines = db::openProcedure(conn(), "Pharma_LoadORDetails", { "0048213", "CS" });
+        double standing = 0;
         for (int i = 0; i < lines.recordCount(); ++i)
-            if (lines.at(i, "Code").toString().trimmed() == "100113")
-                EXPECT_DOUBLE_EQ(lines.at(i, "Balance").toDouble(),
-                    lines.at(i, "Amount").toDouble() - 180.0 * c.firstTakes);
+            if (lines.at(i, "Code").toString().trimmed() == "100113") {
+                const double balance = lines.at(i, "Balance").toDouble();
+                EXPECT_GE(balance, 0);
+                EXPECT_LE(balance, lines.at(i, "Amount").toDouble());
+                standing += balance;
+            }
+        EXPECT_DOUBLE_EQ(standing, 540.0 - 180.0 * c.firstTakes);
         // The cash invoice listing shows them returned, each once, whichever road took them.
         const db::Recordset details = db::openProcedure(conn(), "Pharma_CashDalvoCIDetails", { "0048213" });
         double listedBack = 0;

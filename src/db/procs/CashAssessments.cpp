@@ -157,11 +157,12 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
     });
 
     // The paid lines of one official receipt: the lines of the assessment it paid, revoked
-    // lines left out, in the order they were assessed.
+    // lines left out, item by item in the order they were assessed.
     r.add("Pharma_LoadPaidAssessmentItems", {{"@ORNumber", QMetaType::QString, 20}}, [](ProcCall& c) {
         return c.conn.query("SELECT a.ItemID, a.Quantity, a.Amount FROM BILLING.tbCashCommunication k "
                             "JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
-                            "WHERE k.RefNum = ? AND COALESCE(a.RecordStatus, '') <> 'R' ORDER BY a.ItemID",
+                            "WHERE k.RefNum = ? AND COALESCE(a.RecordStatus, '') <> 'R' "
+                            "ORDER BY a.ItemID, COALESCE(a.LineNum, 0)",
                             {c.text("@ORNumber")});
     });
 

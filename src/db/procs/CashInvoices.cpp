@@ -2,8 +2,10 @@
 // picker lists them.
 #include "db/DateText.h"
 #include "db/LikePattern.h"
+#include "db/PaidReceipts.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
+#include <algorithm>
 
 namespace db {
 
@@ -24,10 +26,11 @@ void registerProcs_CashInvoices(ProcedureRegistry& r)
 
     // An invoice's issue and return lines, oldest first. A paid receipt's items also come back on
     // credit advises: each advise line is listed as returned, and the card line an advise writes
-    // under its "CM" memo is that same return, so it is not listed again.
+    // under its "CM" memo is that same return, so it is not listed again. A paid receipt's issue
+    // lines show what the buyer paid for them, not the price they were carded at.
     r.add("Pharma_CashDalvoCIDetails", { { "@RefNum", QMetaType::QString, 30 } }, [](ProcCall& c) {
         const QString invoice = c.text("@RefNum").trimmed();
-        return withShownDates(c.conn.query(
+        Recordset rs = c.conn.query(
             "SELECT X.ItemID AS \"Code\", TRIM(COALESCE(M.ItemName, '') || ' ' || COALESCE(M.ItemDesc, '')) AS \"Drug "
             "Name\", "
             "X.Quantity AS \"Quantity\", X.Amount AS \"Amount\", X.Kind AS \"Transaction\", "
@@ -41,7 +44,26 @@ void registerProcs_CashInvoices(ProcedureRegistry& r)
             "LEFT JOIN tbInvMaster M ON M.ItemID = X.ItemID "
             "LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = X.UserID "
             "ORDER BY X.TransDate, X.Road, X.Seq",
-            { invoice, invoice }), "Trans. Date");
+            { invoice, invoice });
+        // Each paid line of an item was issued as one card line of its quantity.
+        const Recordset paid = paidReceiptLines(c.conn, invoice, QStringLiteral("CS"));
+        QHash<QString, QList<std::pair<double, double>>> paidOf; // per item: quantity, paid
+        for (int i = 0; i < paid.recordCount(); ++i)
+            paidOf[paid.at(i, "ItemID").toString().trimmed().toUpper()].append(
+                { paid.at(i, "Quantity").toDouble(), paid.at(i, "Paid").toDouble() });
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            rs.setPosition(i);
+            QList<std::pair<double, double>>& lines = paidOf[rs.text("Code").trimmed().toUpper()];
+            if (rs.text("Transaction") != "Issued" || lines.isEmpty())
+                continue;
+            auto line = std::find_if(lines.begin(), lines.end(),
+                [&](const auto& l) { return l.first == rs.number("Quantity"); });
+            if (line == lines.end())
+                line = lines.begin();
+            rs.setValue("Amount", line->second);
+            lines.erase(line);
+        }
+        return withShownDates(rs, "Trans. Date");
     });
 
     // The invoice's lines for its receipt slip; the slip reads them itself, nothing is kept.

@@ -1,7 +1,9 @@
 // The cash credit advises: the paid receipt and its lines as the advise window reads them, and
 // the advise line it writes.
+#include "db/PaidReceipts.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
+#include <algorithm>
 
 namespace db {
 
@@ -17,23 +19,29 @@ void registerProcs_CreditAdvises(ProcedureRegistry& r)
             { c.text("@ORNumber").trimmed() });
     });
 
-    // The receipt's lines of a department: paid date, receipt, item, what it sold, at what unit price, and the amount
-    // still standing after what came back of the item by either road (its balance): the advises written against it
-    // and the cash returns carded under its number (an advise's own card line, under its "CM" memo, is its advise's).
+    // The receipt's lines of a department: paid date, receipt, item, what it sold, at what unit price the buyer paid
+    // for it, what is still standing of the line (its balance) and what was paid for it. What came back of an item by
+    // either road is taken off its lines once in all, line by line, and leaves none below zero.
     r.add("Pharma_LoadORDetails", { receipt, { "@RevenueID", QMetaType::QString, 5 } }, [](ProcCall& c) {
-        return c.conn.query(
-            "SELECT c.TransDate AS \"TransDate\", c.RefNum AS \"Refnum\", a.ItemID AS \"Code\", "
-            "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS \"Product Description\", "
-            "a.Amount / NULLIF(a.Quantity, 0) AS \"UniPrice\", a.Quantity AS \"Quantity\", "
-            "a.Amount - COALESCE((SELECT SUM(v.Amount) FROM BILLING.tbCashCreditAdvise v "
-            "WHERE v.ORNumber = c.RefNum AND v.ItemID = a.ItemID), 0) "
-            "- COALESCE((SELECT SUM(s.Amount) FROM tbInvStockCard s WHERE s.RefNum = c.RefNum AND s.ItemID = a.ItemID "
-            "AND s.IdNum = 'CASH' AND s.SummaryCode = 'CC' AND NOT " + adviseCardLine("s") + "), 0) "
-            "AS \"Balance\", a.Amount AS \"Amount\" "
-            "FROM BILLING.tbCashCommunication c JOIN BILLING.tbCashAssessment a ON a.RefNum = c.AssessNum "
-            "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
-            "WHERE c.RefNum = ? AND a.RevenueID = ? AND COALESCE(a.RecordStatus, '') = '' ORDER BY a.ItemID",
-            { c.text("@ORNumber").trimmed(), c.text("@RevenueID") });
+        const QString number = c.text("@ORNumber").trimmed();
+        const Recordset lines = paidReceiptLines(c.conn, number, c.text("@RevenueID"));
+        QHash<QString, double> back; // per item, what of its returns is still to be taken off its lines
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < lines.recordCount(); ++i) {
+            const QString item = lines.at(i, "ItemID").toString();
+            const QString key = item.trimmed().toUpper();
+            if (!back.contains(key))
+                back.insert(key, itemReturned(c.conn, number, item).amount);
+            const double paid = lines.at(i, "Paid").toDouble();
+            const double quantity = lines.at(i, "Quantity").toDouble();
+            const double off = std::clamp(back.value(key), 0.0, paid);
+            back[key] -= off;
+            rows.append({ lines.at(i, "TransDate"), lines.at(i, "RefNum"), item, lines.at(i, "Description"),
+                quantity > 0 ? QVariant(paidUnitPrice(paid, quantity)) : QVariant(), lines.at(i, "Quantity"),
+                toCentavo(paid - off), paid });
+        }
+        return Recordset(
+            { "TransDate", "Refnum", "Code", "Product Description", "UniPrice", "Quantity", "Balance", "Amount" }, rows);
     });
 
     // Writes one advise line, unposted and dated now.

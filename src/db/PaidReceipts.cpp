@@ -1,0 +1,67 @@
+#include "db/PaidReceipts.h"
+#include "db/Connection.h"
+#include "db/Procedures.h"
+#include <algorithm>
+#include <cmath>
+
+namespace db {
+
+double toCentavo(double value)
+{
+    // Taken to the millionth first, so that a binary 1.00499999... counts as the 1.005 it stands for.
+    const double hundredths = std::round(value * 1e6) / 1e4;
+    return std::round(hundredths) / 100;
+}
+
+double paidUnitPrice(double amount, double quantity)
+{
+    if (!(quantity > 0))
+        return 0;
+    const double hundredths = std::round(amount / quantity * 1e6) / 1e4;
+    return std::floor(hundredths) / 100;
+}
+
+Recordset paidReceiptLines(Connection& c, const QString& receipt, const QString& revenueId)
+{
+    // A line's net is what the total of its slip summed: its amount after the assessment's
+    // discount (a senior's line also without the VAT it is exempt from). A line kept before its
+    // net was kept counts its Amount, as its reprint does. The cashier's card discount comes off.
+    const Recordset rs = c.query(
+        "SELECT k.TransDate, k.RefNum, a.ItemID, "
+        "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS Description, a.Quantity, "
+        "COALESCE(a.NetAmount, a.Amount, 0) - COALESCE(a.CardDiscount, 0) AS Net "
+        "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
+        "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
+        "WHERE k.RefNum = ? AND a.RevenueID = ? AND COALESCE(a.RecordStatus, '') = '' "
+        "ORDER BY a.ItemID, COALESCE(a.LineNum, 0)",
+        {receipt.trimmed(), revenueId});
+    // The cashier collected the lines' sum to the centavo: each line is given its share of that
+    // rounding, so that the lines add up to what was collected.
+    QVector<QVector<QVariant>> rows;
+    double running = 0;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const double before = toCentavo(running);
+        running += std::max(0.0, rs.at(i, "Net").toDouble());
+        rows.append({rs.at(i, "TransDate"), rs.at(i, "RefNum"), rs.at(i, "ItemID"), rs.at(i, "Description"),
+                     rs.at(i, "Quantity"), toCentavo(toCentavo(running) - before)});
+    }
+    return Recordset({"TransDate", "RefNum", "ItemID", "Description", "Quantity", "Paid"}, rows);
+}
+
+ItemReturned itemReturned(Connection& c, const QString& receipt, const QString& itemId)
+{
+    const QVariantList key{receipt.trimmed(), itemId.trimmed()};
+    const Recordset advised = c.query("SELECT COALESCE(SUM(COALESCE(Quantity, 0)), 0) AS Quantity, "
+                                      "COALESCE(SUM(COALESCE(Amount, 0)), 0) AS Amount "
+                                      "FROM BILLING.tbCashCreditAdvise WHERE ORNumber = ? AND ItemID = ?",
+                                      key);
+    const Recordset carded = c.query("SELECT COALESCE(SUM(COALESCE(Quantity, 0)), 0) AS Quantity, "
+                                     "COALESCE(SUM(COALESCE(Amount, 0)), 0) AS Amount FROM tbInvStockCard "
+                                     "WHERE RefNum = ? AND ItemID = ? AND IdNum = 'CASH' AND SummaryCode = 'CC' AND NOT " +
+                                         adviseCardLine("tbInvStockCard"),
+                                     key);
+    return {advised.number("Quantity") + carded.number("Quantity"),
+            toCentavo(advised.number("Amount") + carded.number("Amount"))};
+}
+
+} // namespace db
