@@ -21,6 +21,8 @@ namespace cash {
 namespace {
 using platform::BoxIcon;
 using platform::msgBox;
+// Another desk issued the receipt first: found inside the transaction.
+struct ProcessedElsewhere {};
 } // namespace
 
 PaidAssessment::PaidAssessment(platform::FlexGrid& cells)
@@ -148,11 +150,8 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
         db::Transaction t(c);
         // Another desk may have issued the receipt since this one opened it.
         const db::Recordset mark = c.query("SELECT RecordStatus FROM BILLING.tbCashCommunication WHERE RefNum = ?", {ORNumber});
-        if (!mark.isEmpty() && mark.text("RecordStatus").trimmed().toUpper() == "Y") {
-            msgBox("This receipt has already been processed. Nothing was posted.", BoxIcon::Information,
-                   platform::BoxButtons::Ok, "MESSAGE");
-            return Saved::Refused;
-        }
+        if (!mark.isEmpty() && mark.text("RecordStatus").trimmed().toUpper() == "Y")
+            throw ProcessedElsewhere{};
         db::openProcedure(c, "Pharma_DeleteDalvoCashPrint", {HostID});
         const QString now = db::toDbDateTime(c.serverNow());
         QString noHost;
@@ -174,6 +173,11 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
         CashInfo().Update_CashCommunication(ORNumber);
         c.noteDocument("official receipt", orNumber, QStringLiteral("the stock card"));
         t.commit();
+    } catch (const ProcessedElsewhere&) {
+        // Told once the transaction has rolled back: the save lock never waits on the clerk.
+        msgBox("This receipt has already been processed. Nothing was posted.", BoxIcon::Information,
+               platform::BoxButtons::Ok, "MESSAGE");
+        return Saved::Refused;
     } catch (...) {
         // Whatever failed, the transaction is gone with it.
         savefailure::tell(platform::currentError());

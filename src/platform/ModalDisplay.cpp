@@ -11,10 +11,13 @@ QHash<QString, ModalHandler>& handlers()
     return h;
 }
 bool g_strict = false;
+std::function<void(const QDialog&)> g_watcher;
 }
 
 int showModal(QDialog& window)
 {
+    if (g_watcher)
+        g_watcher(window);
     const QString cls = QString::fromLatin1(window.metaObject()->className());
     auto it = handlers().find(cls);
     if (it != handlers().end()) {
@@ -39,5 +42,7 @@ void clearModalHandlers()
 }
 
 bool modalHandlersActive() { return g_strict; }
+
+void setModalWatcher(std::function<void(const QDialog&)> watcher) { g_watcher = std::move(watcher); }
 
 } // namespace platform

@@ -16,5 +16,8 @@ void setModalHandler(const QString& className, ModalHandler handler);
 void clearModalHandlers();
 // True while any handler is installed: tests then refuse windows without a handler.
 bool modalHandlersActive();
+// Tests: told of every modal window just before it is shown, handled or not; clearing the
+// handlers leaves it in place.
+void setModalWatcher(std::function<void(const QDialog&)> watcher);
 
 } // namespace platform

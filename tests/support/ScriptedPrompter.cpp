@@ -1,7 +1,30 @@
 #include "support/ScriptedPrompter.h"
+#include "app/Globals.h"
+#include "components/Session.h"
+#include "db/Connection.h"
+#include "platform/ModalDisplay.h"
+#include <QDialog>
 #include <gtest/gtest.h>
 
 namespace testsupport {
+
+void expectNoDeskTransaction(const QString& what)
+{
+    const auto& session = mdlMain::SessionUser;
+    if (!session || !session->hasConnection())
+        return;
+    const int depth = session->SQLConnection().transactionDepth();
+    if (depth > 0)
+        ADD_FAILURE() << what.toStdString() << " shown while the desk's transaction is open (depth " << depth << ")";
+}
+
+void checkModalWindowsOutsideTransactions()
+{
+    platform::setModalWatcher([](const QDialog& window) {
+        expectNoDeskTransaction(QStringLiteral("modal window %1 \"%2\"")
+                                    .arg(QString::fromLatin1(window.metaObject()->className()), window.windowTitle()));
+    });
+}
 
 ScriptedPrompter::ScriptedPrompter() { platform::setPrompter(this); }
 ScriptedPrompter::~ScriptedPrompter() { platform::setPrompter(nullptr); }
@@ -27,6 +50,7 @@ ScriptedPrompter& ScriptedPrompter::allowUnscriptedOk(bool allow)
 platform::BoxAnswer ScriptedPrompter::box(const QString& text, const QString& title, platform::BoxIcon icon,
                                           platform::BoxButtons buttons)
 {
+    expectNoDeskTransaction("box \"" + text + "\" titled \"" + title + "\"");
     shown.append({text, title, icon, buttons, false});
     if (!m_answers.empty()) {
         auto a = m_answers.front();
@@ -45,6 +69,7 @@ platform::BoxAnswer ScriptedPrompter::box(const QString& text, const QString& ti
 
 std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    expectNoDeskTransaction("input box \"" + prompt + "\" titled \"" + title + "\"");
     shown.append({prompt, title, platform::BoxIcon::None, platform::BoxButtons::OkCancel, true});
     if (!m_inputs.empty()) {
         auto a = m_inputs.front();

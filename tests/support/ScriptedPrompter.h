@@ -7,8 +7,17 @@
 
 namespace testsupport {
 
+// A box or modal window shown while the desk's own connection holds a transaction open would
+// keep the save lock, and every other desk's save, until the clerk answers: it fails the running
+// test. A test's second connection is not the desk's and is not looked at. `what` names what
+// was shown.
+void expectNoDeskTransaction(const QString& what);
+// Puts every modal window shown through the modal display under that check (the test main).
+void checkModalWindowsOutsideTransactions();
+
 // Records every box and answers from a script; a box with no answer left in the script is
-// recorded, answered with the box's first button and fails the test.
+// recorded, answered with the box's first button and fails the test. Every box passes the
+// check above.
 class ScriptedPrompter : public platform::Prompter {
 public:
     struct Shown {

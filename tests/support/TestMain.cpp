@@ -2,6 +2,7 @@
 #include "platform/Speaker.h"
 #include "platform/Twips.h"
 #include "shared/Numbers.h"
+#include "support/ScriptedPrompter.h"
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
     // The assistants show their balloons without a speech engine: no test needs one.
     platform::setSpeakerMaker([]() -> std::unique_ptr<platform::Speaker> { return nullptr; });
+    testsupport::checkModalWindowsOutsideTransactions();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     QDir(QString::fromLocal8Bit(runtimeDir)).removeRecursively();
