@@ -136,6 +136,11 @@ bool ReturnEntry::keepLines() { return !mdlMain::LinesMayGo(hasLines, clearLines
 
 ReturnEntry::Find ReturnEntry::find(const QString& boxText)
 {
+    // The lines of a held entry stay with its patient.
+    if (m_kept.refuseChange()) {
+        header.patientBox = m_patient ? " " + m_patient->idNum : QString();
+        return Find::Kept;
+    }
     return twin == Twin::InPatient ? findAdmission(boxText) : findVisit(boxText);
 }
 
@@ -250,6 +255,8 @@ void ReturnEntry::clearHeader()
 
 ReturnEntry::DoctorChoice ReturnEntry::chooseDoctor(const QString& boxText)
 {
+    if (m_kept.refuseChange())
+        return DoctorChoice::Cancelled;
     const mdlMain::DoctorChoice doctor = mdlMain::ChooseDoctor(boxText);
     if (doctor.outcome != mdlMain::DoctorChoice::Chosen)
         return doctor.outcome == mdlMain::DoctorChoice::NotFound ? DoctorChoice::NotFound : DoctorChoice::Cancelled;
@@ -269,7 +276,7 @@ int ReturnEntry::DrugPosition(const QString& itemId, const QString& refNum, int 
 
 bool ReturnEntry::lookupSlip(int row, QString& text)
 {
-    if (!m_patient)
+    if (m_kept.refuseChange() || !m_patient)
         return false;
     text = mdlMain::ChargeSlipListComponent->ShowList(m_patient->idNum, patientName());
     // A new slip starts the line afresh.
@@ -284,7 +291,7 @@ bool ReturnEntry::lookupSlip(int row, QString& text)
 bool ReturnEntry::lookupCode(int row, QString& text)
 {
     using namespace mdlMain;
-    if (!m_patient)
+    if (m_kept.refuseChange() || !m_patient)
         return false;
     const QString patient = m_patient->idNum;
     const QString slip = m_cells.TextMatrix(row, kSlip).trimmed();
@@ -337,6 +344,8 @@ bool ReturnEntry::lookupCode(int row, QString& text)
 bool ReturnEntry::commitQuantity(int row, const QString& text)
 {
     using namespace mdlMain;
+    if (m_kept.refuseChange())
+        return false;
     const QString typed = text.trimmed();
     // An empty quantity is 0, which the rules below take as the window does.
     const std::optional<double> read = TypedQuantity(typed, 0, "Invalid Quantity.", true);

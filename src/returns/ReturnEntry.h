@@ -97,7 +97,7 @@ public:
     DoctorChoice chooseDoctor(const QString& boxText);
 
     // The look-ups of the Charge Slip and Code cells and the Quantity commit; true accepts
-    // `text` into the cell.
+    // `text` into the cell. Each, the find and the doctor's choice refuse a held entry (told).
     bool lookupSlip(int row, QString& text);
     bool lookupCode(int row, QString& text);
     bool commitQuantity(int row, const QString& text);
@@ -122,6 +122,10 @@ public:
     std::function<void()> focusDoctorBox;
     // Empties the header, the boxes and the grid after a save or print.
     std::function<void()> clearAll;
+    // The window's part while the entry waits for the server's answer on its save (held): its
+    // controls closed, and opened again once the answer says nothing was saved.
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
 
 private:
     Find findAdmission(const QString& boxText);
@@ -149,6 +153,10 @@ private:
                                   [this](const QString& number) {
                                       posted(number);
                                       cleared();
+                                  },
+                                  [this](bool held) {
+                                      if (heldChanged)
+                                          heldChanged(held);
                                   }};
 };
 

@@ -111,6 +111,13 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
             txtDocCode->setFocus();
     };
     m_entry->clearAll = [this] { ClearAll(); };
+    // Save and Print ask the server again; Exit and the posted list change nothing.
+    m_heldControls = std::make_unique<savefailure::HeldControls>(
+        this, QList<QWidget*> { cmdSave, cmdPrintSave, cmdClose, cmdPosted });
+    m_entry->heldChanged = [this](bool held) {
+        m_heldControls->hold(held);
+        grid->setHeld(held);
+    };
 
     grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);
     grid->setTotalLabel(lblPatInfo[total]);

@@ -1,6 +1,7 @@
 #pragma once
 #include "posting/EntryGrid.h"
 #include "returns/ReturnEntry.h"
+#include "shared/SaveFailure.h"
 #include <QDialog>
 #include <memory>
 
@@ -60,4 +61,6 @@ private:
 
     returns::Twin m_twin;
     std::unique_ptr<returns::ReturnEntry> m_entry;
+    // The controls closed while the entry waits for the server's answer on its save.
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
 };
