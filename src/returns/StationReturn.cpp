@@ -57,6 +57,8 @@ qlonglong StationReturn::requestLine(int row) const
 void StationReturn::load()
 {
     using namespace mdlMain;
+    if (m_kept.refuseChange())
+        return;
     header = Header {};
     if (inPatient() && PatientComponent->LoadInfo(IDNum)) {
         const Tobrin::Patient& p = *PatientComponent;
@@ -139,6 +141,8 @@ void StationReturn::ShowReturnTotal()
 
 bool StationReturn::commitQuantity(int row, const QString& text)
 {
+    if (m_kept.refuseChange())
+        return false;
     if (row < 1 || row >= m_cells.Rows() || m_cells.TextMatrix(row, kItem).isEmpty())
         return false;
     const QString typed = text.trimmed();
@@ -160,6 +164,8 @@ bool StationReturn::commitQuantity(int row, const QString& text)
 
 bool StationReturn::removeItem(int row)
 {
+    if (m_kept.refuseChange())
+        return false;
     if (msgBox("Delete this item?", BoxIcon::None, BoxButtons::OkCancel) != BoxAnswer::Ok)
         return false;
     if (lines() == 1) {
@@ -178,6 +184,8 @@ bool StationReturn::removeItem(int row)
 
 bool StationReturn::cancelRequest()
 {
+    if (m_kept.refuseChange())
+        return false;
     if (msgBox("Cancel whole request?", BoxIcon::None, BoxButtons::OkCancel) != BoxAnswer::Ok)
         return false;
     mdlMain::conn().execute(

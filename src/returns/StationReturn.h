@@ -70,6 +70,11 @@ public:
     std::function<void()> focusRemarks;
     // Closes the window after a save the server confirmed only later.
     std::function<void()> closeSaved;
+    // The window's part while the request's save waits for the server's answer (held): its
+    // controls closed, and opened again once the answer says nothing was saved. The load, the
+    // quantity, the removal and the cancelling refuse a held request (told).
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
 
 private:
     double cell(int row, int col) const;
@@ -89,6 +94,10 @@ private:
                                       posted(memo);
                                       if (closeSaved)
                                           closeSaved();
+                                  },
+                                  [this](bool held) {
+                                      if (heldChanged)
+                                          heldChanged(held);
                                   }};
 };
 

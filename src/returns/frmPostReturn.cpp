@@ -120,6 +120,16 @@ frmPostReturn::frmPostReturn(QWidget* parent)
         accept();
         showHeader();
     };
+    // Save and Print ask the server again; Exit changes nothing.
+    m_heldControls
+        = std::make_unique<savefailure::HeldControls>(this, QList<QWidget*> { cmdSave, cmdPrintSave, cmdClose });
+    m_heldNote = new savefailure::HeldNote(flexMSEntry);
+    m_station->heldChanged = [this](bool held) {
+        if (held)
+            txtEntry->hide();
+        m_heldControls->hold(held);
+        m_heldNote->show(held);
+    };
 
     const auto guarded = [this](const char* routine, void (frmPostReturn::*slot)()) {
         return [this, routine, slot] {
@@ -196,7 +206,8 @@ void frmPostReturn::showHeader()
 
 void frmPostReturn::openEditor(int row)
 {
-    if (row < 1 || row >= flexMSEntry->Rows() || flexMSEntry->TextMatrix(row, returns::StationReturn::kItem).isEmpty())
+    if (m_station->entryHeld() || row < 1 || row >= flexMSEntry->Rows()
+        || flexMSEntry->TextMatrix(row, returns::StationReturn::kItem).isEmpty())
         return;
     flexMSEntry->setCurrentCell(row, returns::StationReturn::kReturned);
     const QRect at = flexMSEntry->cellRectInParent(row, returns::StationReturn::kReturned);

@@ -1,5 +1,6 @@
 #pragma once
 #include "returns/StationReturn.h"
+#include "shared/SaveFailure.h"
 #include <QDialog>
 #include <memory>
 
@@ -54,4 +55,8 @@ private:
     void showHeader();
     void openEditor(int row);
     std::unique_ptr<returns::StationReturn> m_station;
+    // While the request's save waits for the server's answer: the controls closed, and the
+    // note over the list (whose editor does not open meanwhile).
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
+    savefailure::HeldNote* m_heldNote = nullptr;
 };
