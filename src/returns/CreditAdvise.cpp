@@ -69,6 +69,8 @@ double CreditAdvise::cell(int row, int col) const { return numbers::numberAtStar
 
 bool CreditAdvise::lookupOR(const QString& text)
 {
+    if (m_kept.refuseChange())
+        return false;
     const db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_GetProductToReplace", { text.trimmed() });
     const bool found = !rs.isEmpty();
     if (found) {
@@ -92,6 +94,8 @@ bool CreditAdvise::lookupOR(const QString& text)
 
 bool CreditAdvise::pickItem(int row)
 {
+    if (m_kept.refuseChange())
+        return false;
     frmPostedOR picker;
     picker.ORNum = orNumber;
     picker.Show();
@@ -121,6 +125,8 @@ double CreditAdvise::available(int row) const
 
 bool CreditAdvise::commitQuantity(int row, const QString& text)
 {
+    if (m_kept.refuseChange())
+        return false;
     const QString typed = text.trimmed();
     const std::optional<double> read = mdlMain::TypedQuantity(typed, 0, "Invalid Quantity.", true);
     if (!read)
@@ -159,6 +165,15 @@ void CreditAdvise::creditRows(int row)
         sums.returned += cell(r, kQuantity);
         sums.credited += amount;
     }
+}
+
+bool CreditAdvise::removeLine(int row)
+{
+    // At least two lines stay.
+    if (m_kept.refuseChange() || m_cells.Rows() < 4)
+        return false;
+    m_cells.RemoveItem(std::max(1, row));
+    return true;
 }
 
 bool CreditAdvise::hasReason()

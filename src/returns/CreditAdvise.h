@@ -50,6 +50,9 @@ public:
     bool pickItem(int row);
     // The quantity returned; true when taken.
     bool commitQuantity(int row, const QString& text);
+    // Takes the row out of the grid; at least two lines stay.
+    bool removeLine(int row);
+    // Each of the four above refuses a held advise (told).
 
     // What the receipt still allows of the row's item: every line of the receipt that sold it,
     // less every advise of it, less what the other rows of this advise return of it.
@@ -70,6 +73,10 @@ public:
     std::function<void()> focusGrid;
     std::function<void()> focusRemarks;
     std::function<void()> totalChanged;
+    // The window's part while the advise waits for the server's answer on its save (held): its
+    // controls closed, and opened again once the answer says nothing was saved.
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
 
 private:
     double cell(int row, int col) const;
@@ -84,6 +91,10 @@ private:
                                       lastAdvise = advise;
                                       if (clearAll)
                                           clearAll();
+                                  },
+                                  [this](bool held) {
+                                      if (heldChanged)
+                                          heldChanged(held);
                                   }};
 };
 

@@ -70,6 +70,13 @@ frmReturnCash::frmReturnCash(QWidget* parent)
     };
     m_advise->focusRemarks = [this] { txtRemarks->setFocus(); };
     m_advise->totalChanged = [this] { lblTotal->setText(" " + grid->TotalCharges()); };
+    // Save and Print ask the server again; Exit changes nothing.
+    m_heldControls
+        = std::make_unique<savefailure::HeldControls>(this, QList<QWidget*> { cmdSave, cmdPrintSave, cmdClose });
+    m_advise->heldChanged = [this](bool held) {
+        m_heldControls->hold(held);
+        grid->setHeld(held);
+    };
     grid->setButtons(cmdSave, cmdPrintSave, nullptr);
     grid->setTable(returns::CreditAdvise::table());
     grid->setCommit([this](int row, int col, QString& text) {
@@ -135,12 +142,11 @@ void frmReturnCash::cmdORNumber_Click()
 
 void frmReturnCash::cmdRemoveLine_Click()
 {
-    platform::FlexGrid& g = *grid->flexMSEntry;
     // At least two lines stay.
-    if (g.Rows() < 4)
+    if (grid->flexMSEntry->Rows() < 4)
         return;
     grid->hideEditor();
-    g.RemoveItem(std::max(1, g.Row()));
+    m_advise->removeLine(grid->flexMSEntry->Row());
 }
 
 void frmReturnCash::cmdSave_Click()

@@ -1,6 +1,7 @@
 #pragma once
 #include "posting/EntryGrid.h"
 #include "returns/CreditAdvise.h"
+#include "shared/SaveFailure.h"
 #include <QDialog>
 #include <memory>
 
@@ -42,4 +43,6 @@ protected:
 private:
     void showHeader();
     std::unique_ptr<returns::CreditAdvise> m_advise;
+    // The controls closed while the advise waits for the server's answer on its save.
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
 };
