@@ -83,6 +83,8 @@ void CashInvoiceReturn::start()
 
 bool CashInvoiceReturn::pick(int row, QString& text)
 {
+    if (m_kept.refuseChange())
+        return false;
     frmReturnCI listing;
     platform::showModal(listing);
     const CashInvoicePicker& chosen = listing.picker();
@@ -122,6 +124,8 @@ bool CashInvoiceReturn::pick(int row, QString& text)
 
 bool CashInvoiceReturn::commitQuantity(int row, const QString& text)
 {
+    if (m_kept.refuseChange())
+        return false;
     const QString typed = text.trimmed();
     const std::optional<double> read = mdlMain::TypedQuantity(typed, 0, "Invalid Quantity.", true);
     if (!read)

@@ -43,6 +43,7 @@ public:
     // The pick of the Code cell through the invoice listing; true when the line holds the pick.
     bool pick(int row, QString& text);
     bool commitQuantity(int row, const QString& text);
+    // Both refuse held lines (told).
     // The total as the window shows it: "###,###,##0.00" above 0, else empty.
     QString totalText() const;
 
@@ -51,6 +52,10 @@ public:
     bool print();
 
     std::function<void()> clearAll;
+    // The window's part while the lines wait for the server's answer on their save (held): its
+    // controls closed, and opened again once the answer says nothing was saved.
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
 
 private:
     double cell(int row, int col) const;
@@ -63,6 +68,10 @@ private:
                                   [this](const QString&) {
                                       if (clearAll)
                                           clearAll();
+                                  },
+                                  [this](bool held) {
+                                      if (heldChanged)
+                                          heldChanged(held);
                                   }};
 };
 

@@ -54,6 +54,13 @@ frmReturnCashEntry::frmReturnCashEntry(QWidget* parent)
 
     m_entry = std::make_unique<returns::CashInvoiceReturn>(*grid->flexMSEntry);
     m_entry->clearAll = [this] { ClearAll(); };
+    // Save and Print ask the server again; Close changes nothing.
+    m_heldControls
+        = std::make_unique<savefailure::HeldControls>(this, QList<QWidget*> { cmdSave, cmdPrintSave, cmdClose });
+    m_entry->heldChanged = [this](bool held) {
+        m_heldControls->hold(held);
+        grid->setHeld(held);
+    };
     grid->setButtons(cmdSave, cmdPrintSave, cmdClearRow);
     grid->setTable(returns::CashInvoiceReturn::table());
     grid->setCommit([this](int row, int col, QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "posting/EntryGrid.h"
 #include "returns/CashInvoiceReturn.h"
+#include "shared/SaveFailure.h"
 #include <QDialog>
 #include <memory>
 
@@ -33,4 +34,6 @@ protected:
 
 private:
     std::unique_ptr<returns::CashInvoiceReturn> m_entry;
+    // The controls closed while the lines wait for the server's answer on their save.
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
 };
