@@ -62,6 +62,8 @@ CashInvoicePicker::CashInvoicePicker(platform::FlexGrid& invoices, platform::Fle
 
 void CashInvoicePicker::load()
 {
+    if (m_kept.refuseChange())
+        return;
     date = db::serverNow().date();
     ServerToday = date.toString("MM/dd/yyyy");
     TheresEntry = false;
@@ -76,6 +78,9 @@ void CashInvoicePicker::load()
 
 void CashInvoicePicker::LoadCIList()
 {
+    // The cancellation's invoice stays current until the server answers for it.
+    if (m_kept.refuseChange())
+        return;
     if (!date.isValid())
         date = db::serverNow().date();
     ClearCIList();
@@ -138,11 +143,12 @@ double CashInvoicePicker::ItemQty(const QString& code) const
     return mdlMain::receiptItemReturns(mdlMain::conn(), m_detailsInvoice, code).left();
 }
 
-void CashInvoicePicker::enterInvoice(int row)
+bool CashInvoicePicker::enterInvoice(int row)
 {
-    if (row < 1 || row >= m_invoices.Rows())
-        return;
+    if (m_kept.refuseChange() || row < 1 || row >= m_invoices.Rows())
+        return false;
     LoadCIDetails(m_invoices.TextMatrix(row, 0).trimmed());
+    return true;
 }
 
 void CashInvoicePicker::enterDetail(int row)

@@ -5,6 +5,7 @@
 #include "shared/SaveFailure.h"
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace platform {
 class FlexGrid;
@@ -35,7 +36,9 @@ public:
     bool okEnabled = false;
     bool listsEnabled = false;
 
-    // Load: today, the results reset, the day's invoices listed.
+    // Load: today, the results reset, the day's invoices listed. Both, and entering another
+    // invoice, refuse while the current invoice's cancellation waits for the server's answer
+    // (told).
     void load();
     void LoadCIList();
     void LoadCIDetails(const QString& invoice);
@@ -45,7 +48,7 @@ public:
     // The item's quantity on the invoice shown less what came back of it, by this window or,
     // for a paid receipt, on a credit advise.
     double ItemQty(const QString& code) const;
-    void enterInvoice(int row);
+    bool enterInvoice(int row);
     void enterDetail(int row);
     // OK: the results of the current rows; false when OK is disabled.
     bool ok();
@@ -56,6 +59,12 @@ public:
     // Prints the invoice's receipt slip once.
     bool reprint();
 
+    // The window's part while the cancellation waits for the server's answer (held): the
+    // invoice list and the boxes that list others closed, and opened again once the answer
+    // says nothing was saved.
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
+
 private:
     QString currentInvoice() const;
     platform::FlexGrid& m_invoices;
@@ -63,7 +72,11 @@ private:
     QString m_detailsInvoice; // the invoice whose lines the details list shows
     // The invoice being cancelled: the listing is loaded again, as after the cancellation, when
     // the server confirms it late.
-    savefailure::KeptEntry m_kept{[this] { return currentInvoice(); }, [this](const QString&) { LoadCIList(); }};
+    savefailure::KeptEntry m_kept{[this] { return currentInvoice(); }, [this](const QString&) { LoadCIList(); },
+                                  [this](bool held) {
+                                      if (heldChanged)
+                                          heldChanged(held);
+                                  }};
 };
 
 } // namespace returns

@@ -61,6 +61,15 @@ frmReturnCI::frmReturnCI(QWidget* parent)
     setFixedSize(platform::twipsToPixels(11910), platform::twipsToPixels(5100));
 
     m_picker = std::make_unique<returns::CashInvoicePicker>(*flexMSHCIList, *flexMSHDetails);
+    // The cancellation (Save) asks the server again; Reprint, OK and Close change nothing of it.
+    m_heldControls = std::make_unique<savefailure::HeldControls>(
+        this, QList<QWidget*> { cmdSave, cmdReprint, cmdOK, cmdClose });
+    m_heldNote = new savefailure::HeldNote(flexMSHCIList);
+    m_picker->heldChanged = [this](bool held) {
+        m_heldControls->hold(held);
+        m_heldNote->show(held);
+        showState();
+    };
     const auto guarded = [](const char* routine, std::function<void()> body) {
         return [routine, body] { platform::handlerGuard(kOwner, routine, [&](platform::Line&) { body(); }); };
     };
@@ -139,7 +148,7 @@ void frmReturnCI::Form_Load()
 
 void frmReturnCI::showState()
 {
-    flexMSHCIList->setEnabled(m_picker->listsEnabled);
+    flexMSHCIList->setEnabled(m_picker->listsEnabled && !m_picker->entryHeld());
     flexMSHDetails->setEnabled(m_picker->listsEnabled);
     cmdOK->setEnabled(m_picker->okEnabled);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "returns/CashInvoicePicker.h"
+#include "shared/SaveFailure.h"
 #include <QDialog>
 #include <memory>
 
@@ -37,4 +38,8 @@ public:
 private:
     void showState();
     std::unique_ptr<returns::CashInvoicePicker> m_picker;
+    // While a cancellation waits for the server's answer: the controls closed, and the note
+    // over the invoice list (closed too: its current row is the invoice cancelled).
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
+    savefailure::HeldNote* m_heldNote = nullptr;
 };
