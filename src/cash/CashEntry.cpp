@@ -148,7 +148,7 @@ void CashEntry::resetBuyerForCategory()
 
 void CashEntry::setInPatient(bool ticked)
 {
-    if (form.inPatient == ticked)
+    if (form.inPatient == ticked || m_kept.refuseChange())
         return;
     form.inPatient = ticked;
     if (ticked && mdlMain::ClientName != "ZUL") {
@@ -163,7 +163,7 @@ void CashEntry::setInPatient(bool ticked)
 
 void CashEntry::setOutPatient(bool ticked)
 {
-    if (form.outPatient == ticked)
+    if (form.outPatient == ticked || m_kept.refuseChange())
         return;
     form.outPatient = ticked;
     if (ticked) {
@@ -178,7 +178,7 @@ void CashEntry::setOutPatient(bool ticked)
 
 void CashEntry::setDialysis(bool ticked)
 {
-    if (form.dialysis == ticked)
+    if (form.dialysis == ticked || m_kept.refuseChange())
         return;
     form.dialysis = ticked;
     if (ticked) {
@@ -197,7 +197,7 @@ void CashEntry::setDialysis(bool ticked)
 
 void CashEntry::setKorvata(bool ticked)
 {
-    if (form.korvata == ticked)
+    if (form.korvata == ticked || m_kept.refuseChange())
         return;
     form.korvata = ticked;
     form.plan = ticked ? QStringLiteral("KORVATA PATIENT") : QString();
@@ -207,7 +207,7 @@ void CashEntry::setKorvata(bool ticked)
 
 void CashEntry::idChanged(const QString& text)
 {
-    if (text == form.idNumber)
+    if (text == form.idNumber || m_kept.refuseChange())
         return;
     form.idNumber = text;
     form.patName.clear();
@@ -234,6 +234,8 @@ void CashEntry::showPlanOf(const QString& id)
 void CashEntry::cmdIdnum_Click()
 {
     using namespace mdlMain;
+    if (m_kept.refuseChange())
+        return;
     // Lines priced for one buyer are never saved under another: with lines on screen the clerk
     // is asked first, and a No keeps the buyer they were priced for.
     const auto clearLines = [this] {
@@ -287,12 +289,23 @@ void CashEntry::cmdIdnum_Click()
 
 void CashEntry::patNameLeft()
 {
-    if (form.patName.isEmpty())
+    // Leaving the box asks for no change: a held entry keeps its name in silence.
+    if (form.patName.isEmpty() && !m_kept.held())
         form.patName = kCash;
+}
+
+bool CashEntry::type(QString CashForm::*box, const QString& text)
+{
+    if (m_kept.refuseChange())
+        return false;
+    form.*box = text;
+    return true;
 }
 
 CashEntry::DoctorChoice CashEntry::cmdDocCode_Click()
 {
+    if (m_kept.refuseChange())
+        return DoctorChoice::Cancelled;
     Castrel::Doctor& doctor = *mdlMain::DoctorComponent;
     const QString box = form.doctorId;
     const QString code = doctor.Search(box) ? box : mdlMain::DoctorListComponent->ShowList(box);
@@ -326,6 +339,8 @@ bool CashEntry::searchItem(const QString& code)
 
 bool CashEntry::commit(int row, int col, QString& value)
 {
+    if (m_kept.refuseChange())
+        return false;
     if (m_cells.Row() != row)
         m_cells.setRow(row);
     if (col == kQuantity) {
@@ -345,6 +360,8 @@ bool CashEntry::commit(int row, int col, QString& value)
 bool CashEntry::cmdEntry_Click(int row, QString& value)
 {
     using namespace mdlMain;
+    if (m_kept.refuseChange())
+        return false;
     if ((form.inPatient || form.outPatient) && form.idNumber.trimmed().isEmpty()) {
         InfoBox("Please enter patient's ID number.");
         if (focus)
@@ -535,6 +552,8 @@ bool CashEntry::commitQuantity(int row, const QString& value)
 
 void CashEntry::clearFields(int row)
 {
+    if (m_kept.refuseChange())
+        return;
     const int last = m_cells.Rows() - 1;
     for (int r = row; r < last; ++r)
         for (int c = 1; c < m_cells.Cols(); ++c)
@@ -680,6 +699,8 @@ bool CashEntry::checkDiscountType()
 
 void CashEntry::chkTypeA_Click(bool ticked)
 {
+    if (m_kept.refuseChange())
+        return;
     form.typeA = ticked;
     form.typeAPanelEnabled = ticked;
     if (!ticked)
@@ -696,6 +717,8 @@ void CashEntry::chkTypeA_Click(bool ticked)
 
 void CashEntry::cboClass_Click(const QString& entry)
 {
+    if (m_kept.refuseChange())
+        return;
     form.classText = entry;
     form.percentText.clear();
     const db::Recordset rs =
@@ -708,6 +731,8 @@ void CashEntry::cboClass_Click(const QString& entry)
 
 void CashEntry::cmdApplyA_Click()
 {
+    if (m_kept.refuseChange())
+        return;
     // Without a discount type no line takes the rate: say so rather than apply nothing in silence.
     if (form.classText.trimmed().isEmpty()) {
         msgBox("Please select discount type!", BoxIcon::Information, BoxButtons::Ok, "Discount Type");
@@ -719,9 +744,21 @@ void CashEntry::cmdApplyA_Click()
         ComputeAllDiscounts();
 }
 
+void CashEntry::chooseOption(DiscountOption option)
+{
+    if (m_kept.refuseChange())
+        return;
+    form.option = option;
+    switch (option) {
+    case DiscountOption::None: optNone_Click(); break;
+    case DiscountOption::SeniorCitizen: optSeniorCitizen_Click(); break;
+    case DiscountOption::Others: optManual_Click(); break;
+    }
+}
+
 void CashEntry::optNone_Click()
 {
-    if (!ValidateQuantity())
+    if (m_kept.refuseChange() || !ValidateQuantity())
         return;
     if (mdlMain::ClientName == "FASK")
         setDialysis(false);
@@ -738,7 +775,7 @@ void CashEntry::optNone_Click()
 
 void CashEntry::optSeniorCitizen_Click()
 {
-    if (!ValidateQuantity())
+    if (m_kept.refuseChange() || !ValidateQuantity())
         return;
     UpdateSCPPWDIDVisibility();
     form.othersEnabled = false;
@@ -750,6 +787,8 @@ void CashEntry::optSeniorCitizen_Click()
 
 void CashEntry::optManual_Click()
 {
+    if (m_kept.refuseChange())
+        return;
     form.rateShown = true;
     form.othersEnabled = true;
     UpdateSCPPWDIDVisibility();
@@ -757,6 +796,8 @@ void CashEntry::optManual_Click()
 
 void CashEntry::cboOthers_Click(const QString& entry)
 {
+    if (m_kept.refuseChange())
+        return;
     form.othersText = entry;
     form.rateText = " ";
     // Only this entry's rate row says whether it charges at cost.
@@ -775,7 +816,7 @@ void CashEntry::cboOthers_Click(const QString& entry)
 
 void CashEntry::cmdComputeDisc_Click()
 {
-    if (ValidateQuantity())
+    if (!m_kept.refuseChange() && ValidateQuantity())
         ComputeAllDiscounts();
 }
 
@@ -954,6 +995,8 @@ bool CashEntry::hasLines() const { return BlankRows() < m_cells.Rows() - 1; }
 void CashEntry::ClearAll(bool clearTotals)
 {
     using namespace mdlMain;
+    if (m_kept.refuseChange())
+        return;
     clearGrid();
     if (clearTotals) {
         form.total.clear();

@@ -118,9 +118,16 @@ public:
     std::function<void(Focus)> focus;
     std::function<void()> gridReset;
     std::function<void()> showForm;
+    // The window's part while the assessment waits for the server's answer on its save (held):
+    // its controls closed, and opened again once the answer says nothing was saved.
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
 
     // Opening: the lists per client, the presets and an empty walk-in assessment.
     void Form_Load();
+
+    // Each change the clerk makes below is refused, with the reason, while the assessment waits
+    // for the server's answer on its save: what is on screen is what the server answers for.
 
     // Buyer boxes: each runs its cascade when its value changes.
     void setInPatient(bool ticked);
@@ -133,6 +140,9 @@ public:
     void cmdIdnum_Click();
     // The walk-in's name box left: an empty box becomes "CASH".
     void patNameLeft();
+    // A box the clerk types into and the save reads (name, doctor, card numbers, percent);
+    // false when the entry is held (told).
+    bool type(QString CashForm::*box, const QString& text);
     enum class DoctorChoice { Cancelled, NotFound, Chosen };
     DoctorChoice cmdDocCode_Click();
 
@@ -140,7 +150,7 @@ public:
     // text into the cell.
     bool commit(int row, int col, QString& text);
     bool cmdEntry_Click(int row, QString& text);
-    // Takes a line out; the lines below move up.
+    // Takes a line out; the lines below move up. Refused while the entry is held.
     void clearFields(int row);
 
     // The selling price of the current item on the row, with its in-patient and out-patient prices.
@@ -159,6 +169,8 @@ public:
     void chkTypeA_Click(bool ticked);
     void cboClass_Click(const QString& entry);
     void cmdApplyA_Click();
+    // The discount option chosen on its button: the option's own handler runs.
+    void chooseOption(DiscountOption option);
     void optNone_Click();
     void optSeniorCitizen_Click();
     void optManual_Click();
@@ -246,6 +258,10 @@ private:
             ClearAll(true);
             if (showForm)
                 showForm();
+        },
+        [this](bool held) {
+            if (heldChanged)
+                heldChanged(held);
         }};
 };
 

@@ -44,9 +44,11 @@ bool PaidAssessment::GetAdmAssessment(const QString& orNumber)
     return true;
 }
 
-void PaidAssessment::Form_Load()
+bool PaidAssessment::Form_Load()
 {
     using namespace mdlMain;
+    if (m_kept.refuseChange())
+        return false;
     nameBox = " " + CashName.trimmed();
     orBox = " " + ORNumber.trimmed();
     assessBox = " " + AssessNum.trimmed();
@@ -86,6 +88,7 @@ void PaidAssessment::Form_Load()
         }
     }
     total = TotalCharges();
+    return true;
 }
 
 bool PaidAssessment::BlankRow(int row) const
@@ -133,6 +136,8 @@ void PaidAssessment::ClearAll(bool clearTotal)
 PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
 {
     using namespace mdlMain;
+    if (!savefailure::settleFirst(&m_kept))
+        return Saved::Refused;
     if (!m_unissuable.isEmpty()) {
         msgBox("The receipt cannot be issued: line # " + m_unissuable.join(", ") +
                    " cannot be issued from this location. Nothing was posted.",

@@ -35,8 +35,9 @@ public:
     bool GetAdmAssessment(const QString& orNumber);
     // Lays the grid out and fills it with the receipt's paid lines. Lines that cannot be issued
     // (item not at the location, inactive) are listed with what is wrong in place of their
-    // description, and keep the receipt from being issued.
-    void Form_Load();
+    // description, and keep the receipt from being issued. Refused (false, told) while the
+    // receipt on screen waits for the server's answer on its save.
+    bool Form_Load();
     QStringList unissuable() const { return m_unissuable; }
 
     bool BlankRow(int row) const;
@@ -54,6 +55,9 @@ public:
 
     // Closes the window after a save the server confirmed only later.
     std::function<void()> closeSaved;
+    // The window's part while the receipt waits for the server's answer on its save (held).
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
 
 private:
     double value(int row, int col) const;
@@ -65,6 +69,10 @@ private:
                                       ClearAll(true);
                                       if (closeSaved)
                                           closeSaved();
+                                  },
+                                  [this](bool held) {
+                                      if (heldChanged)
+                                          heldChanged(held);
                                   }};
 };
 

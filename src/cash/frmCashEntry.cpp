@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/WorkWindow.h"
+#include "shared/SaveFailure.h"
 #include "shared/mdlMain.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -237,6 +238,15 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     m_entry->focus = [this](CashEntry::Focus where) { setFocusTo(where); };
     m_entry->gridReset = [this] { grid->hideEditor(); };
     m_entry->showForm = [this] { showForm(); };
+    m_entry->heldChanged = [this](bool on) {
+        // Save and Save/Print ask the server again; Close changes nothing.
+        if (!m_heldControls)
+            m_heldControls =
+                std::make_unique<savefailure::HeldControls>(this, QList<QWidget*>{cmdSave, cmdPrintSave, cmdClose});
+        m_heldControls->hold(on);
+        grid->setHeld(on);
+        showForm();
+    };
 
     posting::EntryTable table = cashTable();
     table.removeRow = [this](int row) { handler("cmdClearRow_Click", [&] { m_entry->clearFields(row); }); };
@@ -278,14 +288,21 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     connect(txtIdNumber, &QLineEdit::textEdited, this, [this](const QString& t) {
         handler("txtIdNumber_Change", [&] { m_entry->idChanged(t.toUpper()); });
     });
-    connect(txtPatName, &QLineEdit::textEdited, this, [this](const QString& t) { m_entry->form.patName = t.toUpper(); showForm(); });
-    connect(txtDoctorID, &QLineEdit::textEdited, this, [this](const QString& t) { m_entry->form.doctorId = t; });
-    connect(txtSCNumber, &QLineEdit::textEdited, this, [this](const QString& t) { m_entry->form.scNumber = t; });
-    connect(txtGSISNumber, &QLineEdit::textEdited, this, [this](const QString& t) { m_entry->form.gsisNumber = t; });
-    connect(txtSCPWDID, &QLineEdit::textEdited, this, [this](const QString& t) { m_entry->form.scpwdId = t; });
+    // A box the entry refuses shows its value again.
+    const auto typed = [this](QLineEdit* b, QString cash::CashForm::*field, bool upper) {
+        connect(b, &QLineEdit::textEdited, this, [this, field, upper](const QString& t) {
+            if (!m_entry->type(field, upper ? t.toUpper() : t) || upper)
+                showForm();
+        });
+    };
+    typed(txtPatName, &cash::CashForm::patName, true);
+    typed(txtDoctorID, &cash::CashForm::doctorId, false);
+    typed(txtSCNumber, &cash::CashForm::scNumber, false);
+    typed(txtGSISNumber, &cash::CashForm::gsisNumber, false);
+    typed(txtSCPWDID, &cash::CashForm::scpwdId, false);
     connect(cmbA, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (!m_showing)
-            m_entry->form.percentText = t;
+        if (!m_showing && !m_entry->type(&cash::CashForm::percentText, t))
+            showForm();
     });
     connect(cboClass, &QComboBox::activated, this, [this] {
         handler("cboClass_Click", [&] { m_entry->cboClass_Click(cboClass->currentText()); });
@@ -296,18 +313,17 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     connect(cmdApplyA, &QPushButton::clicked, this, [this] { handler("cmdApplyA_Click", [&] { m_entry->cmdApplyA_Click(); }); });
     connect(cmdComputeDisc, &QPushButton::clicked, this,
             [this] { handler("cmdComputeDisc_Click", [&] { m_entry->cmdComputeDisc_Click(); }); });
-    const auto option = [this](QRadioButton* b, DiscountOption which, const char* routine, void (CashEntry::*click)()) {
-        connect(b, &QRadioButton::toggled, this, [this, which, routine, click](bool on) {
+    const auto option = [this](QRadioButton* b, DiscountOption which, const char* routine) {
+        connect(b, &QRadioButton::toggled, this, [this, which, routine](bool on) {
             if (!on || m_showing || m_entry->form.option == which)
                 return;
-            m_entry->form.option = which;
             grid->hideEditor();
-            handler(routine, [&] { (m_entry.get()->*click)(); });
+            handler(routine, [&] { m_entry->chooseOption(which); });
         });
     };
-    option(optNone, DiscountOption::None, "optNone_Click", &CashEntry::optNone_Click);
-    option(optSeniorCitizen, DiscountOption::SeniorCitizen, "optSeniorCitizen_Click", &CashEntry::optSeniorCitizen_Click);
-    option(optManual, DiscountOption::Others, "optManual_Click", &CashEntry::optManual_Click);
+    option(optNone, DiscountOption::None, "optNone_Click");
+    option(optSeniorCitizen, DiscountOption::SeniorCitizen, "optSeniorCitizen_Click");
+    option(optManual, DiscountOption::Others, "optManual_Click");
     connect(cmdClearAll, &QPushButton::clicked, this,
             [this] { handler("cmdClearAll_Click", [&] { m_entry->ClearAll(true); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] {
@@ -378,6 +394,8 @@ void frmCashEntry::setFocusTo(CashEntry::Focus where)
 void frmCashEntry::showForm()
 {
     const cash::CashForm& f = m_entry->form;
+    // A held entry's boxes stay closed whatever the form says.
+    const bool held = m_entry->entryHeld();
     m_showing = true;
     const auto checked = [](QCheckBox* c, bool on) {
         const QSignalBlocker quiet(c);
@@ -411,7 +429,7 @@ void frmCashEntry::showForm()
     text(txtTotal, f.total);
     text(txtDiscount, f.discount);
     fraMasterInfo->setEnabled(f.masterInfoEnabled);
-    txtPatName->setEnabled(f.patNameEnabled);
+    txtPatName->setEnabled(f.patNameEnabled && !held);
     cmdPrintSave->setEnabled(f.printSaveEnabled);
     lblMarkUp->setText(f.markUp);
     lblMarkUp->setVisible(f.markUpShown);
@@ -425,7 +443,7 @@ void frmCashEntry::showForm()
     txtSCPWDID->setVisible(f.scpwdIdShown);
 
     chkTypeA->setVisible(f.typeAShown);
-    chkTypeA->setEnabled(f.typeAEnabled);
+    chkTypeA->setEnabled(f.typeAEnabled && !held);
     TypeA->setVisible(f.typeAShown);
     TypeA->setEnabled(f.typeAPanelEnabled);
     const auto list = [](QComboBox* c, const QStringList& items, const QString& current) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "cash/CashEntry.h"
 #include "posting/EntryGrid.h"
+#include "shared/SaveFailure.h"
 #include <QDialog>
 #include <memory>
 
@@ -88,4 +89,6 @@ private:
     void handler(const char* routine, F&& body);
     std::unique_ptr<cash::CashEntry> m_entry;
     bool m_showing = false;
+    // The controls closed while the assessment waits for the server's answer on its save.
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
 };

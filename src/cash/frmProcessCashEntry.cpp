@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "shared/Numbers.h"
+#include "shared/SaveFailure.h"
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -62,6 +63,10 @@ frmProcessCashEntry::frmProcessCashEntry(QWidget* parent)
 
     m_entry = std::make_unique<cash::PaidAssessment>(*flexMSEntry);
     m_entry->closeSaved = [this] { saved(); };
+    // Nothing here changes the receipt (the boxes and the grid are read-only): while its save
+    // waits for the server's answer, the grid only says why Save asks the server again.
+    auto* heldNote = new savefailure::HeldNote(flexMSEntry);
+    m_entry->heldChanged = [heldNote](bool on) { heldNote->show(on); };
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdPrintSave, &QPushButton::clicked, this, [this] { cmdPrintSave_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });

@@ -46,11 +46,14 @@ OxygenEntry::OxygenEntry(Kind kind)
     detailsEnabled = cash();
 }
 
-void OxygenEntry::chooseBuyer(Buyer chosen)
+bool OxygenEntry::chooseBuyer(Buyer chosen)
 {
+    if (m_kept.refuseChange())
+        return false;
     clearAll();
     buyer = chosen;
     nameOpen = chosen == Buyer::WalkIn;
+    return true;
 }
 
 OxygenEntry::Find OxygenEntry::refuse(Find outcome)
@@ -61,6 +64,8 @@ OxygenEntry::Find OxygenEntry::refuse(Find outcome)
 
 OxygenEntry::Find OxygenEntry::find(const QString& boxText)
 {
+    if (m_kept.refuseChange())
+        return Find::Refused;
     QString text = boxText;
     if (!numbers::isRegionalNumber(text.trimmed()))
         text = inPatient() ? mdlMain::AdmissionListComponent->ShowList(text.trimmed())
@@ -253,6 +258,59 @@ bool OxygenEntry::saveCharge(bool print)
     }
     clearAll();
     return true;
+}
+
+bool OxygenEntry::typeName(const QString& text)
+{
+    if (m_kept.refuseChange())
+        return false;
+    label[2] = text;
+    return true;
+}
+
+bool OxygenEntry::typeCode(const QString& text)
+{
+    if (m_kept.refuseChange())
+        return false;
+    // A code changed after its look-up must be looked up again before anything is charged.
+    readings.code = text;
+    readings.enabled = false;
+    return true;
+}
+
+bool OxygenEntry::lookUpCode(const QString& typed) { return !m_kept.refuseChange() && readings.lookUpCode(typed); }
+
+bool OxygenEntry::type(int index, const QString& text)
+{
+    if (m_kept.refuseChange())
+        return false;
+    readings.box[index] = text;
+    return true;
+}
+
+bool OxygenEntry::spin(int index, bool up)
+{
+    if (m_kept.refuseChange())
+        return false;
+    readings.box[index] = up ? spinUp(readings.box[index]) : spinDown(readings.box[index]);
+    return true;
+}
+
+bool OxygenEntry::tickPsi(bool ticked)
+{
+    if (m_kept.refuseChange())
+        return false;
+    readings.psi = ticked;
+    readings.computeAmount();
+    return true;
+}
+
+int OxygenEntry::enter(int index) { return m_kept.refuseChange() ? index : readings.enter(index, saveEnabled()); }
+
+void OxygenEntry::amountLeft()
+{
+    if (!m_kept.held())
+        readings.tidyAmount();
 }
 
 void OxygenEntry::tankTag() const

@@ -31,8 +31,13 @@ public:
     // than "Walk-In" is chosen).
     Buyer buyer = Buyer::InPatient;
     bool nameOpen = true;
+
+    // Each change the clerk makes (the buyer kind, a find, the name, the code and the reading
+    // boxes) is refused, with the reason, while the entry waits for the server's answer on its
+    // save: what is on screen is what the server answers for. False when refused.
+
     // Clears the window and takes the buyer kind; a walk-in buyer is named, not searched.
-    void chooseBuyer(Buyer chosen);
+    bool chooseBuyer(Buyer chosen);
 
     // The patient box and the labels lblPatInfo(0) to (5), as shown. In-patient: hospital no.,
     // station, name, doctor, room, charge slip; out-patient: hospital no., company, name,
@@ -46,7 +51,8 @@ public:
 
     enum class Find { Nothing, NotFound, Refused, Accepted };
     // Finds the patient in the box (the picker first when the text is no number) and runs the
-    // gates of the kind. Anything but Accepted leaves the window cleared and without a patient.
+    // gates of the kind. Anything but Accepted leaves the window cleared and without a patient,
+    // except a find refused while the entry is held (Refused), which changes nothing.
     Find find(const QString& boxText);
     bool hasPatient() const { return m_patient.has_value(); }
 
@@ -57,6 +63,25 @@ public:
     // slip label then showing the number used. Cash: writes the assessment line under the
     // next assessment number. With print, shows the slip; the window is cleared after a save.
     bool save(bool print);
+
+    // The clerk's edits of the name (cash walk-in), the code and the reading boxes, as the
+    // window takes them; the spinners; the PSI tick (the amount follows).
+    bool typeName(const QString& text);
+    bool typeCode(const QString& text);
+    bool lookUpCode(const QString& typed);
+    bool type(int index, const QString& text);
+    bool spin(int index, bool up);
+    bool tickPsi(bool ticked);
+    // Enter in a reading box: the box the focus goes to (OxygenReadings::enter); the same box
+    // when refused.
+    int enter(int index);
+    // The amount box left: tidied, unless the entry is held.
+    void amountLeft();
+
+    // The window's part while the entry is held: its controls closed, and opened again once the
+    // answer says nothing was saved.
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
 
     // The tank tag of the tank and code boxes; the patient's oxygen profile.
     void tankTag() const;
@@ -87,6 +112,10 @@ private:
             clearAll();
             if (shown)
                 shown();
+        },
+        [this](bool held) {
+            if (heldChanged)
+                heldChanged(held);
         }};
 };
 

@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "platform/UpDown.h"
 #include "platform/WorkWindow.h"
+#include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -150,36 +151,36 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
         connect(optIn, &QRadioButton::clicked, this, guarded("optIn_Click", [this] { chooseBuyer(Buyer::InPatient); }));
         connect(optOut, &QRadioButton::clicked, this, guarded("optOut_Click", [this] { chooseBuyer(Buyer::OutPatient); }));
         connect(Option1, &QRadioButton::clicked, this, guarded("Option1_Click", [this] { chooseBuyer(Buyer::WalkIn); }));
-        connect(txtPxName, &QLineEdit::textEdited, this, [this](const QString& text) { m_entry.label[2] = text; });
+        connect(txtPxName, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (!m_entry.typeName(text))
+                refresh();
+        });
     }
     connect(cmdCode, &QPushButton::clicked, this, guarded("cmdCode_Click", [this] { cmdCode_Click(); }));
     connect(txtCode, &QLineEdit::returnPressed, this, guarded("txtCode_KeyPress", [this] { cmdCode_Click(); }));
-    // A code changed after its look-up must be looked up again before anything is charged.
     connect(txtCode, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_entry.readings.code = text;
-        m_entry.readings.enabled = false;
+        m_entry.typeCode(text);
         refresh();
     });
     for (int i = 0; i < BoxCount; ++i) {
         connect(txtOxygen[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            m_entry.readings.box[i] = text;
+            m_entry.type(i, text);
             refresh();
         });
         connect(txtOxygen[i], &QLineEdit::returnPressed, this,
                 guarded("txtOxygen_KeyPress", [this, i] { txtOxygen_Enter(i); }));
         connect(udOxygen[i], &platform::UpDown::UpClick, this, guarded("udOxygen_UpClick", [this, i] {
-                    m_entry.readings.box[i] = spinUp(m_entry.readings.box[i]);
+                    m_entry.spin(i, true);
                     refresh();
                 }));
         connect(udOxygen[i], &platform::UpDown::DownClick, this, guarded("udOxygen_DownClick", [this, i] {
-                    m_entry.readings.box[i] = spinDown(m_entry.readings.box[i]);
+                    m_entry.spin(i, false);
                     refresh();
                 }));
     }
     txtOxygen[Amount]->installEventFilter(this);
     connect(chkPSI, &QCheckBox::clicked, this, guarded("chkPSI_Click", [this] {
-                m_entry.readings.psi = chkPSI->isChecked();
-                m_entry.readings.computeAmount();
+                m_entry.tickPsi(chkPSI->isChecked());
                 refresh();
             }));
     connect(cmdSave, &QPushButton::clicked, this, guarded("cmdSave_Click", [this] { cmdSave_Click(); }));
@@ -199,6 +200,16 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
         return !keepsKey(box->text(), box->cursorPosition(), typed.at(0));
     });
 
+    m_entry.heldChanged = [this, heldNote = new savefailure::HeldNote(Frame1)](bool on) {
+        // Save and Print ask the server again; Exit, the profile and the tank tag change nothing.
+        if (!m_heldControls)
+            m_heldControls = std::make_unique<savefailure::HeldControls>(
+                this, QList<QWidget*>{cmdSave, cmdPrintSave, cmdClose, cmdPosted, cmdTankForm});
+        m_heldControls->hold(on);
+        heldNote->show(on);
+        refresh();
+    };
+
     // A charge ready to save is not dropped by Esc, Exit or the close box without a word.
     new platform::WorkWindow(this, txtFind, [this] { return !mdlMain::ExitConfirmed && cmdSave->isEnabled(); });
 
@@ -217,7 +228,7 @@ void frmOxygenEntry::Form_Load()
 bool frmOxygenEntry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtOxygen[Amount] && event->type() == QEvent::FocusOut) {
-        m_entry.readings.tidyAmount();
+        m_entry.amountLeft();
         refresh();
     }
     return QDialog::eventFilter(watched, event);
@@ -236,15 +247,20 @@ void frmOxygenEntry::refresh()
         if (txtPxName->text() != m_entry.label[2])
             txtPxName->setText(m_entry.label[2]);
         txtPxName->setReadOnly(!m_entry.nameOpen);
+        optIn->setChecked(m_entry.buyer == OxygenEntry::Buyer::InPatient);
+        optOut->setChecked(m_entry.buyer == OxygenEntry::Buyer::OutPatient);
+        Option1->setChecked(m_entry.buyer == OxygenEntry::Buyer::WalkIn);
     }
     lblPatInfo[6]->setText(r.description);
     if (txtCode->text() != r.code)
         txtCode->setText(r.code);
+    // A held entry's boxes stay closed.
+    const bool open = r.enabled && !m_entry.entryHeld();
     for (int i = 0; i < BoxCount; ++i) {
         if (txtOxygen[i]->text() != r.box[i])
             txtOxygen[i]->setText(r.box[i]);
-        txtOxygen[i]->setEnabled(r.enabled);
-        udOxygen[i]->setEnabled(r.enabled);
+        txtOxygen[i]->setEnabled(open);
+        udOxygen[i]->setEnabled(open);
     }
     chkPSI->setVisible(r.psiShown);
     chkPSI->setChecked(r.psi);
@@ -256,8 +272,10 @@ void frmOxygenEntry::refresh()
 
 void frmOxygenEntry::chooseBuyer(OxygenEntry::Buyer buyer)
 {
-    m_entry.chooseBuyer(buyer);
+    const bool chosen = m_entry.chooseBuyer(buyer);
     refresh();
+    if (!chosen)
+        return;
     const bool searched = buyer != OxygenEntry::Buyer::WalkIn;
     txtFind->setEnabled(searched);
     cmdFind->setEnabled(searched);
@@ -275,7 +293,7 @@ void frmOxygenEntry::cmdFind_Click()
 
 void frmOxygenEntry::cmdCode_Click()
 {
-    const bool found = m_entry.readings.lookUpCode(txtCode->text());
+    const bool found = m_entry.lookUpCode(txtCode->text());
     refresh(); // opens the reading boxes first, so the tank box can take the focus
     if (found)
         txtOxygen[Tank]->setFocus();
@@ -283,7 +301,7 @@ void frmOxygenEntry::cmdCode_Click()
 
 void frmOxygenEntry::txtOxygen_Enter(int index)
 {
-    const int next = m_entry.readings.enter(index, m_entry.saveEnabled());
+    const int next = m_entry.enter(index);
     refresh();
     if (next == OxygenReadings::kSave)
         cmdSave->setFocus();

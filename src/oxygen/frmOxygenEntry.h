@@ -1,6 +1,7 @@
 #pragma once
 #include "oxygen/OxygenEntry.h"
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -59,4 +60,6 @@ private:
     void chooseBuyer(oxygen::OxygenEntry::Buyer buyer);
     void save(bool print);
     oxygen::OxygenEntry m_entry;
+    // The controls closed while the entry waits for the server's answer on its save.
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
 };

@@ -160,8 +160,10 @@ bool RequestEntry::supplierShown()
 
 // Load ----------------------------------------------------------------------------------
 
-void RequestEntry::load()
+bool RequestEntry::load()
 {
+    if (m_kept.refuseChange())
+        return false;
     SaveDone = PrintAfterSave = LinesProcessed = SlipPrinted = ClosedByUser = CancelledEntry = false;
     header = RequestHeader();
     m_patient.reset();
@@ -176,6 +178,7 @@ void RequestEntry::load()
         loadOutPatient();
     else
         loadInPatient();
+    return true;
 }
 
 QString RequestEntry::slipForecast(const QString& id) const
@@ -360,6 +363,8 @@ double RequestEntry::RequestLinePrice(const QString& itemCode)
 
 bool RequestEntry::chooseDoctor(const QString& boxText)
 {
+    if (m_kept.refuseChange())
+        return false;
     Castrel::Doctor& doctor = *mdlMain::DoctorComponent;
     const QString code = doctor.Search(boxText) ? boxText : mdlMain::DoctorListComponent->ShowList(boxText);
     if (code.trimmed().isEmpty())
@@ -483,6 +488,8 @@ void RequestEntry::placeItem(int row, bool substitute, const QString& code)
 bool RequestEntry::commitCode(int row, QString& text)
 {
     using namespace mdlMain;
+    if (m_kept.refuseChange())
+        return false;
     const QString kept = m_cells.TextMatrix(row, kCode);
     if (!isNumber(QString(text).remove('P'))) {
         QString location = RuzoderoduLocationID;
@@ -531,6 +538,8 @@ bool RequestEntry::substitute(int row)
 bool RequestEntry::commitQuantity(int row, const QString& text)
 {
     using namespace mdlMain;
+    if (m_kept.refuseChange())
+        return false;
     const std::optional<double> read = TypedQuantity(text, 0, "Invalid Quantity.");
     if (!read)
         return false;
@@ -581,6 +590,8 @@ double RequestEntry::discountRate() const
 
 bool RequestEntry::confirmDiscount(const QString& text)
 {
+    if (m_kept.refuseChange())
+        return false;
     const QString typed = text.trimmed();
     // The box keeps whole percents; above 100 % a line's amount would turn negative.
     if (!typed.isEmpty() && !numbers::readTyped(typed, numbers::TypedField{0, false, 0, 100}).ok()) {
@@ -593,6 +604,8 @@ bool RequestEntry::confirmDiscount(const QString& text)
 
 bool RequestEntry::closeLine(int row, const QString& mark, const QString& question)
 {
+    if (m_kept.refuseChange())
+        return false;
     if (msgBox(question, BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
         return false;
     if (row < 1 || row >= m_cells.Rows())
@@ -609,14 +622,14 @@ bool RequestEntry::closeLine(int row, const QString& mark, const QString& questi
 bool RequestEntry::cancelLine(int row) { return closeLine(row, kCancelled, "Are you sure to cancel the request?"); }
 bool RequestEntry::delayLine(int row) { return closeLine(row, kDelayed, "Are you sure to delay this item?"); }
 
-void RequestEntry::toggleDiscount(int row)
+bool RequestEntry::toggleDiscount(int row)
 {
     if (row < 1 || row >= m_cells.Rows())
-        return;
+        return false;
     // Closed lines have no amount to discount.
     const QString mark = m_cells.TextMatrix(row, kDosage).trimmed();
-    if (mark == kCancelled || mark == kDelayed || BlankRow(row))
-        return;
+    if (mark == kCancelled || mark == kDelayed || BlankRow(row) || m_kept.refuseChange())
+        return false;
     if (m_cells.TextMatrix(row, kMark) != "*") {
         const double amount = cell(row, kAmount);
         m_cells.setTextMatrix(row, kOldAmount, m_cells.TextMatrix(row, kAmount));
@@ -630,6 +643,7 @@ void RequestEntry::toggleDiscount(int row)
         m_cells.setTextMatrix(row, kMark, QString());
     }
     refreshTotal(false);
+    return true;
 }
 
 void RequestEntry::reapplyDiscount(int row)

@@ -100,9 +100,13 @@ public:
     // The requesting nurse printed on the in-patient slip: the last listed line's.
     const QString& requestingUser() const { return m_requestingUser; }
 
+    // Each change the clerk makes (the load, the doctor, a line's commits, its cancel, delay and
+    // discount) is refused, with the reason, while the requests wait for the server's answer on
+    // their save: what is on screen is what the server answers for. False when refused.
+
     // The form's load: the header, the slip forecast and the pending lines, priced. The grid
     // keeps one empty line when nothing is listed.
-    void load();
+    bool load();
     // Whether the Supplier column is shown (as wide as the description).
     static bool supplierShown();
 
@@ -124,7 +128,7 @@ public:
     // 100 (empty: none). Anything else gets a message and the discount stays as it was.
     bool confirmDiscount(const QString& text);
     // The senior-citizen discount toggle of a double-click on the row's S.C. Discount cell.
-    void toggleDiscount(int row);
+    bool toggleDiscount(int row);
     // After a price change wrote the row's undiscounted amount: the discount applied again.
     void reapplyDiscount(int row);
 
@@ -159,6 +163,10 @@ public:
     std::function<void()> acknowledgeAlert;
     // Closes the window after a save the server confirmed only later.
     std::function<void()> closeSaved;
+    // The window's part while the requests wait for the server's answer on their save (held):
+    // its controls closed, and opened again once the answer says nothing was saved.
+    std::function<void(bool held)> heldChanged;
+    bool entryHeld() const { return m_kept.held(); }
 
     static void setDiscountPicture(platform::FlexGrid& cells, int row, DiscountPicture picture);
     static DiscountPicture discountPicture(const platform::FlexGrid& cells, int row);
@@ -198,6 +206,10 @@ private:
                                       posted(slip);
                                       if (closeSaved)
                                           closeSaved();
+                                  },
+                                  [this](bool held) {
+                                      if (heldChanged)
+                                          heldChanged(held);
                                   }};
 };
 

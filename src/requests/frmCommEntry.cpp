@@ -11,6 +11,7 @@
 #include "platform/Twips.h"
 #include "posting/InPatientEntry.h"
 #include "shared/Numbers.h"
+#include "shared/SaveFailure.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -205,6 +206,17 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     m_entry->focusDoctorBox = [this] { txtDocCode->setFocus(); };
     m_entry->disableSave = [this] { cmdSave->setEnabled(false); };
     m_entry->closeSaved = [this] { unload(); };
+    m_entry->heldChanged = [this](bool on) {
+        // Save and Print / Save ask the server again; Exit and the posted list change nothing.
+        if (!m_heldControls)
+            m_heldControls = std::make_unique<savefailure::HeldControls>(
+                this, QList<QWidget*>{cmdSave, cmdPrintSave, cmdClose, cmdPosted});
+        m_heldControls->hold(on);
+        grid->setHeld(on);
+        // The save that was cut off closed Save: it asks the server again while held, and saves
+        // the requests opened again.
+        cmdSave->setEnabled(m_entry->CanSave());
+    };
     m_entry->focusCodeOfRow = [this](int) {
         grid->flexMSEntry->setCol(kCode);
         if (grid->flexMSEntry->isEnabled())
@@ -242,7 +254,7 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     connect(cmdClose, &QPushButton::clicked, this, guarded("cmdClose_Click", &frmCommEntry::cmdClose_Click));
     auto* g = grid->flexMSEntry;
     connect(g, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (row >= 1 && row < grid->flexMSEntry->Rows() && grid->flexMSEntry->isEnabled())
+        if (row >= 1 && row < grid->flexMSEntry->Rows() && grid->flexMSEntry->isEnabled() && !m_entry->entryHeld())
             cmdCancel->setEnabled(grid->flexMSEntry->TextMatrix(row, kDosage) != "CANCELLED");
     });
     connect(g, &QTableWidget::doubleClicked, this, [this](const QModelIndex& at) {

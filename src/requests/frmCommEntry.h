@@ -1,6 +1,7 @@
 #pragma once
 #include "posting/EntryGrid.h"
 #include "requests/RequestEntry.h"
+#include "shared/SaveFailure.h"
 #include <QDialog>
 #include <memory>
 
@@ -85,4 +86,6 @@ private:
     static bool askToExit();
     std::unique_ptr<requests::RequestEntry> m_entry;
     bool m_unloading = false;
+    // The controls closed while the requests wait for the server's answer on their save.
+    std::unique_ptr<savefailure::HeldControls> m_heldControls;
 };
