@@ -1,4 +1,5 @@
 #include "app/StartRoutine.h"
+#include "app/WaitNotice.h"
 #include "app/frmSplash.h"
 #include "components/ComponentFactory.h"
 #include "components/AllComponents.h"
@@ -131,6 +132,8 @@ void Main()
         return;
     }
     g_oneCopy = std::move(oneCopy);
+    // A sign-in or a save that waits on another desk shows that it waits.
+    app::installWaitNotice();
     ShiftPromptPending = true;
     ShiftChangedByUser = false;
     if (!CreateComponents())

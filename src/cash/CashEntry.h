@@ -262,7 +262,8 @@ private:
         [this](bool held) {
             if (heldChanged)
                 heldChanged(held);
-        }};
+        },
+        [this] { return "the cash assessment of " + form.patName.trimmed(); }};
 };
 
 } // namespace cash

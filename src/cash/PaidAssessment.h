@@ -73,7 +73,8 @@ private:
                                   [this](bool held) {
                                       if (heldChanged)
                                           heldChanged(held);
-                                  }};
+                                  },
+        [this] { return "the issue of official receipt " + ORNumber.trimmed(); }};
 };
 
 } // namespace cash

@@ -513,9 +513,10 @@ void frmCashEntry::closeEvent(QCloseEvent* e)
 {
     bool mayClose = true;
     platform::handlerGuard(kOwner, "Form_QueryUnload", [&](platform::Line&) {
-        if (mdlMain::ExitConfirmed || !m_entry->CanSave())
+        const bool held = m_entry->entryHeld();
+        if (mdlMain::ExitConfirmed || (!held && !m_entry->CanSave()))
             return;
-        mayClose = platform::WorkWindow::confirmClose();
+        mayClose = platform::WorkWindow::confirmClose(held);
     });
     if (!mayClose) {
         e->ignore();

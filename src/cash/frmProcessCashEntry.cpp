@@ -138,8 +138,9 @@ void frmProcessCashEntry::cmdPrintSave_Click()
 
 void frmProcessCashEntry::closeEvent(QCloseEvent* e)
 {
-    if (!m_saved && !mdlMain::ExitConfirmed && m_entry->CanSave()
-        && !platform::WorkWindow::confirmClose()) {
+    const bool held = m_entry->entryHeld();
+    if (!m_saved && !mdlMain::ExitConfirmed && (held || m_entry->CanSave())
+        && !platform::WorkWindow::confirmClose(held)) {
         e->ignore();
         return;
     }

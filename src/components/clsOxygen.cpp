@@ -46,7 +46,7 @@ bool clsOxygen::AddOxygenRecord(const OxygenRecord& r)
 bool clsOxygen::CancelOxygenRecord(const OxygenRecord& reversal)
 {
     auto& c = connection();
-    db::Transaction t(c);
+    db::Transaction t(c, "cancellation of oxygen charge " + reversal.RefNum.trimmed());
     // The UPDATE both checks and claims the charge: a second desk cancelling the same charge
     // waits here and then finds it no longer "Posted".
     const int claimed =

@@ -49,6 +49,17 @@ QString fileFor(const QString& source, bool memory, const QString& dbName)
 const QString kServerAwayText = QStringLiteral("The database server cannot be reached.");
 const QString kConnectionLostText = QStringLiteral("The connection to the database server was lost.");
 const QString kUnconfirmedText = QStringLiteral("The database server did not confirm the save.");
+namespace {
+const QString kUnconfirmedLead = QStringLiteral("The database server did not confirm the ");
+}
+
+QString unconfirmedText(const QString& work)
+{
+    return work.isEmpty() || work == QLatin1String("save") ? kUnconfirmedText : kUnconfirmedLead + work + ".";
+}
+
+const QString kSaveWaitText =
+    QStringLiteral("Another desk is saving. This save waits until it has finished, then goes on by itself.");
 const QString kNulText = QStringLiteral("A text given to the database holds a NUL character, which it cannot store.");
 
 namespace {
@@ -62,7 +73,7 @@ Failure failureOf(const QString& description)
         return Failure::ServerAway;
     if (description.startsWith(kConnectionLostText))
         return Failure::ConnectionLost;
-    if (description.startsWith(kUnconfirmedText))
+    if (description.startsWith(kUnconfirmedLead))
         return Failure::Unconfirmed;
     return Failure::Statement;
 }
@@ -429,12 +440,15 @@ QVariant Connection::scalar(const QString& sql, Named named)
     return rs.isEmpty() || rs.fieldCount() == 0 ? QVariant() : rs.at(0, 0);
 }
 
-void Connection::beginTrans()
+void Connection::beginTrans(const QString& work)
 {
     if (m_depth == 0) {
         m_document = {};
         m_document.entry = std::exchange(m_nextEntry, 0);
         m_document.subject = std::exchange(m_nextSubject, QString());
+        m_document.label = std::exchange(m_nextLabel, QString());
+        if (!work.isEmpty())
+            m_document.work = work;
     }
     if (m_depth == 0 && m_server) {
         ensureConnected();
@@ -451,7 +465,8 @@ void Connection::beginTrans()
             m_db, QStringLiteral(
                       "BEGIN; SELECT pg_advisory_xact_lock(20151); "
                       "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text); "
-                      "SAVEPOINT dalvo_statement"));
+                      "SAVEPOINT dalvo_statement"),
+            kSaveWaitText);
         if (!opened.ok) {
             if (opened.broken)
                 throw lostConnection();
@@ -682,7 +697,7 @@ void Connection::commitPg()
     m_unconfirmed.append(Unconfirmed{mark, m_document});
     if (unconfirmedListener())
         unconfirmedListener()(m_document);
-    throw platform::AppError(kNetworkErrorNumber, kProvider, kUnconfirmedText);
+    throw platform::AppError(kNetworkErrorNumber, kProvider, unconfirmedText(m_document.work));
 }
 
 void Connection::rollbackPg()

@@ -34,9 +34,16 @@ enum class Failure {
 extern const QString kServerAwayText;
 extern const QString kConnectionLostText;
 extern const QString kUnconfirmedText;
+// What the clerk is told of a transaction whose commit the server did not confirm: the save's
+// words (kUnconfirmedText), or the work it was ("the shift change").
+QString unconfirmedText(const QString& work);
 // A value holding a NUL, refused before any statement runs with it: the server's driver cuts a
 // text there, so neither engine is given one.
 extern const QString kNulText;
+// Told while a save waits on another desk's save for more than a moment (setWaitListener).
+extern const QString kSaveWaitText;
+// Told while a sign-in waits on another desk's upgrade of the schema.
+extern const QString kSchemaWaitText;
 Failure failureOf(const QString& description);
 
 // A save whose commit the server did not confirm: what it saved, as the clerk finds it, and
@@ -47,6 +54,8 @@ struct UnconfirmedSave {
     QString where;    // where the clerk sees it: "the patient's posted list"
     quint64 entry = 0; // the entry's serial (savefailure::KeptEntry); 0: none
     QString subject;   // the entry's subject when it was saved
+    QString label;     // the entry as the clerk names it ("the charges of DELA CRUZ, JUAN")
+    QString work = QStringLiteral("save"); // what the transaction was: "save", "shift change"
 };
 // What the server says of such a save once it is asked again.
 enum class Settled {
@@ -134,7 +143,9 @@ public:
     // commit returns; not found once the cut session has ended, nothing was saved (the
     // connection-lost failure); the server away, the unconfirmed failure. Never a transaction
     // id, which a restarted server gives out again.
-    void beginTrans();
+    // `work` names what an outer transaction does when it is not a save ("shift change"), as
+    // the clerk is told of it should the server not confirm its commit.
+    void beginTrans(const QString& work = {});
     void commitTrans();
     void rollbackTrans();
     int transactionDepth() const { return m_depth; }
@@ -145,10 +156,11 @@ public:
     void noteDocument(const QString& kind, const QString& number, const QString& where);
     // The window's entry the next outer transaction saves (its serial and subject), kept with
     // it should the server not confirm its commit.
-    void noteEntry(quint64 serial, const QString& subject)
+    void noteEntry(quint64 serial, const QString& subject, const QString& label = {})
     {
         m_nextEntry = serial;
         m_nextSubject = subject;
+        m_nextLabel = label;
     }
     // Asks the server (re-opening the connection when it was lost) what became of each save it
     // did not confirm, oldest first, by its mark. Each answered save (committed or aborted) is
@@ -249,6 +261,7 @@ private:
     UnconfirmedSave m_document; // the open transaction's note
     quint64 m_nextEntry = 0;
     QString m_nextSubject;
+    QString m_nextLabel;
     // The saves whose commit the server did not confirm, by their marks, oldest first: none is
     // dropped before the server answers for it.
     struct Unconfirmed {
@@ -281,10 +294,10 @@ private:
 // A transaction that rolls back unless committed.
 class Transaction {
 public:
-    explicit Transaction(Connection& c)
+    explicit Transaction(Connection& c, const QString& work = {})
         : m_c(c)
     {
-        m_c.beginTrans();
+        m_c.beginTrans(work);
     }
     ~Transaction()
     {

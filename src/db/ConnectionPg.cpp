@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -144,8 +145,45 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     return Recordset(pg::spellFields(folded, sql), rows);
 }
 
+namespace {
+// What this program's schema is made of: the server functions, every migration file of every
+// database, the statistics. A server stamped with it has nothing for this program to upgrade.
+QString schemaFingerprint()
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(pg::helperScript().toUtf8());
+    h.addData(pg::statisticsScript().toUtf8());
+    for (const QString& dbName : databaseNames()) {
+        QDir dir(":/schema/" + dbName);
+        for (const QString& f : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(f));
+            h.addData(QString(dbName + "/" + f + "\n").toUtf8());
+            if (file.open(QIODevice::ReadOnly))
+                h.addData(file.readAll());
+        }
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+}
+
+const QString kSchemaWaitText =
+    QStringLiteral("Another desk is bringing the database up to date. Signing in waits until it has finished.");
+
 void Connection::migratePg()
 {
+    // The marks of saves a month old are of no more use: cleared as a desk signs in, not in
+    // every save. Only those rows are touched, which no save of another desk holds.
+    const auto clearOldMarks = [this] {
+        execute("DELETE FROM dalvo.save_mark WHERE written < now() - interval '30 days'");
+    };
+    // A server already stamped with this program's schema is only read: the check takes no lock
+    // that a desk which vanished in the middle of its own sign-in could keep.
+    const QString fingerprint = schemaFingerprint();
+    if (scalar("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN 0 ELSE 1 END").toInt() == 1 &&
+        !scalar("SELECT 1 FROM dalvo.schema_stamp WHERE fingerprint = ?", {fingerprint}).isNull()) {
+        clearOldMarks();
+        return;
+    }
     auto script = [this](const QString& sql, const QString& what) {
         // A whole file at once: the driver sends it as one simple query.
         QSqlQuery q(m_db);
@@ -158,8 +196,21 @@ void Connection::migratePg()
     };
     // Two desks starting at once upgrade one after the other. The lock is this session's: the
     // upgrade goes on in it or not at all, and only it unlocks (a session that ends takes its
-    // lock with it).
-    execute("SELECT pg_advisory_lock(20152)");
+    // lock with it). A desk that vanished holding it keeps it until the server ends its session
+    // (the silence limit): this one waits that long and a little more, not its usual lock wait,
+    // and the clerk sees that it waits.
+    const int lockWait = std::max(m_commandTimeout, int(pg::silenceLimit().count()) + 15);
+    execute("SELECT set_config('lock_timeout', ?, false)", {QString::number(lockWait * 1000)});
+    const auto lockWaitBack = qScopeGuard([this] {
+        if (!m_lost && !pg::isBroken(m_db))
+            setCommandTimeout(m_commandTimeout);
+    });
+    const pg::BatchResult locked = pg::runBatch(m_db, QStringLiteral("SELECT pg_advisory_lock(20152)"), kSchemaWaitText);
+    if (!locked.ok) {
+        if (locked.broken)
+            throw lostConnection();
+        throw sqlError(locked.error);
+    }
     m_pinned = true;
     const auto unpin = qScopeGuard([this] { m_pinned = false; });
     const auto unlock = [this] {
@@ -168,9 +219,7 @@ void Connection::migratePg()
     };
     try {
         script(pg::helperScript(), "Server functions");
-        // The marks of saves a month old are of no more use: cleared as a desk signs in, not
-        // in every save.
-        execute("DELETE FROM dalvo.save_mark WHERE written < now() - interval '30 days'");
+        clearOldMarks();
         for (const QString& dbName : databaseNames()) {
             const QString schema = pg::schemaOf(dbName);
             script("CREATE SCHEMA IF NOT EXISTS " + schema + "; CREATE TABLE IF NOT EXISTS " + schema +
@@ -190,6 +239,10 @@ void Connection::migratePg()
             }
         }
         script(pg::statisticsScript(), "Statistics");
+        // Stamped last: a server stamped has every part of this program's schema.
+        script("CREATE TABLE IF NOT EXISTS dalvo.schema_stamp (fingerprint text PRIMARY KEY)", "Schema stamp");
+        execute("DELETE FROM dalvo.schema_stamp");
+        execute("INSERT INTO dalvo.schema_stamp (fingerprint) VALUES (?)", {fingerprint});
     } catch (...) {
         // The clerk hears what stopped the upgrade, not a failure of the unlock after it.
         try {

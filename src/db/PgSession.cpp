@@ -2,6 +2,8 @@
 #include "db/Dialect.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,7 +12,9 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <atomic>
+#include <cerrno>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace db::pg {
 namespace {
@@ -172,6 +176,23 @@ QString connectOptions(int connectTimeoutSeconds)
 }
 }
 
+} // namespace db::pg
+
+namespace db {
+namespace {
+std::atomic<qint64> g_waitToldAfterMs{800};
+WaitListener& waitListener()
+{
+    static WaitListener listener;
+    return listener;
+}
+}
+void setWaitListener(WaitListener listener) { waitListener() = std::move(listener); }
+void setWaitToldAfter(std::chrono::milliseconds after) { g_waitToldAfterMs = after.count(); }
+} // namespace db
+
+namespace db::pg {
+
 std::chrono::seconds silenceLimit() { return std::chrono::seconds(g_silenceLimitSeconds.load()); }
 void setSilenceLimit(std::chrono::seconds limit) { g_silenceLimitSeconds = int(std::max<qint64>(1, limit.count())); }
 
@@ -231,8 +252,11 @@ bool stillOpen(const QSqlDatabase& db)
 bool isConnectionFailure(const QSqlError& e)
 {
     const QString code = e.nativeErrorCode();
-    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
-           code == QLatin1String("57P03");
+    // Every error the server sends carries its code; one without was met by the driver on the
+    // line itself ("server closed the connection unexpectedly"), often before the connection's
+    // state says so.
+    return code.isEmpty() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+           code == QLatin1String("57P02") || code == QLatin1String("57P03");
 }
 
 bool inFailedTransaction(const QSqlDatabase& db)
@@ -241,7 +265,31 @@ bool inFailedTransaction(const QSqlDatabase& db)
     return c && PQtransactionStatus(c) == PQTRANS_INERROR;
 }
 
-BatchResult runBatch(const QSqlDatabase& db, const QString& sql)
+namespace {
+// Waits until the server's next result is in, telling the wait listener once it has lasted more
+// than a moment. False when the line failed meanwhile (PQgetResult then reports it).
+bool awaitResult(PGconn* c, const QString& waiting, QElapsedTimer& since, bool& told)
+{
+    const int socket = PQsocket(c);
+    while (PQisBusy(c)) {
+        const qint64 left = g_waitToldAfterMs.load() - since.elapsed();
+        pollfd p{socket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, told ? -1 : int(std::max<qint64>(0, left)));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0 && !PQconsumeInput(c))
+            return false;
+        if (!told && since.elapsed() >= g_waitToldAfterMs.load() && PQisBusy(c)) {
+            told = true;
+            if (waitListener())
+                waitListener()(waiting);
+        }
+    }
+    return true;
+}
+}
+
+BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting)
 {
     BatchResult out;
     PGconn* c = connectionOf(db);
@@ -251,7 +299,19 @@ BatchResult runBatch(const QSqlDatabase& db, const QString& sql)
         out.error = c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
         return out;
     }
-    while (PGresult* r = PQgetResult(c)) {
+    QElapsedTimer since;
+    since.start();
+    bool told = false;
+    const auto untold = qScopeGuard([&] {
+        if (told && waitListener())
+            waitListener()(QString());
+    });
+    for (;;) {
+        if (!waiting.isEmpty())
+            awaitResult(c, waiting, since, told);
+        PGresult* r = PQgetResult(c);
+        if (!r)
+            break;
         const ExecStatusType status = PQresultStatus(r);
         if (status == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0)
             out.lastValue = QString::fromUtf8(PQgetvalue(r, PQntuples(r) - 1, 0));

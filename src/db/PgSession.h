@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <chrono>
+#include <functional>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -24,6 +25,14 @@ struct ServerSettings {
 // "host[:port][/database]"; a socket folder ("/run/postgresql/dalvo") names its database
 // after the last "/".
 ServerSettings parseServerSettings(const QString& text);
+
+// Told when a statement has waited on another desk for more than a moment (the text: what
+// waits, and for what), and again with an empty text once it goes on. One listener for the
+// program: the wait pointer and a line saying so, while the window cannot draw itself.
+using WaitListener = std::function<void(const QString& text)>;
+void setWaitListener(WaitListener listener);
+// How long a wait lasts before it is told (tests shorten it).
+void setWaitToldAfter(std::chrono::milliseconds after);
 
 namespace pg {
 
@@ -54,7 +63,8 @@ bool isBroken(const QSqlDatabase& db);
 bool stillOpen(const QSqlDatabase& db);
 // A statement has failed in the open transaction and it refuses every further one.
 bool inFailedTransaction(const QSqlDatabase& db);
-// The server ended the session (shut down, or ended from another session).
+// The server ended the session (shut down, or ended from another session), or the line to it
+// failed (an error that carries no server code).
 bool isConnectionFailure(const QSqlError& e);
 
 // What a batch of statements gave, every result read: the driver's own query reports only
@@ -66,7 +76,9 @@ struct BatchResult {
     QString error;        // the first failure's message as the desk shows it
     QString lastValue;    // the first field of the last row returned
 };
-BatchResult runBatch(const QSqlDatabase& db, const QString& sql);
+// `waiting`: what the clerk is told (db::setWaitListener) should the batch wait on another desk
+// for more than a moment.
+BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting = {});
 
 // Values as PostgreSQL should see them: text that the statement's context types (as SQLite
 // does), with trailing blanks cut, since text compares blind to them.

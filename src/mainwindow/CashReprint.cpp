@@ -19,7 +19,7 @@ QString RewriteAssessmentPrintRows(const QString& refNum, const QString& buyerNa
     if (lines.isEmpty())
         return {};
     const QString printUser = lines.at(0, "UserID").toString();
-    db::Transaction t(c);
+    db::Transaction t(c, "reprint of assessment " + refNum.trimmed());
     // The slip's rows are keyed by "CASH" and the number alone, so a reprint by one clerk
     // replaces those another clerk wrote instead of adding to them.
     c.execute("DELETE FROM tbPharmaChargePrint WHERE IDNum = ? AND RefNum = ?", {QStringLiteral("CASH"), refNum});

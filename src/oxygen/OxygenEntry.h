@@ -116,7 +116,8 @@ private:
         [this](bool held) {
             if (heldChanged)
                 heldChanged(held);
-        }};
+        },
+        [this] { return m_patient ? "the oxygen charge of " + m_patient->id : "the oxygen assessment of " + label[2].trimmed(); }};
 };
 
 } // namespace oxygen

@@ -211,7 +211,9 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     };
 
     // A charge ready to save is not dropped by Esc, Exit or the close box without a word.
-    new platform::WorkWindow(this, txtFind, [this] { return !mdlMain::ExitConfirmed && cmdSave->isEnabled(); });
+    new platform::WorkWindow(
+        this, txtFind, [this] { return !mdlMain::ExitConfirmed && cmdSave->isEnabled(); },
+        [this] { return !mdlMain::ExitConfirmed && m_entry.entryHeld(); });
 
     platform::handlerGuard(owner, "Form_Load", [&](platform::Line&) { Form_Load(); });
 }

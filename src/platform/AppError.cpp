@@ -43,11 +43,25 @@ std::function<bool(const AppError&)>& outsideFailure()
 
 void setOutsideFailureTest(std::function<bool(const AppError&)> test) { outsideFailure() = std::move(test); }
 
+namespace {
+std::function<void(const AppError&)>& outsideFailureTeller()
+{
+    static std::function<void(const AppError&)> teller;
+    return teller;
+}
+}
+
+void setOutsideFailureTeller(std::function<void(const AppError&)> teller) { outsideFailureTeller() = std::move(teller); }
+
 void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line)
 {
     if (outsideFailure() && outsideFailure()(e)) {
         // Its first line is the clerk's; the rest only says where it was met.
-        msgBox(e.description().section('\n', 0, 0) + " Please try again in a moment.", BoxIcon::Exclamation);
+        const QString first = e.description().section('\n', 0, 0);
+        if (outsideFailureTeller())
+            outsideFailureTeller()(AppError(e.number(), e.source(), first));
+        else
+            msgBox(first + " Please try again in a moment.", BoxIcon::Exclamation);
         return;
     }
     msgBox(e.description() + "\n" + errorLocation(owner, routine, line), BoxIcon::Exclamation, BoxButtons::Ok,

@@ -76,6 +76,10 @@ auto plainReraise(const char* owner, const char* routine, F&& body) -> decltype(
 void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line);
 // Tells such a failure apart; set by the database layer, which knows its words.
 void setOutsideFailureTest(std::function<bool(const AppError&)> test);
+// Shows such a failure, given its first line; set by the layer that knows what the clerk is
+// doing (a work window's look-up is told in its save's words). Without one: the first line
+// and "Please try again in a moment."
+void setOutsideFailureTeller(std::function<void(const AppError&)> teller);
 
 // A window's event handler: a failure shows the "Application Error" box and ends the program.
 // Returns false when the handler failed.

@@ -8,18 +8,20 @@
 
 namespace platform {
 
-WorkWindow::WorkWindow(QDialog* window, QWidget* firstBox, std::function<bool()> unsaved)
+WorkWindow::WorkWindow(QDialog* window, QWidget* firstBox, std::function<bool()> unsaved, std::function<bool()> held)
     : QObject(window)
     , m_window(window)
     , m_firstBox(firstBox)
     , m_unsaved(std::move(unsaved))
+    , m_held(std::move(held))
 {
     window->installEventFilter(this);
 }
 
-bool WorkWindow::confirmClose()
+bool WorkWindow::confirmClose(bool held)
 {
-    return msgBox(kUnsavedEntryQuestion, BoxIcon::Information, BoxButtons::YesNo) == BoxAnswer::Yes;
+    return msgBox(held ? kHeldEntryQuestion : kUnsavedEntryQuestion, BoxIcon::Information, BoxButtons::YesNo)
+        == BoxAnswer::Yes;
 }
 
 bool WorkWindow::eventFilter(QObject* watched, QEvent* event)
@@ -53,7 +55,7 @@ bool WorkWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::Close:
-        if (m_unsaved && m_unsaved() && !confirmClose()) {
+        if (const bool held = m_held && m_held(); (held || (m_unsaved && m_unsaved())) && !confirmClose(held)) {
             event->ignore();
             return true;
         }

@@ -14,15 +14,22 @@ namespace platform {
 // The question a work window asks before it closes while something could be saved, for the
 // windows that have no question of their own.
 inline const char* const kUnsavedEntryQuestion = "You have unsaved entry.  Do you wish to exit?";
+// The same question while the entry's save waits for the server's answer: the entry may be
+// saved already, and the answer reaches the clerk with the window closed.
+inline const char* const kHeldEntryQuestion =
+    "The earlier save of this entry is still waiting for the database server's answer. The desk tells you that "
+    "answer when it comes, also with this window closed.  Do you wish to exit?";
 
 class WorkWindow : public QObject {
 public:
     // `firstBox` takes the focus each time the window is shown. `unsaved`, when given, is asked
-    // before every close; while it answers true the clerk confirms the close first.
-    WorkWindow(QDialog* window, QWidget* firstBox, std::function<bool()> unsaved = {});
+    // before every close; while it answers true (or `held` does) the clerk confirms the close
+    // first.
+    WorkWindow(QDialog* window, QWidget* firstBox, std::function<bool()> unsaved = {}, std::function<bool()> held = {});
 
-    // Asks the unsaved-entry question; true when the clerk lets the window close.
-    static bool confirmClose();
+    // Asks the unsaved-entry question, or the held one while the entry's save awaits the
+    // server's answer; true when the clerk lets the window close.
+    static bool confirmClose(bool held = false);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +38,7 @@ private:
     QDialog* m_window;
     QPointer<QWidget> m_firstBox;
     std::function<bool()> m_unsaved;
+    std::function<bool()> m_held;
 };
 
 } // namespace platform

@@ -895,7 +895,7 @@ void EntryGrid::beginEntry()
 
 bool EntryGrid::confirmClose()
 {
-    if (!CanSave())
+    if (!m_held && !CanSave())
         return true;
-    return platform::WorkWindow::confirmClose();
+    return platform::WorkWindow::confirmClose(m_held);
 }

@@ -209,7 +209,8 @@ private:
                                   [this](bool held) {
                                       if (heldChanged)
                                           heldChanged(held);
-                                  }};
+                                  },
+        [this] { return hasPatient() ? "the charges of " + patientKey() : QString(); }};
 };
 
 } // namespace posting

@@ -1,4 +1,5 @@
 #include "requests/RequestEntry.h"
+#include "platform/WorkWindow.h"
 #include "components/Doctor.h"
 #include "components/OPDPatient.h"
 #include "components/Patient.h"
@@ -694,6 +695,8 @@ bool RequestEntry::CanSave() const
 
 bool RequestEntry::mayClose()
 {
+    if (m_kind.outPatient && m_kept.held())
+        return msgBox(platform::kHeldEntryQuestion, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes;
     if (!m_kind.outPatient || !CanSave() || LinesProcessed)
         return true;
     const QString question = QString(CancelledEntry ? "You have cancelled entry." : "You have unsaved entry.")

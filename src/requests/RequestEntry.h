@@ -210,7 +210,8 @@ private:
                                   [this](bool held) {
                                       if (heldChanged)
                                           heldChanged(held);
-                                  }};
+                                  },
+        [this] { return m_patient ? "the request of " + m_patient->id : QString(); }};
 };
 
 } // namespace requests

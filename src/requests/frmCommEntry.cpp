@@ -448,9 +448,10 @@ void frmCommEntry::cmdClose_Click()
         unload();
 }
 
-bool frmCommEntry::askToExit()
+bool frmCommEntry::askToExit() const
 {
-    return platform::msgBox(platform::kUnsavedEntryQuestion, platform::BoxIcon::Question, platform::BoxButtons::YesNo)
+    return platform::msgBox(m_entry->entryHeld() ? platform::kHeldEntryQuestion : platform::kUnsavedEntryQuestion,
+                            platform::BoxIcon::Question, platform::BoxButtons::YesNo)
         == platform::BoxAnswer::Yes;
 }
 
@@ -477,7 +478,8 @@ void frmCommEntry::closeEvent(QCloseEvent* e)
         if (!m_unloading)
             m_entry->ClosedByUser = true;
         platform::handlerGuard(kind().name, "Form_QueryUnload", [&](platform::Line&) { mayClose = m_entry->mayClose(); });
-    } else if (!m_unloading && !mdlMain::ExitConfirmed && m_entry->CanSave() && !m_entry->LinesProcessed) {
+    } else if (!m_unloading && !mdlMain::ExitConfirmed
+               && (m_entry->entryHeld() || (m_entry->CanSave() && !m_entry->LinesProcessed))) {
         // The close box goes round Exit: lines ready to save are not dropped without the question.
         mayClose = askToExit();
     }

@@ -83,7 +83,7 @@ private:
     // Every way the form ends: the close question of the out-patient form, then the unload.
     void unload();
     // The in-patient form's question before it closes; true when the clerk lets it close.
-    static bool askToExit();
+    bool askToExit() const;
     std::unique_ptr<requests::RequestEntry> m_entry;
     bool m_unloading = false;
     // The controls closed while the requests wait for the server's answer on their save.

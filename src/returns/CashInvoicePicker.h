@@ -76,7 +76,8 @@ private:
                                   [this](bool held) {
                                       if (heldChanged)
                                           heldChanged(held);
-                                  }};
+                                  },
+        [this] { return "the cancellation of cash invoice " + currentInvoice(); }};
 };
 
 } // namespace returns

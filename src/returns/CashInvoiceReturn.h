@@ -72,7 +72,8 @@ private:
                                   [this](bool held) {
                                       if (heldChanged)
                                           heldChanged(held);
-                                  }};
+                                  },
+        [this] { return "the return of cash invoice " + invoices().join(", "); }};
 };
 
 } // namespace returns

@@ -95,7 +95,8 @@ private:
                                   [this](bool held) {
                                       if (heldChanged)
                                           heldChanged(held);
-                                  }};
+                                  },
+        [this] { return "the credit advise of official receipt " + orNumber.trimmed(); }};
 };
 
 } // namespace returns

@@ -157,7 +157,8 @@ private:
                                   [this](bool held) {
                                       if (heldChanged)
                                           heldChanged(held);
-                                  }};
+                                  },
+        [this] { return m_patient ? "the return of " + m_patient->idNum : QString(); }};
 };
 
 } // namespace returns

@@ -98,7 +98,8 @@ private:
                                   [this](bool held) {
                                       if (heldChanged)
                                           heldChanged(held);
-                                  }};
+                                  },
+        [this] { return "the station's return of " + IDNum.trimmed() + ", memo " + CMSlip.trimmed(); }};
 };
 
 } // namespace returns

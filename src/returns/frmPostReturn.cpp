@@ -154,7 +154,7 @@ frmPostReturn::frmPostReturn(QWidget* parent)
             if (m_station->CanPostReturnRow(r))
                 return true;
         return false;
-    });
+    }, [this] { return !mdlMain::ExitConfirmed && m_station->entryHeld(); });
     connect(txtRemarks, &QPlainTextEdit::textChanged, this, [this] { m_station->remarks = txtRemarks->toPlainText(); });
     txtEntry->installEventFilter(this);
 }

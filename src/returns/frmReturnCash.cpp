@@ -112,7 +112,9 @@ frmReturnCash::frmReturnCash(QWidget* parent)
     connect(txtRemarks, &QLineEdit::textChanged, this, [this](const QString& t) { m_advise->remarks = t; });
     txtORNumber->installEventFilter(this);
     // Returned lines ready to advise are not dropped by Esc, Exit or the close box without a word.
-    new platform::WorkWindow(this, txtORNumber, [this] { return !mdlMain::ExitConfirmed && grid->CanSave(); });
+    new platform::WorkWindow(
+        this, txtORNumber, [this] { return !mdlMain::ExitConfirmed && grid->CanSave(); },
+        [this] { return !mdlMain::ExitConfirmed && m_advise->entryHeld(); });
 
     grid->flexMSEntry->setEnabled(false);
     cmdSave->setEnabled(false);

@@ -25,15 +25,26 @@ QHash<quint64, KeptEntry*>& entries()
 }
 quint64 g_lastSerial = 0;
 
+// What the clerk is told of a transaction the server confirmed after the desk had said it could
+// not: the document it saved and where it shows, else the entry or the work it was.
+QString wentThroughText(const db::UnconfirmedSave& save)
+{
+    if (!save.document.isEmpty())
+        return "The earlier save went through: " + save.document + " is saved, and " + save.where +
+               " shows it. It was not saved again.";
+    if (save.work != QLatin1String("save"))
+        return "The earlier " + save.work + " went through: it is saved.";
+    if (!save.label.isEmpty())
+        return "The earlier save of " + save.label + " went through: it is saved. It was not saved again.";
+    return QStringLiteral("The earlier save went through: it is saved. It was not saved again.");
+}
+
 // A save the server confirmed after the desk had said it could not: told, and the window that
 // kept its entry cleared as after its own save while it still holds that entry. Answers
 // whether it was cleared.
 bool settle(const db::UnconfirmedSave& save)
 {
-    const QString what = save.document.isEmpty() ? QStringLiteral("it is saved")
-                                                 : save.document + " is saved, and " + save.where + " shows it";
-    platform::msgBox("The earlier save went through: " + what + ". It was not saved again.",
-                     platform::BoxIcon::Information);
+    platform::msgBox(wentThroughText(save), platform::BoxIcon::Information);
     KeptEntry* entry = entries().value(save.entry);
     if (!entry)
         return false;
@@ -45,11 +56,22 @@ bool settle(const db::UnconfirmedSave& save)
 }
 
 // A save of which nothing was saved: its entry, held meanwhile, is opened again; the clerk is
-// told unless the entry is the one being saved now (its save goes on).
+// told unless the entry is the one being saved now (its save goes on). A save whose window was
+// closed meanwhile, or which kept no entry, is told all the same: what it was must be done
+// again.
 void reopen(const db::UnconfirmedSave& save, const KeptEntry* saving)
 {
-    KeptEntry* entry = entries().value(save.entry);
-    if (!entry || !entry->held())
+    KeptEntry* entry = save.entry ? entries().value(save.entry) : nullptr;
+    if (!entry) {
+        if (save.entry)
+            platform::msgBox(closedUnsavedText(save.label), platform::BoxIcon::Exclamation);
+        else
+            platform::msgBox("The earlier " + save.work + " did not go through: nothing of it was saved. Please " +
+                                 (save.work == QLatin1String("save") ? "save it" : "do it") + " again.",
+                             platform::BoxIcon::Exclamation);
+        return;
+    }
+    if (!entry->held())
         return;
     entry->hold(false);
     if (entry != saving)
@@ -67,12 +89,36 @@ const bool g_settledTold = [] {
         if (KeptEntry* entry = entries().value(save.entry))
             entry->hold(true);
     });
+    platform::setOutsideFailureTeller([](const platform::AppError& e) {
+        switch (db::failureOf(e.description())) {
+        case db::Failure::Unconfirmed:
+            // A transaction of a window's handler (a shift change, a registration).
+            platform::msgBox(e.description() +
+                                 " The desk asks the server again at your next action, and tells you whether it went "
+                                 "through.",
+                             platform::BoxIcon::Exclamation);
+            return;
+        case db::Failure::ServerAway:
+        case db::Failure::ConnectionLost:
+            // A look-up in a work window (a code the clerk typed, the window's next row) is told in
+            // the words its Save would use, so that the clerk reads one text for one outage.
+            if (!entries().isEmpty()) {
+                tell(e);
+                return;
+            }
+            break;
+        case db::Failure::Statement:
+            break;
+        }
+        platform::msgBox(e.description() + " Please try again in a moment.", platform::BoxIcon::Exclamation);
+    });
     return true;
 }();
 }
 
-KeptEntry::KeptEntry(Subject subject, Saved saved, Held held)
+KeptEntry::KeptEntry(Subject subject, Saved saved, Held held, Label label)
     : m_subject(std::move(subject))
+    , m_label(std::move(label))
     , m_saved(std::move(saved))
     , m_onHeld(std::move(held))
     , m_serial(++g_lastSerial)
@@ -81,6 +127,24 @@ KeptEntry::KeptEntry(Subject subject, Saved saved, Held held)
 }
 
 KeptEntry::~KeptEntry() { entries().remove(m_serial); }
+
+QString KeptEntry::label() const
+{
+    if (m_label) {
+        const QString named = m_label().simplified();
+        if (!named.isEmpty())
+            return named;
+    }
+    const QString key = subject().simplified();
+    return key.isEmpty() ? QStringLiteral("the entry") : "the entry of " + key;
+}
+
+QString closedUnsavedText(const QString& label)
+{
+    return "The earlier save of " + (label.isEmpty() ? QStringLiteral("an entry") : label) +
+           " did not go through: nothing of it was saved. Its window was closed meanwhile, so it must be entered "
+           "again.";
+}
 
 void KeptEntry::hold(bool held)
 {
@@ -216,7 +280,7 @@ bool mayRepeat(KeptEntry* entry)
     if (!settleBefore(entry, false))
         return false;
     if (entry && connected())
-        mdlMain::conn().noteEntry(entry->serial(), entry->subject());
+        mdlMain::conn().noteEntry(entry->serial(), entry->subject(), entry->label());
     return true;
 }
 
@@ -256,12 +320,15 @@ bool settleBefore(KeptEntry* entry, bool reachFirst)
     }
     if (!goOn)
         return false;
+    // A held entry's own earlier save may have gone through: nothing here says that it did not.
+    const bool held = entry && entry->held();
     switch (pending) {
     case db::Settled::Away:
-        platform::msgBox(db::kServerAwayText + " " + kEntryKept, platform::BoxIcon::Critical);
+        platform::msgBox(held ? kHeldAwayText : db::kServerAwayText + " " + kEntryKept, platform::BoxIcon::Critical);
         return false;
     case db::Settled::Unknown:
-        platform::msgBox("The database server cannot tell yet whether the earlier save went through. " + kEntryKept,
+        platform::msgBox(held ? kHeldUnknownText
+                              : "The database server cannot tell yet whether the earlier save went through. " + kEntryKept,
                          platform::BoxIcon::Exclamation);
         return false;
     default:

@@ -41,12 +41,16 @@ public:
     using Saved = std::function<void(const QString& number)>;
     // Told when the entry is held and when it is opened again.
     using Held = std::function<void(bool held)>;
-    KeptEntry(Subject subject, Saved saved, Held held = {});
+    using Label = std::function<QString()>;
+    KeptEntry(Subject subject, Saved saved, Held held = {}, Label label = {});
     ~KeptEntry();
     KeptEntry(const KeptEntry&) = delete;
     KeptEntry& operator=(const KeptEntry&) = delete;
 
     QString subject() const { return m_subject ? m_subject() : QString(); }
+    // The entry as the clerk names it, by its patient, buyer or number ("the cash assessment of
+    // REYES, ANA"): told with the server's answer on its save, also once its window is gone.
+    QString label() const;
     void saved(const QString& number) const
     {
         if (m_saved)
@@ -65,6 +69,7 @@ public:
 
 private:
     Subject m_subject;
+    Label m_label;
     Saved m_saved;
     Held m_onHeld;
     quint64 m_serial;
@@ -75,6 +80,19 @@ private:
 inline const QString kReopenedText = QStringLiteral(
     "The earlier save did not go through: nothing of it was saved. Its entry is open again on screen, so that you can "
     "save it.");
+
+// Told when the server answers that nothing of a save was saved whose window was closed while
+// it waited for that answer: the entry must be entered again.
+QString closedUnsavedText(const QString& label);
+
+// Told at the Save of a held entry while the server cannot be reached, or cannot tell yet: the
+// earlier save may have gone through, so nothing here says that it did not.
+inline const QString kHeldAwayText = QStringLiteral(
+    "The database server cannot be reached, so the answer on the earlier save of this entry is still unknown. The "
+    "entry stays as it is until the server answers.");
+inline const QString kHeldUnknownText = QStringLiteral(
+    "The database server cannot tell yet whether the earlier save of this entry went through. The entry stays as it "
+    "is until the server answers.");
 
 // Why a held entry cannot be changed, as its window shows it.
 inline const QString kHeldText = QStringLiteral(

@@ -52,7 +52,7 @@ bool SaveEmployeeSettings(const QString& employeeID, const UserRights& rights)
     }
     try {
         auto& c = mdlMain::conn();
-        db::Transaction t(c);
+        db::Transaction t(c, "change of the rights of employee " + employeeID.trimmed());
         QVariantList args{employeeID};
         for (bool on : rights.granted)
             args << short(on ? 1 : 0);

@@ -50,7 +50,7 @@ void clsCashInfo::Revoke_Assessment(const QString& reference)
     int lines = 0;
     try {
         auto& c = mdlMain::conn();
-        db::Transaction t(c);
+        db::Transaction t(c, "revoke of assessment " + reference.trimmed());
         // Checked in the same transaction as the revoke: a receipt recorded meanwhile by
         // another desk keeps the assessment as it is.
         paid = db::openProcedure(c, "Pharma_CashRevokeAssessment", {reference}).value("Paid").toInt() != 0;

@@ -45,7 +45,7 @@ bool clsEmployeeReg::SaveData(const QString& hospitalNumber, const QString& acco
     db::Connection& c = mdlMain::conn();
     // The number is taken inside the registration's transaction, so a failed registration
     // gives its number back.
-    db::Transaction t(c);
+    db::Transaction t(c, QStringLiteral("registration"));
     const QString visitId = RegisterVisit(c, hospitalNumber, accountNumber);
     t.commit();
     m_opdId = visitId;

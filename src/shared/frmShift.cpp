@@ -322,7 +322,7 @@ void frmShift::cmdOK_Click()
             bool taken = false;
             {
                 // The check and the store go together, so another desk cannot slip in between.
-                db::Transaction t(mdlMain::conn());
+                db::Transaction t(mdlMain::conn(), QStringLiteral("shift change"));
                 taken = mdlMain::ChargeSlipExists(number);
                 if (!taken)
                     SaveChargeSlip();

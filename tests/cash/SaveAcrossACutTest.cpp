@@ -9,6 +9,7 @@
 #include "reportengine/Report.h"
 #include "shared/SaveFailure.h"
 #include "support/PrivateServer.h"
+#include "platform/WorkWindow.h"
 #include "support/ProgramFolder.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -266,6 +267,48 @@ TEST_F(CashAcrossACut, AnAssessmentAwaitingItsAnswerTakesNoChangeAndNoLineIsLost
             EXPECT_EQ(g.TextMatrix(1, cash::kCode), "") << qPrintable(prompts->texts().join(" | "));
             EXPECT_EQ(saved(buyer), k.savedAfterChange);
         }
+}
+
+// An assessment whose save awaits the server's answer: its Save with the server still away says
+// that the answer is unknown, and the clerk closes the window (its question says that the answer
+// will be told). Once the server answers, the clerk is told either way, the buyer named.
+TEST_F(CashAcrossACut, AHeldAssessmentWhoseWindowWasClosedIsToldItsAnswer)
+{
+    int n = 0;
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "the save recorded" : "the save not recorded");
+        const QString buyer = QString("CLOSED %1").arg(++n);
+        {
+            frmCashEntry w;
+            w.txtPatName->selectAll();
+            QTest::keyClicks(w.txtPatName, buyer);
+            ASSERT_TRUE(enter(w, 1, "100101", "2"));
+            {
+                testsupport::CommitCut cut(server(), conn(), recorded);
+                w.cmdSave->click();
+            }
+            ASSERT_TRUE(prompts->last().text.startsWith(db::kUnconfirmedText)) << qPrintable(prompts->last().text);
+            prompts->shown.clear();
+            w.cmdSave->click();
+            EXPECT_EQ(prompts->texts().join(" | ").toStdString(), savefailure::kHeldAwayText.toStdString());
+            prompts->answer(platform::BoxAnswer::Yes);
+            EXPECT_TRUE(w.close());
+            EXPECT_EQ(prompts->last().text.toStdString(), platform::kHeldEntryQuestion);
+        }
+        server().start();
+        prompts->shown.clear();
+        conn().scalar("SELECT 1");
+        const QString saved =
+            conn().scalar("SELECT RefNum FROM BILLING.tbCashAssessment WHERE Name = ?", {buyer}).toString();
+        EXPECT_EQ(saved.isEmpty(), !recorded);
+        EXPECT_EQ(prompts->texts().join(" | ").toStdString(),
+                  (recorded ? "The earlier save went through: assessment " + saved +
+                                  " is saved, and the list of unpaid assessments shows it. It was not saved again."
+                            : "The earlier save of the cash assessment of " + buyer +
+                                  " did not go through: nothing of it was saved. Its window was closed meanwhile, so it "
+                                  "must be entered again.")
+                      .toStdString());
+    }
 }
 
 // With the server away, the assessment window's Save says so in a save's words before any of

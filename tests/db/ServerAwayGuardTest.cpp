@@ -43,3 +43,30 @@ TEST(ServerAwayGuard, AHandlerMeetingTheServerAwayGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+// A failure the driver met on the line itself carries no server code, and may come before the
+// connection's state turns bad ("server closed the connection unexpectedly"): it is a lost
+// connection, told in the desk's words, never the statement's own failure in the driver's.
+TEST(ServerAwayGuard, AnErrorWithoutAServerCodeIsALostConnection)
+{
+    const struct {
+        const char* text;
+        const char* code;
+        bool lost;
+    } cases[] = {
+        {"server closed the connection unexpectedly", "", true},
+        {"terminating connection due to administrator command", "57P01", true},
+        {"could not receive data from server", "08006", true},
+        {"duplicate key value violates unique constraint", "23505", false},
+        {"canceling statement due to lock timeout", "55P03", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QSqlError e(QString(), QString::fromLatin1(c.text), QSqlError::StatementError, QString::fromLatin1(c.code));
+        EXPECT_EQ(db::pg::isConnectionFailure(e), c.lost);
+    }
+}
+
+} // namespace

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -45,10 +46,12 @@ struct Entry {
     QString tag;
     bool onScreen = true;
     QString clearedWith; // the number the late save took
-    savefailure::KeptEntry kept{[this] { return tag; }, [this](const QString& number) {
+    savefailure::KeptEntry kept{[this] { return tag; },
+                                [this](const QString& number) {
                                     onScreen = false;
                                     clearedWith = number;
-                                }};
+                                },
+                                {}, [this] { return "the charges of " + tag; }};
 };
 
 // A stock-card line and a ledger line under a slip, carrying a tag.
@@ -410,10 +413,12 @@ TEST_F(ServerOutage, WhileTheServerIsAwayTheEarlierSaveIsKeptForItsAnswer)
     const Outcome cut = cutAway(kept.tag, true, &kept);
     ASSERT_TRUE(cut.box.startsWith(db::kUnconfirmedText)) << qPrintable(cut.box);
     const qsizetype boxes = prompts->shown.size();
+    // The held entry's own earlier save may have gone through: its Save says that the answer is
+    // still unknown, never that nothing was saved.
     for (Entry* e : {&kept, &other}) {
         const Outcome away = save(*prompts, e->tag, {}, e);
         EXPECT_NE(away.posted, Posted::Saved);
-        EXPECT_EQ(away.box, kAway);
+        EXPECT_EQ(away.box, e == &kept ? savefailure::kHeldAwayText : kAway);
         EXPECT_TRUE(e->onScreen);
     }
     for (qsizetype i = boxes; i < prompts->shown.size(); ++i)
@@ -427,6 +432,64 @@ TEST_F(ServerOutage, WhileTheServerIsAwayTheEarlierSaveIsKeptForItsAnswer)
     EXPECT_EQ(left("away-kept", *aside), std::make_pair(1, 1)) << "posted once";
     EXPECT_EQ(save(*prompts, other.tag, {}, &other).posted, Posted::Saved);
     EXPECT_EQ(left("away-other", *aside), std::make_pair(1, 1));
+}
+
+// The server's answer on a transaction cut off at its commit reaches the clerk however it comes:
+// for an entry whose window was closed while it waited, naming the entry; for a transaction that
+// was not a save (a shift change), naming what it was, from the first word on.
+TEST_F(ServerOutage, EveryAnswerIsToldNamingTheEntryOrTheWork)
+{
+    holdCommitsForAStandby();
+    for (const bool recorded : {true, false})
+        for (const bool work : {false, true}) {
+            const QString tag = QString("told-%1-%2").arg(recorded).arg(work);
+            SCOPED_TRACE(qPrintable(tag));
+            if (!work) {
+                auto entry = std::make_unique<Entry>(tag);
+                const Outcome cut = cutAway(tag, recorded, entry.get());
+                ASSERT_TRUE(cut.box.startsWith(db::kUnconfirmedText)) << qPrintable(cut.box);
+                entry.reset(); // its window closed while the answer was awaited
+            } else {
+                // A shift change's own transaction, cut off the same way.
+                QString told;
+                std::thread stop;
+                try {
+                    db::Transaction t(conn(), QStringLiteral("shift change"));
+                    writeTagged(conn(), tag, "ITM1", tag);
+                    if (recorded) {
+                        conn().scalar("SELECT set_config('synchronous_commit', 'on', true)");
+                        stop = std::thread([this, line = server->stopLine()] {
+                            if (commitWaiting())
+                                std::system(line.constData());
+                        });
+                    } else
+                        server->stopImmediately();
+                    t.commit();
+                } catch (const platform::AppError& e) {
+                    told = e.description();
+                }
+                if (stop.joinable())
+                    stop.join();
+                EXPECT_EQ(told.toStdString(), "The database server did not confirm the shift change.");
+            }
+            server->start();
+            prompts->shown.clear();
+            conn().scalar("SELECT 1");
+            const auto slip = [&] { return conn().scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString(); };
+            QString expected;
+            if (work)
+                expected = recorded ? QStringLiteral("The earlier shift change went through: it is saved.")
+                                    : QStringLiteral("The earlier shift change did not go through: nothing of it was "
+                                                     "saved. Please do it again.");
+            else
+                expected = recorded ? "The earlier save went through: charge slip " + slip() +
+                                          " is saved, and the patient's posted list shows it. It was not saved again."
+                                    : "The earlier save of the charges of " + tag +
+                                          " did not go through: nothing of it was saved. Its window was closed meanwhile, "
+                                          "so it must be entered again.";
+            EXPECT_EQ(prompts->texts().join(" | ").toStdString(), expected.toStdString());
+            EXPECT_EQ(left(tag), recorded ? std::make_pair(1, 1) : std::make_pair(0, 0));
+        }
 }
 
 // A save cut off at its commit whose answer the server cannot give yet (the clerk's login may
@@ -519,6 +582,8 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        // An upgrade to make: a server stamped with this program's schema is only read.
+        conn().execute("DELETE FROM dalvo.schema_stamp");
         if (!k.cut)
             conn().execute("SET default_transaction_read_only = on");
         // Another session replaces the server functions and holds them in its transaction.
@@ -596,6 +661,78 @@ QString saveOn(db::Connection& c, const QString& tag)
     }
 }
 
+// The desk on the test's server under another session, through a network the test can silence.
+QString throughProxy(db::Connection& c, const testsupport::TcpProxy& proxy)
+{
+    return "Provider=" + db::pg::kProvider + ";Data Source=127.0.0.1;Port=" + QString::number(proxy.port()) +
+           ";Catalog=" + db::connectionStringElement(c.connectionString(), "Catalog") +
+           ";User ID=" + db::connectionStringElement(c.connectionString(), "User ID");
+}
+
+// A desk whose line went silent (power cut, cable pulled) just after its sign-in took the schema
+// lock. A desk signing in meanwhile with nothing to upgrade takes no lock: it signs in and saves at
+// once. One with an upgrade to make waits, and shows that it waits, until the server has ended
+// the silent session at its silence limit (the desk's usual lock wait is no longer), then
+// upgrades, signs in and saves.
+TEST_F(ServerOutage, ASignInIsNeverTurnedAwayBehindAVanishedDesk)
+{
+    const qint64 limitMs = qint64(db::pg::silenceLimit().count()) * 1000;
+    QStringList waits;
+    db::setWaitListener([&](const QString& text) { waits << text; });
+    const auto noListener = qScopeGuard([] { db::setWaitListener({}); });
+    db::ServerSettings settings;
+    settings.host = server->socketFolder();
+    settings.port = db::connectionStringElement(conn().connectionString(), "Port").toInt();
+    settings.database = db::connectionStringElement(conn().connectionString(), "Catalog");
+    settings.user = db::connectionStringElement(conn().connectionString(), "User ID");
+    for (const bool upgrade : {false, true}) {
+        SCOPED_TRACE(upgrade ? "an upgrade to make" : "nothing to upgrade");
+        waits.clear();
+        testsupport::TcpProxy proxy(server->socketFile());
+        auto silent = db::Connection::openConnectionString(throughProxy(conn(), proxy));
+        silent->execute("SELECT pg_advisory_lock(20152)");
+        proxy.swallow();
+        const auto release = qScopeGuard([&] { proxy.flow(); });
+        if (upgrade)
+            conn().execute("DELETE FROM dalvo.schema_stamp");
+        // Through the test's Unix socket the server cannot see the line go silent: the test
+        // ends the session when the server would, at the limit.
+        std::thread ender;
+        if (upgrade)
+            ender = std::thread([&] {
+                QThread::msleep(limitMs + 1000);
+                server->adminStatement("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory' "
+                                       "AND objid = 20152 AND granted");
+            });
+        QElapsedTimer took;
+        took.start();
+        std::unique_ptr<db::Connection> desk;
+        QString refused;
+        try {
+            desk = db::Connection::openServer(settings);
+        } catch (const platform::AppError& e) {
+            refused = e.description();
+        }
+        const qint64 signedIn = took.elapsed();
+        if (ender.joinable())
+            ender.join();
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        const QString tag = upgrade ? "signed-in-upgraded" : "signed-in";
+        EXPECT_EQ(saveOn(*desk, tag).toStdString(), "");
+        EXPECT_EQ(left(tag), std::make_pair(1, 1));
+        if (upgrade) {
+            EXPECT_GT(signedIn, limitMs) << "waited for the silent session's end";
+            EXPECT_LT(signedIn, limitMs + 5000);
+            EXPECT_EQ(waits, QStringList({db::kSchemaWaitText, QString()})) << "shown while it waited";
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM dalvo.schema_stamp").toInt(), 1) << "stamped again";
+        } else {
+            EXPECT_LT(signedIn, 3000) << "took no lock";
+            EXPECT_TRUE(waits.isEmpty());
+        }
+        proxy.flow();
+    }
+}
+
 class VanishedDesk : public ServerOutage, public ::testing::WithParamInterface<SilenceCase> {};
 
 TEST_P(VanishedDesk, AnotherDeskSavesWithinTheLimitAndTheSilentDeskHearsNothingWasSaved)
@@ -610,9 +747,7 @@ TEST_P(VanishedDesk, AnotherDeskSavesWithinTheLimitAndTheSilentDeskHearsNothingW
     conn().setCommandTimeout(120);
 
     testsupport::TcpProxy proxy(server->socketFile());
-    const QString proxied = "Provider=" + db::pg::kProvider + ";Data Source=127.0.0.1;Port=" + QString::number(proxy.port()) +
-                            ";Catalog=" + db::connectionStringElement(conn().connectionString(), "Catalog") +
-                            ";User ID=" + db::connectionStringElement(conn().connectionString(), "User ID");
+    const QString proxied = throughProxy(conn(), proxy);
     std::atomic<bool> silenced = false;
     // The silent desk's save, and its save of the same entry once it is back when told that
     // nothing was saved. Its connection is opened, used and closed in its own thread.
