@@ -189,6 +189,7 @@ WaitListener& waitListener()
 }
 void setWaitListener(WaitListener listener) { waitListener() = std::move(listener); }
 void setWaitToldAfter(std::chrono::milliseconds after) { g_waitToldAfterMs = after.count(); }
+std::chrono::milliseconds waitToldAfter() { return std::chrono::milliseconds(g_waitToldAfterMs.load()); }
 } // namespace db
 
 namespace db::pg {

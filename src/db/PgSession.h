@@ -33,6 +33,7 @@ using WaitListener = std::function<void(const QString& text)>;
 void setWaitListener(WaitListener listener);
 // How long a wait lasts before it is told (tests shorten it).
 void setWaitToldAfter(std::chrono::milliseconds after);
+std::chrono::milliseconds waitToldAfter();
 
 namespace pg {
 

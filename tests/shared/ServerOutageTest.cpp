@@ -815,9 +815,16 @@ TEST_F(SaveLockWait, ALockHeldPastTheTimeoutIsBusyThenTheSaveWorks)
     mdlMain::ClientName = "JEM_old";
     prompts->allowUnscriptedOk();
     conn().setCommandTimeout(1);
+    // A wait of more than a moment on the server's save lock is shown while it lasts.
+    QStringList waits;
+    db::setWaitListener([&](const QString& text) { waits << text; });
+    const auto noListener = qScopeGuard([] { db::setWaitListener({}); });
+    const auto toldAfter = qScopeGuard([before = db::waitToldAfter()] { db::setWaitToldAfter(before); });
+    db::setWaitToldAfter(std::chrono::milliseconds(300));
     auto other = testsupport::secondConnection(conn());
     other->beginTrans();
     const Outcome busy = save(*prompts, "held");
+    EXPECT_EQ(waits, conn().isServer() ? QStringList({db::kSaveWaitText, QString()}) : QStringList());
     EXPECT_EQ(busy.posted, Posted::Failed);
     EXPECT_EQ(busy.box, "The database is busy. Please try again.\n\nNothing was saved; the entry is kept so that you can try again.");
     EXPECT_EQ(conn().transactionDepth(), 0);
