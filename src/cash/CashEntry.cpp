@@ -633,9 +633,13 @@ void CashEntry::ComputeAllDiscounts()
 
 std::optional<double> CashEntry::typedRate(const QString& text)
 {
-    const numbers::TypedNumber n = numbers::readTyped(QString(text).remove('%'), numbers::percentField());
-    if (n.fault == numbers::TypedFault::Empty)
+    QString rate = text.trimmed();
+    if (rate.isEmpty())
         return 0.0;
+    // One "%" may close the percent; anywhere else it makes the text no number ("5%5" is not 55).
+    if (rate.endsWith('%'))
+        rate.chop(1);
+    const numbers::TypedNumber n = numbers::readTyped(rate, numbers::percentField());
     return n.ok() ? std::optional<double>(n.value) : std::nullopt;
 }
 

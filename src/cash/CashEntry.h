@@ -163,8 +163,8 @@ public:
     bool checkDiscountType();
     // The rate the discount would apply is no percent from 0 to 100: true after the message.
     bool discountRateRefused() const;
-    // A rate's text read strictly ("%" signs aside); blank is no discount, nothing when it is no
-    // percent.
+    // A rate's text read strictly as a percent from 0 to 100, with one "%" allowed at its end;
+    // blank is no discount, nothing when it is no such percent.
     static std::optional<double> typedRate(const QString& text);
     void chkTypeA_Click(bool ticked);
     void cboClass_Click(const QString& entry);

@@ -331,6 +331,11 @@ bool CashEntry::Save(bool print)
             focus(Focus::NameBox);
         return false;
     }
+    if (!TypedTextStorable("The doctor's code", form.doctorId)) {
+        if (focus)
+            focus(Focus::DoctorBox);
+        return false;
+    }
     for (const auto& [what, typed] : {std::pair{"The SC number", form.scNumber}, {"The GSIS number", form.gsisNumber},
                                       {"The SC/PWD ID", form.scpwdId}})
         if (!TypedTextStorable(what, typed))

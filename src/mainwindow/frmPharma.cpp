@@ -40,7 +40,6 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -497,9 +496,7 @@ void frmPharma::Load()
         tmrNotice->start();
 
         // The window at rest: maximised.
-        if (QScreen* s = screen())
-            resize(s->availableGeometry().size());
-        setWindowState(windowState() | Qt::WindowMaximized);
+        platform::maximise(*this);
         m_loaded = true;
     });
 }

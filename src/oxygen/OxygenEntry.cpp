@@ -154,6 +154,9 @@ bool OxygenEntry::save(bool print)
     // A walk-in's typed name is kept as typed on every engine, or nothing is saved.
     if (cash() && nameOpen && !mdlMain::TypedTextStorable("The name", label[2]))
         return false;
+    // The charge keeps the tank number as typed (an assessment does not store it).
+    if (!cash() && !mdlMain::TypedTextStorable("The tank number", readings.box[Tank]))
+        return false;
     return cash() ? saveAssessment(print) : saveCharge(print);
 }
 

@@ -8,18 +8,20 @@ namespace platform {
 namespace {
 QString g_folder;
 
-// The store holds the password key, so its file is the user's alone: created owner-only,
-// and tightened whenever it is found looser.
+// The store holds the password key, so its folder and file are the user's alone: created
+// owner-only, and tightened whenever they are found looser.
 QSettings open(const QString& app, bool writing)
 {
     static QHash<QString, QString> userFiles;
     if (g_folder.isEmpty() && !userFiles.contains(app))
         userFiles.insert(app, QSettings(QSettings::IniFormat, QSettings::UserScope, "Dalvo", app).fileName());
     const QString file = g_folder.isEmpty() ? userFiles.value(app) : g_folder + "/" + app + ".ini";
+    const QString folder = QFileInfo(file).path();
     if (writing) {
-        createOwnerOnlyFolder(QFileInfo(file).path());
+        createOwnerOnlyFolder(folder);
         createOwnerOnlyFile(file);
     }
+    restrictToOwner(folder);
     restrictToOwner(file);
     if (!g_folder.isEmpty())
         return QSettings(file, QSettings::IniFormat);

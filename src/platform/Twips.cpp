@@ -33,6 +33,13 @@ void centreOnScreen(QWidget& window)
     r.moveCenter(s->availableGeometry().center());
     window.move(r.topLeft());
 }
+
+void maximise(QWidget& window)
+{
+    if (QScreen* s = window.screen())
+        window.setGeometry(s->availableGeometry());
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
 }
 
 namespace platform {

@@ -12,6 +12,9 @@ int pixelsToTwips(int pixels);
 QRect twipsRect(int left, int top, int width, int height);
 // Moves a top-level window to the centre of its screen.
 void centreOnScreen(QWidget& window);
+// Maximises a top-level window before it is shown; a desktop without a window manager, which
+// would open it at its own small size, still gives it the screen's whole working area.
+void maximise(QWidget& window);
 // The windows are designed in Segoe UI; where it is missing, a face of about its width stands
 // in, so that the designed sizes hold their texts. Called once the application exists.
 void useDesignFont();

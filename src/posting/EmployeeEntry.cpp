@@ -29,6 +29,7 @@ using platform::msgBox;
 
 namespace {
 const QString kNotTheEmployees = QStringLiteral("The account is not the employee's account.");
+const QString kPercentRefused = QStringLiteral("The discount must be from 0 to 100 %, with two decimals at most.");
 } // namespace
 
 EntryTable employeePostingTable()
@@ -209,11 +210,17 @@ QString EmployeeEntry::unitPrice(const QString& code, bool replacement)
 
 bool EmployeeEntry::doctorCheckForSave(const QString&)
 {
-    if (accountForSave(accountBox ? accountBox() : header.accountCode))
-        return true;
-    if (focusAccountBox)
-        focusAccountBox();
-    return false;
+    if (!accountForSave(accountBox ? accountBox() : header.accountCode)) {
+        if (focusAccountBox)
+            focusAccountBox();
+        return false;
+    }
+    // The credit is worked out from the percent the box holds now, not the one it held when it
+    // was last left.
+    if (!percentTaken())
+        return false;
+    totals(numbers::format(columnSum(kAmount), "###0.00"), percentBox ? percentBox() : QString());
+    return true;
 }
 
 QString EmployeeEntry::verifierFor(const std::optional<QString>& approval) const
@@ -230,15 +237,44 @@ double EmployeeEntry::postedAmount(const QString& client, double quantity, doubl
     return lineAmount;
 }
 
+std::optional<double> EmployeeEntry::typedPercent(const QString& box)
+{
+    const numbers::TypedNumber typed = numbers::readTyped(box, numbers::percentField());
+    if (typed.fault == numbers::TypedFault::Empty)
+        return 0.0;
+    return typed.ok() ? std::optional<double>(typed.value) : std::nullopt;
+}
+
+bool EmployeeEntry::percentTaken()
+{
+    if (typedPercent(percentBox ? percentBox() : QString()))
+        return true;
+    msgBox(kPercentRefused, BoxIcon::Exclamation);
+    if (focusPercentBox)
+        focusPercentBox();
+    return false;
+}
+
 OutPatientEntry::NetTotals EmployeeEntry::totals(const QString& totalCharges, const QString& percentBox)
 {
-    // A plain number only; the box's percent is limited to 100.
-    const numbers::TypedNumber typed = numbers::readTyped(percentBox, {2, false, 0, numbers::moneyField().max});
-    discountPercent = std::min(typed.ok() ? typed.value : 0.0, 100.0);
+    const std::optional<double> percent = typedPercent(percentBox);
+    discountPercent = percent.value_or(0);
     // With Type A applied the amounts are net of it: the header works from the undiscounted ones.
-    const auto t = m_applied
-        ? OutPatientEntry::netTotalsWith(numbers::format(columnSum(kUndiscounted), "###0.00"), columnSum(kTypeADiscount))
-        : OutPatientEntry::netTotals(totalCharges, numbers::plain(discountPercent));
+    if (m_applied) {
+        const auto t =
+            OutPatientEntry::netTotalsWith(numbers::format(columnSum(kUndiscounted), "###0.00"), columnSum(kTypeADiscount));
+        headerDiscount = numbers::numberAtStart(t.discount.trimmed());
+        return t;
+    }
+    if (!percent) {
+        // No figure is worked out from a percent the box does not hold; the box says why.
+        headerDiscount = 0;
+        OutPatientEntry::NetTotals t = OutPatientEntry::netTotals(totalCharges, QString());
+        t.discount.clear();
+        t.net.clear();
+        return t;
+    }
+    const auto t = OutPatientEntry::netTotals(totalCharges, numbers::plain(*percent));
     headerDiscount = numbers::numberAtStart(t.discount.trimmed());
     return t;
 }

@@ -71,9 +71,12 @@ public:
     // is still the employee's. False shows why and forgets the account: it is chosen again.
     bool accountForSave(const QString& boxText);
 
-    // The window's part of a save: the account box's text and its focus.
+    // The window's part of a save: the account and percent boxes' texts as they stand, and
+    // their focus.
     std::function<QString()> accountBox;
     std::function<void()> focusAccountBox;
+    std::function<QString()> percentBox;
+    std::function<void()> focusPercentBox;
     // The header discount credited to billing with the slip, and the code of the Type A entry
     // applied (empty: none).
     double headerDiscount = 0;
@@ -99,11 +102,18 @@ public:
     // the in-patient price less the discount off its net of 12 % VAT.
     static double postedAmount(const QString& client, double quantity, double unitPrice, double lineAmount,
                                double sellingPriceIn, double discountPercent);
-    // The header discount box's percent (limited to 0–100).
+    // The header discount box's percent, as last read.
     double discountPercent = 0;
+    // The percent box read strictly: empty is no discount, a percent from 0 to 100 with two
+    // decimals at most is taken, and anything else (150, 100113, 1.555, text) is none.
+    static std::optional<double> typedPercent(const QString& box);
+    // The percent box as it stands holds a percent: false after the window's message, the focus
+    // back in the box.
+    bool percentTaken();
     // The header's totals from the grid's total and the percent box, as the out-patient
     // window shows them; they also set the discount the save credits. While Type A is applied
-    // they are the lines' own: the undiscounted gross, the lines' discounts and their net.
+    // they are the lines' own: the undiscounted gross, the lines' discounts and their net. A box
+    // that holds no percent leaves the discount and the net empty and credits nothing.
     OutPatientEntry::NetTotals totals(const QString& totalCharges, const QString& percentBox);
 
 protected:
@@ -115,7 +125,8 @@ protected:
     void amountWritten(int row) override;
     // A substitute's quantity is typed again for it.
     bool substituteQuantityRetyped() const override { return true; }
-    // The employee's supplies name no doctor: the save checks the account charged instead.
+    // The employee's supplies name no doctor: the save checks the account charged instead, and
+    // reads the percent box as it stands.
     bool doctorCheckForSave(const QString&) override;
     bool doctorCheckForPrint(const QString&) override { return true; }
     QString verifierFor(const std::optional<QString>& approval) const override;

@@ -335,6 +335,14 @@ ManualPostingEntry::Saved ManualPostingEntry::save(const QString& doctorBox, con
         return Saved::Refused;
     if (!doctorCheckForSave(doctorBox))
         return Saved::Refused;
+    // The doctor and target location are stored as typed.
+    if (!TypedTextStorable("The doctor's code", doctorBox.trimmed())) {
+        if (focusDoctorBox)
+            focusDoctorBox();
+        return Saved::Refused;
+    }
+    if (!TypedTextStorable("The target location", targetLocationBox.trimmed()))
+        return Saved::Refused;
     for (int r = 1; r < m_cells.Rows(); ++r) {
         if (m_cells.TextMatrix(r, kCode).isEmpty())
             continue;

@@ -4,9 +4,11 @@
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QFontMetrics>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 using platform::twipsToPixels;
@@ -62,9 +65,20 @@ frmEmployee::frmEmployee(QWidget* parent)
     connectEntry(*m_entry, table);
     m_entry->totalChanged = [this] { refreshTotals(); };
     grid->setTotals([this](bool) { refreshTotals(); });
-    // The percent box takes digits and the point only; leaving it recomputes the discount.
+    // The percent box takes digits and the point only; leaving it recomputes the discount, and a
+    // text that is no percent is refused there and at the save.
     txtDiscount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), txtDiscount));
     txtDiscount->installEventFilter(this);
+    m_entry->percentBox = [this] { return txtDiscount->text(); };
+    // Queued: the refusal may come while the focus is on its way elsewhere.
+    m_entry->focusPercentBox = [this] {
+        QTimer::singleShot(0, txtDiscount, [this] {
+            if (txtDiscount->isEnabled() && txtDiscount->isVisible()) {
+                txtDiscount->setFocus();
+                txtDiscount->selectAll();
+            }
+        });
+    };
     onEnter(txtDiscount, "txtDiscount_KeyPress", [this] {
         if (grid->flexMSEntry->isEnabled())
             grid->flexMSEntry->setFocus();
@@ -235,8 +249,21 @@ void frmEmployee::refreshTotals()
 
 bool frmEmployee::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtDiscount && event->type() == QEvent::FocusOut)
-        handler("txtDiscount_LostFocus", [&] { refreshTotals(); });
+    if (watched == txtDiscount && event->type() == QEvent::FocusOut) {
+        handler("txtDiscount_LostFocus", [&] {
+            refreshTotals();
+            // Moving on to another control of this window takes the percent or refuses it; Save
+            // and Print check it themselves, and Exit needs none. A box or window that takes the
+            // focus for a moment (a list, a message) leaves it alone.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            QWidget* next = QApplication::focusWidget();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !next || next->window() != this)
+                return;
+            if (next == cmdSave || next == cmdPrintSave || next == cmdClose)
+                return;
+            m_entry->percentTaken();
+        });
+    }
     // Moving into the header leaves the line being edited uncommitted.
     if (event->type() == QEvent::FocusIn && watched != txtTargetLocationID)
         grid->hideEditor();

@@ -1,4 +1,5 @@
 #include "printing/frmReportViewer.h"
+#include "platform/Twips.h"
 #include "printing/ReportFiles.h"
 #include "reportengine/ReportViewer.h"
 #include <QTimer>
@@ -9,7 +10,8 @@ frmReportViewer::frmReportViewer(QWidget* parent)
 {
     setObjectName("frmReportViewer");
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    setWindowState(Qt::WindowMaximized);
+    // Every report opens as large as the screen allows, a page's width in view.
+    platform::maximise(*this);
     CRViewer1 = new reportengine::ReportViewer(this);
     CRViewer1->setObjectName("CRViewer1");
     // The viewer fills the window's whole inner area at any size.

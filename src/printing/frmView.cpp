@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
@@ -152,10 +151,7 @@ void frmView::Show()
 {
     ++m_showing;
     m_loaded = false;
-    // Maximised; a desktop without a window manager still gets the whole screen.
-    if (QScreen* s = screen())
-        setGeometry(s->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    platform::maximise(*this);
     platform::showModal(*this);
     Form_Unload();
 }

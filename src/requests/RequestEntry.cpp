@@ -734,6 +734,12 @@ bool RequestEntry::checksBeforeSave(const QString& doctorBox, QString* verifier)
 {
     using namespace mdlMain;
     const auto doctor = [&] {
+        // The doctor is stored as typed.
+        if (!TypedTextStorable("The doctor's code", doctorBox.trimmed())) {
+            if (focusDoctorBox)
+                focusDoctorBox();
+            return false;
+        }
         if (!doctorBox.isEmpty())
             return true;
         if (msgBox("Requesting Doctor is Empty.. Do you wish to proceed?", BoxIcon::Question, BoxButtons::YesNo, "Message")

@@ -178,9 +178,12 @@ bool CreditAdvise::removeLine(int row)
 
 bool CreditAdvise::hasReason()
 {
-    if (!remarks.trimmed().isEmpty())
+    if (remarks.trimmed().isEmpty()) {
+        mdlMain::InfoBox("Please provide reason.");
+    } else if (mdlMain::TypedTextStorable("The remarks", remarks.trimmed())) {
+        // Stored as typed.
         return true;
-    mdlMain::InfoBox("Please provide reason.");
+    }
     if (focusRemarks)
         focusRemarks();
     return false;

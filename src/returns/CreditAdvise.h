@@ -82,6 +82,7 @@ private:
     double cell(int row, int col) const;
     // The amounts of the rows of that row's receipt item, from the row down.
     void creditRows(int row);
+    // MOVREL's reason is given, and holds nothing the remarks column cannot store.
     bool hasReason();
     platform::FlexGrid& m_cells;
     // The advise on screen, its subject the receipt: cleared, as after its own save, when the

@@ -397,6 +397,12 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
     }
     if (!doctorGiven(doctorBox))
         return Saved::Refused;
+    // The doctor is stored as typed.
+    if (!TypedTextStorable("The doctor's code", doctorBox.trimmed())) {
+        if (focusDoctorBox)
+            focusDoctorBox();
+        return Saved::Refused;
+    }
     if (HasZeroEntries(m_cells, kCode, kQuantity, kAmount))
         return Saved::Refused;
     if (!IsGridColumnWhole(m_cells, kQuantity)) {

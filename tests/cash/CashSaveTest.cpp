@@ -242,6 +242,10 @@ TEST_F(AssessmentSave, ATypedTextThatCannotBeStoredIsRefusedBeforeAnythingIsWrit
         {"a tab in the name", &cash::CashForm::patName, "PE\tNA", "The name"},
         {"a control character in the SC number", &cash::CashForm::scNumber, QString("SC") + QChar(1), "The SC number"},
         {"a line break in the GSIS number", &cash::CashForm::gsisNumber, "GS\n1", "The GSIS number"},
+        {"a tab in the doctor's code", &cash::CashForm::doctorId, "D\t01", "The doctor's code"},
+        {"CR LF after the doctor's code", &cash::CashForm::doctorId, "D01\r\n", "The doctor's code"},
+        {"U+0001 in the doctor's code", &cash::CashForm::doctorId, QString("D0") + QChar(1), "The doctor's code"},
+        {"U+0085 in the doctor's code", &cash::CashForm::doctorId, QString("D0") + QChar(0x85), "The doctor's code"},
     };
     entry.Form_Load();
     ASSERT_TRUE(line(1, "100101", "2"));
@@ -259,8 +263,75 @@ TEST_F(AssessmentSave, ATypedTextThatCannotBeStoredIsRefusedBeforeAnythingIsWrit
         entry.form.*c.box = QString();
     }
     entry.form.patName = "PENA";
+    entry.form.doctorId = "D01";
     ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
     EXPECT_EQ(conn().scalar("SELECT Name FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").toString(), "PENA");
+    EXPECT_EQ(conn().scalar("SELECT DoctorID FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").toString(), "D01");
+}
+
+// The class panel's percent, typed with or without a "%" at its end: a percent from 0 to 100
+// (two decimals at most) is applied and saved as typed; a "%" anywhere else, or any other text,
+// gets the window's message when applied and at the save, which writes nothing.
+TEST_F(AssessmentSave, TheClassPercentTakesAPercentSignOnlyAtItsEnd)
+{
+    mdlMain::isPharmaOptDiscountType = false;
+    entry.Form_Load();
+    entry.form.patName = "PENA";
+    const auto choose = [this](const QString& percent) {
+        entry.form.typeA = true;
+        entry.form.classText = "CZ-CASH DISCOUNT";
+        entry.form.percentText = percent;
+    };
+    const auto saved = [this] { return conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt(); };
+    ASSERT_TRUE(line(1, "100105", "2")); // 350.00 each
+    const int before = saved();
+    for (const QString& typed : {"5%5", "1%0%0", "%", "%10", "10%%", "10 %%", "101", "101%", "100113", "100.001%",
+                                 "-5%", "1e1%", "ten%", "12,5"}) {
+        SCOPED_TRACE(typed.toStdString());
+        choose(typed);
+        prompts->shown.clear();
+        entry.cmdApplyA_Click();
+        EXPECT_EQ(prompts->texts(), QStringList{"Invalid discount rate."});
+        EXPECT_EQ(at(1, cash::kAmount), "700.00");
+        prompts->shown.clear();
+        EXPECT_FALSE(entry.Save(false));
+        EXPECT_EQ(prompts->texts(), QStringList{"Invalid discount rate."});
+        EXPECT_EQ(saved(), before);
+        EXPECT_TRUE(shownNumbers.isEmpty());
+        EXPECT_EQ(at(1, cash::kCode), "100105");
+    }
+
+    // 100 % is taken too; the line it leaves at 0.00 is then the save's own refusal.
+    const struct {
+        QString typed;
+        double rate;
+    } taken[] = {{"0", 0}, {"10", 10}, {"12.5", 12.5}, {"12.5%", 12.5}, {" 20 % ", 20}, {"100%", 100}, {"100", 100}};
+    for (const auto& t : taken) {
+        SCOPED_TRACE(t.typed.toStdString());
+        if (at(1, cash::kCode).isEmpty())
+            ASSERT_TRUE(line(1, "100105", "2"));
+        entry.form.patName = "PENA";
+        choose(t.typed);
+        prompts->shown.clear();
+        entry.cmdApplyA_Click();
+        EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+        const double discount = 700 * t.rate / 100;
+        EXPECT_EQ(at(1, cash::kAmount), numbers::money(700 - discount));
+        const int count = saved();
+        if (t.rate == 100) {
+            EXPECT_FALSE(entry.Save(false));
+            EXPECT_EQ(prompts->texts(),
+                      QStringList{"Please check the quantity or amount of the assessed items. Some entries have zero value!"});
+            EXPECT_EQ(saved(), count);
+            continue;
+        }
+        ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+        ASSERT_EQ(saved(), count + 1);
+        const db::Recordset row =
+            conn().query("SELECT Discount, DiscountRate FROM BILLING.tbCashAssessment ORDER BY RefNum DESC LIMIT 1");
+        EXPECT_DOUBLE_EQ(row.at(0, "Discount").toDouble(), discount);
+        EXPECT_DOUBLE_EQ(row.at(0, "DiscountRate").toDouble(), t.rate);
+    }
 }
 
 // With room pricing, 100101 is 6.00 in the private room of 26001203 (mark-up 20) and 5.00 in

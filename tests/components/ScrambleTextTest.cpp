@@ -117,6 +117,17 @@ TEST(ScrambleText, TheSettingsHoldingTheKeyAreTheUsersAlone)
     modEncryption::setPasswordSettings(kKey, 0x5B);
     EXPECT_EQ(modeBits(file), 0600);
     EXPECT_EQ(modEncryption::StartingValue(), 0x5B);
+
+    // The folder alike, as the data folder is: found open to others, it is the user's alone
+    // again after a read and after a write.
+    for (const int loose : {0755, 0777, 0750}) {
+        testsupport::setModeBits(folder, loose);
+        EXPECT_EQ(modEncryption::PasswordKey(), kKey);
+        EXPECT_EQ(modeBits(folder), 0700) << std::oct << loose;
+        testsupport::setModeBits(folder, loose);
+        modEncryption::setPasswordSettings(kKey, 0x5C);
+        EXPECT_EQ(modeBits(folder), 0700) << std::oct << loose;
+    }
     platform::setRegistryFolder({});
 }
 }

@@ -9,10 +9,13 @@
 #include "platform/ModalDisplay.h"
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
+#include "reportengine/Rendering.h"
+#include "reportengine/ValueFormat.h"
 #include "support/ProgramFolder.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +60,14 @@ protected:
                  "UserID, LocationID, SummaryCode, EntryType) VALUES (?, '100102', ?, ?, ?, ?, ?, ?, '1001', '21', ?, ?)",
                  {m.id, m.at, m.at, memo(m) ? "C000201C" : m.ref, memo(m) ? QVariant(m.ref) : QVariant(), m.quantity, m.amount,
                   m.summary, m.entryType});
+    }
+    // The window on cotton balls from 12/01 to 12/12.
+    static void showCottonBalls(frmStockCard& window)
+    {
+        window.txtProdCode->setText("100102");
+        window.txtProdCode_Validate();
+        window.txtStartDate->setDate(QDate(2026, 12, 1));
+        window.txtEndDate->setDate(QDate(2026, 12, 12));
     }
     static QStringList column(const db::Recordset& rs, const QString& field)
     {
@@ -171,10 +182,7 @@ TEST_F(StockCardTest, BothLayoutsTheMasterListAndTheSummaryGetTheirValues)
 {
     testsupport::ProgramFolder program{true};
     frmStockCard window;
-    window.txtProdCode->setText("100102");
-    window.txtProdCode_Validate();
-    window.txtStartDate->setDate(QDate(2026, 12, 1));
-    window.txtEndDate->setDate(QDate(2026, 12, 12));
+    showCottonBalls(window);
     QList<QVariantList> shown;
     QStringList texts;
     platform::setModalHandler("frmReportViewer", [&](QDialog&) {
@@ -236,6 +244,76 @@ TEST_F(StockCardTest, BothLayoutsTheMasterListAndTheSummaryGetTheirValues)
     EXPECT_EQ(shown[3].at(14), ""); // a cost of 0.0000 prints as nothing
     EXPECT_EQ(shown[3].at(17), "84");
     reportengine::setPrintToFolder({});
+}
+
+// The lines of a printed stock card that a reader could misread: a value shown cut at its box,
+// and two neighbouring values with less than a blank's room between them.
+QStringList cutOrCrowded(const reportengine::Rendering& out)
+{
+    using namespace reportengine;
+    constexpr double kRoom = 120; // twips, about two blanks of the card's type
+    QStringList faults;
+    for (const Page& page : out.pages) {
+        for (const QList<const PageItem*>& row : page.rows()) {
+            QList<QPair<QRectF, const PageItem*>> shown;
+            for (const PageItem* it : row) {
+                if (it->band != SectionKind::Details || it->kind != PageItem::Kind::Text || it->text.isEmpty())
+                    continue;
+                if (it->text != formatValue(it->value, it->format))
+                    faults << "\"" + formatValue(it->value, it->format) + "\" is cut to \"" + it->text + "\"";
+                const double w = it->advance >= 0 ? it->advance : QFontMetricsF(twipFont(it->font)).horizontalAdvance(it->text);
+                const QRectF& box = it->rect;
+                const double left = it->align == Align::Right    ? box.right() - w
+                                    : it->align == Align::Center ? box.center().x() - w / 2
+                                                                 : box.left();
+                shown.append({QRectF(left, box.top(), w, box.height()), it});
+            }
+            std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first.left() < b.first.left(); });
+            for (qsizetype i = 1; i < shown.size(); ++i)
+                if (shown[i].first.left() - shown[i - 1].first.right() < kRoom)
+                    faults << "\"" + shown[i - 1].second->text + "\" runs into \"" + shown[i].second->text + "\"";
+        }
+    }
+    return faults;
+}
+
+// Printed either way, each line of the card shows its date and time, its figures and its names
+// whole, every column apart from the next: a movement of six figures among them.
+TEST_F(StockCardTest, ThePrintedCardShowsEveryValueWholeAndItsColumnsApart)
+{
+    exec("INSERT INTO tbInvStockCard (IdNum, ItemID, TransDate, EntryDate, RefNum, Quantity, Amount, UserID, LocationID, "
+         "SummaryCode, EntryType) VALUES ('26001201', '100102', '2026-12-11 14:25:00', '2026-12-11 14:25:00', 'C000299C', "
+         "1000, 123456.78, '1001', '21', 'CS', 0)");
+    testsupport::ProgramFolder program{true};
+    frmStockCard window;
+    showCottonBalls(window);
+    std::shared_ptr<reportengine::Report> shown;
+    const QString shots = qEnvironmentVariable("DALVO_SHOTS");
+    platform::setModalHandler("frmReportViewer", [&](QDialog& d) {
+        shown = mdlMain::CurrentReport;
+        if (!shots.isEmpty()) {
+            d.show();
+            QTest::qWait(200);
+            d.grab().save(shots + "/stock-card-viewer-" + (window.chkTabular->isChecked() ? "tabular" : "card") + ".png");
+            shown->exportTo(reportengine::ExportFormat::Pdf,
+                            shots + "/stock-card-" + (window.chkTabular->isChecked() ? "tabular" : "card") + ".pdf");
+        }
+        return 0;
+    });
+    for (const bool tabular : {true, false}) {
+        SCOPED_TRACE(tabular ? "tabular" : "card");
+        shown.reset();
+        window.chkTabular->setChecked(tabular);
+        window.cmdPrint_Click();
+        ASSERT_TRUE(shown);
+        const reportengine::Rendering& out = shown->render();
+        ASSERT_GE(out.pageCount(), 1);
+        const QString text = out.pages[0].plainText();
+        EXPECT_TRUE(text.contains("12/11/2026 14:25")) << text.toStdString();
+        EXPECT_TRUE(text.contains("123,456.78") || !tabular) << text.toStdString();
+        const QStringList faults = cutOrCrowded(out);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
 }
 
 TEST_F(StockCardTest, AMissingReportFileIsToldAndTheWindowsGoOn)

@@ -300,6 +300,36 @@ TEST_F(OxygenEntryTest, NothingIsChargedAtOrBelowZero)
     EXPECT_TRUE(reports.isEmpty());
 }
 
+// The tank number is stored as typed: one holding a control character (pasted in) is refused
+// in the window's words before a slip number is taken; typed again, it saves.
+TEST_F(OxygenEntryTest, ATankNumberThatCannotBeStoredIsRefusedBeforeANumberIsTaken)
+{
+    const QString slip = mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip();
+    const auto records = [this] { return conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen").toInt(); };
+    const int before = records();
+    OxygenEntry e(true);
+    ASSERT_EQ(e.find("26001202"), Find::Accepted);
+    fillReadings(e);
+    prompts->allowUnscriptedOk();
+    for (const QString& typed : {QString("T-105\t"), QString("T-105\r\n"), QString("T-1") + QChar(1) + "05",
+                                 QString("T-105") + QChar(0x85), QString("T-1") + QChar(0) + "05"}) {
+        SCOPED_TRACE(typed.toUtf8().toHex().toStdString());
+        e.readings.box[Tank] = typed;
+        prompts->shown.clear();
+        EXPECT_FALSE(e.save(false));
+        EXPECT_EQ(prompts->texts(),
+                  QStringList{"The tank number holds a character that cannot be saved. Nothing was saved; please type it "
+                              "again."});
+        EXPECT_EQ(mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip(), slip);
+        EXPECT_EQ(records(), before);
+        EXPECT_TRUE(e.hasPatient());
+    }
+    e.readings.box[Tank] = "T-105";
+    ASSERT_TRUE(e.save(false)) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(conn().scalar("SELECT TankNum FROM tbDalvoOxygen WHERE RefNum = ?", {slip}).toString(), "T-105");
+}
+
 // A component that writes no record of a charge.
 struct NotWritingOxygen : Haskerel::clsOxygen {
     bool AddOxygenRecord(const Haskerel::OxygenRecord&) override { return false; }

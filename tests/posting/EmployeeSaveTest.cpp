@@ -8,6 +8,7 @@
 #include "shared/Numbers.h"
 #include "shared/frmShift.h"
 #include "printing/frmView.h"
+#include "support/HostileNumbers.h"
 #include "support/RefusingTrigger.h"
 #include <QPrinterInfo>
 #include <cmath>
@@ -27,6 +28,8 @@ protected:
         side.start(entry);
         entry.accountBox = [this] { return accountBox; };
         entry.focusAccountBox = [this] { ++focusedAccount; };
+        entry.percentBox = [this] { return percentBox; };
+        entry.focusPercentBox = [this] { ++focusedPercent; };
     }
 
     // ELENA NAVARRO's visit charged to her account E001, with two lines.
@@ -53,6 +56,8 @@ protected:
     SaveSide side;
     QString accountBox;
     int focusedAccount = 0;
+    QString percentBox; // the header's percent box as it stands
+    int focusedPercent = 0;
 };
 
 TEST_F(EmployeeSave, TheLinesArePostedToTheEmployeesAccountWithOneBillingCredit)
@@ -61,7 +66,7 @@ TEST_F(EmployeeSave, TheLinesArePostedToTheEmployeesAccountWithOneBillingCredit)
     const double a1 = amountOf(1), a2 = amountOf(2), gross = a1 + a2;
     ASSERT_GT(gross, 0);
     // 10 % of the gross, credited once for the slip with the Type A code.
-    entry.totals(numbers::plain(gross), "10");
+    percentBox = "10";
     entry.discountCode = "EMP10";
     const QString slip = counter();
     ASSERT_EQ(entry.save("", " "), Saved::Posted) << prompts->texts().join(" | ").toStdString();
@@ -106,7 +111,7 @@ TEST_F(EmployeeSave, NoDiscountSendsNothingToBilling)
 TEST_F(EmployeeSave, RefusalsAndFailuresPostNothing)
 {
     enterTwo();
-    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "10");
+    percentBox = "10";
     const QString slip = counter();
 
     // The account box no longer names the account checked.
@@ -150,7 +155,7 @@ TEST_F(EmployeeSave, AMasterPatientsSlipCarriesTheRegisteredVisit)
     pickerChooses(kVisitPicker, "000452");
     pickerChooses(kCompanyPicker, "E001");
     enterTwo("VILL", Employee::Master);
-    entry.totals(numbers::plain(amountOf(1) + amountOf(2)), "5");
+    percentBox = "5";
     ASSERT_TRUE(entry.print("", "")) << prompts->texts().join(" | ").toStdString();
 
     const db::Recordset rows = card("000452");
@@ -242,7 +247,9 @@ TEST(EmployeePostedAmount, JemOldPostsTheInPatientPriceLessTheDiscountOffItsNet)
     }
 }
 
-TEST_F(EmployeePosting, TheHeaderPercentIsLimitedAndSetsTheCredit)
+// The header shows a discount only for a percent the box holds: one above 100, or a text that
+// is no percent, is never read as 100 or as 0.
+TEST_F(EmployeePosting, TheHeaderPercentSetsTheCreditOnlyForAPercent)
 {
     const struct {
         QString box;
@@ -250,15 +257,80 @@ TEST_F(EmployeePosting, TheHeaderPercentIsLimitedAndSetsTheCredit)
         double credited;
     } cases[] = {
         {"10", " 25.00", "225.00", 25},
-        {"150", " 250.00", ".00", 250},
+        {"12.5", " 31.25", "218.75", 31.25},
+        {"100", " 250.00", ".00", 250},
+        {"0", " .00", "250.00", 0},
         {"", " .00", "250.00", 0},
+        {"150", "", "", 0},
+        {"100113", "", "", 0},
+        {"100.01", "", "", 0},
+        {"1.555", "", "", 0},
+        {"12.34.5", "", "", 0},
+        {".", "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box.toStdString());
+        entry.totals("250.00", "10"); // a percent taken before
         const auto t = entry.totals("250.00", c.box);
+        EXPECT_EQ(t.gross, " 250.00");
         EXPECT_EQ(t.discount, c.discount);
         EXPECT_EQ(t.net, c.net);
         EXPECT_DOUBLE_EQ(entry.headerDiscount, c.credited);
+    }
+}
+
+// The percent box read by the save as it stands: a percent from 0 to 100 (two decimals at
+// most) is credited as typed; anything else is refused with the window's message, the box
+// gets the focus back and nothing is written, whatever the box held when it was last left.
+TEST_F(EmployeeSave, TheSaveReadsThePercentBoxAsItStandsAndRefusesAnyOtherText)
+{
+    const QString refusal = "The discount must be from 0 to 100 %, with two decimals at most.";
+    QList<testsupport::HostileNumber> refused = testsupport::hostileNumbers();
+    refused.removeIf([](const testsupport::HostileNumber& h) { return h.decimal; });
+    for (const char* text : {"150", "100113", "100.01", "1.555", "0.001", "12.34.5", ".", "10%", "ten"})
+        refused.append(testsupport::HostileNumber{text, text});
+    enterTwo();
+    const double gross = amountOf(1) + amountOf(2);
+    const QString slip = counter();
+    for (const auto& h : refused) {
+        SCOPED_TRACE(h.name.toStdString());
+        entry.totals(numbers::plain(gross), "10"); // the box left at 10, then retyped
+        percentBox = h.text;
+        prompts->shown.clear();
+        focusedPercent = 0;
+        EXPECT_EQ(entry.save("", ""), Saved::Refused);
+        EXPECT_EQ(prompts->texts(), QStringList{refusal});
+        EXPECT_EQ(focusedPercent, 1);
+        EXPECT_FALSE(entry.print("", ""));
+        EXPECT_TRUE(card("000454").isEmpty());
+        EXPECT_TRUE(credits("000454").isEmpty());
+        EXPECT_EQ(counter(), slip);
+        EXPECT_EQ(cells.TextMatrix(1, 1), "100103");
+    }
+
+    const struct {
+        QString box;
+        double percent;
+    } taken[] = {{"0", 0}, {"", 0}, {"10", 10}, {"12.5", 12.5}, {" 7.25 ", 7.25}, {"100", 100}, {"1.50", 1.5}};
+    for (const auto& t : taken) {
+        SCOPED_TRACE(t.box.toStdString());
+        if (!entry.employee())
+            enterTwo();
+        // The header last worked out at another percent: the save reads the box afresh.
+        entry.totals(numbers::plain(gross), "50");
+        percentBox = t.box;
+        prompts->shown.clear();
+        const QString next = counter();
+        ASSERT_EQ(entry.save("", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?", {next}).toInt(), 2);
+        const db::Recordset ledger =
+            conn().query("SELECT Amount FROM BILLING.tbBillingLedger WHERE RefNum = ? AND DrCr = 'C'", {next});
+        if (t.percent == 0) {
+            EXPECT_TRUE(ledger.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(ledger.recordCount(), 1);
+        EXPECT_NEAR(ledger.at(0, "Amount").toDouble(), std::round(gross * t.percent) / 100, 0.005);
     }
 }
 

@@ -232,6 +232,70 @@ TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
     EXPECT_FALSE(g.isEnabled());
 }
 
+// The percent box as the clerk reaches it (Tab, Tab from the account): a text the box refuses
+// (an item code typed there, a third decimal, a second point, a percent above 100) gets the
+// window's message when the box is left, and the box keeps the focus; Save refuses it and writes
+// nothing; the labels show no discount from it. A percent is saved as typed, even when the box
+// was not left before Save.
+TEST_F(EmployeeWindow, APercentTheBoxRefusesKeepsTheFocusAndSavesNothing)
+{
+    const QString refusal = "The discount must be from 0 to 100 %, with two decimals at most.";
+    open();
+    enterIn(w->txtHospNum, "454B");
+    drive::type("E001");
+    drive::key(Qt::Key_Return);
+    auto& g = *w->grid->flexMSEntry;
+    ASSERT_TRUE(commitLine(w->entry(), g, 1, "100106", "10"));
+    const double gross = g.TextMatrix(1, 6).toDouble();
+    ASSERT_GT(gross, 0);
+    const auto stockCard = [this] {
+        return conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '454B' AND ItemID = '100106'").toInt();
+    };
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    w->txtAcctNum->setFocus();
+    drive::key(Qt::Key_Tab);
+    drive::key(Qt::Key_Tab);
+    ASSERT_EQ(drive::focus(), w->txtDiscount);
+
+    for (const char* typed : {"100113", "1.555", "12.34.5", "150", "0.001", "100.5"}) {
+        SCOPED_TRACE(typed);
+        w->txtDiscount->setFocus();
+        w->txtDiscount->clear();
+        drive::type(typed);
+        ASSERT_EQ(w->txtDiscount->text(), typed); // the key filter lets it in
+        prompts->shown.clear();
+        drive::key(Qt::Key_Return); // on to the grid
+        settle();
+        EXPECT_EQ(prompts->texts(), QStringList{refusal});
+        EXPECT_EQ(drive::focus(), w->txtDiscount);
+        EXPECT_EQ(w->lblDiscount->text().trimmed(), "");
+        prompts->shown.clear();
+        g.setFocus(); // or a click elsewhere
+        settle();
+        EXPECT_EQ(prompts->texts(), QStringList{refusal});
+        EXPECT_EQ(drive::focus(), w->txtDiscount);
+        prompts->shown.clear();
+        w->cmdSave->setEnabled(true); // the grid opens it on its own commits
+        w->cmdSave->click();
+        settle();
+        EXPECT_EQ(prompts->texts(), QStringList{refusal});
+        EXPECT_EQ(drive::focus(), w->txtDiscount);
+        EXPECT_EQ(stockCard(), 0);
+        EXPECT_EQ(g.TextMatrix(1, 1), "100106");
+    }
+
+    // Retyped to 12.5 and saved without leaving the box first: 12.5 % is credited.
+    w->txtDiscount->setFocus();
+    w->txtDiscount->clear();
+    drive::type("12.5");
+    prompts->shown.clear();
+    w->cmdSave->setEnabled(true);
+    w->cmdSave->click();
+    EXPECT_EQ(stockCard(), 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_NEAR(conn().scalar("SELECT Amount FROM BILLING.tbBillingLedger WHERE IDNum = '454B' AND DrCr = 'C'").toDouble(),
+                std::round(gross * 12.5) / 100, 0.005);
+}
+
 // After every save the OPD box is open and has the focus for the next employee, also after a
 // patient whose visit the save opened (the box closed while "NEW" stood in it).
 TEST_F(EmployeeWindow, AfterEachSaveTheOPDBoxTakesTheNextEmployee)

@@ -249,6 +249,37 @@ TEST_F(PostingSave, RefusalsPostNothingAndKeepTheEntry)
     }
 }
 
+// The doctor and target location boxes are stored as typed: a control character pasted into
+// either is refused in the window's words before a number is taken; typed again, the entry saves.
+TEST_F(PostingSave, ADoctorOrTargetThatCannotBeStoredIsRefusedBeforeANumberIsTaken)
+{
+    const struct {
+        const char* what;
+        QString doctor, target, message;
+    } cases[] = {
+        {"a tab in the doctor's code", "D0\t14", "", "The doctor's code"},
+        {"CR LF in the doctor's code", "D0\r\n14", "", "The doctor's code"},
+        {"U+0001 in the doctor's code", QString("D01") + QChar(1) + "4", "", "The doctor's code"},
+        {"U+0085 in the doctor's code", QString("D01") + QChar(0x85) + "4", "", "The doctor's code"},
+        {"a line break in the target location", "D014", "2\n1", "The target location"},
+        {"U+0001 in the target location", "D014", QString("2") + QChar(1) + "1", "The target location"},
+    };
+    enterThree();
+    const QString slip = counter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts->shown.clear();
+        EXPECT_EQ(entry.save(c.doctor, c.target), Saved::Refused);
+        EXPECT_EQ(prompts->texts(),
+                  QStringList{c.message + " holds a character that cannot be saved. Nothing was saved; please type it again."});
+        EXPECT_TRUE(card().isEmpty());
+        EXPECT_EQ(counter(), slip);
+        EXPECT_TRUE(entry.patient());
+    }
+    ASSERT_EQ(entry.save("D014", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(card().at(0, "DoctorID").toString(), "D014");
+}
+
 TEST_F(PostingSave, AFailureInTheMiddleLeavesNothingPostedAndTheCounterUnmoved)
 {
     enterThree();

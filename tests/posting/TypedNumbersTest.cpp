@@ -39,12 +39,13 @@ void triesQuantityBox(posting::ManualPostingEntry& entry, platform::FlexGrid& ce
     }
 }
 
-// A header discount percent that is no percent from 0 to 100 discounts nothing.
-void triesDiscountBox(const std::function<QString(const QString&)>& discountOf)
+// A header discount percent that is no percent from 0 to 100 discounts nothing: the header
+// shows `refused` for it.
+void triesDiscountBox(const std::function<QString(const QString&)>& discountOf, const QString& refused)
 {
     for (const auto& h : hostileNumbers()) {
         SCOPED_TRACE(h.name.toStdString());
-        EXPECT_EQ(discountOf(h.text), discountOf(h.decimal ? "1.5" : "0"));
+        EXPECT_EQ(discountOf(h.text), h.decimal ? discountOf("1.5") : refused);
     }
 }
 
@@ -61,7 +62,8 @@ TEST_F(OutPatientPosting, EveryNumberBoxReadsTypedNumbersStrictly)
     ASSERT_TRUE(line(1, "100103", "2")) << prompts->texts().join(" | ").toStdString();
     triesQuantityBox(entry, cells, *prompts, false);
     const auto discountOf = [](const QString& box) { return OutPatientEntry::netTotals("100.00", box).discount; };
-    triesDiscountBox(discountOf);
+    // The out-patient's box is hidden and never filled: nothing in it discounts anything.
+    triesDiscountBox(discountOf, discountOf("0"));
     EXPECT_NE(discountOf("100"), discountOf("0"));
     EXPECT_EQ(discountOf("100.5"), discountOf("0"));
 }
@@ -72,7 +74,8 @@ TEST_F(EmployeePosting, EveryNumberBoxReadsTypedNumbersStrictly)
     ASSERT_EQ(entry.chooseAccount("E001"), Account::Chosen);
     ASSERT_TRUE(commitLine(entry, cells, 1, "100103", "2")) << prompts->texts().join(" | ").toStdString();
     triesQuantityBox(entry, cells, *prompts, true);
-    triesDiscountBox([this](const QString& box) { return entry.totals("100.00", box).discount; });
+    // The employee's box shows no discount for a text it refuses (the save refuses it too).
+    triesDiscountBox([this](const QString& box) { return entry.totals("100.00", box).discount; }, "");
 }
 
 // The employee's quantity keeps its decimals through the save: 1.5 is priced and posted as 1.5;

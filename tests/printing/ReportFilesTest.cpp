@@ -8,6 +8,7 @@
 #include "support/DeskFixture.h"
 #include "support/ProgramFolder.h"
 #include <QDir>
+#include <QScreen>
 #include <QTreeWidget>
 
 namespace {
@@ -328,7 +329,13 @@ TEST_F(ReportFilesTest, PlainViewerShowsTheCurrentReportAndReleasesIt)
                                               "StockCard.rpt");
     bool seen = false;
     platform::setModalHandler("frmReportViewer", [&](QDialog& d) {
+        // Opened on the screen's whole working area, with or without a window manager to
+        // maximise it, so that the page's width is read at a size that can be read.
+        EXPECT_TRUE(d.screen());
+        const QRect area = d.screen() ? d.screen()->availableGeometry() : QRect();
+        EXPECT_EQ(d.geometry(), area);
         d.show();
+        EXPECT_EQ(d.size(), area.size());
         auto* v = static_cast<frmReportViewer&>(d).CRViewer1;
         EXPECT_EQ(d.windowTitle(), "Stockcard Summary");
         EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);

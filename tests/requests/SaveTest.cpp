@@ -229,6 +229,10 @@ TEST_F(RequestSave, RefusalsComeBeforeAnythingIsWritten)
          "Item in line  3 was set to inactive. Please refer to pharmacy warehouse staff or choose another Item."},
         {"item gone", [this] { exec("DELETE FROM tbInvent WHERE ItemID = '100101'"); }, "D022",
          "Line 1 (100101): the item is no longer found at this location. Nothing was saved."},
+        {"a control character in the doctor's code", [] {}, "D0\x01" "22",
+         "The doctor's code holds a character that cannot be saved. Nothing was saved; please type it again."},
+        {"U+0085 in the doctor's code", [] {}, "D0\xC2\x85" "22",
+         "The doctor's code holds a character that cannot be saved. Nothing was saved; please type it again."},
     };
     bool first = true;
     for (const Case& c : cases) {

@@ -319,6 +319,40 @@ TEST_F(CreditAdvises, TheSaveWritesTheAdviseAndTheCashReturn)
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = '0048207'").toInt(), 0);
 }
 
+// MOVREL's advise keeps its reason as typed: none is asked for, and one holding a control
+// character is refused in the window's words before anything is written.
+TEST_F(CreditAdvises, MovrelsReasonIsGivenAndStorable)
+{
+    mdlMain::ClientName = "MOVREL";
+    int focused = 0;
+    advise->focusRemarks = [&focused] { ++focused; };
+    ASSERT_TRUE(advise->lookupOR("0048213"));
+    ASSERT_TRUE(line(1, "100113", "1"));
+    const struct {
+        const char* what;
+        QString remarks;
+        QString message;
+    } cases[] = {
+        {"no reason", " ", "Please provide reason."},
+        {"a tab", "WRONG\tITEM", "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},
+        {"a line break", "WRONG\nITEM", "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},
+        {"U+0001", QString("WRONG") + QChar(1), "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        advise->remarks = c.remarks;
+        prompts->shown.clear();
+        focused = 0;
+        EXPECT_EQ(advise->save(), CreditAdvise::Saved::Refused);
+        EXPECT_EQ(prompts->texts(), QStringList{c.message});
+        EXPECT_EQ(focused, 1);
+        EXPECT_EQ(adviseRows("CS1").recordCount(), 0);
+    }
+    advise->remarks = "Wrong item, O'Neil's";
+    ASSERT_EQ(advise->save(), CreditAdvise::Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(adviseRows("CS1").at(0, "Remarks").toString(), "Wrong item, O'Neil's");
+}
+
 TEST_F(CreditAdvises, EntryChecksAndPrinting)
 {
     ASSERT_TRUE(advise->lookupOR("0048213"));

@@ -381,6 +381,10 @@ TEST_F(Returns, NothingIsPrintedAfterARefusedSave)
     };
     const std::vector<Case> cases {
         { "no doctor", "", nullptr, "pls add requesting doctor.." },
+        { "a control character in the doctor's code", QString("D01") + QChar(1) + "4", nullptr,
+            "The doctor's code holds a character that cannot be saved. Nothing was saved; please type it again." },
+        { "a tab in the doctor's code", "D0\t14", nullptr,
+            "The doctor's code holds a character that cannot be saved. Nothing was saved; please type it again." },
         { "zero amount", "D014", [](Returns& t) { t.cells.setTextMatrix(1, returns::kAmount, "0"); },
             "Please check the quantity or amount of the entered items. Some entries have zero value!" },
         { "validation refused", "D014",
