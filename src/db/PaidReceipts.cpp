@@ -34,7 +34,8 @@ Recordset paidLines(Connection& c, const QString& receipts, const QVariantList& 
     const Recordset rs = c.query(
         "SELECT k.TransDate, k.RefNum, k.AssessNum, a.Name, a.Shift, a.ItemID, "
         "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS Description, a.Quantity, "
-        "COALESCE(a.Amount, 0) AS Gross, COALESCE(a.NetAmount, a.Amount, 0) - COALESCE(a.CardDiscount, 0) AS Net "
+        "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Amount, 0) AS Gross, "
+        "COALESCE(a.NetAmount, a.Amount, 0) - COALESCE(a.CardDiscount, 0) AS Net "
         "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
         "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
         "WHERE COALESCE(a.RecordStatus, '') = '' AND " + receipts + " "
@@ -83,6 +84,53 @@ Recordset paidLinesBetween(Connection& c, const QString& from, const QString& to
         values << QString::number(shift);
     }
     return paidLines(c, receipts, values);
+}
+
+Recordset paidAssessmentLines(Connection& c, const QString& assessment)
+{
+    return paidLines(c, "k.AssessNum = ?", {assessment.trimmed()});
+}
+
+Recordset paidLinesAssessedBetween(Connection& c, const QString& from, const QString& to)
+{
+    // Whole receipts, so that each line's share of the rounding is the one it has everywhere.
+    return paidLines(c,
+                     "k.AssessNum IN (SELECT RefNum FROM BILLING.tbCashAssessment "
+                     "WHERE (RecordStatus IS NULL OR RecordStatus = '') AND TransDate BETWEEN ? AND ?)",
+                     {rangeStart(from), rangeEnd(to)});
+}
+
+Recordset showingWhatWasPaid(const Recordset& lines, const QString& assessmentField, const Recordset& paid)
+{
+    const auto key = [](const QVariant& assessment, const QVariant& item, const QVariant& place) {
+        return assessment.toString().trimmed().toUpper() + '\n' + item.toString().trimmed().toUpper() + '\n' +
+               QString::number(place.toLongLong());
+    };
+    // A line's figures, in the order its receipt lists them: lines of one item kept before their
+    // place was kept all stand at place 0 and take them in turn.
+    QHash<QString, QList<double>> figures;
+    for (int i = 0; i < paid.recordCount(); ++i)
+        figures[key(paid.at(i, "AssessNum"), paid.at(i, "ItemID"), paid.at(i, "LineNum"))].append(
+            paid.at(i, "Paid").toDouble());
+    const int amount = lines.fieldIndex(QStringLiteral("Amount"));
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(lines.recordCount());
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        QVector<QVariant> row = lines.rows().at(i);
+        const QVariant assessment = lines.at(i, assessmentField);
+        QList<double>* left =
+            assessment.isNull() ? nullptr : &figures[key(assessment, lines.at(i, "ItemID"), lines.at(i, "LineNum"))];
+        if (!left || left->isEmpty()) {
+            row.append(QString());
+        } else {
+            row[amount] = left->takeFirst();
+            row.append(QStringLiteral("Amount Paid"));
+        }
+        rows.append(row);
+    }
+    QStringList fields = lines.fields();
+    fields.append(QStringLiteral("AmountIs"));
+    return Recordset(fields, rows);
 }
 
 ItemReturned itemReturned(Connection& c, const QString& receipt, const QString& itemId)

@@ -1,10 +1,12 @@
 // A cash sale's money is what the buyer paid, wherever the desk counts it: the cash income
-// reports, the paid-assessments window, its stock-card lines and its OR slip; and a receipt
+// reports, the list of assessments by status, the verification of an assessment, the
+// paid-assessments window, its stock-card lines and its OR slip; and a receipt
 // whose every unit came back nets to nothing on the card and in the reports that read it.
 #include "PaidReceiptFixture.h"
 #include "printing/frmView.h"
 #include "reportengine/Rendering.h"
 #include "shared/clsCashInfo.h"
+#include <algorithm>
 
 namespace returns_test {
 namespace {
@@ -54,13 +56,15 @@ public:
         return f;
     }
 
-    // The catalogue's report over today as the report window renders it: its text.
-    static QString rendered(short number)
+    // The catalogue's report over today (of a reference number) as the report window renders
+    // it: its text.
+    static QString rendered(short number, const QString& reference = QString())
     {
         frmView& view = frmView::defaultInstance();
         view.WhatReport = number;
         view.ReportDate = view.StartDate = view.EndDate = "12/13/2026";
         view.Shift = 2; // the shift the assessments were made in
+        view.vlRefnum = reference;
         EXPECT_TRUE(view.Form_Load());
         QStringList text;
         if (view.shownReport())
@@ -78,6 +82,52 @@ public:
         ADD_FAILURE() << "no line " << start.toStdString() << " in\n" << text.toStdString();
         return -1;
     }
+    // The lines of a report's group: from the line that begins with its header to its total.
+    static QStringList group(const QString& text, const QString& header, const QString& total)
+    {
+        const QStringList lines = text.split('\n');
+        const auto from = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(header); });
+        const auto to = std::find_if(from, lines.end(), [&](const QString& l) { return l.startsWith(total); });
+        if (to == lines.end()) {
+            ADD_FAILURE() << "no group " << header.toStdString() << " in\n" << text.toStdString();
+            return {};
+        }
+        return QStringList(from, to + 1);
+    }
+    // The figures that end a group's lines holding `number` (an assessment's), in money order.
+    static std::vector<double> figuresOf(const QStringList& lines, const QString& number)
+    {
+        std::vector<double> figures;
+        for (const QString& line : lines)
+            if (line.contains(number + "  "))
+                figures.push_back(line.section("  ", -1).remove(',').toDouble());
+        std::sort(figures.begin(), figures.end());
+        return figures;
+    }
+    std::vector<double> paidInMoneyOrder(int i) const
+    {
+        std::vector<double> paid = figures(i).paid;
+        std::sort(paid.begin(), paid.end());
+        return paid;
+    }
+    // The list of assessments by status: the receipts' assessments stand in the group `status`,
+    // whose header names its figures what was paid, each line at what was paid for it; the
+    // unpaid ones stand as `unpaid` shows them, at their assessed amounts.
+    void listedByStatus(const std::vector<QString>& assessments, const QString& status, double collected,
+                        const QStringList& unpaid)
+    {
+        const QString listed = rendered(23);
+        EXPECT_EQ(group(listed, "Unpaid", "TOTAL").join('\n').toStdString(), unpaid.join('\n').toStdString());
+        const QStringList lines = group(listed, status + "  ", "TOTAL");
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.first().endsWith("  Amount Paid")) << lines.first().toStdString();
+        for (int i = 0; i < int(assessments.size()); ++i) {
+            SCOPED_TRACE(kReceipts[i].name);
+            EXPECT_EQ(figuresOf(lines, assessments[i]), paidInMoneyOrder(i)) << lines.join('\n').toStdString();
+        }
+        EXPECT_DOUBLE_EQ(endingFigure(lines.join('\n'), "TOTAL"), collected);
+    }
+
     // The money the stock card holds for a receipt: its issues less its returns.
     double cardMoney(const QString& receipt)
     {
@@ -105,6 +155,9 @@ TEST_P(PaidReceiptMoney, EveryPlaceCountsWhatTheBuyerPaid)
     // What the card's reports read before any of these receipts was issued.
     const double incomeBefore = endingFigure(rendered(28), "GRAND TOTAL");
     const double issuedBefore = endingFigure(rendered(33), "GRAND TOTAL");
+    // The demo's assessments that no receipt paid, as the list of assessments by status shows them.
+    const QStringList unpaid = group(rendered(23), "Unpaid", "TOTAL");
+    ASSERT_EQ(unpaid.value(0), "Unpaid");
 
     double collected = 0;
     std::vector<QString> assessments;
@@ -119,6 +172,18 @@ TEST_P(PaidReceiptMoney, EveryPlaceCountsWhatTheBuyerPaid)
     for (const short report : {10, 11, 12, 13, 14}) {
         SCOPED_TRACE(report);
         EXPECT_DOUBLE_EQ(endingFigure(rendered(report), "GRAND TOTAL"), collected);
+    }
+    // The list of assessments by status shows the paid ones at what was paid; the verification
+    // of each shows its lines so.
+    listedByStatus(assessments, "Paid", collected, unpaid);
+    for (int i = 0; i < receipts; ++i) {
+        SCOPED_TRACE(kReceipts[i].name);
+        const QStringList lines = group(rendered(21, assessments[i]), "Cash Assessment", "Total");
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.first().endsWith("  Amount Paid")) << lines.first().toStdString();
+        EXPECT_EQ(figuresOf(lines, assessments[i]), paidInMoneyOrder(i)) << lines.join('\n').toStdString();
+        EXPECT_EQ(size_t(lines.filter("  Paid  ").size()), kReceipts[i].sold.size()) << lines.join('\n').toStdString();
+        EXPECT_DOUBLE_EQ(endingFigure(lines.join('\n'), "Total"), figures(i).collected);
     }
     // Receipt by receipt and line by line, to the centavo.
     const db::Recordset perReceipt = db::openProcedure(conn(), "sp_Dalvo_RptCashIncomeSummary", {"12/13/2026", "12/13/2026"});
@@ -175,6 +240,8 @@ TEST_P(PaidReceiptMoney, EveryPlaceCountsWhatTheBuyerPaid)
         EXPECT_EQ(printed, figures(i).paid) << slip.toStdString();
         EXPECT_DOUBLE_EQ(endingFigure(slip, "TOTAL"), figures(i).collected);
     }
+    // Issued, they are listed as released, still at what was paid.
+    listedByStatus(assessments, "Released", collected, unpaid);
     // The card's reports count each issue at what was paid.
     EXPECT_DOUBLE_EQ(endingFigure(rendered(28), "GRAND TOTAL"), numbers::roundDecimal(incomeBefore + collected, 2));
     EXPECT_DOUBLE_EQ(endingFigure(rendered(33), "GRAND TOTAL"), numbers::roundDecimal(issuedBefore + collected, 2));

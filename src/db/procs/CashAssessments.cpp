@@ -13,7 +13,8 @@ namespace {
 // The assessment lines with their item, their receipt (when paid) and their state.
 const QString kAssessmentLines =
     "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
-    "COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.Amount, 0) AS Amount, COALESCE(a.Discount, 0) AS Discount, "
+    "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.Amount, 0) AS Amount, "
+    "COALESCE(a.Discount, 0) AS Discount, "
     "a.TransDate, SUBSTR(a.TransDate, 1, 10) AS TransDay, a.Shift, a.UserID, a.RevenueID, a.remarks AS Remarks, "
     "a.RevokedBy, a.DateRevoked, k.RefNum AS ORNumber, k.TransDate AS PaidDate, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
     "CASE WHEN a.RecordStatus = 'R' THEN 'Revoked' WHEN k.RefNum IS NULL THEN 'Unpaid' "
@@ -85,15 +86,21 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
               const QString day = c.text("@STRREPORTDATE");
               return incomeLines(c.conn, day, day, c.arg("@INTSHIFT").toInt());
           });
-    // Assessments made between two dates with their state, for one revenue (blank: all).
+    // Assessments made between two dates with their state, for one revenue (blank: all), line by
+    // line as assessed: a paid line at what the buyer paid for it, named so in AmountIs, an
+    // unpaid or revoked one at its assessed amount.
     r.add("sp_Dalvo_RptAssessmentsByStatus", {kStart, kEnd, {"@REVENUEID", QMetaType::QString, 5}}, [](ProcCall& c) {
+        const QString from = c.text("@STARTDATE");
+        const QString to = c.text("@ENDDATE");
         QString where = "WHERE a.TransDate BETWEEN ? AND ? ";
-        QVariantList values{rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))};
+        QVariantList values{rangeStart(from), rangeEnd(to)};
         if (!c.text("@REVENUEID").trimmed().isEmpty()) {
             where += "AND a.RevenueID = ? ";
             values << c.text("@REVENUEID").trimmed();
         }
-        return c.conn.query("SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY Status, TransDate, RefNum", values);
+        const Recordset lines = c.conn.query(
+            "SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID", values);
+        return showingWhatWasPaid(lines, "RefNum", paidLinesAssessedBetween(c.conn, from, to));
     });
     // Assessments revoked between two dates, for one revenue (blank: all).
     r.add("sp_Dalvo_RptRevokedAssessments", {{"@REVENUEID", QMetaType::QString, 5}, kStart, kEnd}, [](ProcCall& c) {
