@@ -69,6 +69,7 @@ bool PaidAssessment::Form_Load()
     for (lines.moveFirst(); !lines.eof(); lines.moveNext(), ++row) {
         const QString code = lines.text("ItemID").trimmed();
         const long long quantity = numbers::roundHalfEven(lines.number("Quantity"));
+        // What the buyer paid for the line: shown under both money columns, carded and printed.
         const double amount = lines.number("Amount");
         m_cells.setTextMatrix(row, kPaidCode, code);
         m_cells.setTextMatrix(row, kPaidUnitPrice, numbers::format(amount, "######0.00"));

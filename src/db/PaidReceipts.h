@@ -1,6 +1,7 @@
 #pragma once
 // What the buyer of a paid official receipt paid, line by line, and what came back of its
-// items: the figures every window that shows a receipt's lines or credits its units reads.
+// items: the figures every window, slip, stock-card line and report that shows or counts a
+// receipt's money reads.
 #include "db/Recordset.h"
 #include <QString>
 
@@ -15,11 +16,34 @@ double toCentavo(double value);
 // up, so that units credited a few at a time never pass what was paid for them.
 double paidUnitPrice(double amount, double quantity);
 
-// The receipt's lines of a department, revoked lines left out, item by item in the order they
-// were assessed: TransDate (paid), RefNum, ItemID, Description, Quantity and Paid, what the
-// buyer paid for the line to the centavo. The lines' figures add up to what the cashier
-// collected.
+// A receipt's paid lines, revoked lines left out, item by item in the order they were assessed,
+// with these fields: TransDate (paid), RefNum (the receipt), AssessNum, Name (the buyer), Shift
+// (the assessment's), ItemID, Description, Quantity, LineNum (the line's place in its assessment,
+// 0 for a line kept before places were), Gross (the line's stored amount) and Paid,
+// what the buyer paid for the line to the centavo. A receipt's Paid figures add up to what the
+// cashier collected for it.
+
+// The receipt's lines of a department.
 Recordset paidReceiptLines(Connection& c, const QString& receipt, const QString& revenueId);
+// The receipt's lines of every department.
+Recordset paidReceiptLines(Connection& c, const QString& receipt);
+// The lines of every receipt paid between two dates as the report dialogs give them (a plain
+// date stands for its whole day), of one shift (0: every shift): receipt by receipt, in the
+// order they were paid.
+Recordset paidLinesBetween(Connection& c, const QString& from, const QString& to, int shift = 0);
+// The lines of the receipt that paid an assessment.
+Recordset paidAssessmentLines(Connection& c, const QString& assessment);
+// The lines of the receipts that paid an assessment with a line assessed between two dates as
+// the report dialogs give them.
+Recordset paidLinesAssessedBetween(Connection& c, const QString& from, const QString& to);
+
+// A listing of stored assessment lines (with the fields `assessmentField`, the assessment's
+// number, ItemID, LineNum and Amount) as it shows their money: each line a receipt paid at what
+// the buyer paid for it, read from its receipt's lines in `paid` (as the functions above give
+// them), with a further field AmountIs that names that figure "Amount Paid". A line no receipt
+// paid (unpaid, revoked) and a line of the listing with no assessment number keep their amount
+// and an empty AmountIs.
+Recordset showingWhatWasPaid(const Recordset& lines, const QString& assessmentField, const Recordset& paid);
 
 // What came back of an item of a receipt (or cash invoice) by either road: every advise line
 // against it, posted or not, and every cash return carded under its number. An advise's own

@@ -1,19 +1,8 @@
 // A paid receipt's units come back at what the buyer paid for them, whatever discount or VAT
 // rule made the receipt's total, by the credit advise and the cash-invoice return alike, and the
 // receipt's lines show those paid figures.
-#include "ReturnFixture.h"
-#include "cash/CashEntry.h"
-#include "cash/PaidAssessment.h"
-#include "cash/frmPostedOR.h"
-#include "db/Procedures.h"
-#include "returns/CashInvoicePicker.h"
-#include "returns/CashInvoiceReturn.h"
-#include "returns/CreditAdvise.h"
-#include "returns/frmReturnCI.h"
-#include "shared/Numbers.h"
-#include "shared/clsPharmaSwitches.h"
+#include "PaidReceiptFixture.h"
 #include <QLabel>
-#include <functional>
 
 namespace returns_test {
 namespace {
@@ -22,56 +11,6 @@ using returns::CreditAdvise;
 
 const QString kReceipt = QStringLiteral("0048300");
 
-struct Sold {
-    const char* code;
-    int quantity;
-    double paid; // what the buyer paid for the line
-    double unit; // the unit price the receipt's lines show
-};
-
-struct Receipt {
-    const char* name;
-    const char* client;   // VYL: the cashier's VAT deduction, figures to five decimals
-    bool optionsPanel;    // the discount types as options, else the class panel
-    std::function<void(cash::CashEntry&)> discount;
-    double cardDiscount;  // the cashier's, on the first line
-    std::vector<Sold> sold;
-    double collected;     // what the cashier took
-};
-void PrintTo(const Receipt& r, std::ostream* os) { *os << r.name; }
-
-const Receipt kReceipts[] = {
-    // The slip says TOTAL DUE 729.00.
-    {"ClassDiscount", "DEMO", false,
-     [](cash::CashEntry& e) {
-         e.form.typeA = true;
-         e.cboClass_Click("CZ-CASH DISCOUNT");
-         e.cmdApplyA_Click();
-     },
-     0, {{"100112", 3, 283.50, 94.50}, {"100113", 3, 445.50, 148.50}}, 729.00},
-    // Sold at 810.00; the cashier's card takes 10.00 off the alcohol's line.
-    {"CardDiscount", "DEMO", false, [](cash::CashEntry&) {}, 10.00,
-     {{"100112", 3, 305.00, 101.66}, {"100113", 3, 495.00, 165.00}}, 800.00},
-    // A senior: the masks' VAT out and 20% of the rest off (353.57); the VAT-exempt gloves 20%
-    // off their price (81.60).
-    {"SeniorWithAVATExemptLine", "DEMO", true,
-     [](cash::CashEntry& e) {
-         e.form.option = cash::DiscountOption::SeniorCitizen;
-         e.optSeniorCitizen_Click();
-     },
-     0, {{"100104", 3, 81.60, 27.20}, {"100113", 3, 353.57, 117.85}}, 435.17},
-    // Five-decimal lines 12.29464 and 450.80357 were collected as 463.10: the masks' line
-    // carries the centavo the two lines' own roundings lose.
-    {"FiveDecimalLines", "VYL", true,
-     [](cash::CashEntry& e) {
-         e.form.option = cash::DiscountOption::Others;
-         e.cboOthers_Click("CZ-CASH DISCOUNT");
-         e.cmdComputeDisc_Click();
-     },
-     0, {{"100101", 3, 12.29, 4.09}, {"100113", 3, 450.81, 150.27}}, 463.10},
-};
-
-enum class Road { Advise, CashInvoice };
 struct Step {
     Road road;
     int quantity;
@@ -89,57 +28,9 @@ const Plan kPlans[] = {
     {"by turns", {{Road::CashInvoice, 1}, {Road::Advise, 1}, {Road::CashInvoice, 1}}},
 };
 
-class PaidReceiptCredit : public Returns, public ::testing::WithParamInterface<Receipt> {
+class PaidReceiptCredit : public PaidReceipts, public ::testing::WithParamInterface<Receipt> {
 public:
-    // The assessment as the cash desk saves it, paid at the cashier and issued.
-    void sell(const Receipt& r)
-    {
-        using namespace mdlMain;
-        ClientName = r.client;
-        VATExemptSwitch = true;
-        SeniorCitizenRate = 20;
-        isPharmaOptDiscountType = r.optionsPanel;
-        PharmaSwitches().Load(conn(), ClientName);
-        exec("UPDATE tbInvMaster SET isVATExempt = 1 WHERE ItemID = '100104'");
-        platform::FlexGrid grid;
-        grid.setRows(cash::kLines + 1);
-        grid.setCols(cash::kColumns);
-        grid.setFixedCols(1);
-        cash::CashEntry entry(grid);
-        entry.Form_Load();
-        entry.form.patName = "DELA CRUZ, JUAN";
-        int row = 1;
-        for (const Sold& s : r.sold) {
-            for (const auto& [col, typed] : {std::pair{cash::kCode, QString(s.code)}, {cash::kQuantity, QString::number(s.quantity)}}) {
-                grid.setCurrentCell(row, col);
-                QString text = typed;
-                ASSERT_TRUE(entry.commit(row, col, text)) << prompts->texts().join(" | ").toStdString();
-                grid.setTextMatrix(row, col, text);
-            }
-            ++row;
-        }
-        r.discount(entry);
-        ASSERT_EQ(numbers::numberAtStart(entry.form.total) - r.cardDiscount, r.collected);
-        platform::setModalHandler("frmChargeSlipNumber", [](QDialog&) { return 1; });
-        ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
-        if (r.cardDiscount > 0)
-            exec("UPDATE BILLING.tbCashAssessment SET CardDiscount = ? WHERE RefNum = ? AND ItemID = ?",
-                 {r.cardDiscount, entry.AssessmentNumber, r.sold.front().code});
-        exec("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, CashierID, TransDate) "
-             "VALUES (?, 'ASSESS', 'CASH', ?, '2001', ?)",
-             {kReceipt, entry.AssessmentNumber, db::toDbDateTime(clock.addSecs(-60))});
-        platform::FlexGrid paid;
-        cash::PaidAssessment issue(paid);
-        issue.ORNumber = kReceipt;
-        issue.AssessNum = entry.AssessmentNumber;
-        issue.CashName = "DELA CRUZ, JUAN";
-        issue.Form_Load();
-        ASSERT_EQ(issue.SavePrintOR(false), cash::PaidAssessment::Saved::Posted) << prompts->texts().join(" | ").toStdString();
-        ClientName = "DEMO";
-        isPharmaOptDiscountType = false;
-        PharmaSwitches().Load(conn(), ClientName);
-        prompts->shown.clear();
-    }
+    void sell(const Receipt& r) { PaidReceipts::sell(r, kReceipt); }
 
     // The receipt item picker as the advise opens it: its lines (unit price, balance, amount per
     // item) and its total.
@@ -176,73 +67,6 @@ public:
                 out[rs.at(i, "Code").toString().trimmed()] += rs.at(i, "Amount").toDouble();
         return out;
     }
-
-    // The receipt item picker's clerk selects the item's line.
-    static void pickerSelects(const QString& code)
-    {
-        platform::setModalHandler("frmPostedOR", [code](QDialog& d) {
-            auto& p = static_cast<frmPostedOR&>(d);
-            for (int r = 1; r < p.flexORDetails->Rows(); ++r)
-                if (p.flexORDetails->TextMatrix(r, 2).trimmed() == code) {
-                    p.flexORDetails->setRow(r);
-                    p.cmdSelect_Click();
-                    break;
-                }
-            return d.result();
-        });
-    }
-    // Units of the item back by a road, through its picker, editor and save: the amount the
-    // editor showed and the amount the save wrote.
-    std::pair<double, double> back(Road road, const QString& code, int quantity)
-    {
-        const QString typed = QString::number(quantity);
-        platform::FlexGrid grid;
-        grid.setRows(31);
-        if (road == Road::Advise) {
-            grid.setCols(9);
-            CreditAdvise advise(grid);
-            EXPECT_TRUE(advise.lookupOR(kReceipt));
-            pickerSelects(code);
-            EXPECT_TRUE(advise.pickItem(1)) << said();
-            EXPECT_TRUE(advise.commitQuantity(1, typed)) << said();
-            grid.setTextMatrix(1, CreditAdvise::kQuantity, typed);
-            const double shown = numbers::numberAtStart(grid.TextMatrix(1, CreditAdvise::kAmount));
-            EXPECT_EQ(advise.save(), CreditAdvise::Saved::Posted) << said();
-            // The cashier posts it before the item's next advise.
-            exec("UPDATE BILLING.tbCashCreditAdvise SET RecordStatus = 'P' WHERE AdviseNo = ?", {advise.lastAdvise});
-            return {shown, conn().scalar("SELECT Amount FROM BILLING.tbCashCreditAdvise WHERE AdviseNo = ?",
-                                         {advise.lastAdvise}).toDouble()};
-        }
-        grid.setCols(13);
-        CashInvoiceReturn entry(grid);
-        entry.start();
-        platform::setModalHandler("frmReturnCI", [code](QDialog& d) {
-            auto& listing = static_cast<frmReturnCI&>(d);
-            for (int r = 1; r < listing.flexMSHCIList->Rows(); ++r)
-                if (listing.flexMSHCIList->TextMatrix(r, 0).trimmed() == kReceipt) {
-                    listing.flexMSHCIList->setCurrentCell(r, 0);
-                    listing.picker().enterInvoice(r);
-                }
-            for (int r = 1; r < listing.flexMSHDetails->Rows(); ++r)
-                if (listing.flexMSHDetails->TextMatrix(r, 0).trimmed() == code
-                    && listing.flexMSHDetails->TextMatrix(r, 4).trimmed() == "Issued") {
-                    listing.flexMSHDetails->setCurrentCell(r, 0);
-                    break;
-                }
-            listing.cmdOK_Click();
-            return 1;
-        });
-        QString text;
-        EXPECT_TRUE(entry.pick(1, text)) << said();
-        EXPECT_TRUE(entry.commitQuantity(1, typed)) << said();
-        grid.setTextMatrix(1, CashInvoiceReturn::kQuantity, typed);
-        const double shown = numbers::numberAtStart(grid.TextMatrix(1, CashInvoiceReturn::kAmount));
-        EXPECT_EQ(entry.save(), CashInvoiceReturn::Saved::Posted) << said();
-        return {shown, conn().scalar("SELECT Amount FROM tbInvStockCard WHERE RefNum = ? AND SummaryCode = 'CC' "
-                                     "ORDER BY StockCardID DESC LIMIT 1",
-                                     {kReceipt}).toDouble()};
-    }
-    std::string said() const { return prompts->texts().join(" | ").toStdString(); }
 };
 } // namespace
 
@@ -250,7 +74,7 @@ TEST_P(PaidReceiptCredit, EachUnitComesBackAtWhatWasPaidForItByEitherRoad)
 {
     const Receipt& r = GetParam();
     sell(r);
-    if (HasFatalFailure())
+    if (HasFailure())
         return;
 
     // The receipt's lines and the cash invoice listing show what was paid, adding up to what
@@ -273,7 +97,7 @@ TEST_P(PaidReceiptCredit, EachUnitComesBackAtWhatWasPaidForItByEitherRoad)
             double ofItem = 0;
             int left = s.quantity;
             for (const Step& step : plan.steps) {
-                const auto [shown, saved] = back(step.road, s.code, step.quantity);
+                const auto [shown, saved] = back(step.road, kReceipt, s.code, step.quantity);
                 left -= step.quantity;
                 // The units at the unit price shown; the last of them whatever of the line is left.
                 EXPECT_DOUBLE_EQ(saved, left == 0 ? numbers::roundDecimal(s.paid - ofItem, 2) : step.quantity * s.unit);
@@ -324,7 +148,7 @@ TEST_P(PaidReceiptCredit, EachUnitComesBackAtWhatWasPaidForItByEitherRoad)
 
     // The listing's cancellation takes back what is left of each item at the rest of what was paid.
     for (const Sold& sold : r.sold)
-        back(Road::Advise, sold.code, 1);
+        back(Road::Advise, kReceipt, sold.code, 1);
     platform::FlexGrid invoices, details;
     returns::CashInvoicePicker listing(invoices, details);
     listing.load();

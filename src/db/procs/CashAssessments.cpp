@@ -1,8 +1,11 @@
 // Procedures of the cash assessments: writing an assessment line, the mark-up group of an
-// item, the discount list of one client, the paid lines of a receipt and the receipt slip's rows.
+// item, the discount list of one client, the paid lines of a receipt, the receipt slip's rows
+// and the cash desk's income.
 #include "db/Procedures.h"
 #include "db/DateText.h"
+#include "db/PaidReceipts.h"
 #include "db/ServerFunctions.h"
+#include <algorithm>
 
 namespace db {
 namespace {
@@ -10,7 +13,8 @@ namespace {
 // The assessment lines with their item, their receipt (when paid) and their state.
 const QString kAssessmentLines =
     "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
-    "COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.Amount, 0) AS Amount, COALESCE(a.Discount, 0) AS Discount, "
+    "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.Amount, 0) AS Amount, "
+    "COALESCE(a.Discount, 0) AS Discount, "
     "a.TransDate, SUBSTR(a.TransDate, 1, 10) AS TransDay, a.Shift, a.UserID, a.RevenueID, a.remarks AS Remarks, "
     "a.RevokedBy, a.DateRevoked, k.RefNum AS ORNumber, k.TransDate AS PaidDate, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
     "CASE WHEN a.RecordStatus = 'R' THEN 'Revoked' WHEN k.RefNum IS NULL THEN 'Unpaid' "
@@ -19,30 +23,43 @@ const QString kAssessmentLines =
     "LEFT JOIN BILLING.tbCashCommunication k ON k.AssessNum = a.RefNum "
     "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID ";
 
-// The lines a receipt paid, revoked lines left out.
-const QString kPaid = "WHERE k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' ";
-
-// The paid lines of the receipts paid between two moments (the cash desk's income).
-Recordset paidLines(Connection& c, const QString& from, const QString& to, const QString& tail, int shift = 0)
+// The cash desk's income: the paid lines of the receipts paid between two dates (of one shift,
+// 0: every shift), each at what the buyer paid for it. Gross is the line's stored amount.
+Recordset incomeLines(Connection& c, const QString& from, const QString& to, int shift = 0)
 {
-    QString where = kPaid + "AND k.TransDate BETWEEN ? AND ? ";
-    QVariantList values{rangeStart(from), rangeEnd(to)};
-    if (shift > 0) {
-        where += "AND a.Shift = ? ";
-        values << QString::number(shift);
+    const Recordset paid = paidLinesBetween(c, from, to, shift);
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(paid.recordCount());
+    for (int i = 0; i < paid.recordCount(); ++i) {
+        const QVariant when = paid.at(i, "TransDate");
+        rows.append({paid.at(i, "RefNum"), when, when.toString().left(10), paid.at(i, "AssessNum"), paid.at(i, "Name"),
+                     paid.at(i, "ItemID"), paid.at(i, "Description"), paid.at(i, "Quantity").toDouble(),
+                     paid.at(i, "Shift"), paid.at(i, "Gross"), paid.at(i, "Paid")});
     }
-    return c.query("SELECT * FROM (" + kAssessmentLines + where + ") x " + tail, values);
+    return Recordset({"ORNumber", "PaidDate", "PaidDay", "RefNum", "Name", "ItemID", "ItemName", "Quantity", "Shift",
+                      "Gross", "Amount"},
+                     rows);
 }
 
-// One row per receipt: its number, buyer, assessment, lines and amount.
-const QString kPerReceipt = "SELECT ORNumber, PaidDay, MIN(Name) AS Name, MIN(RefNum) AS RefNum, COUNT(*) AS Items, "
-                            "SUM(Amount) AS Amount, SUM(Discount) AS Discount FROM (%1) r GROUP BY ORNumber, PaidDay "
-                            "ORDER BY PaidDay, ORNumber";
-
+// The same, one row per receipt: its number, day paid, buyer, assessment, lines, gross and
+// what was collected, by day and number.
 Recordset receiptsBetween(Connection& c, const QString& from, const QString& to)
 {
-    return c.query(kPerReceipt.arg("SELECT * FROM (" + kAssessmentLines + kPaid + "AND k.TransDate BETWEEN ? AND ?) x"),
-                   {rangeStart(from), rangeEnd(to)});
+    const Recordset lines = incomeLines(c, from, to);
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        const QString receipt = lines.at(i, "ORNumber").toString();
+        if (rows.isEmpty() || rows.last().at(0).toString() != receipt)
+            rows.append({receipt, lines.at(i, "PaidDay"), lines.at(i, "Name"), lines.at(i, "RefNum"), 0, 0.0, 0.0});
+        QVector<QVariant>& row = rows.last();
+        row[4] = row[4].toInt() + 1;
+        row[5] = toCentavo(row[5].toDouble() + lines.at(i, "Gross").toDouble());
+        row[6] = toCentavo(row[6].toDouble() + lines.at(i, "Amount").toDouble());
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        return std::pair{a[1].toString(), a[0].toString()} < std::pair{b[1].toString(), b[0].toString()};
+    });
+    return Recordset({"ORNumber", "PaidDay", "Name", "RefNum", "Items", "Gross", "Amount"}, rows);
 }
 
 const ProcParam kStart{"@STARTDATE", QMetaType::QString, 30};
@@ -52,9 +69,9 @@ const ProcParam kEnd{"@ENDDATE", QMetaType::QString, 30};
 
 void registerProcs_CashAssessments(ProcedureRegistry& r)
 {
-    // The cash income between two dates: every paid line, receipt by receipt.
+    // The cash income between two dates: every paid line, receipt by receipt, at what was paid.
     r.add("sp_Dalvo_RptCashIncome", {kStart, kEnd}, [](ProcCall& c) {
-        return paidLines(c.conn, c.text("@STARTDATE"), c.text("@ENDDATE"), "ORDER BY PaidDate, ORNumber, ItemName");
+        return incomeLines(c.conn, c.text("@STARTDATE"), c.text("@ENDDATE"));
     });
     // The same, one row per receipt.
     r.add("sp_Dalvo_RptCashIncomeSummary", {kStart, kEnd}, [](ProcCall& c) {
@@ -67,17 +84,23 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
     r.add("sp_Dalvo_RptCashIncomeShift", {{"@STRREPORTDATE", QMetaType::QString, 30}, {"@INTSHIFT", QMetaType::Int, 0}},
           [](ProcCall& c) {
               const QString day = c.text("@STRREPORTDATE");
-              return paidLines(c.conn, day, day, "ORDER BY PaidDate, ORNumber, ItemName", c.arg("@INTSHIFT").toInt());
+              return incomeLines(c.conn, day, day, c.arg("@INTSHIFT").toInt());
           });
-    // Assessments made between two dates with their state, for one revenue (blank: all).
+    // Assessments made between two dates with their state, for one revenue (blank: all), line by
+    // line as assessed: a paid line at what the buyer paid for it, named so in AmountIs, an
+    // unpaid or revoked one at its assessed amount.
     r.add("sp_Dalvo_RptAssessmentsByStatus", {kStart, kEnd, {"@REVENUEID", QMetaType::QString, 5}}, [](ProcCall& c) {
+        const QString from = c.text("@STARTDATE");
+        const QString to = c.text("@ENDDATE");
         QString where = "WHERE a.TransDate BETWEEN ? AND ? ";
-        QVariantList values{rangeStart(c.text("@STARTDATE")), rangeEnd(c.text("@ENDDATE"))};
+        QVariantList values{rangeStart(from), rangeEnd(to)};
         if (!c.text("@REVENUEID").trimmed().isEmpty()) {
             where += "AND a.RevenueID = ? ";
             values << c.text("@REVENUEID").trimmed();
         }
-        return c.conn.query("SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY Status, TransDate, RefNum", values);
+        const Recordset lines = c.conn.query(
+            "SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID", values);
+        return showingWhatWasPaid(lines, "RefNum", paidLinesAssessedBetween(c.conn, from, to));
     });
     // Assessments revoked between two dates, for one revenue (blank: all).
     r.add("sp_Dalvo_RptRevokedAssessments", {{"@REVENUEID", QMetaType::QString, 5}, kStart, kEnd}, [](ProcCall& c) {
@@ -157,13 +180,15 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
     });
 
     // The paid lines of one official receipt: the lines of the assessment it paid, revoked
-    // lines left out, item by item in the order they were assessed.
+    // lines left out, item by item in the order they were assessed, each with what the buyer
+    // paid for it as Amount.
     r.add("Pharma_LoadPaidAssessmentItems", {{"@ORNumber", QMetaType::QString, 20}}, [](ProcCall& c) {
-        return c.conn.query("SELECT a.ItemID, a.Quantity, a.Amount FROM BILLING.tbCashCommunication k "
-                            "JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
-                            "WHERE k.RefNum = ? AND COALESCE(a.RecordStatus, '') <> 'R' "
-                            "ORDER BY a.ItemID, COALESCE(a.LineNum, 0)",
-                            {c.text("@ORNumber")});
+        const Recordset paid = paidReceiptLines(c.conn, c.text("@ORNumber"));
+        QVector<QVector<QVariant>> rows;
+        rows.reserve(paid.recordCount());
+        for (int i = 0; i < paid.recordCount(); ++i)
+            rows.append({paid.at(i, "ItemID"), paid.at(i, "Quantity"), paid.at(i, "Paid")});
+        return Recordset({"ItemID", "Quantity", "Amount"}, rows);
     });
 
     // The lines of one assessment slip, in the order the save wrote them.

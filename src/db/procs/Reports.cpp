@@ -2,6 +2,7 @@
 // Dates come as the report dialogs hand them over (texts such as "12/13/2026" or
 // "12/13/2026 23:59:59.99"): a plain date stands for its whole day.
 #include "db/DateText.h"
+#include "db/PaidReceipts.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 
@@ -256,29 +257,36 @@ void registerProcs_Reports(ProcedureRegistry& r)
     });
 
     // Every line of one billing document: the stock-card lines of a slip or memo, the lines of
-    // a cash assessment, then the billing ledger's entries under that number.
+    // a cash assessment (a paid one's at what the buyer paid for each, its Entry "Paid" and
+    // AmountIs naming the figure), then the billing ledger's entries under that number.
     r.add("sp_Vesk_Verification", {{"@REFNUM", QMetaType::QString, 10}}, [](ProcCall& c) {
         const QString ref = c.text("@REFNUM").trimmed();
-        return c.conn.query(
+        const Recordset lines = c.conn.query(
             "SELECT 'Supplies' AS Source, TransDate, DocumentNum, RefNum, ItemID, ItemName, Entry, IdNum, PatientName, "
-            "PatientClass, Quantity, Amount, UserID FROM (" +
+            "PatientClass, Quantity, Amount, UserID, NULL AS AssessNum, NULL AS LineNum FROM (" +
                 kStockLines +
                 "AND (s.RefNum = ? OR s.CreditMemoNum = ?)) x "
                 "UNION ALL "
                 "SELECT 'Cash Assessment', a.TransDate, a.RefNum, a.RefNum, a.ItemID, COALESCE(i.ItemName, a.ItemID), "
                 "CASE WHEN a.RecordStatus = 'R' THEN 'Revoked' ELSE 'Assessed' END, COALESCE(a.IdNum, 'CASH'), "
-                "COALESCE(a.Name, 'CASH'), 'Cash', a.Quantity, a.Amount, a.UserID "
+                "COALESCE(a.Name, 'CASH'), 'Cash', a.Quantity, a.Amount, a.UserID, a.RefNum, COALESCE(a.LineNum, 0) "
                 "FROM BILLING.tbCashAssessment a LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID WHERE a.RefNum = ? "
                 "UNION ALL "
                 "SELECT 'Billing', g.TransDate, g.RefNum, g.RefNum, g.ItemID, "
                 "COALESCE(i.ItemName, g.ItemID, g.RevenueID), COALESCE(g.DrCr, ''), g.IDNum, "
                 "COALESCE(m.LastName || ', ' || m.FirstName, g.IDNum), "
                 "CASE WHEN g.PatientType = 'I' THEN 'In-Patient' WHEN g.PatientType = 'O' THEN 'Out-Patient' ELSE '' END, "
-                "g.Quantity, g.Amount, g.UserID "
+                "g.Quantity, g.Amount, g.UserID, NULL, NULL "
                 "FROM BILLING.tbBillingLedger g LEFT JOIN tbInvMaster i ON i.ItemID = g.ItemID "
                 "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = g.HospNum WHERE g.RefNum = ? "
-                "ORDER BY Source DESC, TransDate",
+                "ORDER BY Source DESC, TransDate, LineNum",
             {ref, ref, ref, ref});
+        Recordset shown = showingWhatWasPaid(lines, "AssessNum", paidAssessmentLines(c.conn, ref));
+        for (shown.moveFirst(); !shown.eof(); shown.moveNext())
+            if (!shown.text("AmountIs").isEmpty())
+                shown.setValue("Entry", QStringLiteral("Paid"));
+        shown.moveFirst();
+        return shown;
     });
 }
 
