@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs (when missing), then configures and builds into build/.
+# Installs what the build needs (when missing), then configures and builds into build/ (or
+# BUILD_DIR). Arguments go to cmake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +25,6 @@ fi
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Debug info off by default: the build is mostly compiled to be tested, and a lean build keeps CI fast.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" -DCMAKE_CXX_FLAGS_DEBUG="${DEBUG_FLAGS:--O0 -g0}" >/dev/null
-cmake --build build -j"${BUILD_JOBS:-$(nproc)}"
+BUILD_DIR="${BUILD_DIR:-build}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" -DCMAKE_CXX_FLAGS_DEBUG="${DEBUG_FLAGS:--O0 -g0}" "$@" >/dev/null
+cmake --build "$BUILD_DIR" -j"${BUILD_JOBS:-$(nproc)}"

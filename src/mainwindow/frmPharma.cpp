@@ -693,7 +693,6 @@ bool frmPharma::eventFilter(QObject* watched, QEvent* e)
                                });
         return true;
     } else if (watched == imgSplitter) {
-        auto* me = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseButtonPress) {
             fraSplitter->setGeometry(imgSplitter->geometry().adjusted(0, 0, twipsToPixels(90) - imgSplitter->width(), 0));
             fraSplitter->show();
@@ -702,6 +701,7 @@ bool frmPharma::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         if (e->type() == QEvent::MouseMove && m_dragging) {
+            const auto* me = static_cast<QMouseEvent*>(e);
             fraSplitter->move(fraCategory->x() + fraCategory->width() + me->position().toPoint().x() -
                                   twipsToPixels(25),
                               fraSplitter->y());

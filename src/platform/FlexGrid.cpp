@@ -90,13 +90,20 @@ void FlexGrid::setRows(int n)
 
 void FlexGrid::setCols(int n)
 {
+    n = std::max(0, n);
     const int old = columnCount();
-    setColumnCount(std::max(0, n));
-    m_designed.resize(size_t(std::max(0, n)), -1);
-    m_reserve.resize(size_t(std::max(0, n)), 0);
-    m_valueNeed.resize(size_t(std::max(0, n)), 0);
-    m_formats.resize(size_t(std::max(0, n)));
-    m_whole.resize(size_t(std::max(0, n)), false);
+    const auto resizeTables = [this](int count) {
+        m_designed.resize(size_t(count), -1);
+        m_reserve.resize(size_t(count), 0);
+        m_valueNeed.resize(size_t(count), 0);
+        m_formats.resize(size_t(count));
+        m_whole.resize(size_t(count), false);
+    };
+    // The column tables cover every column at each step: the count's change moves the scroll
+    // bars, whose signal balances the columns while it is under way.
+    resizeTables(std::max(old, n));
+    setColumnCount(n);
+    resizeTables(n);
     for (int r = 0; r < rowCount(); ++r)
         for (int c = old; c < n; ++c)
             cell(r, c);

@@ -1,6 +1,7 @@
 // Designed column widths against the texts the columns show in the grid's own font.
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -200,6 +201,45 @@ TEST(FlexGridFormats, AGivingColumnShownWholeScrollsRatherThanCut)
         const int right = g.columnViewportPosition(3) + g.columnWidth(3);
         EXPECT_EQ(right <= g.viewport()->width(), c.fits) << right << " " << g.viewport()->width();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A grid that gets more columns while rows it was given wait to be laid out: the column count
+// lays them out at once, and the scroll bar that comes with them re-balances the columns in the
+// middle of the change. The new columns have no design yet and keep the header's width; the
+// designed ones keep theirs. The grid had these columns before (its tables keep what they held
+// beyond their size), as a list shown again for another day has.
+TEST(FlexGridWidths, ColumnsAddedUnderAScrollBarTakeNoOldDesign)
+{
+    FlexGrid g;
+    g.resize(platform::twipsToPixels(6000), 200);
+    g.show();
+    const int designed[] = {1200, 2400, 2400, 2400, 2400, 2400};
+    g.setCols(6);
+    g.setRows(1);
+    for (int c = 0; c < 6; ++c) {
+        g.setTextMatrix(0, c, "H");
+        g.setColWidth(c, designed[c]);
+    }
+    g.setGivingColumn(0, 5);
+    QCoreApplication::processEvents();
+
+    g.setCols(2);
+    g.setRows(1);
+    g.setRows(40);
+    g.setCols(6);
+
+    const int header = g.horizontalHeader()->defaultSectionSize();
+    ASSERT_NE(header, platform::twipsToPixels(2400));
+    for (int c = 2; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(g.columnWidth(c), header);
+        EXPECT_EQ(g.ColWidth(c), platform::pixelsToTwips(header));
+    }
+    EXPECT_NEAR(g.ColWidth(1), 2400, 15);
 }
 
 } // namespace
