@@ -62,6 +62,4 @@ void installWaitNotice()
     });
 }
 
-QWidget* shownWaitNotice() { return g_notice && g_notice->isVisible() ? g_notice.data() : nullptr; }
-
 } // namespace app

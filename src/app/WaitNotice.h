@@ -2,13 +2,10 @@
 // While the desk waits on another desk (a save behind another's save, a sign-in behind another
 // desk's upgrade), the event loop waits too: the wait pointer and a line saying why are drawn at
 // once, so that the window does not seem frozen.
-class QWidget;
 
 namespace app {
 
 // Installs the notice as the database layer's wait listener.
 void installWaitNotice();
-// The notice now shown; null when none is.
-QWidget* shownWaitNotice();
 
 } // namespace app
