@@ -32,7 +32,8 @@ QHash<QString, QString> readDesk(QProcess& desk, const QString& until)
 }
 
 // Another desk holds the save lock for a few seconds. Within about a second of the desk's wait,
-// the notice is on the screen as it renders itself (not the grid beneath it); nothing runs on
+// the notice is on the screen as it renders itself (not the grid beneath it) and the pointer is
+// no longer the one the desk showed before; nothing runs on
 // the waiting connection meanwhile (the poll's timer and a queued call run after it); a key typed
 // during the wait is not acted on then and is in its box after it.
 TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
@@ -60,6 +61,8 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
     });
     QHash<QString, QString> told = readDesk(desk, "waiting");
     ASSERT_TRUE(told.contains("waiting")) << desk.readAllStandardError().toStdString();
+    // The pointer over the grid as the desk set it before the wait.
+    const QImage before = x.pointerAt(100, 100);
     for (int i = 0; i < 600; ++i) {
         if (conn->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
                          "AND wait_event_type = 'Lock'")
@@ -71,6 +74,7 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
     x.typeKey(told.value("waiting").toUInt(), 'x');
     QThread::msleep(300);
     const QImage screen = x.screenshot();
+    const QImage during = x.pointerAt(100, 100);
     other->rollbackTrans();
     told.insert(readDesk(desk, "queued-after"));
     desk.waitForFinished();
@@ -88,6 +92,9 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
         for (int px = 0; px < notice.width(); ++px)
             same += notice.pixel(px, y) == seen.pixel(px, y);
     EXPECT_EQ(same, qint64(notice.width()) * notice.height()) << "the notice's own picture on the screen";
+
+    EXPECT_FALSE(before.isNull());
+    EXPECT_NE(during, before) << "the wait pointer while it waits";
 
     EXPECT_EQ(told.value("typed-at-end"), QString()) << "the key waited for the wait's end";
     EXPECT_EQ(told.value("typed-later"), "x") << "and was then delivered";

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QThread>
 #include <cstdlib>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <xcb/xcb.h>
 
 namespace testsupport {
@@ -105,6 +107,27 @@ void XServer::typeKey(uint32_t window, uint32_t keysym) const
                        type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE, raw);
     }
     xcb_flush(m_connection);
+}
+
+QImage XServer::pointerAt(int x, int y) const
+{
+    const xcb_screen_t* screen = firstScreen(m_connection);
+    xcb_warp_pointer(m_connection, XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    // The pointer's picture is read through the XFIXES extension, which Xlib offers.
+    Display* x11 = XOpenDisplay(display().toLatin1().constData());
+    if (!x11)
+        return {};
+    QImage picture;
+    if (XFixesCursorImage* cursor = XFixesGetCursorImage(x11)) {
+        picture = QImage(cursor->width, cursor->height, QImage::Format_ARGB32);
+        for (int row = 0; row < cursor->height; ++row)
+            for (int col = 0; col < cursor->width; ++col)
+                picture.setPixel(col, row, uint32_t(cursor->pixels[row * cursor->width + col]));
+        XFree(cursor);
+    }
+    XCloseDisplay(x11);
+    return picture;
 }
 
 } // namespace testsupport

@@ -26,6 +26,8 @@ public:
     // A key pressed and released on a window, as the X server delivers it to the program that
     // owns the window.
     void typeKey(uint32_t window, uint32_t keysym) const;
+    // The pointer's picture with the pointer moved to a point of the screen.
+    QImage pointerAt(int x, int y) const;
 
 private:
     int m_number = -1;
