@@ -1,15 +1,19 @@
 #include "app/WaitNotice.h"
 #include "db/PgSession.h"
+#include "platform/DrawnWhileBlocked.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <memory>
 
 namespace app {
 namespace {
 QPointer<QLabel> g_notice;
 bool g_pointer = false;
+// The event loop waits with the desk: the notice is drawn without it.
+std::unique_ptr<platform::DrawnWhileBlocked> g_drawn;
 
 void show(const QString& text)
 {
@@ -34,15 +38,16 @@ void show(const QString& text)
     g_notice->move(area.center() - g_notice->rect().center());
     g_notice->show();
     g_notice->raise();
-    g_notice->repaint();
     if (!g_pointer) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         g_pointer = true;
     }
+    g_drawn = std::make_unique<platform::DrawnWhileBlocked>(g_notice);
 }
 
 void hide()
 {
+    g_drawn.reset();
     if (g_notice)
         g_notice->hide();
     if (g_pointer) {

@@ -1,7 +1,8 @@
 #pragma once
 // While the desk waits on another desk (a save behind another's save, a sign-in behind another
-// desk's upgrade), the event loop waits too: the wait pointer and a line saying why are drawn at
-// once, so that the window does not seem frozen.
+// desk's upgrade), the event loop waits too: the wait pointer and a line saying why are drawn
+// without it (platform::DrawnWhileBlocked), so that the window does not seem frozen and nothing
+// the clerk does meanwhile is acted on before the wait ends.
 
 namespace app {
 

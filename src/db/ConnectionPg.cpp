@@ -179,8 +179,11 @@ void Connection::migratePg()
     // A server already stamped with this program's schema is only read: the check takes no lock
     // that a desk which vanished in the middle of its own sign-in could keep.
     const QString fingerprint = schemaFingerprint();
-    if (scalar("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN 0 ELSE 1 END").toInt() == 1 &&
-        !scalar("SELECT 1 FROM dalvo.schema_stamp WHERE fingerprint = ?", {fingerprint}).isNull()) {
+    const auto stamped = [&] {
+        return scalar("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN 0 ELSE 1 END").toInt() == 1 &&
+               !scalar("SELECT 1 FROM dalvo.schema_stamp WHERE fingerprint = ?", {fingerprint}).isNull();
+    };
+    if (stamped()) {
         clearOldMarks();
         return;
     }
@@ -194,30 +197,40 @@ void Connection::migratePg()
             throw lostConnection();
         throw sqlError(what + ": " + pg::errorText(q.lastError(), sql));
     };
-    // Two desks starting at once upgrade one after the other. The lock is this session's: the
-    // upgrade goes on in it or not at all, and only it unlocks (a session that ends takes its
-    // lock with it). A desk that vanished holding it keeps it until the server ends its session
-    // (the silence limit): this one waits that long and a little more, not its usual lock wait,
-    // and the clerk sees that it waits.
+    // The whole upgrade is one transaction under a lock of that transaction: two desks starting
+    // at once upgrade one after the other, and an upgrade cut half way leaves nothing of itself.
+    // A desk that hangs or goes silent in the middle sits idle in its transaction, so the server
+    // ends its session at the silence limit, which rolls the upgrade back and frees the lock.
+    // The desk behind it waits that long and a little more, not its usual lock wait, and the
+    // clerk sees that it waits.
     const int lockWait = std::max(m_commandTimeout, int(pg::silenceLimit().count()) + 15);
     execute("SELECT set_config('lock_timeout', ?, false)", {QString::number(lockWait * 1000)});
-    const auto lockWaitBack = qScopeGuard([this] {
-        if (!m_lost && !pg::isBroken(m_db))
-            setCommandTimeout(m_commandTimeout);
-    });
-    const pg::BatchResult locked = pg::runBatch(m_db, QStringLiteral("SELECT pg_advisory_lock(20152)"), kSchemaWaitText);
-    if (!locked.ok) {
-        if (locked.broken)
-            throw lostConnection();
-        throw sqlError(locked.error);
-    }
     m_pinned = true;
-    const auto unpin = qScopeGuard([this] { m_pinned = false; });
-    const auto unlock = [this] {
-        if (!m_lost && !pg::isBroken(m_db))
-            execute("SELECT pg_advisory_unlock(20152)");
-    };
-    try {
+    bool open = false;
+    const auto over = qScopeGuard([&] {
+        if (open) {
+            // Session settings made inside the transaction are undone with it.
+            m_pushedGeneration = -1;
+            if (!m_lost && !pg::isBroken(m_db) && pg::runBatch(m_db, QStringLiteral("ROLLBACK")).broken)
+                m_lost = true;
+        }
+        m_pinned = false;
+        try {
+            if (!m_lost && !pg::isBroken(m_db))
+                setCommandTimeout(m_commandTimeout);
+        } catch (const platform::AppError&) {
+            // The clerk hears what stopped the upgrade, not a failure after it.
+        }
+    });
+    const pg::BatchResult locked =
+        pg::runBatch(m_db, QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(20152)"), kSchemaWaitText);
+    if (locked.broken)
+        throw lostConnection();
+    open = true;
+    if (!locked.ok)
+        throw sqlError(locked.error);
+    // The desk it waited for may have brought the schema up to date meanwhile.
+    if (!stamped()) {
         script(pg::helperScript(), "Server functions");
         clearOldMarks();
         for (const QString& dbName : databaseNames()) {
@@ -232,10 +245,8 @@ void Connection::migratePg()
                 QFile file(dir.filePath(f));
                 if (!file.open(QIODevice::ReadOnly))
                     throw sqlError("Cannot read schema file " + f);
-                Transaction t(*this);
                 script(pg::migrationScript(QString::fromUtf8(file.readAll())), "Schema " + dbName + "/" + f);
                 execute("INSERT INTO " + schema + ".SchemaMigration (Name, AppliedAt) VALUES (?, GETDATE())", {f});
-                t.commit();
             }
         }
         script(pg::statisticsScript(), "Statistics");
@@ -243,15 +254,13 @@ void Connection::migratePg()
         script("CREATE TABLE IF NOT EXISTS dalvo.schema_stamp (fingerprint text PRIMARY KEY)", "Schema stamp");
         execute("DELETE FROM dalvo.schema_stamp");
         execute("INSERT INTO dalvo.schema_stamp (fingerprint) VALUES (?)", {fingerprint});
-    } catch (...) {
-        // The clerk hears what stopped the upgrade, not a failure of the unlock after it.
-        try {
-            unlock();
-        } catch (const platform::AppError&) {
-        }
-        throw;
     }
-    unlock();
+    const pg::BatchResult committed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
+    open = false;
+    if (committed.broken)
+        throw lostConnection();
+    if (!committed.ok)
+        throw sqlError("Schema: " + committed.error);
 }
 
 } // namespace db

@@ -9,6 +9,7 @@
 #include "support/DeskFixture.h"
 #include "support/PrivateServer.h"
 #include "support/TcpProxy.h"
+#include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -133,6 +134,28 @@ protected:
         if (stop.joinable())
             stop.join();
         return o;
+    }
+
+    // Where a desk signs in on the private server: the test's own database, or another one.
+    db::ServerSettings deskSettings(const QString& database = {})
+    {
+        db::ServerSettings settings;
+        settings.host = server->socketFolder();
+        settings.port = db::connectionStringElement(conn().connectionString(), "Port").toInt();
+        settings.database = database.isEmpty() ? db::connectionStringElement(conn().connectionString(), "Catalog") : database;
+        settings.user = db::connectionStringElement(conn().connectionString(), "User ID");
+        return settings;
+    }
+
+    // A desk's sign-in: its connection, or none and what it was told.
+    static std::unique_ptr<db::Connection> signIn(const db::ServerSettings& settings, QString& refused)
+    {
+        try {
+            return db::Connection::openServer(settings);
+        } catch (const platform::AppError& e) {
+            refused = e.description();
+        }
+        return nullptr;
     }
 
     PrivateServer* server = nullptr;
@@ -562,8 +585,7 @@ TEST_F(ServerOutage, AnUnknownAnswerIsNeverReplacedByALaterCut)
 }
 
 // Start-up's schema check on a connection that breaks while one of its statements waits; the
-// advisory lock that keeps two desks from upgrading at once is given back by the session that
-// took it, or goes with it.
+// advisory lock that keeps two desks from upgrading at once goes with the upgrade's transaction.
 TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
 {
     const QString database = db::connectionStringElement(conn().connectionString(), "Catalog");
@@ -572,13 +594,12 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
         const char* what;
         std::function<void(int pid)> cut; // empty: the statement is refused, the session read-only
         QString told;
-        bool unlocked;
     };
     const QList<Case> cases{
-        {"server stopped", [this](int) { std::system(server->stopLine().constData()); }, db::kConnectionLostText, false},
+        {"server stopped", [this](int) { std::system(server->stopLine().constData()); }, db::kConnectionLostText},
         {"session ended", [this](int pid) { server->adminStatement("SELECT pg_terminate_backend(?)", {pid}); },
-         db::kConnectionLostText, false},
-        {"statement refused", {}, "Server functions: cannot execute CREATE EXTENSION in a read-only transaction", true},
+         db::kConnectionLostText},
+        {"statement refused", {}, "Server functions: cannot execute CREATE EXTENSION in a read-only transaction"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -598,8 +619,6 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
             ASSERT_TRUE(q.exec("BEGIN"));
             ASSERT_TRUE(q.exec(db::pg::helperScript())) << q.lastError().text().toStdString();
         }
-        QStringList statements;
-        conn().watchStatements([&](const QString& sql, const QVariantList&) { statements << sql; });
         std::thread cut([&] {
             for (int i = 0; i < 200 && k.cut; ++i) {
                 const QVariant pid = server->adminStatement(
@@ -618,15 +637,18 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
             told = e.description();
         }
         cut.join();
-        conn().watchStatements({});
         if (!k.cut)
             conn().execute("SET default_transaction_read_only = off");
         EXPECT_EQ(told.toStdString(), k.told.toStdString());
-        EXPECT_EQ(statements.filter("pg_advisory_unlock").size(), k.unlocked ? 1 : 0) << qPrintable(statements.join('\n'));
         QSqlDatabase::removeDatabase(holderName);
         if (qstrcmp(k.what, "server stopped") == 0)
             server->start();
         EXPECT_EQ(server->adminStatement("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 20152").toInt(), 0);
+        // A refused upgrade is rolled back on the desk's own session, which goes on outside it.
+        EXPECT_EQ(server->adminStatement("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'Dalvo' "
+                                         "AND state LIKE 'idle in transaction%'")
+                      .toInt(),
+                  0);
     }
     // The desk goes on: its next check brings the schema up to date.
     EXPECT_NO_THROW(conn().migrate());
@@ -680,11 +702,7 @@ TEST_F(ServerOutage, ASignInIsNeverTurnedAwayBehindAVanishedDesk)
     QStringList waits;
     db::setWaitListener([&](const QString& text) { waits << text; });
     const auto noListener = qScopeGuard([] { db::setWaitListener({}); });
-    db::ServerSettings settings;
-    settings.host = server->socketFolder();
-    settings.port = db::connectionStringElement(conn().connectionString(), "Port").toInt();
-    settings.database = db::connectionStringElement(conn().connectionString(), "Catalog");
-    settings.user = db::connectionStringElement(conn().connectionString(), "User ID");
+    const db::ServerSettings settings = deskSettings();
     for (const bool upgrade : {false, true}) {
         SCOPED_TRACE(upgrade ? "an upgrade to make" : "nothing to upgrade");
         waits.clear();
@@ -706,13 +724,8 @@ TEST_F(ServerOutage, ASignInIsNeverTurnedAwayBehindAVanishedDesk)
             });
         QElapsedTimer took;
         took.start();
-        std::unique_ptr<db::Connection> desk;
         QString refused;
-        try {
-            desk = db::Connection::openServer(settings);
-        } catch (const platform::AppError& e) {
-            refused = e.description();
-        }
+        const std::unique_ptr<db::Connection> desk = signIn(settings, refused);
         const qint64 signedIn = took.elapsed();
         if (ender.joinable())
             ender.join();
@@ -731,6 +744,87 @@ TEST_F(ServerOutage, ASignInIsNeverTurnedAwayBehindAVanishedDesk)
         }
         proxy.flow();
     }
+}
+
+// A desk that hangs half way through its upgrade of a new server's schema, holding the upgrade
+// lock. The server ends its session at the silence limit and rolls the upgrade back: nothing of it
+// was ever seen. The desk behind it waits, shows that it waits, and then upgrades, alone and
+// whole (every migration recorded once, by one transaction), signs in and saves, while the hung
+// desk is still hung; once it runs again it is told that its connection was lost.
+TEST_F(ServerOutage, ADeskHungInItsUpgradeHoldsTheOthersOnlyToTheLimit)
+{
+    const std::chrono::seconds shipped = db::pg::silenceLimit();
+    db::pg::setSilenceLimit(std::chrono::seconds(3));
+    const auto restore = qScopeGuard([shipped] { db::pg::setSilenceLimit(shipped); });
+    QStringList waits;
+    db::setWaitListener([&](const QString& text) { waits << text; });
+    const auto noListener = qScopeGuard([] { db::setWaitListener({}); });
+    server->adminStatement("CREATE DATABASE new_server");
+    const db::ServerSettings settings = deskSettings("new_server");
+    const QString onNewServer = "Provider=" + db::pg::kProvider + ";Data Source=" + settings.host +
+                                ";Port=" + QString::number(settings.port) + ";Catalog=" + settings.database +
+                                ";User ID=" + settings.user;
+
+    // The hung desk, in a thread of its own: stopped at its tenth migration, inside its upgrade.
+    std::promise<void> hung;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::future<QString> hungDesk = std::async(std::launch::async, [&] {
+        auto desk = db::Connection::openConnectionString(onNewServer);
+        int checks = 0;
+        desk->watchStatements([&](const QString& sql, const QVariantList&) {
+            if (sql.contains("SchemaMigration WHERE Name") && ++checks == 10) {
+                hung.set_value();
+                released.wait();
+            }
+        });
+        try {
+            desk->migrate();
+        } catch (const platform::AppError& e) {
+            return e.description();
+        }
+        return QString();
+    });
+    bool releasedYet = false;
+    const auto letGo = qScopeGuard([&] {
+        if (!releasedYet)
+            release.set_value();
+        if (hungDesk.valid())
+            hungDesk.wait();
+    });
+    ASSERT_EQ(hung.get_future().wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    EXPECT_EQ(server->adminStatement("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 20152 AND granted")
+                  .toInt(),
+              1)
+        << "hung holding the upgrade lock";
+    auto observer = db::Connection::openConnectionString(onNewServer);
+    EXPECT_EQ(observer->scalar("SELECT COUNT(*) FROM pg_namespace WHERE nspname = 'inventory'").toInt(), 0)
+        << "nothing of a half-done upgrade is seen";
+
+    QString refused;
+    const std::unique_ptr<db::Connection> desk = signIn(settings, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(hungDesk.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the hung desk is still hung";
+    EXPECT_EQ(waits, QStringList({db::kSchemaWaitText, QString()})) << "shown while it waited";
+    QStringList unions;
+    for (const QString& dbName : db::databaseNames()) {
+        SCOPED_TRACE(dbName.toStdString());
+        const QString schema = db::pg::schemaOf(dbName);
+        QStringList recorded;
+        const db::Recordset rows = observer->query("SELECT Name FROM " + schema + ".SchemaMigration ORDER BY Name");
+        for (int r = 0; r < rows.recordCount(); ++r)
+            recorded << rows.at(r, 0).toString();
+        EXPECT_EQ(recorded, QDir(":/schema/" + dbName).entryList({"*.sql"}, QDir::Files, QDir::Name)) << "each once";
+        unions << "SELECT CAST(xmin AS text) AS x FROM " + schema + ".SchemaMigration";
+    }
+    EXPECT_EQ(observer->scalar("SELECT COUNT(DISTINCT x) FROM (" + unions.join(" UNION ALL ") + ") AS m").toInt(), 1)
+        << "upgraded in one transaction";
+    EXPECT_EQ(observer->scalar("SELECT COUNT(*) FROM dalvo.schema_stamp").toInt(), 1);
+    EXPECT_EQ(saveOn(*desk, "upgraded").toStdString(), "");
+
+    releasedYet = true;
+    release.set_value();
+    EXPECT_EQ(hungDesk.get().toStdString(), db::kConnectionLostText.toStdString());
 }
 
 class VanishedDesk : public ServerOutage, public ::testing::WithParamInterface<SilenceCase> {};

@@ -1,0 +1,133 @@
+#include "support/XServer.h"
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <cstdlib>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
+
+namespace testsupport {
+namespace {
+const xcb_screen_t* firstScreen(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
+}
+
+XServer::XServer()
+{
+    // A display whose socket and lock are free; another program may take it meanwhile, so the
+    // next is tried when the server does not start.
+    for (int n = 171; n < 400 && !m_connection; ++n) {
+        if (QFile::exists("/tmp/.X11-unix/X" + QString::number(n)) || QFile::exists("/tmp/.X" + QString::number(n) + "-lock"))
+            continue;
+        m_process.start("Xvfb", {":" + QString::number(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!m_process.waitForStarted(5000))
+            return; // not installed
+        const QDeadlineTimer deadline(10000);
+        while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+            if (QFile::exists("/tmp/.X11-unix/X" + QString::number(n))) {
+                xcb_connection_t* c = xcb_connect((":" + QString::number(n)).toLatin1().constData(), nullptr);
+                if (c && !xcb_connection_has_error(c)) {
+                    m_connection = c;
+                    m_number = n;
+                    break;
+                }
+                if (c)
+                    xcb_disconnect(c);
+            }
+            QThread::msleep(50);
+        }
+        if (!m_connection) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+}
+
+XServer::~XServer()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+}
+
+QImage XServer::screenshot() const
+{
+    const xcb_screen_t* screen = firstScreen(m_connection);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                      screen->height_in_pixels, ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    // Xvfb's 24-bit screen: 32 bits a pixel, in the order of a little-endian RGB32 image.
+    const QImage image(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels,
+                       screen->width_in_pixels * 4, QImage::Format_RGB32);
+    QImage copy = image.copy();
+    std::free(reply);
+    return copy;
+}
+
+void XServer::typeKey(uint32_t window, uint32_t keysym) const
+{
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map)
+        return;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t code = 0;
+    for (int k = 0; k < count && !code; ++k)
+        for (int i = 0; i < map->keysyms_per_keycode; ++i)
+            if (syms[k * map->keysyms_per_keycode + i] == keysym) {
+                code = xcb_keycode_t(setup->min_keycode + k);
+                break;
+            }
+    std::free(map);
+    const xcb_screen_t* screen = firstScreen(m_connection);
+    for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+        // Sent as the event itself: 32 bytes, as the protocol sends every event.
+        char raw[32] = {};
+        auto* e = reinterpret_cast<xcb_key_press_event_t*>(raw);
+        e->response_type = type;
+        e->detail = code;
+        e->time = XCB_CURRENT_TIME;
+        e->root = screen->root;
+        e->event = window;
+        e->child = XCB_NONE;
+        e->same_screen = 1;
+        xcb_send_event(m_connection, 0, window,
+                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE, raw);
+    }
+    xcb_flush(m_connection);
+}
+
+QImage XServer::pointerAt(int x, int y) const
+{
+    const xcb_screen_t* screen = firstScreen(m_connection);
+    xcb_warp_pointer(m_connection, XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    // The pointer's picture is read through the XFIXES extension, which Xlib offers.
+    Display* x11 = XOpenDisplay(display().toLatin1().constData());
+    if (!x11)
+        return {};
+    QImage picture;
+    if (XFixesCursorImage* cursor = XFixesGetCursorImage(x11)) {
+        picture = QImage(cursor->width, cursor->height, QImage::Format_ARGB32);
+        for (int row = 0; row < cursor->height; ++row)
+            for (int col = 0; col < cursor->width; ++col)
+                picture.setPixel(col, row, uint32_t(cursor->pixels[row * cursor->width + col]));
+        XFree(cursor);
+    }
+    XCloseDisplay(x11);
+    return picture;
+}
+
+} // namespace testsupport

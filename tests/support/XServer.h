@@ -1,0 +1,38 @@
+#pragma once
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <cstdint>
+
+struct xcb_connection_t;
+
+namespace testsupport {
+
+// An X server of a test's own (Xvfb, which scripts/setup.sh installs) on a display no one else
+// uses, for a desk that must be seen on a real screen: its windows are exposed and drawn by the
+// X server, and the test looks at the screen as the X server holds it.
+class XServer {
+public:
+    XServer(); // started; started() says whether it could be
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool started() const { return m_connection != nullptr; }
+    // ":N", for a desk's DISPLAY.
+    QString display() const { return ":" + QString::number(m_number); }
+    // The whole screen, read from the root window.
+    QImage screenshot() const;
+    // A key pressed and released on a window, as the X server delivers it to the program that
+    // owns the window.
+    void typeKey(uint32_t window, uint32_t keysym) const;
+    // The pointer's picture with the pointer moved to a point of the screen.
+    QImage pointerAt(int x, int y) const;
+
+private:
+    int m_number = -1;
+    QProcess m_process;
+    xcb_connection_t* m_connection = nullptr;
+};
+
+} // namespace testsupport

@@ -1,0 +1,103 @@
+// The desk of the wait notice's test, on the test's own X server: a work window with a grid and
+// a box with the focus, a poll on a timer and a call queued on the desk's connection, then a
+// save that waits on another desk's save lock. It tells on its output what it saw:
+//   waiting <window id>          just before the save starts to wait
+//   typed-at-end <text>          the box as the wait ended, before the program went on
+//   typed-later <text>           the box once the queued events were handled
+//   during-wait <n>              statements run on the connection while it waited
+//   timer-after <n>, queued-after <0|1>   the poll's and the queued call's runs after the wait
+//   notice <x> <y> <w> <h>       where the notice was; its own rendering is <folder>/notice.png
+#include "app/WaitNotice.h"
+#include "db/Connection.h"
+#include "platform/AppError.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: wait_desk <connection string> <folder>\n");
+        return 2;
+    }
+    const auto say = [](const QString& line) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    };
+    try {
+        auto c = db::Connection::openConnectionString(QString::fromLocal8Bit(argv[1]));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new QTableWidget(40, 6);
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int col = 0; col < grid->columnCount(); ++col)
+                grid->setItem(r, col, new QTableWidgetItem(QString("ITEM %1-%2").arg(r).arg(col)));
+        auto* typed = new QLineEdit;
+        layout->addWidget(grid);
+        layout->addWidget(typed);
+        window.setGeometry(0, 0, 1024, 768);
+        window.show();
+        window.activateWindow();
+        typed->setFocus();
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 1500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        app::installWaitNotice();
+
+        bool waiting = false;
+        int duringWait = 0;
+        int timerAfter = 0;
+        bool queuedAfter = false;
+        c->watchStatements([&](const QString& sql, const QVariantList&) {
+            if (waiting && sql != QLatin1String("BEGIN"))
+                ++duringWait;
+        });
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (c->transactionDepth() == 0) {
+                c->scalar("SELECT 1");
+                ++timerAfter;
+            }
+        });
+        poll.start();
+        QMetaObject::invokeMethod(
+            &app,
+            [&] {
+                c->scalar("SELECT 2");
+                queuedAfter = true;
+            },
+            Qt::QueuedConnection);
+        say(QString("waiting %1").arg(window.winId()));
+        waiting = true;
+        c->beginTrans();
+        waiting = false;
+        say("typed-at-end " + typed->text());
+        c->rollbackTrans();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("lblWaitNotice")) {
+                w->grab().save(QString::fromLocal8Bit(argv[2]) + "/notice.png");
+                const QRect g = w->geometry();
+                say(QString("notice %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+            }
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        say("typed-later " + typed->text());
+        say(QString("during-wait %1").arg(duringWait));
+        say(QString("timer-after %1").arg(timerAfter));
+        say(QString("queued-after %1").arg(queuedAfter ? 1 : 0));
+    } catch (const platform::AppError& e) {
+        std::fprintf(stderr, "wait_desk: %s\n", qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}
