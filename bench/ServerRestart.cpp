@@ -140,7 +140,7 @@ int main(int argc, char** argv)
                 if (p->exitStatus() == QProcess::NormalExit)
                     std::printf("desk %d did not finish: it ended with exit code %d\n", i, p->exitCode());
                 else
-                    std::printf("desk %d did not finish: it crashed\n", i);
+                    std::printf("desk %d did not finish: it crashed or was killed\n", i);
             }
             for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> f = line.split(' ');
