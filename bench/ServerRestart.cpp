@@ -10,6 +10,7 @@
 #include "Measure.h"
 #include "db/Connection.h"
 #include "platform/AppError.h"
+#include "platform/RegistryStore.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/PostingSave.h"
 #include "shared/mdlMain.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,10 @@ struct Options {
 // One line a save: "S <tag>" told done, "F <words> <tag>" told it failed.
 int work(const Options& o)
 {
+    // The marks of saves a restart left unanswered stay with the worker, not in the user's own
+    // store, where the desk's next sign-in would tell them.
+    QTemporaryDir marks;
+    platform::setRegistryFolder(marks.path());
     auto c = db::Connection::openServer(db::parseServerSettings(o.server));
     mdlMain::ClientName = "JEM_old";
     mdlMain::CurrentUserID = kUser;
@@ -124,8 +130,18 @@ int main(int argc, char** argv)
                         rc, took.elapsed() / 1000.0);
         }
         QHash<QString, QString> told; // tag -> "S" or the failure's words
-        for (QProcess* p : desks) {
+        int unfinished = 0;
+        for (int i = 0; i < desks.size(); ++i) {
+            QProcess* p = desks[i];
             p->waitForFinished(-1);
+            // A desk that did not finish its run leaves the totals short: the bench fails.
+            if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+                ++unfinished;
+                if (p->exitStatus() == QProcess::NormalExit)
+                    std::printf("desk %d did not finish: it ended with exit code %d\n", i, p->exitCode());
+                else
+                    std::printf("desk %d did not finish: it crashed or was killed\n", i);
+            }
             for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> f = line.split(' ');
                 if (f.value(0) == "S")
@@ -175,7 +191,8 @@ int main(int argc, char** argv)
         std::printf("unconfirmed that committed:     %d\n", unconfirmedSaved);
         std::printf("half written:                   %d\n", half);
         std::printf("saved twice / numbers twice:    %d / %d\n", twice, numbersTwice);
-        return lost + failedYetSaved + half + twice + numbersTwice == 0 ? 0 : 1;
+        std::printf("desks that did not finish:      %d\n", unfinished);
+        return lost + failedYetSaved + half + twice + numbersTwice + unfinished == 0 ? 0 : 1;
     } catch (const platform::AppError& e) {
         std::fprintf(stderr, "bench_server_restart: %s\n", qPrintable(e.description()));
         return 1;

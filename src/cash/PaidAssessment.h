@@ -74,7 +74,10 @@ private:
                                       if (heldChanged)
                                           heldChanged(held);
                                   },
-        [this] { return "the issue of official receipt " + ORNumber.trimmed(); }};
+        [this] {
+            return "the issue of official receipt " + ORNumber.trimmed() +
+                   (CashName.trimmed().isEmpty() ? QString() : " of " + CashName.simplified());
+        }};
 };
 
 } // namespace cash

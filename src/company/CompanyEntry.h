@@ -70,6 +70,7 @@ protected:
     bool itemEntryAllowed() override;
     bool hasPatient() const override;
     QString patientKey() const override;
+    QString patientName() const override { return inPatient() ? admissionHeader.name : visitHeader.name; }
     QString unitPrice(const QString& code, bool replacement) override;
     bool doctorCheckForSave(const QString& doctorBox) override;
     // These windows ask no supervisor when saving.

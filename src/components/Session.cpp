@@ -202,6 +202,10 @@ void clsCurrentUser::signIn(std::unique_ptr<db::Connection> conn, const QString&
     m_conn = std::move(conn);
     m_connected = bool(m_conn);
     components::setSessionConnection(m_conn.get());
+    // The answers an earlier sign-in on this workstation still awaits from this server are asked
+    // at the first action and told to whoever signs in here: the entries are the counter's work.
+    if (m_conn)
+        m_conn->takeUpAwaitedSaves();
     m_employeeCode = employeeCode;
     m_employeeName = name;
     m_position = position;

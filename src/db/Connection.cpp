@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/AwaitedSaves.h"
 #include "db/DataFolder.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -601,9 +603,62 @@ QList<SettledSave> Connection::settleUnconfirmedSaves(Settled* pending)
             continue;
         }
         settled.append({outcome == Outcome::Committed ? Settled::Committed : Settled::Aborted, it->save});
+        awaitedsaves::forget(it->mark.token);
         it = m_unconfirmed.erase(it);
     }
     return settled;
+}
+
+QString Connection::awaitedKey() const
+{
+    return m_server ? m_server->host + ":" + QString::number(m_server->port) + "/" + m_server->database : QString();
+}
+
+void Connection::keepAwaited(const Unconfirmed& u) const
+{
+    if (u.mark.isEmpty() || !m_server)
+        return;
+    awaitedsaves::keep(QJsonObject{{"server", awaitedKey()},
+                                   {"token", u.mark.token},
+                                   {"process", u.mark.process},
+                                   {"sessionStart", u.mark.sessionStart},
+                                   {"serverStart", u.mark.serverStart},
+                                   {"document", u.save.document},
+                                   {"number", u.save.number},
+                                   {"where", u.save.where},
+                                   {"subject", u.save.subject},
+                                   {"label", u.save.label},
+                                   {"work", u.save.work},
+                                   {"kept", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+}
+
+void Connection::takeUpAwaitedSaves()
+{
+    if (!m_server)
+        return;
+    for (const QJsonObject& m : awaitedsaves::of(awaitedKey())) {
+        const QString token = m.value("token").toString();
+        if (std::any_of(m_unconfirmed.cbegin(), m_unconfirmed.cend(), [&](const Unconfirmed& u) { return u.mark.token == token; }))
+            continue;
+        Unconfirmed u;
+        u.mark = {token, m.value("process").toString(), m.value("sessionStart").toString(), m.value("serverStart").toString()};
+        u.save.document = m.value("document").toString();
+        u.save.number = m.value("number").toString();
+        u.save.where = m.value("where").toString();
+        u.save.subject = m.value("subject").toString();
+        u.save.label = m.value("label").toString();
+        u.save.work = m.value("work").toString(QStringLiteral("save"));
+        u.save.carried = true;
+        m_unconfirmed.append(u);
+    }
+}
+
+QList<UnconfirmedSave> Connection::unconfirmedSaves() const
+{
+    QList<UnconfirmedSave> saves;
+    for (const Unconfirmed& u : m_unconfirmed)
+        saves << u.save;
+    return saves;
 }
 
 void Connection::settleAtAction()
@@ -693,8 +748,10 @@ void Connection::commitPg()
         return;
     if (outcome == Outcome::Aborted)
         throw platform::AppError(kNetworkErrorNumber, kProvider, kConnectionLostText);
-    // Kept beside any earlier one still waiting: each is settled by its own mark.
+    // Kept beside any earlier one still waiting: each is settled by its own mark. On the
+    // workstation's disk too before the clerk hears of it, so that the answer outlives the desk.
     m_unconfirmed.append(Unconfirmed{mark, m_document});
+    keepAwaited(m_unconfirmed.last());
     if (unconfirmedListener())
         unconfirmedListener()(m_document);
     throw platform::AppError(kNetworkErrorNumber, kProvider, unconfirmedText(m_document.work));

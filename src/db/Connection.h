@@ -56,6 +56,7 @@ struct UnconfirmedSave {
     QString subject;   // the entry's subject when it was saved
     QString label;     // the entry as the clerk names it ("the charges of DELA CRUZ, JUAN")
     QString work = QStringLiteral("save"); // what the transaction was: "save", "shift change"
+    bool carried = false; // kept on the workstation by an earlier sign-in: its window is gone
 };
 // What the server says of such a save once it is asked again.
 enum class Settled {
@@ -169,6 +170,11 @@ public:
     // (it cannot tell yet).
     QList<SettledSave> settleUnconfirmedSaves(Settled* pending = nullptr);
     bool hasUnconfirmedSaves() const { return !m_unconfirmed.isEmpty(); }
+    // The saves whose answer is still awaited, oldest first.
+    QList<UnconfirmedSave> unconfirmedSaves() const;
+    // Takes up the saves of this server and database that an earlier sign-in on this workstation
+    // kept for their answer (db::awaitedsaves): asked at the next action, and told.
+    void takeUpAwaitedSaves();
     // Re-opens a lost server connection now, as the next action would, but settles nothing;
     // raises the server-away failure when it cannot be reached. Nothing on SQLite.
     void reachServer();
@@ -269,6 +275,9 @@ private:
         UnconfirmedSave save;
     };
     QList<Unconfirmed> m_unconfirmed;
+    // The server and database the marks are kept for on the workstation: never asked of another.
+    QString awaitedKey() const;
+    void keepAwaited(const Unconfirmed& u) const;
     bool m_settling = false;
     enum class Outcome { Committed, Aborted, Pending };
     Outcome askOutcome(const SaveMark& mark);

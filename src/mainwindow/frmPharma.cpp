@@ -1,5 +1,6 @@
 // The main window: loading, activation, layout, closing and the desk commands.
 #include "mainwindow/frmPharma.h"
+#include "shared/SaveFailure.h"
 #include "app/Globals.h"
 #include "components/AllComponents.h"
 #include "mainwindow/PharmaImages.h"
@@ -768,8 +769,10 @@ bool frmPharma::Form_QueryUnload()
 {
     if (mdlMain::ExitConfirmed)
         return true;
-    return platform::msgBox("Are you sure to close this program?", BoxIcon::Information, BoxButtons::YesNo,
-                            "MESSAGE!") == platform::BoxAnswer::Yes;
+    // A save the server has not answered for is named: its answer comes at the next sign-in.
+    const QString awaited = savefailure::awaitedAnswersText();
+    return platform::msgBox((awaited.isEmpty() ? QString() : awaited + "\n\n") + "Are you sure to close this program?",
+                            BoxIcon::Information, BoxButtons::YesNo, "MESSAGE!") == platform::BoxAnswer::Yes;
 }
 
 void frmPharma::closeEvent(QCloseEvent* e)

@@ -117,7 +117,10 @@ private:
             if (heldChanged)
                 heldChanged(held);
         },
-        [this] { return m_patient ? "the oxygen charge of " + m_patient->id : "the oxygen assessment of " + label[2].trimmed(); }};
+        [this] {
+            return m_patient ? "the oxygen charge of " + savefailure::nameAndNumber(label[2], m_patient->id)
+                             : "the oxygen assessment of " + label[2].trimmed();
+        }};
 };
 
 } // namespace oxygen

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -22,8 +23,28 @@ std::optional<QString> inputBox(const QString& prompt, const QString& title, con
     return prompter().input(prompt, title, defaultText);
 }
 
+namespace {
+// A desk without a screen (a program under a QCoreApplication, such as a bench's worker) cannot
+// show a window: its boxes are written to the error output, and answered as a box closed
+// without a choice would be.
+bool withoutWindows() { return !qobject_cast<QApplication*>(QCoreApplication::instance()); }
+
+BoxAnswer toldWithoutWindow(const QString& text, const QString& title, BoxButtons buttons)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    std::fflush(stderr);
+    switch (buttons) {
+    case BoxButtons::Ok: return BoxAnswer::Ok;
+    case BoxButtons::YesNo: return BoxAnswer::No;
+    default: return BoxAnswer::Cancel;
+    }
+}
+}
+
 BoxAnswer QtPrompter::box(const QString& text, const QString& title, BoxIcon icon, BoxButtons buttons)
 {
+    if (withoutWindows())
+        return toldWithoutWindow(text, title, buttons);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setText(text);
@@ -55,6 +76,10 @@ BoxAnswer QtPrompter::box(const QString& text, const QString& title, BoxIcon ico
 
 std::optional<QString> QtPrompter::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    if (withoutWindows()) {
+        toldWithoutWindow(prompt, title, BoxButtons::OkCancel);
+        return std::nullopt;
+    }
     bool ok = false;
     QString s = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)

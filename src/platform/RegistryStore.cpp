@@ -44,4 +44,11 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 
 void setRegistryFolder(const QString& folder) { g_folder = folder; }
 
+QString registryFolder()
+{
+    if (!g_folder.isEmpty())
+        return g_folder;
+    return QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, "Dalvo", "Dalvo Module").fileName()).path();
+}
+
 } // namespace platform

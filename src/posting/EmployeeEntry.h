@@ -121,6 +121,7 @@ protected:
     int quantityDecimals() const override { return 2; }
     bool hasPatient() const override { return m_employee.has_value(); }
     QString patientKey() const override { return m_employee ? m_employee->visitId : QString(); }
+    QString patientName() const override { return header.name; }
     QString unitPrice(const QString& code, bool replacement) override;
     void amountWritten(int row) override;
     // A substitute's quantity is typed again for it.

@@ -75,6 +75,7 @@ public:
 protected:
     bool hasPatient() const override { return m_patient.has_value(); }
     QString patientKey() const override { return m_patient ? m_patient->admission : QString(); }
+    QString patientName() const override { return header.name; }
     QString unitPrice(const QString& code, bool replacement) override;
     QString verifierFor(const std::optional<QString>& approval) const override;
     void completePlan(postingsave::PostingPlan& plan, const QString& doctor, const QString& target) override;

@@ -122,6 +122,8 @@ protected:
     // for it, and whether there is one.
     virtual bool hasPatient() const = 0;
     virtual QString patientKey() const = 0;
+    // The accepted patient's name as the header shows it.
+    virtual QString patientName() const = 0;
     virtual QString unitPrice(const QString& code, bool replacement) = 0;
     // The prices the quantity commit brings up to date before the amount; none by default.
     virtual void updatePriceOnCommit(int /*row*/) {}
@@ -210,7 +212,7 @@ private:
                                       if (heldChanged)
                                           heldChanged(held);
                                   },
-        [this] { return hasPatient() ? "the charges of " + patientKey() : QString(); }};
+        [this] { return hasPatient() ? "the charges of " + savefailure::nameAndNumber(patientName(), patientKey()) : QString(); }};
 };
 
 } // namespace posting

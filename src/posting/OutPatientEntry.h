@@ -49,6 +49,7 @@ public:
 protected:
     bool hasPatient() const override { return visit().has_value(); }
     QString patientKey() const override { return visit() ? visit()->visitId : QString(); }
+    QString patientName() const override { return header.name; }
     QString unitPrice(const QString& code, bool replacement) override;
     bool doctorCheckForSave(const QString& doctorBox) override { return doctorAskedFor(doctorBox); }
     QString verifierFor(const std::optional<QString>& approval) const override { return approval.value_or(QString()); }

@@ -211,7 +211,7 @@ private:
                                       if (heldChanged)
                                           heldChanged(held);
                                   },
-        [this] { return m_patient ? "the request of " + m_patient->id : QString(); }};
+        [this] { return m_patient ? "the request of " + savefailure::nameAndNumber(header.name, m_patient->id) : QString(); }};
 };
 
 } // namespace requests

@@ -54,6 +54,24 @@ void setHeadings(platform::FlexGrid& grid, const QStringList& headings)
 }
 } // namespace
 
+QString cashInvoiceBuyers(const QStringList& invoices)
+{
+    QStringList names;
+    for (const QString& invoice : invoices) {
+        const QString name = mdlMain::conn()
+                                 .scalar("SELECT MAX(CashName) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = 'CASH' "
+                                         "AND SummaryCode = 'CS'",
+                                         {invoice.trimmed()})
+                                 .toString()
+                                 .simplified();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names.join(", ");
+}
+
+QString ofBuyers(const QString& buyers) { return buyers.isEmpty() ? QString() : " of " + buyers; }
+
 CashInvoicePicker::CashInvoicePicker(platform::FlexGrid& invoices, platform::FlexGrid& details)
     : m_invoices(invoices)
     , m_details(details)
@@ -191,6 +209,7 @@ bool CashInvoicePicker::cancelInvoice()
         != platform::BoxAnswer::Yes)
         return false;
     const QString invoice = currentInvoice();
+    m_buyer = cashInvoiceBuyers({invoice});
     // What is left of each item, once: the returned rows are netted, not posted again.
     postingsave::PostingPlan plan;
     plan.patientId = invoice;

@@ -15,6 +15,10 @@ namespace returns {
 
 // Where the clerk sees an invoice's returns and its cancellation.
 inline const QString kCashInvoiceListing = QStringLiteral("the cash invoice listing");
+// The buyers of cash invoices as their issue lines name them, for naming a save of them.
+QString cashInvoiceBuyers(const QStringList& invoices);
+// " of <buyers>", or nothing when the invoices name none.
+QString ofBuyers(const QString& buyers);
 
 class CashInvoicePicker {
 public:
@@ -77,7 +81,8 @@ private:
                                       if (heldChanged)
                                           heldChanged(held);
                                   },
-        [this] { return "the cancellation of cash invoice " + currentInvoice(); }};
+        [this] { return "the cancellation of cash invoice " + currentInvoice() + ofBuyers(m_buyer); }};
+    QString m_buyer; // the current invoice's buyer, read as its cancellation starts
 };
 
 } // namespace returns

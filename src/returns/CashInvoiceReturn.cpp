@@ -155,6 +155,7 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
     using namespace mdlMain;
     if (!savefailure::settleFirst(&m_kept))
         return Saved::Refused;
+    m_buyers = cashInvoiceBuyers(invoices());
     if (CashInfo().GetHospitalInfo())
         PostingDate = CashInfo().ServerDate();
     // Only this save's approval is stamped on its lines.

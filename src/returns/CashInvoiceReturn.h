@@ -4,6 +4,7 @@
 // posts the lines to the stock card as returns under the invoice's number, and Print prints
 // the cash credit-memo slip. Tests drive it over the grid's cells.
 #include "posting/EntryGrid.h"
+#include "returns/CashInvoicePicker.h"
 #include "shared/SaveFailure.h"
 #include <QString>
 #include <QStringList>
@@ -73,7 +74,8 @@ private:
                                       if (heldChanged)
                                           heldChanged(held);
                                   },
-        [this] { return "the return of cash invoice " + invoices().join(", "); }};
+        [this] { return "the return of cash invoice " + invoices().join(", ") + ofBuyers(m_buyers); }};
+    QString m_buyers; // the invoices' buyers, read as the save starts
 };
 
 } // namespace returns

@@ -97,7 +97,10 @@ private:
                                       if (heldChanged)
                                           heldChanged(held);
                                   },
-        [this] { return "the credit advise of official receipt " + orNumber.trimmed(); }};
+        [this] {
+            return "the credit advise of official receipt " + orNumber.trimmed() +
+                   (payee.trimmed().isEmpty() ? QString() : " of " + payee.simplified());
+        }};
 };
 
 } // namespace returns

@@ -158,7 +158,7 @@ private:
                                       if (heldChanged)
                                           heldChanged(held);
                                   },
-        [this] { return m_patient ? "the return of " + m_patient->idNum : QString(); }};
+        [this] { return m_patient ? "the return of " + savefailure::nameAndNumber(patientName(), m_patient->idNum) : QString(); }};
 };
 
 } // namespace returns

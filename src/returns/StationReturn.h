@@ -99,7 +99,7 @@ private:
                                       if (heldChanged)
                                           heldChanged(held);
                                   },
-        [this] { return "the station's return of " + IDNum.trimmed() + ", memo " + CMSlip.trimmed(); }};
+        [this] { return "the station's return of " + savefailure::nameAndNumber(PatientName, IDNum) + ", memo " + CMSlip.trimmed(); }};
 };
 
 } // namespace returns

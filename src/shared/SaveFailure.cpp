@@ -26,12 +26,13 @@ QHash<quint64, KeptEntry*>& entries()
 quint64 g_lastSerial = 0;
 
 // What the clerk is told of a transaction the server confirmed after the desk had said it could
-// not: the document it saved and where it shows, else the entry or the work it was.
-QString wentThroughText(const db::UnconfirmedSave& save)
+// not: the document it saved and where it shows, else the entry or the work it was. The entry is
+// named when its window is no longer there to show which it was.
+QString wentThroughText(const db::UnconfirmedSave& save, bool named)
 {
     if (!save.document.isEmpty())
-        return "The earlier save went through: " + save.document + " is saved, and " + save.where +
-               " shows it. It was not saved again.";
+        return "The earlier save" + (named && !save.label.isEmpty() ? " of " + save.label : QString()) +
+               " went through: " + save.document + " is saved, and " + save.where + " shows it. It was not saved again.";
     if (save.work != QLatin1String("save"))
         return "The earlier " + save.work + " went through: it is saved.";
     if (!save.label.isEmpty())
@@ -44,8 +45,8 @@ QString wentThroughText(const db::UnconfirmedSave& save)
 // whether it was cleared.
 bool settle(const db::UnconfirmedSave& save)
 {
-    platform::msgBox(wentThroughText(save), platform::BoxIcon::Information);
-    KeptEntry* entry = entries().value(save.entry);
+    KeptEntry* entry = save.carried ? nullptr : entries().value(save.entry);
+    platform::msgBox(wentThroughText(save, !entry), platform::BoxIcon::Information);
     if (!entry)
         return false;
     entry->hold(false);
@@ -61,9 +62,9 @@ bool settle(const db::UnconfirmedSave& save)
 // again.
 void reopen(const db::UnconfirmedSave& save, const KeptEntry* saving)
 {
-    KeptEntry* entry = save.entry ? entries().value(save.entry) : nullptr;
+    KeptEntry* entry = save.entry && !save.carried ? entries().value(save.entry) : nullptr;
     if (!entry) {
-        if (save.entry)
+        if (save.entry || !save.label.isEmpty())
             platform::msgBox(closedUnsavedText(save.label), platform::BoxIcon::Exclamation);
         else
             platform::msgBox("The earlier " + save.work + " did not go through: nothing of it was saved. Please " +
@@ -89,31 +90,34 @@ const bool g_settledTold = [] {
         if (KeptEntry* entry = entries().value(save.entry))
             entry->hold(true);
     });
-    platform::setOutsideFailureTeller([](const platform::AppError& e) {
-        switch (db::failureOf(e.description())) {
-        case db::Failure::Unconfirmed:
-            // A transaction of a window's handler (a shift change, a registration).
-            platform::msgBox(e.description() +
-                                 " The desk asks the server again at your next action, and tells you whether it went "
-                                 "through.",
-                             platform::BoxIcon::Exclamation);
-            return;
-        case db::Failure::ServerAway:
-        case db::Failure::ConnectionLost:
-            // A look-up in a work window (a code the clerk typed, the window's next row) is told in
-            // the words its Save would use, so that the clerk reads one text for one outage.
-            if (!entries().isEmpty()) {
-                tell(e);
-                return;
-            }
-            break;
-        case db::Failure::Statement:
-            break;
-        }
-        platform::msgBox(e.description() + " Please try again in a moment.", platform::BoxIcon::Exclamation);
-    });
+    platform::setOutsideFailureTeller(tellOutside);
     return true;
 }();
+}
+
+void tellOutside(const platform::AppError& e)
+{
+    switch (db::failureOf(e.description())) {
+    case db::Failure::Unconfirmed:
+        // A transaction of a window's handler (a shift change, a registration).
+        platform::msgBox(e.description() +
+                             " The desk asks the server again at your next action, and tells you whether it went "
+                             "through.",
+                         platform::BoxIcon::Exclamation);
+        return;
+    case db::Failure::ServerAway:
+    case db::Failure::ConnectionLost:
+        // A look-up in a work window (a code the clerk typed, the window's next row) is told in
+        // the words its Save would use, so that the clerk reads one text for one outage.
+        if (!entries().isEmpty()) {
+            tell(e);
+            return;
+        }
+        break;
+    case db::Failure::Statement:
+        break;
+    }
+    platform::msgBox(e.description() + " Please try again in a moment.", platform::BoxIcon::Exclamation);
 }
 
 KeptEntry::KeptEntry(Subject subject, Saved saved, Held held, Label label)
@@ -137,6 +141,34 @@ QString KeptEntry::label() const
     }
     const QString key = subject().simplified();
     return key.isEmpty() ? QStringLiteral("the entry") : "the entry of " + key;
+}
+
+QString nameAndNumber(const QString& name, const QString& number)
+{
+    const QString n = name.simplified();
+    const QString k = number.simplified();
+    if (n.isEmpty() || k.isEmpty())
+        return n.isEmpty() ? k : n;
+    return n + " (" + k + ")";
+}
+
+QString awaitedAnswersText()
+{
+    if (!mdlMain::SessionUser || !mdlMain::SessionUser->hasConnection())
+        return {};
+    QStringList names;
+    for (const db::UnconfirmedSave& save : mdlMain::conn().unconfirmedSaves()) {
+        if (!save.label.isEmpty())
+            names << save.label;
+        else if (save.work != QLatin1String("save"))
+            names << "the " + save.work;
+        else
+            names << (save.document.isEmpty() ? QStringLiteral("a save") : save.document);
+    }
+    if (names.isEmpty())
+        return {};
+    return "The database server has not yet answered whether " + (names.size() == 1 ? QStringLiteral("this was") : QStringLiteral("these were")) +
+           " saved: " + names.join("; ") + ". The answer is kept on this workstation and told at the next sign-in here.";
 }
 
 QString closedUnsavedText(const QString& label)
@@ -315,7 +347,7 @@ bool settleBefore(KeptEntry* entry, bool reachFirst)
         const bool cleared = settle(s.save);
         // This entry was that save's: it is cleared, not saved again. A save that names no
         // entry, after one that named none, may be the same: it posts nothing either.
-        if (entry ? cleared && entry->serial() == s.save.entry : s.save.entry == 0)
+        if (entry ? cleared && entry->serial() == s.save.entry : s.save.entry == 0 && !s.save.carried)
             goOn = false;
     }
     if (!goOn)

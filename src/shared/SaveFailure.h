@@ -23,6 +23,14 @@ inline const QString kEntryKept = QStringLiteral("Nothing was saved; the entry i
 // server could not confirm (the posted list tells; the next save asks first).
 void tell(const platform::AppError& e, const QString& kept = kEntryKept);
 
+// A patient or buyer as the clerk knows them: the name, with the number where there is one
+// ("DELA CRUZ, JUAN (26001201)"); either alone when the other is empty.
+QString nameAndNumber(const QString& name, const QString& number);
+
+// Shows a failure of the desk's surroundings met outside a save (the server away, a transaction
+// of a window's own, such as a shift change or a revoke, that the server did not confirm).
+void tellOutside(const platform::AppError& e);
+
 // The entry a work window keeps on screen while it saves it. When the server, asked again after
 // a lost connection, says that the entry's save went through, the window that kept it is
 // cleared as after its own save, so that the same lines are never posted twice. It is cleared
@@ -84,6 +92,10 @@ inline const QString kReopenedText = QStringLiteral(
 // Told when the server answers that nothing of a save was saved whose window was closed while
 // it waited for that answer: the entry must be entered again.
 QString closedUnsavedText(const QString& label);
+
+// The saves whose answer the server still owes, named as the clerk knows them (told as the
+// program closes); empty when none.
+QString awaitedAnswersText();
 
 // Told at the Save of a held entry while the server cannot be reached, or cannot tell yet: the
 // earlier save may have gone through, so nothing here says that it did not.

@@ -4,6 +4,7 @@
 #include "db/ServerFunctions.h"
 #include "platform/Prompter.h"
 #include "shared/Numbers.h"
+#include "shared/SaveFailure.h"
 #include "shared/mdlMain.h"
 
 using platform::BoxButtons;
@@ -50,7 +51,11 @@ void clsCashInfo::Revoke_Assessment(const QString& reference)
     int lines = 0;
     try {
         auto& c = mdlMain::conn();
-        db::Transaction t(c, "revoke of assessment " + reference.trimmed());
+        // Named as the unpaid list shows it, should the server not confirm the revoke.
+        const QString buyer = c.scalar("SELECT MAX(Name) FROM BILLING.tbCashAssessment WHERE RefNum = ?", {reference})
+                                  .toString()
+                                  .simplified();
+        db::Transaction t(c, "revoke of assessment " + reference.trimmed() + (buyer.isEmpty() ? QString() : " of " + buyer));
         // Checked in the same transaction as the revoke: a receipt recorded meanwhile by
         // another desk keeps the assessment as it is.
         paid = db::openProcedure(c, "Pharma_CashRevokeAssessment", {reference}).value("Paid").toInt() != 0;
@@ -60,6 +65,13 @@ void clsCashInfo::Revoke_Assessment(const QString& reference)
                 {reason, mdlMain::SessionUser->employeecode(), db::toDbDateTime(db::serverNow()), reference});
             t.commit();
         }
+    } catch (const platform::AppError& e) {
+        // A revoke the server may have committed is not told as a failure: its answer follows.
+        if (db::failureOf(e.description()) == db::Failure::Unconfirmed)
+            savefailure::tellOutside(e);
+        else
+            platform::msgBox("Error in Saving. ", BoxIcon::Critical, BoxButtons::Ok, kMessage);
+        return;
     } catch (...) {
         platform::msgBox("Error in Saving. ", BoxIcon::Critical, BoxButtons::Ok, kMessage);
         return;

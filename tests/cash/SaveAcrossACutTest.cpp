@@ -48,7 +48,7 @@ protected:
     {
         entry.showForm = [this] { ++formsShown; };
         entry.Form_Load();
-        return {"cash assessment",
+        KeptWindow w{"cash assessment",
                 [this](int round) {
                     entry.form.patName = kBuyers[round];
                     ASSERT_TRUE(line(1, "100101", "2"));
@@ -67,6 +67,8 @@ protected:
                     return formsShown == baseline + 1 && !entry.CanSave() && entry.form.patName == "CASH" &&
                            !entry.AssessmentNumber.isEmpty();
                 }};
+        w.named = [this](int round) { return kBuyers[round]; };
+        return w;
     }
 
     // A paid receipt issued with Print.
@@ -78,7 +80,7 @@ protected:
                 close();
         };
         const auto orNumber = [](int round) { return QString("005000%1").arg(round + 1); };
-        return {"paid receipt",
+        KeptWindow w{"paid receipt",
                 [this, &receipt, orNumber](int round) {
                     const QString assessed = QString("CS90000%1").arg(round + 1);
                     exec("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, "
@@ -100,6 +102,8 @@ protected:
                 [orNumber](int round) { return "official receipt " + orNumber(round); },
                 "the stock card",
                 [this, &receipt](int) { return receiptsClosed == baseline + 1 && !receipt.CanSave(); }};
+        w.named = [](int) { return QStringLiteral("LIM, ROSA"); };
+        return w;
     }
 
     // A line entered on the assessment window as its editor commits the code and the quantity.
@@ -302,7 +306,7 @@ TEST_F(CashAcrossACut, AHeldAssessmentWhoseWindowWasClosedIsToldItsAnswer)
             conn().scalar("SELECT RefNum FROM BILLING.tbCashAssessment WHERE Name = ?", {buyer}).toString();
         EXPECT_EQ(saved.isEmpty(), !recorded);
         EXPECT_EQ(prompts->texts().join(" | ").toStdString(),
-                  (recorded ? "The earlier save went through: assessment " + saved +
+                  (recorded ? "The earlier save of the cash assessment of " + buyer + " went through: assessment " + saved +
                                   " is saved, and the list of unpaid assessments shows it. It was not saved again."
                             : "The earlier save of the cash assessment of " + buyer +
                                   " did not go through: nothing of it was saved. Its window was closed meanwhile, so it "
@@ -317,13 +321,8 @@ TEST_F(CashAcrossACut, ASaveWithTheServerAwayIsToldInASavesWords)
 {
     frmCashEntry w;
     ASSERT_TRUE(enter(w, 1, "100101", "2"));
-    server().stopImmediately();
-    prompts->shown.clear();
-    w.cmdSave->click();
-    EXPECT_EQ(prompts->texts().join(" | ").toStdString(),
-              "The database server cannot be reached. Nothing was saved; the entry is kept so that you can try again.");
+    expectAwayAtEachPress([&] { w.cmdSave->click(); });
     EXPECT_EQ(w.grid->flexMSEntry->TextMatrix(1, cash::kCode), "100101");
-    server().start();
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
     }
 
     // A patient's charge (an admission or a visit), saved with Print.
-    KeptWindow charge(const char* name, OxygenEntry& e, const QString& patient)
+    KeptWindow charge(const char* name, OxygenEntry& e, const QString& patient, const QString& surname)
     {
         countShown(e);
         const auto slips = [this, patient] {
@@ -51,7 +51,7 @@ protected:
                 out << rs.text("RefNum");
             return out;
         };
-        return {name,
+        KeptWindow w{name,
                 [this, &e, patient, slips](int) {
                     ASSERT_EQ(e.find(patient), OxygenEntry::Find::Accepted);
                     priced(e);
@@ -68,13 +68,15 @@ protected:
                 },
                 "the patient's oxygen profile",
                 [this, &e](int) { return shown == baseline + 1 && !e.hasPatient() && !e.saveEnabled(); }};
+        w.named = [surname](int) { return surname; };
+        return w;
     }
 
     // A walk-in's cash assessment, saved with Print.
     KeptWindow walkIn(OxygenEntry& cash)
     {
         countShown(cash);
-        return {"cash assessment",
+        KeptWindow w{"cash assessment",
                 [this, &cash](int round) {
                     cash.chooseBuyer(OxygenEntry::Buyer::WalkIn);
                     cash.label[2] = kBuyers[round];
@@ -90,6 +92,8 @@ protected:
                 },
                 "the list of unpaid assessments",
                 [this, &cash](int) { return shown == baseline + 1 && cash.label[2].isEmpty() && !cash.saveEnabled(); }};
+        w.named = [this](int round) { return kBuyers[round]; };
+        return w;
     }
 
     const QString kBuyers[2] = {"JUAN O'DAY", "ROSA LIM"};
@@ -103,7 +107,7 @@ TEST_F(OxygenAcrossACut, TheWindowThatKeptTheEntryIsClearedWhenItsSaveWentThroug
 {
     OxygenEntry inPatient(OxygenEntry::Kind::InPatient);
     OxygenEntry cash(OxygenEntry::Kind::Cash);
-    expectEachClearedOnce({charge("in-patient charge", inPatient, "26001202"), walkIn(cash)});
+    expectEachClearedOnce({charge("in-patient charge", inPatient, "26001202", "VILLANUEVA"), walkIn(cash)});
     EXPECT_TRUE(reports.isEmpty()) << "no slip shown";
 }
 
@@ -125,8 +129,8 @@ TEST_F(OxygenAcrossACut, EachEntryTakesNoChangeUntilTheServerAnswers)
         w.saveChanged = [on = &window](int) { EXPECT_TRUE(on->entry().save(false)); };
         return w;
     };
-    expectEachHeldUntilAnswered({newQuantity(charge("in-patient charge", inPatient.entry(), "26001202"), inPatient),
-                                 newQuantity(charge("out-patient charge", outPatient.entry(), "455B"), outPatient),
+    expectEachHeldUntilAnswered({newQuantity(charge("in-patient charge", inPatient.entry(), "26001202", "VILLANUEVA"), inPatient),
+                                 newQuantity(charge("out-patient charge", outPatient.entry(), "455B", "MERCADO"), outPatient),
                                  newQuantity(walkIn(cash.entry()), cash)});
     EXPECT_EQ(closedWhenChanged, (QList<bool>{true, true, false, true, true, false, true, true, false}))
         << "closed while held, and only then";

@@ -449,6 +449,9 @@ TEST_F(PostingSaveAcrossACut, TheWindowThatKeptTheEntryIsClearedWhenItsSaveWentT
         const int cleared = side.cleared;
         saveCutOff([&] { EXPECT_EQ(entry.save("D014", ""), Saved::Failed); });
         EXPECT_TRUE(entry.patient()) << "kept on screen meanwhile";
+        ASSERT_FALSE(conn().unconfirmedSaves().isEmpty());
+        EXPECT_TRUE(conn().unconfirmedSaves().last().label.startsWith("the charges of DELA PAZ, ROBERTO"))
+            << qPrintable(conn().unconfirmedSaves().last().label) << ": named as the clerk knows the patient";
         EXPECT_EQ(side.cleared, cleared);
         auto aside = testsupport::secondConnection(conn());
         const QString slip = aside->scalar("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '26001201' ORDER BY StockCardID DESC").toString();
@@ -459,6 +462,20 @@ TEST_F(PostingSaveAcrossACut, TheWindowThatKeptTheEntryIsClearedWhenItsSaveWentT
         EXPECT_TRUE(entry.EntrySaved);
         EXPECT_EQ(card().recordCount(), before + 3) << "posted once";
     }
+}
+
+// With the server away, the in-patient window's Save says so in the words every window uses
+// for a server that cannot be reached, at the first press as at the next, and the entry stays.
+TEST_F(PostingSaveAcrossACut, ASaveWithTheServerAwayIsToldInASavesWords)
+{
+    frmEntry w;
+    auto& g = *w.grid->flexMSEntry;
+    w.txtFind->setText("26001201");
+    w.cmdFind_Click();
+    ASSERT_TRUE(enterLine(w.entry(), g, 1, "100103", "2"));
+    w.cmdSave->setEnabled(true);
+    expectAwayAtEachPress([&] { w.cmdSave->click(); });
+    EXPECT_EQ(g.TextMatrix(1, 1), "100103");
 }
 
 // The window whose save the server has not answered for takes no change: a line added, a

@@ -19,7 +19,7 @@ protected:
     // Print / Save.
     KeptWindow form(std::function<RequestEntry&()> open)
     {
-        return {"in-patient requests",
+        KeptWindow w{"in-patient requests",
                 [this, open](int) {
                     request("26001202", "3B", "100101", 1);
                     RequestEntry& e = open();
@@ -42,6 +42,8 @@ protected:
                 [this](int) {
                     return closed == baseline + 1 && opened->SaveDone && opened->LinesProcessed && !opened->SlipPrinted;
                 }};
+        w.named = [](int) { return QStringLiteral("VILLANUEVA"); };
+        return w;
     }
     RequestEntry* opened = nullptr;
     // How often a form was closed before its requests were saved.

@@ -73,11 +73,12 @@ std::vector<KeptWindow> ReturnsAcrossACut::keptWindows()
 {
     const QString at = db::toDbDateTime(clock.addSecs(-600));
     // Cash invoices of today: CI9 to return from, CI7 and CI8 to cancel.
-    for (const auto& [invoice, item, quantity] :
-         { std::tuple { "CI9", "100101", 5.0 }, { "CI7", "100106", 2.0 }, { "CI8", "100106", 3.0 } })
+    for (const auto& [invoice, item, quantity, buyer] : { std::tuple { "CI9", "100101", 5.0, "REYES, ANA" },
+             { "CI7", "100106", 2.0, "LIM, ROSA" }, { "CI8", "100106", 3.0, "SY, CARLO" } })
         exec("INSERT INTO tbInvStockCard (HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, UserID, "
-             "LocationID, SummaryCode, TransType) VALUES ('CASH', 'CASH', ?, ?, ?, ?, ?, '1001', '21', 'CS', 'CS')",
-            { item, at, invoice, quantity, quantity * 10 });
+             "LocationID, SummaryCode, TransType, CashName) VALUES ('CASH', 'CASH', ?, ?, ?, ?, ?, '1001', '21', 'CS', "
+             "'CS', ?)",
+            { item, at, invoice, quantity, quantity * 10, buyer });
 
     // An in-patient return of one item of slip 108, printed; the change is its quantity.
     KeptWindow returnEntry { "return",
@@ -106,6 +107,7 @@ std::vector<KeptWindow> ReturnsAcrossACut::keptWindows()
         return true;
     };
     returnEntry.saveChanged = [this](int) { EXPECT_EQ(entry->save(" D022 "), Saved::Posted); };
+    returnEntry.named = [](int) { return QStringLiteral("DELA PAZ"); };
 
     // A credit advise of receipt 0048213 in its window: its mask, then its gauze; the change is
     // the quantity.
@@ -145,6 +147,7 @@ std::vector<KeptWindow> ReturnsAcrossACut::keptWindows()
         return advise.commitQuantity(1, "1");
     };
     creditAdvise.saveChanged = [&advise](int) { EXPECT_EQ(advise.save(), CreditAdvise::Saved::Posted); };
+    creditAdvise.named = [](int) { return QStringLiteral("GARCIA, PEDRO"); };
 
     // A station's return request for 26001201 in its window, one a round, printed; the change is
     // the quantity.
@@ -186,6 +189,7 @@ std::vector<KeptWindow> ReturnsAcrossACut::keptWindows()
         prompts->answer(platform::BoxAnswer::Ok); // "Save Entries?"
         EXPECT_TRUE(station.PostStationReturn());
     };
+    stationReturn.named = [](int) { return QStringLiteral("DELA PAZ, ROBERTO"); };
 
     // A return from cash invoice CI9 in its window, printed; the change is the quantity.
     invoiceWindow = std::make_unique<frmReturnCashEntry>();
@@ -218,6 +222,7 @@ std::vector<KeptWindow> ReturnsAcrossACut::keptWindows()
     };
     cashInvoiceReturn.saveChanged
         = [&invoiceReturn](int) { EXPECT_EQ(invoiceReturn.save(), CashInvoiceReturn::Saved::Posted); };
+    cashInvoiceReturn.named = [](int) { return QStringLiteral("REYES, ANA"); };
 
     // The listing's cancellation of CI7, then of CI8; the change is the invoice entered again.
     listing = std::make_unique<frmReturnCI>();
@@ -253,6 +258,7 @@ std::vector<KeptWindow> ReturnsAcrossACut::keptWindows()
         prompts->answer(platform::BoxAnswer::Yes);
         EXPECT_TRUE(picker.cancelInvoice());
     };
+    cancellation.named = [](int round) { return QString(round == 0 ? "LIM, ROSA" : "SY, CARLO"); };
 
     return { returnEntry, creditAdvise, stationReturn, cashInvoiceReturn, cancellation };
 }

@@ -1,7 +1,12 @@
 // Saves against a server that goes away: a restart in the middle of a run of saves, a
 // connection cut at the commit, a lock held past the lock timeout. What each save left on the
 // server is compared with what the clerk was told.
+#include "components/Session.h"
+#include "db/AwaitedSaves.h"
 #include "db/Connection.h"
+#include "mainwindow/frmPharma.h"
+#include "shared/clsCashInfo.h"
+#include "support/FileModes.h"
 #include "mainwindow/AlertPoll.h"
 #include "shared/ChargeSlipNumbering.h"
 #include "shared/PostingSave.h"
@@ -11,6 +16,8 @@
 #include "support/TcpProxy.h"
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -505,7 +512,7 @@ TEST_F(ServerOutage, EveryAnswerIsToldNamingTheEntryOrTheWork)
                                     : QStringLiteral("The earlier shift change did not go through: nothing of it was "
                                                      "saved. Please do it again.");
             else
-                expected = recorded ? "The earlier save went through: charge slip " + slip() +
+                expected = recorded ? "The earlier save of the charges of " + tag + " went through: charge slip " + slip() +
                                           " is saved, and the patient's posted list shows it. It was not saved again."
                                     : "The earlier save of the charges of " + tag +
                                           " did not go through: nothing of it was saved. Its window was closed meanwhile, "
@@ -513,6 +520,119 @@ TEST_F(ServerOutage, EveryAnswerIsToldNamingTheEntryOrTheWork)
             EXPECT_EQ(prompts->texts().join(" | ").toStdString(), expected.toStdString());
             EXPECT_EQ(left(tag), recorded ? std::make_pair(1, 1) : std::make_pair(0, 0));
         }
+}
+
+// A save cut off at its commit, and its desk ended (closed, killed, the power lost): nothing of
+// the desk stays in memory. Its mark was kept on the workstation, the user's alone, before the
+// clerk was told; the close question named the entry meanwhile. The next sign-in there, of any
+// clerk, asks the server and tells the answer naming the entry, once; a sign-in to another
+// database is not asked.
+TEST_F(ServerOutage, TheAnswerOnACutSaveOutlivesTheDesk)
+{
+    holdCommitsForAStandby();
+    const auto keeper = mdlMain::SessionUser; // holds the test's database
+    const auto signIn = [&](std::unique_ptr<db::Connection> c, const QString& employee) {
+        auto desk = std::make_shared<Kelmor_User::clsCurrentUser>();
+        desk->signIn(std::move(c), employee, "SANTOS, MARIA", "CLERK");
+        desk->SQLConnection().setReconnectTries(3, 100);
+        mdlMain::SessionUser = desk;
+    };
+    const auto marksHeld = [] { return QFile::exists(db::awaitedsaves::file()) ? QFileInfo(db::awaitedsaves::file()).size() : 0; };
+    auto aside = testsupport::secondConnection(keeper->SQLConnection());
+    for (const bool recorded : {true, false}) {
+        const QString tag = QString("outlives-%1").arg(recorded);
+        const QString label = "the charges of " + tag;
+        SCOPED_TRACE(qPrintable(tag));
+        signIn(testsupport::secondConnection(keeper->SQLConnection()), "0001");
+        {
+            Entry entry(tag);
+            const Outcome cut = cutAway(tag, recorded, &entry);
+            ASSERT_TRUE(cut.box.startsWith(db::kUnconfirmedText)) << qPrintable(cut.box);
+            QFile marks(db::awaitedsaves::file());
+            ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(marks.readAll()).contains(label));
+            EXPECT_EQ(testsupport::modeBits(marks.fileName()), 0600);
+            EXPECT_EQ(testsupport::modeBits(QFileInfo(marks.fileName()).path()), 0700);
+            frmPharma main;
+            prompts->answer(platform::BoxAnswer::No);
+            EXPECT_FALSE(main.Form_QueryUnload());
+            EXPECT_EQ(prompts->last().text.toStdString(),
+                      ("The database server has not yet answered whether this was saved: " + label +
+                       ". The answer is kept on this workstation and told at the next sign-in here.\n\nAre you sure "
+                       "to close this program?")
+                          .toStdString());
+        }
+        mdlMain::SessionUser.reset(); // the desk ends
+        server->start();
+
+        // Another database on the same server is never asked for it.
+        prompts->shown.clear();
+        signIn(db::Connection::openMemory(), "0002");
+        conn().scalar("SELECT 1");
+        EXPECT_TRUE(prompts->texts().isEmpty()) << qPrintable(prompts->texts().join(" | "));
+        mdlMain::SessionUser.reset();
+
+        signIn(testsupport::secondConnection(keeper->SQLConnection()), "0002");
+        conn().scalar("SELECT 1");
+        const QString slip = aside->scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString();
+        EXPECT_EQ(prompts->texts().join(" | ").toStdString(),
+                  (recorded ? "The earlier save of " + label + " went through: charge slip " + slip +
+                                  " is saved, and the patient's posted list shows it. It was not saved again."
+                            : savefailure::closedUnsavedText(label))
+                      .toStdString());
+        EXPECT_EQ(left(tag, *aside), recorded ? std::make_pair(1, 1) : std::make_pair(0, 0));
+        // Told once: the answered mark is gone from the workstation.
+        EXPECT_FALSE(QString::fromUtf8([] {
+                         QFile f(db::awaitedsaves::file());
+                         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                     }())
+                         .contains(tag));
+        prompts->shown.clear();
+        mdlMain::SessionUser.reset();
+        signIn(testsupport::secondConnection(keeper->SQLConnection()), "0001");
+        conn().scalar("SELECT 1");
+        EXPECT_TRUE(prompts->texts().isEmpty()) << qPrintable(prompts->texts().join(" | "));
+    }
+    EXPECT_GT(marksHeld(), 0) << "the file stays, emptied";
+    mdlMain::SessionUser = keeper;
+}
+
+// A revoke of an assessment cut off at its commit is told as a revoke the server did not
+// confirm, naming the assessment as the unpaid list shows it; the answer follows at the next
+// action, and meanwhile the close question names it too.
+TEST_F(ServerOutage, ARevokeCutAtItsCommitIsToldInItsOwnWords)
+{
+    holdCommitsForAStandby();
+    int n = 0;
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+        const QString ref = QString("RV00000%1").arg(++n);
+        const QString revoke = "revoke of assessment " + ref + " of REYES, ANA";
+        conn().execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, Quantity, Amount) "
+                       "VALUES (?, 'REYES, ANA', '100101', 1, 10)",
+                       {ref});
+        prompts->answerInput(QStringLiteral("changed mind"));
+        {
+            testsupport::CommitCut cut(*server, conn(), recorded);
+            CashInfo().Revoke_Assessment(ref);
+        }
+        EXPECT_EQ(prompts->last().text.toStdString(),
+                  ("The database server did not confirm the " + revoke +
+                   ". The desk asks the server again at your next action, and tells you whether it went through.")
+                      .toStdString());
+        EXPECT_TRUE(savefailure::awaitedAnswersText().contains("the " + revoke)) << qPrintable(savefailure::awaitedAnswersText());
+        server->start();
+        prompts->shown.clear();
+        conn().scalar("SELECT 1");
+        EXPECT_EQ(prompts->texts().join(" | ").toStdString(),
+                  ("The earlier " + revoke +
+                   (recorded ? QString(" went through: it is saved.") : " did not go through: nothing of it was saved. Please do it again."))
+                      .toStdString());
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment WHERE RefNum = ? AND RevokedBy IS NOT NULL",
+                                {ref})
+                      .toInt(),
+                  recorded ? 1 : 0);
+    }
 }
 
 // A save cut off at its commit whose answer the server cannot give yet (the clerk's login may

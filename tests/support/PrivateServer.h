@@ -127,6 +127,9 @@ struct KeptWindow {
     std::function<bool(int round)> change = {};
     std::function<void(int round)> saveChanged = {};
     int changedRows = 1;
+    // The patient or buyer as the clerk knows them (a surname will do): the entry awaiting the
+    // server's answer is named by it.
+    std::function<QString(int round)> named = {};
 };
 
 
@@ -142,6 +145,31 @@ protected:
             this->conn().setReconnectTries(2, 100);
     }
     PrivateServer& server() { return this->privateServer(); }
+
+    // With the server stopped, Save says so at its first press and at the next, in the words every
+    // window uses for a server that cannot be reached; then the server is started again.
+    void expectAwayAtEachPress(const std::function<void()>& press)
+    {
+        server().stopImmediately();
+        for (const char* at : {"first press", "second press"}) {
+            SCOPED_TRACE(at);
+            this->prompts->shown.clear();
+            press();
+            EXPECT_EQ(this->prompts->texts().join(" | ").toStdString(),
+                      (db::kServerAwayText + " " + savefailure::kEntryKept).toStdString());
+        }
+        server().start();
+    }
+
+    // The entry a cut save keeps for the server's answer names the patient or buyer.
+    void expectNamed(const KeptWindow& w, int round)
+    {
+        const QList<db::UnconfirmedSave> awaited = this->conn().unconfirmedSaves();
+        ASSERT_FALSE(awaited.isEmpty());
+        EXPECT_TRUE(w.named) << w.name << " names no patient or buyer to check";
+        if (w.named)
+            EXPECT_TRUE(awaited.last().label.contains(w.named(round))) << qPrintable(awaited.last().label);
+    }
 
     // Runs the save with its commit cut off after the server recorded it, and starts the server
     // again: the clerk was told that the desk could not confirm it.
@@ -181,7 +209,10 @@ protected:
                 SCOPED_TRACE(std::string(w.name) + (atAction ? ", at the next action" : ", at the same entry's save"));
                 w.enter(round);
                 const int before = w.rows(round);
-                saveCutOff([&] { w.save(round, false); });
+                saveCutOff([&] {
+                    w.save(round, false);
+                    expectNamed(w, round);
+                });
                 EXPECT_FALSE(w.cleared(round)) << "kept on screen meanwhile";
                 nextStep(atAction, [&] { w.save(round, true); });
                 const QString told = this->prompts->last().text;
@@ -210,6 +241,7 @@ protected:
                 }
                 EXPECT_TRUE(this->prompts->last().text.startsWith(db::kUnconfirmedText))
                     << qPrintable(this->prompts->last().text);
+                expectNamed(w, round);
                 EXPECT_FALSE(w.change(round)) << "changed while its save's answer was awaited";
                 EXPECT_EQ(this->prompts->last().text, savefailure::kHeldText);
                 server().start();
