@@ -35,6 +35,16 @@ protected:
         box->setText(text);
         drive::key(Qt::Key_Return);
     }
+    // The window over employee 454B on account E001 with 10 of 100106 on line 1: the line's gross.
+    double withALine()
+    {
+        open();
+        enterIn(w->txtHospNum, "454B");
+        drive::type("E001");
+        drive::key(Qt::Key_Return);
+        EXPECT_TRUE(commitLine(w->entry(), *w->grid->flexMSEntry, 1, "100106", "10"));
+        return w->grid->flexMSEntry->TextMatrix(1, 6).toDouble();
+    }
     void TearDown() override
     {
         w.reset();
@@ -242,14 +252,9 @@ TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
 TEST_F(EmployeeWindow, APercentTheBoxRefusesKeepsTheFocusAndSavesNothing)
 {
     const QString refusal = "The discount must be from 0 to 100 %, with two decimals at most.";
-    open();
-    enterIn(w->txtHospNum, "454B");
-    drive::type("E001");
-    drive::key(Qt::Key_Return);
-    auto& g = *w->grid->flexMSEntry;
-    ASSERT_TRUE(commitLine(w->entry(), g, 1, "100106", "10"));
-    const double gross = g.TextMatrix(1, 6).toDouble();
+    const double gross = withALine();
     ASSERT_GT(gross, 0);
+    auto& g = *w->grid->flexMSEntry;
     const auto stockCard = [this] {
         return conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '454B' AND ItemID = '100106'").toInt();
     };
@@ -321,14 +326,9 @@ public:
 TEST_F(EmployeeWindow, EveryWayOutOfThePercentBoxRefusesABadPercentEveryTime)
 {
     const QString refusal = "The discount must be from 0 to 100 %, with two decimals at most.";
-    open();
-    enterIn(w->txtHospNum, "454B");
-    drive::type("E001");
-    drive::key(Qt::Key_Return);
-    auto& g = *w->grid->flexMSEntry;
-    ASSERT_TRUE(commitLine(w->entry(), g, 1, "100106", "10"));
-    const double gross = g.TextMatrix(1, 6).toDouble();
+    const double gross = withALine();
     ASSERT_GT(gross, 0);
+    auto& g = *w->grid->flexMSEntry;
     w->txtAcctNum->setFocus();
     drive::key(Qt::Key_Tab);
     drive::key(Qt::Key_Tab);

@@ -42,6 +42,16 @@ public:
         return -1;
     }
     // The listing answers with that invoice's item (the first row of the item that may come back).
+    // The clerk cancels what is left of the invoice from the picker, answering Yes.
+    bool cancelled(CashInvoicePicker& picker, const QString& invoice)
+    {
+        picker.load();
+        const int row = rowOf(invoices, 0, invoice);
+        invoices.setCurrentCell(row, 0);
+        picker.enterInvoice(row);
+        prompts->answer(platform::BoxAnswer::Yes);
+        return picker.cancelInvoice();
+    }
     void listingPicks(const QString& invoice, const QString& item)
     {
         platform::setModalHandler("frmReturnCI", [this, invoice, item](QDialog& d) {
@@ -298,12 +308,7 @@ TEST_F(CashInvoices, TheCardLinesOfAReturnAreDatedInTheOneFormWithTheTime)
     ASSERT_EQ(entry.save(), CashInvoiceReturn::Saved::Posted) << prompts->texts().join(" | ").toStdString();
 
     CashInvoicePicker picker(invoices, details);
-    picker.load();
-    const int row = rowOf(invoices, 0, "CI9");
-    invoices.setCurrentCell(row, 0);
-    picker.enterInvoice(row);
-    prompts->answer(platform::BoxAnswer::Yes);
-    ASSERT_TRUE(picker.cancelInvoice()) << prompts->texts().join(" | ").toStdString();
+    ASSERT_TRUE(cancelled(picker, "CI9")) << prompts->texts().join(" | ").toStdString();
 
     const db::Recordset back = conn().query("SELECT EntryType, EntryDate, ServerDate FROM tbInvStockCard "
                                             "WHERE StockCardID > ? ORDER BY StockCardID",
@@ -324,12 +329,7 @@ TEST_F(CashInvoices, TheCardLinesOfAReturnAreDatedInTheOneFormWithTheTime)
 TEST_F(CashInvoices, CancellingAnInvoiceNetsItAndHappensOnce)
 {
     CashInvoicePicker picker(invoices, details);
-    picker.load();
-    const int row = rowOf(invoices, 0, "CI9");
-    invoices.setCurrentCell(row, 0);
-    picker.enterInvoice(row);
-    prompts->answer(platform::BoxAnswer::Yes);
-    ASSERT_TRUE(picker.cancelInvoice()) << prompts->texts().join(" | ").toStdString();
+    ASSERT_TRUE(cancelled(picker, "CI9")) << prompts->texts().join(" | ").toStdString();
     const db::Recordset back
         = conn().query("SELECT ItemID, Quantity, Amount, EntryType FROM tbInvStockCard "
                        "WHERE RefNum = 'CI9' AND SummaryCode = 'CC' AND EntryType = 3 ORDER BY ItemID");
