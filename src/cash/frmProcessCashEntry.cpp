@@ -104,6 +104,8 @@ void frmProcessCashEntry::Form_Load()
         g->setColWidth(c, c < 7 ? widths[c] : 0);
         g->setColAlignment(c, c >= 3 && c <= 6 ? Qt::AlignRight : Qt::AlignLeft);
     }
+    // A long description gives up width before the Amount column leaves the view.
+    g->setGivingColumn(2, 6);
     txtName->setText(m_entry->nameBox);
     txtOR->setText(m_entry->orBox);
     txtAssess->setText(m_entry->assessBox);

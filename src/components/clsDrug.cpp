@@ -1,4 +1,5 @@
 #include "components/clsDrug.h"
+#include "db/DateText.h"
 #include "db/Connection.h"
 #include "db/ServerFunctions.h"
 
@@ -16,17 +17,14 @@ QVariant textOf(const Arg& a) { return a.omitted() || a.value().isNull() ? QVari
 QVariant numberOf(const Arg& a) { return a.omitted() || a.value().isNull() ? QVariant() : QVariant(a.value().toDouble()); }
 QVariant integerOf(const Arg& a) { return a.omitted() || a.value().isNull() ? QVariant() : QVariant(a.value().toInt()); }
 
-// The posting forms pass "mm/dd/yyyy hh:mm:ss"; the card keeps the database's own form.
-QVariant entryDateOf(const Arg& a)
+// A date handed over in any form the desk writes ("mm/dd/yyyy hh:mm:ss", the database's own):
+// the card keeps the database's one form, with the time given.
+QVariant storedDateOf(const Arg& a)
 {
-    const QString s = a.text().trimmed();
-    for (const char* f : {"MM/dd/yyyy HH:mm:ss", "M/d/yyyy H:mm:ss", "MM/dd/yyyy", "M/d/yyyy"}) {
-        const QDateTime dt = QDateTime::fromString(s, f);
-        if (dt.isValid())
-            return db::toDbDateTime(dt);
-    }
-    const QDateTime dt = db::fromDbDateTime(s);
-    return dt.isValid() ? QVariant(db::toDbDateTime(dt)) : QVariant();
+    if (a.omitted() || a.value().isNull())
+        return QVariant();
+    const std::optional<db::DateText> d = db::readDateText(a.text());
+    return d ? QVariant(db::toDbDateTime(d->value)) : QVariant();
 }
 }
 
@@ -219,13 +217,13 @@ void DrugItem::AppendStockCard(const Arg& hospNum, const Arg& idNum, const Arg& 
         "CreditAdvise, DebitCredit, Remarks, RequestNum, PatientType, FromRequest, EntryType, CreditMemoNum, "
         "RequestedItemID, ChargeFlag, CashName, HostID, ServerDate, EmployeeAccount) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {textOf(hospNum), cardIdNum, cashIdNum, textOf(itemId), now, entryDateOf(transDate), textOf(refNum), qty,
+        {textOf(hospNum), cardIdNum, cashIdNum, textOf(itemId), now, storedDateOf(transDate), textOf(refNum), qty,
          numberOf(issuedQuantity), numberOf(amount), textOf(userId), textOf(dosage), textOf(doctorId),
          textOf(locationId), textOf(targetLocationId), textOf(roomId), integerOf(shift), textOf(summaryCode),
          textOf(transType), textOf(creditAdvise), textOf(debitCredit), textOf(remarks), textOf(requestNum),
          textOf(patientType), integerOf(fromRequest), integerOf(entryType), memo ? textOf(documentNum) : QVariant(),
          memo ? QVariant() : textOf(documentNum), integerOf(chargeFlag), textOf(cashName), HostID.isEmpty() ? QVariant() : QVariant(HostID),
-         textOf(serverDate), textOf(employeeAccount)});
+         storedDateOf(serverDate), textOf(employeeAccount)});
     c.execute("UPDATE tbInvent SET OnHand = COALESCE(OnHand, 0) + ? WHERE ItemID = ? AND LocationID = ?",
               {credit ? qty : -qty, textOf(itemId), textOf(locationId)});
     t.commit();

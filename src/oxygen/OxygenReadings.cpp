@@ -4,6 +4,7 @@
 #include "components/clsOxygenList.h"
 #include "oxygen/TankInfo.h"
 #include "platform/Prompter.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/mdlMain.h"
 
@@ -142,6 +143,9 @@ int OxygenReadings::enter(int index, bool saveEnabled)
                              kMessage);
             return Tank;
         }
+        // The look-up is refused a tank number the save would refuse, in the same words.
+        if (!mdlMain::TypedTextStorable("The tank number", box[Tank]))
+            return Tank;
         const std::optional<double> last = LastTankReading(box[Tank], code);
         if (!last)
             return Initial;

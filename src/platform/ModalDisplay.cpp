@@ -1,4 +1,5 @@
 #include "platform/ModalDisplay.h"
+#include <QApplication>
 #include <QDialog>
 #include <QHash>
 #include <stdexcept>
@@ -26,6 +27,7 @@ int showModal(QDialog& window)
     }
     if (g_strict)
         throw std::logic_error(("no test handler for modal window " + cls).toStdString());
+    KeyboardGivenBack back;
     return window.exec();
 }
 
@@ -42,6 +44,17 @@ void clearModalHandlers()
 }
 
 bool modalHandlersActive() { return g_strict; }
+
+KeyboardGivenBack::KeyboardGivenBack()
+    : m_window(QApplication::activeWindow())
+{
+}
+
+KeyboardGivenBack::~KeyboardGivenBack()
+{
+    if (m_window && m_window->isVisible() && !m_window->isActiveWindow())
+        m_window->activateWindow();
+}
 
 void setModalWatcher(std::function<void(const QDialog&)> watcher) { g_watcher = std::move(watcher); }
 

@@ -1,8 +1,10 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace platform {
 
@@ -19,5 +21,20 @@ bool modalHandlersActive();
 // Tests: told of every modal window just before it is shown, handled or not; clearing the
 // handlers leaves it in place.
 void setModalWatcher(std::function<void(const QDialog&)> watcher);
+
+// While a box or modal window is open it holds the keyboard. Held over its showing, this gives
+// the keyboard back to the window that had it once the box is gone: without a window manager,
+// or when the box opened while the focus was on its way from one box to another, nothing else
+// does, and the clerk's next keys would go nowhere.
+class KeyboardGivenBack {
+public:
+    KeyboardGivenBack();
+    ~KeyboardGivenBack();
+    KeyboardGivenBack(const KeyboardGivenBack&) = delete;
+    KeyboardGivenBack& operator=(const KeyboardGivenBack&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/Prompter.h"
+#include "platform/ModalDisplay.h"
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -65,7 +66,11 @@ BoxAnswer QtPrompter::box(const QString& text, const QString& title, BoxIcon ico
         break;
     case BoxButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
-    switch (box.exec()) {
+    const int answer = [&] {
+        KeyboardGivenBack back;
+        return box.exec();
+    }();
+    switch (answer) {
     case QMessageBox::Yes: return BoxAnswer::Yes;
     case QMessageBox::No: return BoxAnswer::No;
     case QMessageBox::Cancel: return BoxAnswer::Cancel;
@@ -81,6 +86,7 @@ std::optional<QString> QtPrompter::input(const QString& prompt, const QString& t
         return std::nullopt;
     }
     bool ok = false;
+    KeyboardGivenBack back;
     QString s = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;

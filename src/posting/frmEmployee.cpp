@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,8 +80,10 @@ frmEmployee::frmEmployee(QWidget* parent)
             }
         });
     };
+    // Enter takes the percent or refuses it before the focus moves on.
     onEnter(txtDiscount, "txtDiscount_KeyPress", [this] {
-        if (grid->flexMSEntry->isEnabled())
+        refreshTotals();
+        if (m_entry->percentTaken() && grid->flexMSEntry->isEnabled())
             grid->flexMSEntry->setFocus();
     });
     m_entry->accountBox = [this] { return txtAcctNum->text(); };
@@ -249,17 +252,33 @@ void frmEmployee::refreshTotals()
 
 bool frmEmployee::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == txtDiscount && event->type() == QEvent::KeyPress) {
+        // Tab and Shift+Tab take the percent or refuse it before the focus moves: a refused
+        // percent keeps the box, wherever the focus was going and whether or not the focus
+        // change would be told to the box.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            bool taken = true;
+            handler("txtDiscount_KeyDown", [&] {
+                refreshTotals();
+                taken = m_entry->percentTaken();
+            });
+            if (!taken)
+                return true;
+        }
+    }
     if (watched == txtDiscount && event->type() == QEvent::FocusOut) {
         handler("txtDiscount_LostFocus", [&] {
             refreshTotals();
-            // Moving on to another control of this window takes the percent or refuses it; Save
-            // and Print check it themselves, and Exit needs none. A box or window that takes the
-            // focus for a moment (a list, a message) leaves it alone.
+            // Moving on to another control of this window takes the percent or refuses it; a
+            // click on Save or Print leaves it to their own check, and one on Exit needs none.
+            // A box or window that takes the focus for a moment (a list, a message) leaves it
+            // alone.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             QWidget* next = QApplication::focusWidget();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !next || next->window() != this)
                 return;
-            if (next == cmdSave || next == cmdPrintSave || next == cmdClose)
+            if (reason == Qt::MouseFocusReason && (next == cmdSave || next == cmdPrintSave || next == cmdClose))
                 return;
             m_entry->percentTaken();
         });

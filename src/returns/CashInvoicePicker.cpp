@@ -233,16 +233,17 @@ bool CashInvoicePicker::cancelInvoice()
         c.noteDocument("the cancellation of cash invoice", invoice, kCashInvoiceListing);
         return invoice;
     };
-    const QString today = ServerToday;
     const int shift = defaultInstance<frmShift>().Shift();
     plan.postLine = [&](const postingsave::PostingLine& line, const QString&) {
         using components::omitted;
         QString host;
         // What is left of the item takes the rest of what was paid for it.
         const double rest = receiptItemReturns(conn(), invoice, line.itemId).balance();
-        DrugComponent->Drug.AppendStockCard("CASH", "CASH", line.itemId, GetServerDateTime(), invoice, line.quantity, 0,
-            rest, CurrentUserID, QString(), QString(), StockLocationID, QString(), "OP", shift, "CC", "CC",
-            omitted, "C", omitted, omitted, "O", omitted, 3, invoice, omitted, QString(), host, today);
+        // Dated, in the card's one form, with the server's time of this save.
+        const QString now = db::toDbDateTime(conn().serverNow());
+        DrugComponent->Drug.AppendStockCard("CASH", "CASH", line.itemId, now, invoice, line.quantity, 0, rest,
+            CurrentUserID, QString(), QString(), StockLocationID, QString(), "OP", shift, "CC", "CC", omitted, "C",
+            omitted, omitted, "O", omitted, 3, invoice, omitted, QString(), host, now);
     };
     plan.finishRows = [](db::Connection&, const QString&) {};
     plan.entry = &m_kept;

@@ -77,7 +77,7 @@ QStringList CashInvoiceReturn::invoices() const
 
 void CashInvoiceReturn::start()
 {
-    PostingDate = db::serverNow().date().toString("MM/dd/yyyy");
+    PostingDate = db::toDbDateTime(db::serverNow());
     SavingForPrint = false;
 }
 
@@ -156,8 +156,7 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
     if (!savefailure::settleFirst(&m_kept))
         return Saved::Refused;
     m_buyers = cashInvoiceBuyers(invoices());
-    if (CashInfo().GetHospitalInfo())
-        PostingDate = CashInfo().ServerDate();
+    CashInfo().GetHospitalInfo();
     // Only this save's approval is stamped on its lines.
     QString verifier;
     if (IsHasValidation) {
@@ -184,7 +183,6 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
         return QString();
     };
     const int shift = defaultInstance<frmShift>().Shift();
-    QString postingDate = PostingDate;
     // The save's own key: its slip prints these lines and no other save's.
     const QString saveKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QHash<int, double> credited; // per row
@@ -207,10 +205,11 @@ CashInvoiceReturn::Saved CashInvoiceReturn::save()
         credited.insert(line.row, amount);
         const QString cashId = stockcard::SlipCashBuyer(invoice);
         QString host = HostID;
-        DrugComponent->Drug.AppendStockCard("CASH", cashId, line.itemId, db::serverNow().date().toString("MM/dd/yyyy"),
-            invoice, line.quantity, 0, amount, CurrentUserID, QString(), QString(), StockLocationID, QString(),
-            "OP", shift, "CC", "CC", omitted, "C", omitted, omitted, "O", omitted, 2, invoice, 0, "CASH", host,
-            postingDate, shift);
+        // The line is dated, in the card's one form, with the server's time of this save.
+        PostingDate = db::toDbDateTime(c.serverNow());
+        DrugComponent->Drug.AppendStockCard("CASH", cashId, line.itemId, PostingDate, invoice, line.quantity, 0, amount,
+            CurrentUserID, QString(), QString(), StockLocationID, QString(), "OP", shift, "CC", "CC", omitted, "C",
+            omitted, omitted, "O", omitted, 2, invoice, 0, "CASH", host, PostingDate, shift);
         // The row just written (saves queue up on the write lock, so it is the newest of its
         // invoice and item): earlier issues and returns of the invoice keep their own stamp.
         if (!verifier.isEmpty())

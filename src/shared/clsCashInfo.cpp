@@ -3,6 +3,7 @@
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 #include "platform/Prompter.h"
+#include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/SaveFailure.h"
 #include "shared/mdlMain.h"
@@ -41,7 +42,8 @@ bool clsCashInfo::GetHospitalInfo()
 void clsCashInfo::Revoke_Assessment(const QString& reference)
 {
     QString reason;
-    while (reason.trimmed().isEmpty()) {
+    // Asked again until a reason is given that every engine stores as typed.
+    while (reason.trimmed().isEmpty() || !mdlMain::TypedTextStorable("The reason", reason)) {
         const std::optional<QString> reply = platform::inputBox("Enter reason for revoking.", "RevokeCash");
         if (!reply)
             return; // Cancel gives up the revoke

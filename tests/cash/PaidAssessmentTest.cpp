@@ -5,6 +5,7 @@
 #include "cash/frmPostedOR.h"
 #include "cash/frmProcessCashEntry.h"
 #include "support/ItemBuilders.h"
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,6 +211,29 @@ TEST_F(PaidReceipt, TheWindowClosesItselfAfterASaveAndAsksBeforeClosingWithLines
     w.Show();
     EXPECT_EQ(conn().scalar("SELECT RecordStatus FROM BILLING.tbCashCommunication WHERE RefNum = '0050001'").toString(), "Y");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = '0050001'").toInt(), 1);
+}
+
+// A long description gives up width: every column up to Amount stays in the grid's view.
+TEST_F(PaidReceipt, ALongDescriptionLeavesTheAmountColumnInView)
+{
+    testsupport::addItem(conn(), "300001", "EXAMINATION GLOVES NON-STERILE, MEDIUM, 100S", "21", 100, 10, 10);
+    receipt("0050001", "CS900001", {{"300001", 2, 9}});
+    frmProcessCashEntry w;
+    w.setORNumber("0050001");
+    w.setAssessNum("CS900001");
+    platform::setModalHandler("frmProcessCashEntry", [&](QDialog& d) {
+        auto& window = static_cast<frmProcessCashEntry&>(d);
+        window.show();
+        QApplication::processEvents();
+        const auto& g = *window.flexMSEntry;
+        EXPECT_EQ(g.TextMatrix(1, cash::kPaidCode), "300001");
+        EXPECT_EQ(g.columnViewportPosition(0), 0);
+        EXPECT_LE(g.columnViewportPosition(6) + g.columnWidth(6), g.viewport()->width());
+        prompts->answer(platform::BoxAnswer::Yes);
+        window.close();
+        return 0;
+    });
+    w.Show();
 }
 
 TEST_F(PaidReceipt, TheReceiptItemPickerHandsBackALineOnlyWhenItCanBeReturned)

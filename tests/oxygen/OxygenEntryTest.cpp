@@ -201,13 +201,18 @@ TEST_F(OxygenEntryTest, TankLookUpAndReadings)
     EXPECT_EQ(e.readings.enter(Amount, true), OxygenReadings::kSave);
     EXPECT_EQ(e.readings.enter(Amount, false), Tank);
 
+    const QString kTankRefused =
+        "The tank number holds a character that cannot be saved. Nothing was saved; please type it again.";
     const struct {
         QString tank;
         int focus;
         QString message;
     } tanks[] = {{"", Tank, "Please Enter the Oxygen Tank's Number."},
                  {"T-999", Initial, ""},
-                 {"T-0", Tank, "The Last Reading in the entered tank number is already 0."}};
+                 {"T-0", Tank, "The Last Reading in the entered tank number is already 0."},
+                 // Told in the box's own words at the look-up, as at the save.
+                 {QString("PE") + QChar(0) + "NA", Tank, kTankRefused},
+                 {"T-1\t05", Tank, kTankRefused}};
     exec("INSERT INTO tbDalvoOxygen (IdNum, RefNum, ItemID, LastReading, TankNum, Status, TransDate) "
          "VALUES ('454B', 'C97C', '900101', '0', 'T-0', 'Posted', '2026-12-12 10:00:00')");
     for (const auto& t : tanks) {

@@ -12,7 +12,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 
 using platform::twipsToPixels;
@@ -32,6 +34,16 @@ protected:
         box->setFocus();
         box->setText(text);
         drive::key(Qt::Key_Return);
+    }
+    // The window over employee 454B on account E001 with 10 of 100106 on line 1: the line's gross.
+    double withALine()
+    {
+        open();
+        enterIn(w->txtHospNum, "454B");
+        drive::type("E001");
+        drive::key(Qt::Key_Return);
+        EXPECT_TRUE(commitLine(w->entry(), *w->grid->flexMSEntry, 1, "100106", "10"));
+        return w->grid->flexMSEntry->TextMatrix(1, 6).toDouble();
     }
     void TearDown() override
     {
@@ -240,14 +252,9 @@ TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
 TEST_F(EmployeeWindow, APercentTheBoxRefusesKeepsTheFocusAndSavesNothing)
 {
     const QString refusal = "The discount must be from 0 to 100 %, with two decimals at most.";
-    open();
-    enterIn(w->txtHospNum, "454B");
-    drive::type("E001");
-    drive::key(Qt::Key_Return);
-    auto& g = *w->grid->flexMSEntry;
-    ASSERT_TRUE(commitLine(w->entry(), g, 1, "100106", "10"));
-    const double gross = g.TextMatrix(1, 6).toDouble();
+    const double gross = withALine();
     ASSERT_GT(gross, 0);
+    auto& g = *w->grid->flexMSEntry;
     const auto stockCard = [this] {
         return conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '454B' AND ItemID = '100106'").toInt();
     };
@@ -294,6 +301,79 @@ TEST_F(EmployeeWindow, APercentTheBoxRefusesKeepsTheFocusAndSavesNothing)
     EXPECT_EQ(stockCard(), 1) << prompts->texts().join(" | ").toStdString();
     EXPECT_NEAR(conn().scalar("SELECT Amount FROM BILLING.tbBillingLedger WHERE IDNum = '454B' AND DrCr = 'C'").toDouble(),
                 std::round(gross * 12.5) / 100, 0.005);
+}
+
+// The desk's own message box, closed with OK as soon as it is up: like the box on a screen it
+// takes the keyboard while it is open.
+class BoxClosedWithOk : public platform::QtPrompter {
+public:
+    platform::BoxAnswer box(const QString& text, const QString& title, platform::BoxIcon icon,
+                            platform::BoxButtons buttons) override
+    {
+        texts << text;
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        return QtPrompter::box(text, title, icon, buttons);
+    }
+    QStringList texts;
+};
+
+// The percent box refuses a text every time it is left by the keyboard, with its message and
+// the keyboard back in the box once the message is closed; a good percent after a refusal is
+// worked out as the box is left.
+TEST_F(EmployeeWindow, EveryWayOutOfThePercentBoxRefusesABadPercentEveryTime)
+{
+    const QString refusal = "The discount must be from 0 to 100 %, with two decimals at most.";
+    const double gross = withALine();
+    ASSERT_GT(gross, 0);
+    auto& g = *w->grid->flexMSEntry;
+    w->txtAcctNum->setFocus();
+    drive::key(Qt::Key_Tab);
+    drive::key(Qt::Key_Tab);
+    ASSERT_EQ(drive::focus(), w->txtDiscount);
+
+    BoxClosedWithOk boxes;
+    platform::setPrompter(&boxes);
+    const std::shared_ptr<void> scriptedAgain(nullptr, [this](void*) { platform::setPrompter(prompts); });
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [] { drive::key(Qt::Key_Tab); }},
+        {"Shift+Tab", [] { drive::key(Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"Enter", [] { drive::key(Qt::Key_Return); }},
+        {"a click on the grid", [&g] { g.setFocus(Qt::MouseFocusReason); }},
+    };
+    for (const auto& way : ways) {
+        for (const char* typed : {"150", "1.555"}) {
+            SCOPED_TRACE(std::string(way.way) + " " + typed);
+            ASSERT_EQ(drive::focus(), w->txtDiscount);
+            drive::key(Qt::Key_A, Qt::ControlModifier);
+            drive::type(typed);
+            ASSERT_EQ(w->txtDiscount->text(), typed);
+            boxes.texts.clear();
+            way.leave();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(boxes.texts, QStringList{refusal});
+            EXPECT_TRUE(w->isActiveWindow());
+            EXPECT_EQ(drive::focus(), w->txtDiscount);
+            EXPECT_EQ(w->lblDiscount->text().trimmed(), "");
+        }
+    }
+
+    // 12.5 after a refusal: worked out on Tab, and the focus moves on.
+    ASSERT_EQ(drive::focus(), w->txtDiscount);
+    drive::key(Qt::Key_A, Qt::ControlModifier);
+    drive::type("12.5");
+    boxes.texts.clear();
+    drive::key(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.texts, QStringList{});
+    EXPECT_NE(drive::focus(), w->txtDiscount);
+    EXPECT_DOUBLE_EQ(w->lblDiscount->text().toDouble(), std::round(gross * 12.5) / 100);
+    EXPECT_DOUBLE_EQ(w->lblNet->text().toDouble(), gross - w->lblDiscount->text().toDouble());
 }
 
 // After every save the OPD box is open and has the focus for the next employee, also after a

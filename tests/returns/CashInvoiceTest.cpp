@@ -1,5 +1,6 @@
 // Cash-invoice returns: the invoice listing (netting, OK, the values handed back, Close), the
 // return's pick, quantity and save values, the slip, and the listing's hidden cancellation.
+#include "db/DateText.h"
 #include "shared/Numbers.h"
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -41,6 +42,16 @@ public:
         return -1;
     }
     // The listing answers with that invoice's item (the first row of the item that may come back).
+    // The clerk cancels what is left of the invoice from the picker, answering Yes.
+    bool cancelled(CashInvoicePicker& picker, const QString& invoice)
+    {
+        picker.load();
+        const int row = rowOf(invoices, 0, invoice);
+        invoices.setCurrentCell(row, 0);
+        picker.enterInvoice(row);
+        prompts->answer(platform::BoxAnswer::Yes);
+        return picker.cancelInvoice();
+    }
     void listingPicks(const QString& invoice, const QString& item)
     {
         platform::setModalHandler("frmReturnCI", [this, invoice, item](QDialog& d) {
@@ -277,15 +288,48 @@ TEST_F(CashInvoices, TheReturnIsPickedCheckedAndPosted)
     EXPECT_TRUE(prompts->last().text.contains("only 4 of invoice CI9")) << prompts->last().text.toStdString();
 }
 
+// Both roads back from a cash invoice, a return of some and the cancellation of the rest, date
+// their card lines in the card's one form with the time of the save; the stock card shows it.
+TEST_F(CashInvoices, TheCardLinesOfAReturnAreDatedInTheOneFormWithTheTime)
+{
+    db::setServerClock(clock.addSecs(2 * 3600 + 18));
+    const QString savedAt = "2026-12-13 11:30:18";
+    const int before = conn().scalar("SELECT COALESCE(MAX(StockCardID), 0) FROM tbInvStockCard").toInt();
+    cells.setRows(31);
+    cells.setCols(13);
+    CashInvoiceReturn entry(cells);
+    entry.start();
+    entry.clearAll = [] {};
+    listingPicks("CI9", "100101");
+    QString text;
+    ASSERT_TRUE(entry.pick(1, text));
+    ASSERT_TRUE(entry.commitQuantity(1, "2"));
+    cells.setTextMatrix(1, CashInvoiceReturn::kQuantity, "2");
+    ASSERT_EQ(entry.save(), CashInvoiceReturn::Saved::Posted) << prompts->texts().join(" | ").toStdString();
+
+    CashInvoicePicker picker(invoices, details);
+    ASSERT_TRUE(cancelled(picker, "CI9")) << prompts->texts().join(" | ").toStdString();
+
+    const db::Recordset back = conn().query("SELECT EntryType, EntryDate, ServerDate FROM tbInvStockCard "
+                                            "WHERE StockCardID > ? ORDER BY StockCardID",
+                                            {before});
+    QStringList roads;
+    for (int r = 0; r < back.recordCount(); ++r)
+        roads << back.at(r, "EntryType").toString();
+    roads.removeDuplicates();
+    ASSERT_EQ(roads, (QStringList{"2", "3"})); // the return's lines, then the cancellation's
+    for (int r = 0; r < back.recordCount(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(back.at(r, "EntryDate").toString(), savedAt);
+        EXPECT_EQ(back.at(r, "ServerDate").toString(), savedAt);
+        EXPECT_EQ(db::shownDateTime(back.at(r, "EntryDate")), "12/13/2026 11:30");
+    }
+}
+
 TEST_F(CashInvoices, CancellingAnInvoiceNetsItAndHappensOnce)
 {
     CashInvoicePicker picker(invoices, details);
-    picker.load();
-    const int row = rowOf(invoices, 0, "CI9");
-    invoices.setCurrentCell(row, 0);
-    picker.enterInvoice(row);
-    prompts->answer(platform::BoxAnswer::Yes);
-    ASSERT_TRUE(picker.cancelInvoice()) << prompts->texts().join(" | ").toStdString();
+    ASSERT_TRUE(cancelled(picker, "CI9")) << prompts->texts().join(" | ").toStdString();
     const db::Recordset back
         = conn().query("SELECT ItemID, Quantity, Amount, EntryType FROM tbInvStockCard "
                        "WHERE RefNum = 'CI9' AND SummaryCode = 'CC' AND EntryType = 3 ORDER BY ItemID");

@@ -117,15 +117,15 @@ public:
                         const QStringList& unpaid)
     {
         const QString listed = rendered(23);
-        EXPECT_EQ(group(listed, "Unpaid", "TOTAL").join('\n').toStdString(), unpaid.join('\n').toStdString());
-        const QStringList lines = group(listed, status + "  ", "TOTAL");
+        EXPECT_EQ(group(listed, "Unpaid", "Total").join('\n').toStdString(), unpaid.join('\n').toStdString());
+        const QStringList lines = group(listed, status + "  ", "Total");
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.first().endsWith("  Amount Paid")) << lines.first().toStdString();
         for (int i = 0; i < int(assessments.size()); ++i) {
             SCOPED_TRACE(kReceipts[i].name);
             EXPECT_EQ(figuresOf(lines, assessments[i]), paidInMoneyOrder(i)) << lines.join('\n').toStdString();
         }
-        EXPECT_DOUBLE_EQ(endingFigure(lines.join('\n'), "TOTAL"), collected);
+        EXPECT_DOUBLE_EQ(endingFigure(lines.join('\n'), "Total"), collected);
     }
 
     // The money the stock card holds for a receipt: its issues less its returns.
@@ -156,7 +156,7 @@ TEST_P(PaidReceiptMoney, EveryPlaceCountsWhatTheBuyerPaid)
     const double incomeBefore = endingFigure(rendered(28), "GRAND TOTAL");
     const double issuedBefore = endingFigure(rendered(33), "GRAND TOTAL");
     // The demo's assessments that no receipt paid, as the list of assessments by status shows them.
-    const QStringList unpaid = group(rendered(23), "Unpaid", "TOTAL");
+    const QStringList unpaid = group(rendered(23), "Unpaid", "Total");
     ASSERT_EQ(unpaid.value(0), "Unpaid");
 
     double collected = 0;

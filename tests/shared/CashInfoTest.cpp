@@ -67,6 +67,41 @@ TEST_F(CashInfoTest, RevokeAsksUntilAReasonAndRevokesInOneGo)
     EXPECT_EQ(revokedLines("A0008"), QStringList("|||"));
 }
 
+// A reason holding a control character is refused in the window's words and asked for again;
+// nothing is revoked until a reason that can be stored is given.
+TEST_F(CashInfoTest, ARevokeReasonWithAControlCharacterIsRefusedAndNothingIsWritten)
+{
+    const QString refused = "The reason holds a character that cannot be saved. Nothing was saved; please type it again.";
+    const struct {
+        const char* what;
+        QString reason;
+    } cases[] = {
+        {"a tab", "changed\tmind"},
+        {"CR LF", "changed\r\nmind"},
+        {"U+0001", QString("changed") + QChar(1) + "mind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM BILLING.tbCashAssessment");
+        addAssessment("A0007", 1);
+        prompts->shown.clear();
+        prompts->answerInput(c.reason).answer(BoxAnswer::Ok).answerInput(std::nullopt);
+        CashInfo().Revoke_Assessment("A0007");
+        ASSERT_EQ(prompts->shown.size(), 3);
+        EXPECT_EQ(prompts->shown[1].text, refused);
+        EXPECT_EQ(prompts->shown[1].icon, platform::BoxIcon::Exclamation);
+        EXPECT_TRUE(prompts->shown[2].isInput);
+        EXPECT_EQ(revokedLines("A0007"), QStringList("|||"));
+
+        // Typed again without it: revoked.
+        prompts->shown.clear();
+        prompts->answerInput(c.reason).answer(BoxAnswer::Ok).answerInput("changed mind").answer(BoxAnswer::Ok);
+        CashInfo().Revoke_Assessment("A0007");
+        EXPECT_EQ(prompts->last().text, "Request has been revoked.");
+        EXPECT_EQ(revokedLines("A0007"), QStringList("R|changed mind|0001|2026-12-13 09:30:00"));
+    }
+}
+
 TEST_F(CashInfoTest, AnAssessmentPaidMeanwhileIsNotRevoked)
 {
     addAssessment("A0007", 2);

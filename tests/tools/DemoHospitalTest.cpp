@@ -7,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "posting/OutPatientEntry.h"
+#include "printing/ReportCatalogue.h"
 #include "shared/clsPharmaSwitches.h"
 #include "shared/mdlMain.h"
 #include "support/DemoDesk.h"
@@ -66,6 +67,21 @@ TEST_F(DemoHospitalTest, PersonalVisitsReadPersonalWithoutTheCompanyList)
         EXPECT_EQ(entry.header.accountCode.trimmed(), entry.header.hospitalNumber.trimmed());
     }
     EXPECT_EQ(lists, 0);
+}
+
+// The demo hospital has one address: the profile's, which every report prints, lies in the
+// town the Verification prints.
+TEST_F(DemoHospitalTest, TheHospitalHasOneAddressOnEveryReport)
+{
+    const printing::CatalogueEntry* verification = printing::findCatalogueEntry(21);
+    ASSERT_NE(verification, nullptr);
+    QString town;
+    for (const printing::CatalogueParameter& p : verification->parameters)
+        if (p.name == "HOSPADD")
+            town = p.value(printing::ReportMembers{}).toString();
+    ASSERT_FALSE(town.isEmpty());
+    const QString address = conn().scalar("SELECT Address1 FROM PATIENT_DATA.tbHospitalInfo").toString();
+    EXPECT_TRUE(address.endsWith(", " + town)) << address.toStdString();
 }
 
 } // namespace

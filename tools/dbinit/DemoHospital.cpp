@@ -16,7 +16,7 @@ void profile(db::Connection& c)
 {
     c.execute("INSERT INTO PATIENT_DATA.tbHospitalInfo (Company, Address1, Address2, ClientName, AllowZeroOnHand, "
               "AllowPriceChange, isPharmaOptDiscountType, isMarkUpGroup, Seafarer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {"Riverside General Hospital", "14 Harbour Road, Eastport", "Tel. 555-0142", kClientCode, 0, 0, 0, 0, 0});
+              {"Riverside General Hospital", "14 Harbour Road, Yelmont", "Tel. 555-0142", kClientCode, 0, 0, 0, 0, 0});
     // Rooms of a class with a mark-up charge their supplies above the in-patient price.
     c.execute("INSERT INTO tbHospitalInfo (isSocializePricing, IsSeparateER, IsDalvoPackageRequest, PresetDiscPercent, "
               "IsKorvata, IsHasValidation, IsHasAutoDetectShift, IsHasHMOMarkup) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
