@@ -461,14 +461,28 @@ void Connection::beginTrans(const QString& work)
         // should the connection break at the commit; the session that wrote it was read when
         // the connection opened) and the savepoint its first statement runs after; each result
         // is read, so a lock wait that ran out is seen.
-        if (m_statementWatcher)
-            m_statementWatcher(QStringLiteral("BEGIN"), {});
-        const pg::BatchResult opened = pg::runBatch(
-            m_db, QStringLiteral(
-                      "BEGIN; SELECT pg_advisory_xact_lock(20151); "
-                      "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text); "
-                      "SAVEPOINT dalvo_statement"),
-            kSaveWaitText);
+        const auto open = [this] {
+            if (m_statementWatcher)
+                m_statementWatcher(QStringLiteral("BEGIN"), {});
+            return pg::runBatch(
+                m_db, QStringLiteral(
+                          "BEGIN; SELECT pg_advisory_xact_lock(20151); "
+                          "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text); "
+                          "SAVEPOINT dalvo_statement"),
+                kSaveWaitText);
+        };
+        pg::BatchResult opened = open();
+        if (opened.broken && !m_pinned) {
+            // A line that broke before the transaction did anything went down since the last
+            // action, unseen (a server stopped leaves its close on the way): the server is
+            // reached again first, so one that is away is told so, as at the next press, and
+            // one that is back takes the save. Nothing of the transaction is left on the old
+            // line: a connection that ends rolls its transaction back.
+            m_lost = true;
+            ensureConnected();
+            pushSessionSettings();
+            opened = open();
+        }
         if (!opened.ok) {
             if (opened.broken)
                 throw lostConnection();

@@ -811,6 +811,38 @@ QString throughProxy(db::Connection& c, const testsupport::TcpProxy& proxy)
            ";User ID=" + db::connectionStringElement(c.connectionString(), "User ID");
 }
 
+// A server stopped since the desk's last action, whose close has not reached the desk yet: the
+// desk sees its line open, and the save's first round trip finds it broken. Away, the clerk is told
+// at the first press what the second would say; back again, the save goes through on a new line.
+TEST_F(ServerOutage, ALineFoundBrokenAtASavesStartIsToldAsTheServerItReaches)
+{
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "the server back" : "the server away");
+        testsupport::TcpProxy proxy(server->socketFile());
+        auto desk = db::Connection::openConnectionString(throughProxy(conn(), proxy));
+        desk->setReconnectTries(2, 100);
+        EXPECT_EQ(saveOn(*desk, "before").toStdString(), "");
+        proxy.swallow();
+        server->stopImmediately();
+        if (back)
+            server->start();
+        // The close arrives just as the save begins.
+        desk->watchStatements([&](const QString& sql, const QVariantList&) {
+            if (sql == QLatin1String("BEGIN") && (proxy.flow(), true))
+                QThread::msleep(300);
+        });
+        const QString told = saveOn(*desk, back ? "back" : "away");
+        desk->watchStatements({});
+        if (back) {
+            EXPECT_EQ(told.toStdString(), "");
+            EXPECT_EQ(left("back"), std::make_pair(1, 1));
+        } else {
+            EXPECT_EQ(told.toStdString(), db::kServerAwayText.toStdString());
+            server->start();
+        }
+    }
+}
+
 // A desk whose line went silent (power cut, cable pulled) just after its sign-in took the schema
 // lock. A desk signing in meanwhile with nothing to upgrade takes no lock: it signs in and saves at
 // once. One with an upgrade to make waits, and shows that it waits, until the server has ended
