@@ -7,7 +7,7 @@
 //   - the procedure's rows, the first page (rendered up to the viewer's first page) and the PDF,
 //     each as a ratio to the SQL;
 //   - the process's peak memory while the report ran (its peak is reset before each report).
-//   bench_report_render --cash [--lines 10000,100000] [--runs 3] [--server <host>[:<port>]/<database>]
+//   bench_report_render --cash [--lines 10000,100000] [--runs 3] [--warmup 1] [--server <host>[:<port>]/<database>]
 // On a server, the tables it fills are emptied first: give it a database of its own.
 #include "Measure.h"
 #include "db/Connection.h"
@@ -233,10 +233,10 @@ int runSql(db::Connection& c, const QString& sql, const RowCheck& each = {})
             std::exit(1);
         }
         const int n = PQnfields(r);
-        std::vector<bool> numeric(size_t(n));
+        std::vector<char> isNumber(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             const Oid t = PQftype(r, i);
-            numeric[size_t(i)] = t == 20 || t == 21 || t == 23 || t == 700 || t == 701 || t == 1700;
+            isNumber[size_t(i)] = t == 20 || t == 21 || t == 23 || t == 700 || t == 701 || t == 1700;
         }
         cells.resize(size_t(n));
         count = PQntuples(r);
@@ -247,7 +247,7 @@ int runSql(db::Connection& c, const QString& sql, const RowCheck& each = {})
                     continue;
                 }
                 const char* v = PQgetvalue(r, row, i);
-                if (numeric[size_t(i)]) {
+                if (isNumber[size_t(i)]) {
                     const double d = std::strtod(v, nullptr);
                     sum += d;
                     cells[size_t(i)] = {d, {}};
@@ -316,6 +316,7 @@ int runCashReports(const QStringList& args)
     QList<int> sizes{10000, 100000};
     int runs = 3;
     QString server;
+    bool warmUp = true;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--lines") {
             sizes.clear();
@@ -325,6 +326,8 @@ int runCashReports(const QStringList& args)
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == "--server")
             server = args[i + 1];
+        else if (args[i] == "--warmup")
+            warmUp = args[i + 1].toInt() > 0;
     }
     QList<CashReport> reports = cashReports();
     reports[2].sql = assessmentsSql();
@@ -354,10 +357,10 @@ int runCashReports(const QStringList& args)
             const int differ = check(*c, r, fields);
             int rows = 0;
             resetPeak();
-            const Figures sql = measure(runs, [&] { rows = runSql(*c, r.sql); });
+            const Figures sql = measure(runs, [&] { rows = runSql(*c, r.sql); }, warmUp);
             const double sqlPeak = peakMiB();
             resetPeak();
-            const Figures proc = measure(runs, [&] { db::callProcedure(*c, r.procedure, procedureArguments(r)); });
+            const Figures proc = measure(runs, [&] { db::callProcedure(*c, r.procedure, procedureArguments(r)); }, warmUp);
             const auto open = [&] {
                 auto report = reportengine::Report::open(QStringLiteral(BENCH_REPORTS_DIR "/") + r.file);
                 for (auto it = r.parameters.begin(); it != r.parameters.end(); ++it)
@@ -367,12 +370,12 @@ int runCashReports(const QStringList& args)
             const Figures page = measure(runs, [&] {
                 auto report = open();
                 report->render().pageImage(0, 96);
-            });
+            }, warmUp);
             const Figures pdf = measure(runs, [&] {
                 auto report = open();
                 report->render().pageImage(0, 96);
                 report->exportTo(reportengine::ExportFormat::Pdf, dir.filePath("bench.pdf"));
-            });
+            }, warmUp);
             const double peak = peakMiB();
             std::printf("%-34s %8d %7d %9.1f | %9.1f %5.2fx | %9.1f %5.2fx | %9.1f %5.2fx | %8.0f %8.0f  %s\n",
                         qPrintable(r.label), size, rows, sql.median, proc.median, proc.median / sql.median, page.median,
