@@ -7,7 +7,7 @@
 //   - the procedure's rows, the first page (rendered up to the viewer's first page) and the PDF,
 //     each as a ratio to the SQL;
 //   - the process's peak memory while the report ran (its peak is reset before each report).
-//   bench_report_render --cash [--lines 10000,100000] [--runs 3] [--warmup 1] [--server <host>[:<port>]/<database>]
+//   bench_report_render --cash [--lines 10000,100000] [--runs 3] [--warmup 1] [--report 14] [--server <host>[:<port>]/<database>]
 // On a server, the tables it fills are emptied first: give it a database of its own.
 #include "Measure.h"
 #include "db/Connection.h"
@@ -163,7 +163,11 @@ QString assessmentsSql()
            "  ROUND(COALESCE(SUM(CASE WHEN COALESCE(a.RecordStatus, '') = '' THEN " + kNet + " ELSE 0 END) OVER v, 0), 2) "
            "  ELSE COALESCE(a.Amount, 0) END AS Amount, "
            "a.Name, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
-           "COALESCE(a.Quantity, 0) AS Quantity, a.TransDate, k.RefNum AS ORNumber, k.TransDate AS PaidDate "
+           "COALESCE(a.Quantity, 0) AS Quantity, a.TransDate, k.RefNum AS ORNumber, k.TransDate AS PaidDate, "
+           // the rest of what the report's rows carry
+           "COALESCE(a.Discount, 0) AS Discount, SUBSTR(a.TransDate, 1, 10) AS TransDay, a.Shift, a.UserID, a.RevenueID, "
+           "a.remarks AS Remarks, a.RevokedBy, a.DateRevoked, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
+           "CASE WHEN k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') = '' THEN 'Amount Paid' ELSE '' END AS AmountIs "
            "FROM BILLING.tbCashAssessment a LEFT JOIN BILLING.tbCashCommunication k ON k.AssessNum = a.RefNum "
            "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID WHERE a.TransDate BETWEEN ? AND ? "
            "WINDOW w AS (PARTITION BY k.RefNum ORDER BY a.ItemID, COALESCE(a.LineNum, 0) ROWS UNBOUNDED PRECEDING), "
@@ -317,6 +321,7 @@ int runCashReports(const QStringList& args)
     int runs = 3;
     QString server;
     bool warmUp = true;
+    QString only; // a report's catalogue number, to run that one alone
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--lines") {
             sizes.clear();
@@ -326,6 +331,8 @@ int runCashReports(const QStringList& args)
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == "--server")
             server = args[i + 1];
+        else if (args[i] == "--report")
+            only = args[i + 1];
         else if (args[i] == "--warmup")
             warmUp = args[i + 1].toInt() > 0;
     }
@@ -346,11 +353,15 @@ int runCashReports(const QStringList& args)
         std::fflush(stdout);
         reportengine::setConnectionResolver([&](const reportengine::LogOnInfo&) { return c.get(); });
         for (const CashReport& r : reports) {
+            if (!only.isEmpty() && !r.label.startsWith(only + ' '))
+                continue;
             // The figures first: what the SQL gives, field by field.
             QList<std::pair<QString, int>> fields;
             if (r.procedure == "sp_Dalvo_RptAssessmentsByStatus")
                 fields = {{"RefNum", 0}, {"ItemID", 1}, {"LineNum", 2}, {"Status", 3}, {"Amount", 4}, {"Name", 5},
-                          {"ItemName", 6}, {"Quantity", 7}, {"TransDate", 8}, {"ORNumber", 9}, {"PaidDate", 10}};
+                          {"ItemName", 6}, {"Quantity", 7}, {"TransDate", 8}, {"ORNumber", 9}, {"PaidDate", 10},
+                          {"Discount", 11}, {"TransDay", 12}, {"Shift", 13}, {"UserID", 14}, {"RevokedBy", 17},
+                          {"DateRevoked", 18}, {"PaidDay", 19}, {"AmountIs", 20}};
             else
                 for (int i = 0; i < r.compared.size(); ++i)
                     fields.append({r.compared[i], i});

@@ -343,7 +343,8 @@ void Connection::setCommandTimeout(int seconds)
 }
 
 Recordset Connection::run(const QString& sql, const QVariantList& positional,
-                          const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
+                          const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected,
+                          const RowSink* sink)
 {
     if (m_statementWatcher)
         m_statementWatcher(sql, positional);
@@ -355,7 +356,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     if (m_server) {
         ensureConnected();
         try {
-            return runPg(sql, positional, named, wantRows, affected);
+            return runPg(sql, positional, named, wantRows, affected, sink);
         } catch (const platform::AppError&) {
             // A read that met a connection lost since the last look runs again once it is
             // re-opened; anything else is told.
@@ -363,7 +364,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
                 throw;
         }
         ensureConnected();
-        return runPg(sql, positional, named, wantRows, affected);
+        return runPg(sql, positional, named, wantRows, affected, sink);
     }
     const std::shared_ptr<Prepared> st = statement(sql);
     st->busy = true;
@@ -398,11 +399,20 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     for (int i = 0; i < n; ++i)
         fields << rec.fieldName(i);
     QVector<QVector<QVariant>> rows;
-    while (q.next()) {
+    if (sink) {
         QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = q.value(i);
-        rows.append(std::move(row));
+        while (q.next()) {
+            for (int i = 0; i < n; ++i)
+                row[i] = q.value(i);
+            (*sink)(row);
+        }
+    } else {
+        while (q.next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = q.value(i);
+            rows.append(std::move(row));
+        }
     }
     if (q.lastError().isValid())
         throw fail(q.lastError());
@@ -413,6 +423,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
 
 Recordset Connection::query(const QString& sql, const Params& params) { return run(sql, params, {}, true, nullptr); }
 Recordset Connection::query(const QString& sql, Named named) { return run(sql, {}, QList<std::pair<QString, QVariant>>(named), true, nullptr); }
+void Connection::forEachRow(const QString& sql, const Params& params, const RowSink& each) { run(sql, params, {}, true, nullptr, &each); }
 
 int Connection::execute(const QString& sql, const Params& params)
 {

@@ -32,7 +32,8 @@ bool isNullValue(const QVariant& v)
 }
 
 Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
-                            const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
+                            const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected,
+                            const RowSink* sink)
 {
     pushSessionSettings();
     const QString stmt = dialect::toPostgresStatement(sql);
@@ -87,8 +88,9 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     bool ok;
     if (!bound) {
         // Not forward-only: the driver then reads the whole result at once, which a client-side
-        // recordset does anyway, and the connection is free for the next statement.
-        q.setForwardOnly(false);
+        // recordset does anyway, and the connection is free for the next statement. Rows handed
+        // on as they come are read one at a time, never all held.
+        q.setForwardOnly(sink != nullptr);
         ok = q.exec(stmt);
     } else {
         if (!st->ready) {
@@ -101,6 +103,8 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
             }
             st->ready = true;
         }
+        // Rows handed on as they come are read from the server one at a time, never all held.
+        q.setForwardOnly(sink != nullptr);
         for (int i = 0; i < positional.size(); ++i)
             q.bindValue(i, isNullValue(positional[i]) ? QVariant(QMetaType(QMetaType::QString)) : pg::toBound(positional[i]));
         for (const auto& [name, value] : named)
@@ -114,7 +118,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         undo();
         // A table whose columns changed since the statement was kept: prepared anew, once.
         if (reused && e.nativeErrorCode() == QLatin1String("0A000"))
-            return runPg(sql, positional, named, wantRows, affected);
+            return runPg(sql, positional, named, wantRows, affected, sink);
         throw failed(e);
     }
     if (affected)
@@ -131,11 +135,20 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         types[i] = rec.field(i).typeID();
     }
     QVector<QVector<QVariant>> rows;
-    while (q.next()) {
+    if (sink) {
         QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row[i] = pg::fromField(q.value(i), types[i]);
-        rows.append(std::move(row));
+        while (q.next()) {
+            for (int i = 0; i < rec.count(); ++i)
+                row[i] = pg::fromField(q.value(i), types[i]);
+            (*sink)(row);
+        }
+    } else {
+        while (q.next()) {
+            QVector<QVariant> row(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                row[i] = pg::fromField(q.value(i), types[i]);
+            rows.append(std::move(row));
+        }
     }
     if (q.lastError().isValid()) {
         forget(sql, st);
