@@ -5,6 +5,9 @@
 #include "platform/AppError.h"
 #include <QAtomicInt>
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
@@ -30,6 +34,46 @@ const QString kProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Serv
 platform::AppError sqlError(const QString& text) { return platform::AppError(kSqlErrorNumber, kProvider, text); }
 
 // A lock wait that ran out is for the clerk to try again, not a driver fault to show raw.
+// The SQLite statement under a query the driver has run, or none.
+sqlite3_stmt* statementOf(const QSqlQuery& q)
+{
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(v.constData());
+}
+
+// The last text read in a column, as its bytes and its value.
+struct LastText {
+    std::string bytes;
+    QVariant value;
+};
+
+// A column of the statement's current row as the driver gives it: whole numbers as 64-bit
+// integers, reals as doubles, texts as strings, blobs as bytes, null as a null string.
+QVariant columnValue(sqlite3_stmt* stmt, int i, LastText& last)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const size_t size = size_t(sqlite3_column_bytes(stmt, i));
+        if (last.value.isValid() && last.bytes.size() == size && std::memcmp(last.bytes.data(), text, size) == 0)
+            return last.value;
+        last.bytes.assign(text, size);
+        last.value = QVariant(QString::fromUtf8(text, qsizetype(size)));
+        return last.value;
+    }
+    }
+}
+
 platform::AppError statementError(const QSqlError& e)
 {
     const int code = e.nativeErrorCode().toInt() & 0xff;
@@ -398,27 +442,55 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     fields.reserve(n);
     for (int i = 0; i < n; ++i)
         fields << rec.fieldName(i);
+    // The first row comes through the driver, which has read it already; the rest are read from
+    // SQLite's statement itself, each value once and in the type the driver gives it, rather than
+    // through the driver's row cache (a copy of every value, every text converted to UTF-16).
     QVector<QVector<QVariant>> rows;
-    if (sink) {
-        QVector<QVariant> row(n);
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                row[i] = q.value(i);
+    QVector<QVariant> row(n);
+    const auto hand = [&] {
+        if (sink)
             (*sink)(row);
-        }
-    } else {
-        while (q.next()) {
-            QVector<QVariant> row(n);
+        else
+            rows.append(row);
+    };
+    if (q.next()) {
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i);
+        hand();
+        sqlite3_stmt* const stmt = statementOf(q);
+        int step = SQLITE_DONE;
+        // A text the row above held in the same column is shared, not made again: a sorted
+        // listing repeats its dates, numbers and names from row to row.
+        std::vector<LastText> last(static_cast<size_t>(n));
+        while (stmt && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (!sink)
+                row = QVector<QVariant>(n);
             for (int i = 0; i < n; ++i)
-                row[i] = q.value(i);
-            rows.append(std::move(row));
+                row[i] = columnValue(stmt, i, last[size_t(i)]);
+            hand();
+        }
+        if (!stmt) {
+            while (q.next()) {
+                if (!sink)
+                    row = QVector<QVariant>(n);
+                for (int i = 0; i < n; ++i)
+                    row[i] = q.value(i);
+                hand();
+            }
+        } else if (step != SQLITE_DONE) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
+            q.finish();
+            forget(sql, st);
+            const int code = step & 0xff;
+            throw sqlError(code == SQLITE_BUSY || code == SQLITE_LOCKED ? QStringLiteral("The database is busy. Please try again.")
+                                                                         : text);
         }
     }
     if (q.lastError().isValid())
         throw fail(q.lastError());
     // Reset, still prepared: a statement left open would keep the files' read lock.
     q.finish();
-    return Recordset(fields, rows);
+    return Recordset(fields, std::move(rows));
 }
 
 Recordset Connection::query(const QString& sql, const Params& params) { return run(sql, params, {}, true, nullptr); }
