@@ -135,27 +135,34 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         types[i] = rec.field(i).typeID();
     }
     QVector<QVector<QVariant>> rows;
-    if (sink) {
-        QVector<QVariant> row(rec.count());
-        while (q.next()) {
-            for (int i = 0; i < rec.count(); ++i)
-                row[i] = pg::fromField(q.value(i), types[i]);
+    QVector<QVariant> row(rec.count());
+    // A text the row above held in the same column is shared, the new copy let go: a sorted
+    // listing repeats its dates, numbers and names from row to row.
+    QVector<QVariant> last(rec.count());
+    while (q.next()) {
+        if (!sink)
+            row = QVector<QVariant>(rec.count());
+        for (int i = 0; i < rec.count(); ++i) {
+            QVariant v = pg::fromField(q.value(i), types[i]);
+            if (v.typeId() == QMetaType::QString && !v.isNull()) {
+                if (last[i].typeId() == QMetaType::QString && *static_cast<const QString*>(last[i].constData()) == *static_cast<const QString*>(v.constData()))
+                    v = last[i];
+                else
+                    last[i] = v;
+            }
+            row[i] = std::move(v);
+        }
+        if (sink)
             (*sink)(row);
-        }
-    } else {
-        while (q.next()) {
-            QVector<QVariant> row(rec.count());
-            for (int i = 0; i < rec.count(); ++i)
-                row[i] = pg::fromField(q.value(i), types[i]);
-            rows.append(std::move(row));
-        }
+        else
+            rows.append(row);
     }
     if (q.lastError().isValid()) {
         forget(sql, st);
         throw failed(q.lastError());
     }
     q.finish();
-    return Recordset(pg::spellFields(folded, sql), rows);
+    return Recordset(pg::spellFields(folded, sql), std::move(rows));
 }
 
 namespace {
