@@ -9,6 +9,7 @@
 //   - the process's peak memory while the report ran (its peak is reset before each report).
 //   bench_report_render --cash [--lines 10000,100000] [--runs 3] [--warmup 1] [--report 14] [--server <host>[:<port>]/<database>]
 // On a server, the tables it fills are emptied first: give it a database of its own.
+#include "Generated.h"
 #include "Measure.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -317,25 +318,14 @@ int check(db::Connection& c, const CashReport& r, const QList<std::pair<QString,
 
 int runCashReports(const QStringList& args)
 {
-    QList<int> sizes{10000, 100000};
-    int runs = 3;
-    QString server;
-    bool warmUp = true;
-    QString only; // a report's catalogue number, to run that one alone
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--lines") {
-            sizes.clear();
-            for (const QString& s : args[i + 1].split(','))
-                sizes << s.toInt();
-        } else if (args[i] == "--runs")
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == "--server")
-            server = args[i + 1];
-        else if (args[i] == "--report")
-            only = args[i + 1];
-        else if (args[i] == "--warmup")
-            warmUp = args[i + 1].toInt() > 0;
-    }
+    const QHash<QString, QString> named = bench::namedArguments(args);
+    QList<int> sizes;
+    for (const QString& s : named.value("--lines", "10000,100000").split(','))
+        sizes << s.toInt();
+    const int runs = std::max(1, named.value("--runs", "3").toInt());
+    const QString server = named.value("--server");
+    const bool warmUp = named.value("--warmup", "1").toInt() > 0;
+    const QString only = named.value("--report"); // a report's catalogue number, to run that one alone
     QList<CashReport> reports = cashReports();
     reports[2].sql = assessmentsSql();
     reports[2].parameters.insert("@REVENUEID", "");
@@ -343,14 +333,7 @@ int runCashReports(const QStringList& args)
                 "rows ms", "ratio", "page1 ms", "ratio", "PDF ms", "ratio", "SQL MiB", "peak MiB");
     for (const int size : sizes) {
         QTemporaryDir dir;
-        auto c = server.isEmpty() ? db::Connection::openFolder(dir.path())
-                                  : db::Connection::openServer(db::parseServerSettings(server));
-        QElapsedTimer gen;
-        gen.start();
-        generate(*c, size);
-        std::printf("-- %d lines generated in %.1f s (%s)\n", size, gen.elapsed() / 1000.0,
-                    c->isServer() ? "PostgreSQL" : "SQLite");
-        std::fflush(stdout);
+        auto c = bench::openGenerated(server, dir, size, generate, "lines");
         reportengine::setConnectionResolver([&](const reportengine::LogOnInfo&) { return c.get(); });
         for (const CashReport& r : reports) {
             if (!only.isEmpty() && !r.label.startsWith(only + ' '))
