@@ -160,21 +160,30 @@ Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, co
     const int amount = lines.fieldIndex(QStringLiteral("Amount"));
     const int assessmentAt = lines.fieldIndex(assessmentField), item = lines.fieldIndex(QStringLiteral("ItemID")),
               place = lines.fieldIndex(QStringLiteral("LineNum"));
+    // A listing that holds the field already has it set in place: a row made longer is a row
+    // copied.
+    QStringList fields = lines.fields();
+    int amountIs = lines.fieldIndex(QStringLiteral("AmountIs"));
+    const bool appended = amountIs < 0;
+    if (appended) {
+        amountIs = int(fields.size());
+        fields.append(QStringLiteral("AmountIs"));
+    }
     QVector<QVector<QVariant>> rows = lines.takeRows();
     for (QVector<QVariant>& row : rows) {
+        if (appended)
+            row.append(QVariant());
         const QVariant& assessment = row.at(assessmentAt);
         auto chain = assessment.isNull() ? chains.end() : chains.find(lineKey(assessment, row.at(item), row.at(place)));
         if (chain == chains.end() || chain->first < 0) {
-            row.append(QString());
+            row[amountIs] = QString();
         } else {
             const Figure& f = figures[size_t(chain->first)];
             row[amount] = f.paid;
             chain->first = f.next;
-            row.append(QStringLiteral("Amount Paid"));
+            row[amountIs] = QStringLiteral("Amount Paid");
         }
     }
-    QStringList fields = lines.fields();
-    fields.append(QStringLiteral("AmountIs"));
     return Recordset(fields, std::move(rows));
 }
 

@@ -59,7 +59,7 @@ extern const QString kPaidLineNet;
 // the buyer paid for it, read from its receipt's lines in `paid` (as the functions above give
 // them), with a further field AmountIs that names that figure "Amount Paid". A line no receipt
 // paid (unpaid, revoked) and a line of the listing with no assessment number keep their amount
-// and an empty AmountIs.
+// and an empty AmountIs. A listing that has an AmountIs field already (null) has it set in place.
 Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, const Recordset& paid);
 
 // What came back of an item of a receipt (or cash invoice) by either road: every advise line

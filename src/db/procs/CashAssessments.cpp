@@ -114,7 +114,9 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
             values << c.text("@REVENUEID").trimmed();
         }
         Recordset lines = c.conn.query(
-            "SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID", values);
+            "SELECT x.*, NULL AS AmountIs FROM (" + kAssessmentLines + where +
+                ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID",
+            values);
         return showingWhatWasPaid(std::move(lines), "RefNum", paidLinesAssessedBetween(c.conn, from, to));
     });
     // Assessments revoked between two dates, for one revenue (blank: all).
