@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
@@ -45,8 +46,11 @@ double peakMiB()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
+// Resets the peak to what the process holds now, the memory freed meanwhile handed back first
+// (the allocator keeps it otherwise, and it would count).
 void resetPeak()
 {
+    malloc_trim(0);
     QFile f("/proc/self/clear_refs");
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
