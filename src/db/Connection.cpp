@@ -33,7 +33,6 @@ const QString kProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Serv
 
 platform::AppError sqlError(const QString& text) { return platform::AppError(kSqlErrorNumber, kProvider, text); }
 
-// A lock wait that ran out is for the clerk to try again, not a driver fault to show raw.
 // The SQLite statement under a query the driver has run, or none.
 sqlite3_stmt* statementOf(const QSqlQuery& q)
 {
@@ -74,12 +73,17 @@ QVariant columnValue(sqlite3_stmt* stmt, int i, LastText& last)
     }
 }
 
+// A lock wait that ran out is for the clerk to try again, not a driver fault to show raw.
+platform::AppError sqliteError(int code, const QString& text)
+{
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return sqlError(QStringLiteral("The database is busy. Please try again."));
+    return sqlError(text);
+}
+
 platform::AppError statementError(const QSqlError& e)
 {
-    const int code = e.nativeErrorCode().toInt() & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return sqlError(QStringLiteral("The database is busy. Please try again."));
-    return sqlError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    return sqliteError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
 }
 
 QString fileFor(const QString& source, bool memory, const QString& dbName)
@@ -481,9 +485,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
             const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
             q.finish();
             forget(sql, st);
-            const int code = step & 0xff;
-            throw sqlError(code == SQLITE_BUSY || code == SQLITE_LOCKED ? QStringLiteral("The database is busy. Please try again.")
-                                                                         : text);
+            throw sqliteError(step, text);
         }
     }
     if (q.lastError().isValid())

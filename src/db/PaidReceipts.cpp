@@ -23,6 +23,9 @@ double paidUnitPrice(double amount, double quantity)
     return std::floor(hundredths) / 100;
 }
 
+// A line's net is what the total of its slip summed: its amount after the assessment's discount
+// (a senior's line also without the VAT it is exempt from). A line kept before its net was kept
+// counts its Amount, as its reprint does. The cashier's card discount comes off.
 const QString kPaidLineNet = QStringLiteral("COALESCE(a.NetAmount, a.Amount, 0) - COALESCE(a.CardDiscount, 0)");
 
 Recordset paidLinesAs(Connection& c, const QString& columns, int receiptColumn, const QString& receipts,
@@ -60,9 +63,6 @@ namespace {
 // The paid lines of the receipts `receipts` selects, with the fields the header names.
 Recordset paidLines(Connection& c, const QString& receipts, const QVariantList& values)
 {
-    // A line's net is what the total of its slip summed: its amount after the assessment's
-    // discount (a senior's line also without the VAT it is exempt from). A line kept before its
-    // net was kept counts its Amount, as its reprint does. The cashier's card discount comes off.
     return paidLinesAs(c,
                        "k.TransDate, k.RefNum, k.AssessNum, a.Name, a.Shift, a.ItemID, "
                        "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS Description, a.Quantity, "
