@@ -1,5 +1,6 @@
 #pragma once
-// Timing a measure several times: min, median and max in milliseconds, after one warm-up run.
+// Timing a measure several times: min, median and max in milliseconds, after one warm-up run
+// (none when asked: a long run warms itself).
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -13,9 +14,10 @@ struct Figures {
     double min = 0, median = 0, max = 0;
 };
 
-inline Figures measure(int runs, const std::function<void()>& f)
+inline Figures measure(int runs, const std::function<void()>& f, bool warmUp = true)
 {
-    f(); // warm the cache and the statement
+    if (warmUp)
+        f(); // warm the cache and the statement
     QList<double> ms;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;

@@ -2,6 +2,7 @@
 // of rendering to the viewer's first page and of writing the PDF, with ratios to the query, and
 // the memory the rendering holds against the memory of the rows alone.
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench/bench_report_render [--lines 10000,100000]
+// With --cash, the cash income reports at a month's end instead (CashReports.cpp).
 #include "db/Connection.h"
 #include "platform/MemoryReuse.h"
 #include "reportengine/Report.h"
@@ -56,13 +57,19 @@ double residentMiB()
 }
 } // namespace
 
+int runCashReports(const QStringList& args);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::keepFreedMemoryForReuse(); // as the desk does
     QGuiApplication app(argc, argv);
     QList<int> sizes{10000, 100000};
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    if (args.contains("--cash")) {
+        args.removeAll("--cash");
+        return runCashReports(args);
+    }
     for (int i = 1; i + 1 < args.size(); i += 2)
         if (args[i] == "--lines") {
             sizes.clear();

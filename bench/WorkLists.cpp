@@ -10,6 +10,7 @@
 //   - reading a stored date, in microseconds per value.
 //   bench_work_lists [--rows 10000,100000] [--runs 5] [--server <host>[:<port>]/<database>]
 // On a server, the tables it fills are emptied first: give it a database of its own.
+#include "Generated.h"
 #include "Measure.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
@@ -239,12 +240,7 @@ int main(int argc, char** argv)
     };
     for (const int size : sizes) {
         QTemporaryDir dir;
-        auto c = server.isEmpty() ? db::Connection::openFolder(dir.path())
-                                  : db::Connection::openServer(db::parseServerSettings(server));
-        QElapsedTimer gen;
-        gen.start();
-        generate(*c, size);
-        std::printf("-- %d rows of history generated in %.1f s\n", size, gen.elapsed() / 1000.0);
+        auto c = bench::openGenerated(server, dir, size, generate, "rows of history");
 
         Figures refresh{};
         for (const List& l : lists) {

@@ -6,6 +6,9 @@
 #include "platform/AppError.h"
 #include <QAtomicInt>
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
@@ -31,13 +35,57 @@ const QString kProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Serv
 
 platform::AppError sqlError(const QString& text) { return platform::AppError(kSqlErrorNumber, kProvider, text); }
 
+// The SQLite statement under a query the driver has run, or none.
+sqlite3_stmt* statementOf(const QSqlQuery& q)
+{
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(v.constData());
+}
+
+// The last text read in a column, as its bytes and its value.
+struct LastText {
+    std::string bytes;
+    QVariant value;
+};
+
+// A column of the statement's current row as the driver gives it: whole numbers as 64-bit
+// integers, reals as doubles, texts as strings, blobs as bytes, null as a null string.
+QVariant columnValue(sqlite3_stmt* stmt, int i, LastText& last)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const size_t size = size_t(sqlite3_column_bytes(stmt, i));
+        if (last.value.isValid() && last.bytes.size() == size && std::memcmp(last.bytes.data(), text, size) == 0)
+            return last.value;
+        last.bytes.assign(text, size);
+        last.value = QVariant(QString::fromUtf8(text, qsizetype(size)));
+        return last.value;
+    }
+    }
+}
+
 // A lock wait that ran out is for the clerk to try again, not a driver fault to show raw.
+platform::AppError sqliteError(int code, const QString& text)
+{
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return sqlError(QStringLiteral("The database is busy. Please try again."));
+    return sqlError(text);
+}
+
 platform::AppError statementError(const QSqlError& e)
 {
-    const int code = e.nativeErrorCode().toInt() & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return sqlError(QStringLiteral("The database is busy. Please try again."));
-    return sqlError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    return sqliteError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
 }
 
 QString fileFor(const QString& source, bool memory, const QString& dbName)
@@ -345,7 +393,8 @@ void Connection::setCommandTimeout(int seconds)
 }
 
 Recordset Connection::run(const QString& sql, const QVariantList& positional,
-                          const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
+                          const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected,
+                          const RowSink* sink)
 {
     if (m_statementWatcher)
         m_statementWatcher(sql, positional);
@@ -357,7 +406,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     if (m_server) {
         ensureConnected();
         try {
-            return runPg(sql, positional, named, wantRows, affected);
+            return runPg(sql, positional, named, wantRows, affected, sink);
         } catch (const platform::AppError&) {
             // A read that met a connection lost since the last look runs again once it is
             // re-opened; anything else is told.
@@ -365,7 +414,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
                 throw;
         }
         ensureConnected();
-        return runPg(sql, positional, named, wantRows, affected);
+        return runPg(sql, positional, named, wantRows, affected, sink);
     }
     const std::shared_ptr<Prepared> st = statement(sql);
     st->busy = true;
@@ -399,22 +448,58 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     fields.reserve(n);
     for (int i = 0; i < n; ++i)
         fields << rec.fieldName(i);
+    // The first row comes through the driver, which has read it already; the rest are read from
+    // SQLite's statement itself, each value once and in the type the driver gives it, rather than
+    // through the driver's row cache (a copy of every value, every text converted to UTF-16).
     QVector<QVector<QVariant>> rows;
-    while (q.next()) {
-        QVector<QVariant> row(n);
+    QVector<QVariant> row(n);
+    const auto hand = [&] {
+        if (sink)
+            (*sink)(row);
+        else
+            rows.append(row);
+    };
+    if (q.next()) {
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
-        rows.append(std::move(row));
+        hand();
+        sqlite3_stmt* const stmt = statementOf(q);
+        int step = SQLITE_DONE;
+        // A text the row above held in the same column is shared, not made again: a sorted
+        // listing repeats its dates, numbers and names from row to row.
+        std::vector<LastText> last(static_cast<size_t>(n));
+        while (stmt && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (!sink)
+                row = QVector<QVariant>(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = columnValue(stmt, i, last[size_t(i)]);
+            hand();
+        }
+        if (!stmt) {
+            while (q.next()) {
+                if (!sink)
+                    row = QVector<QVariant>(n);
+                for (int i = 0; i < n; ++i)
+                    row[i] = q.value(i);
+                hand();
+            }
+        } else if (step != SQLITE_DONE) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
+            q.finish();
+            forget(sql, st);
+            throw sqliteError(step, text);
+        }
     }
     if (q.lastError().isValid())
         throw fail(q.lastError());
     // Reset, still prepared: a statement left open would keep the files' read lock.
     q.finish();
-    return Recordset(fields, rows);
+    return Recordset(fields, std::move(rows));
 }
 
 Recordset Connection::query(const QString& sql, const Params& params) { return run(sql, params, {}, true, nullptr); }
 Recordset Connection::query(const QString& sql, Named named) { return run(sql, {}, QList<std::pair<QString, QVariant>>(named), true, nullptr); }
+void Connection::forEachRow(const QString& sql, const Params& params, const RowSink& each) { run(sql, params, {}, true, nullptr, &each); }
 
 int Connection::execute(const QString& sql, const Params& params)
 {

@@ -125,6 +125,11 @@ public:
 
     Recordset query(const QString& sql, const Params& params = {});
     Recordset query(const QString& sql, Named named);
+    // Runs a statement and hands each row to `each` as it is read, keeping none: for a report
+    // that sums a long listing. The row passed is reused; no statement may run on this
+    // connection from inside `each`.
+    using RowSink = std::function<void(const QVector<QVariant>& row)>;
+    void forEachRow(const QString& sql, const Params& params, const RowSink& each);
     int execute(const QString& sql, const Params& params = {});
     int execute(const QString& sql, Named named);
     // First column of the first row; null when there is no row.
@@ -214,7 +219,7 @@ private:
     Connection() = default;
     void open(const QString& source, bool memory);
     Recordset run(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
-                  bool wantRows, int* affected);
+                  bool wantRows, int* affected, const RowSink* sink = nullptr);
     // The statement prepared for a text on this connection, kept for the next call: the lists
     // polled every few seconds and the statements of every save are parsed and planned once.
     // A statement that failed is forgotten, so the next call prepares it anew.
@@ -297,7 +302,7 @@ private:
     void pushSessionSettings();
     void migratePg();
     Recordset runPg(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
-                    bool wantRows, int* affected);
+                    bool wantRows, int* affected, const RowSink* sink = nullptr);
 };
 
 // A transaction that rolls back unless committed.

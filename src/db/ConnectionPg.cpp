@@ -32,7 +32,8 @@ bool isNullValue(const QVariant& v)
 }
 
 Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
-                            const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected)
+                            const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected,
+                            const RowSink* sink)
 {
     pushSessionSettings();
     const QString stmt = dialect::toPostgresStatement(sql);
@@ -87,8 +88,9 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     bool ok;
     if (!bound) {
         // Not forward-only: the driver then reads the whole result at once, which a client-side
-        // recordset does anyway, and the connection is free for the next statement.
-        q.setForwardOnly(false);
+        // recordset does anyway, and the connection is free for the next statement. Rows handed
+        // on as they come are read one at a time, never all held.
+        q.setForwardOnly(sink != nullptr);
         ok = q.exec(stmt);
     } else {
         if (!st->ready) {
@@ -101,6 +103,8 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
             }
             st->ready = true;
         }
+        // Rows handed on as they come are read from the server one at a time, never all held.
+        q.setForwardOnly(sink != nullptr);
         for (int i = 0; i < positional.size(); ++i)
             q.bindValue(i, isNullValue(positional[i]) ? QVariant(QMetaType(QMetaType::QString)) : pg::toBound(positional[i]));
         for (const auto& [name, value] : named)
@@ -114,7 +118,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         undo();
         // A table whose columns changed since the statement was kept: prepared anew, once.
         if (reused && e.nativeErrorCode() == QLatin1String("0A000"))
-            return runPg(sql, positional, named, wantRows, affected);
+            return runPg(sql, positional, named, wantRows, affected, sink);
         throw failed(e);
     }
     if (affected)
@@ -131,18 +135,34 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         types[i] = rec.field(i).typeID();
     }
     QVector<QVector<QVariant>> rows;
+    QVector<QVariant> row(rec.count());
+    // A text the row above held in the same column is shared, the new copy let go: a sorted
+    // listing repeats its dates, numbers and names from row to row.
+    QVector<QVariant> last(rec.count());
     while (q.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row[i] = pg::fromField(q.value(i), types[i]);
-        rows.append(std::move(row));
+        if (!sink)
+            row = QVector<QVariant>(rec.count());
+        for (int i = 0; i < rec.count(); ++i) {
+            QVariant v = pg::fromField(q.value(i), types[i]);
+            if (v.typeId() == QMetaType::QString && !v.isNull()) {
+                if (last[i].typeId() == QMetaType::QString && *static_cast<const QString*>(last[i].constData()) == *static_cast<const QString*>(v.constData()))
+                    v = last[i];
+                else
+                    last[i] = v;
+            }
+            row[i] = std::move(v);
+        }
+        if (sink)
+            (*sink)(row);
+        else
+            rows.append(row);
     }
     if (q.lastError().isValid()) {
         forget(sql, st);
         throw failed(q.lastError());
     }
     q.finish();
-    return Recordset(pg::spellFields(folded, sql), rows);
+    return Recordset(pg::spellFields(folded, sql), std::move(rows));
 }
 
 namespace {

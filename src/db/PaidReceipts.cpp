@@ -4,6 +4,7 @@
 #include "db/Procedures.h"
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace db {
 
@@ -22,45 +23,51 @@ double paidUnitPrice(double amount, double quantity)
     return std::floor(hundredths) / 100;
 }
 
+// A line's net is what the total of its slip summed: its amount after the assessment's discount
+// (a senior's line also without the VAT it is exempt from). A line kept before its net was kept
+// counts its Amount, as its reprint does. The cashier's card discount comes off.
+const QString kPaidLineNet = QStringLiteral("COALESCE(a.NetAmount, a.Amount, 0) - COALESCE(a.CardDiscount, 0)");
+
+Recordset paidLinesAs(Connection& c, const QString& columns, int receiptColumn, const QString& receipts,
+                      const QVariantList& values, const QString& paidField,
+                      const std::function<void(QVector<QVariant>&)>& each)
+{
+    Recordset rs = c.query("SELECT " + columns + ", " + kPaidLineNet + " AS " + paidField + " "
+                           "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
+                           "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
+                           "WHERE COALESCE(a.RecordStatus, '') = '' AND " + receipts + " "
+                           "ORDER BY k.TransDate, k.RefNum, a.ItemID, COALESCE(a.LineNum, 0)",
+                           values);
+    // The cashier collected the lines' sum to the centavo: each line is given its share of that
+    // rounding, so that a receipt's lines add up to what was collected for it. One pass over the
+    // rows as read, each changed in place.
+    QVector<QVector<QVariant>> rows = rs.takeRows();
+    const qsizetype paid = rs.fieldCount() - 1;
+    const QVariant* receipt = nullptr;
+    double running = 0;
+    for (QVector<QVariant>& row : rows) {
+        if (!receipt || row.at(receiptColumn) != *receipt)
+            running = 0;
+        receipt = &row.at(receiptColumn);
+        const double before = toCentavo(running);
+        running += std::max(0.0, row.at(paid).toDouble());
+        row[paid] = toCentavo(toCentavo(running) - before);
+        if (each)
+            each(row);
+    }
+    return Recordset(rs.fields(), std::move(rows));
+}
+
 namespace {
 
-// The paid lines of the receipts `receipts` selects (a condition on the receipt `k` and its
-// lines `a`), receipt by receipt.
+// The paid lines of the receipts `receipts` selects, with the fields the header names.
 Recordset paidLines(Connection& c, const QString& receipts, const QVariantList& values)
 {
-    // A line's net is what the total of its slip summed: its amount after the assessment's
-    // discount (a senior's line also without the VAT it is exempt from). A line kept before its
-    // net was kept counts its Amount, as its reprint does. The cashier's card discount comes off.
-    const Recordset rs = c.query(
-        "SELECT k.TransDate, k.RefNum, k.AssessNum, a.Name, a.Shift, a.ItemID, "
-        "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS Description, a.Quantity, "
-        "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Amount, 0) AS Gross, "
-        "COALESCE(a.NetAmount, a.Amount, 0) - COALESCE(a.CardDiscount, 0) AS Net "
-        "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
-        "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
-        "WHERE COALESCE(a.RecordStatus, '') = '' AND " + receipts + " "
-        "ORDER BY k.TransDate, k.RefNum, a.ItemID, COALESCE(a.LineNum, 0)",
-        values);
-    // The cashier collected the lines' sum to the centavo: each line is given its share of that
-    // rounding, so that a receipt's lines add up to what was collected for it.
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(rs.recordCount());
-    QVariant receipt;
-    double running = 0;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        if (i == 0 || rs.at(i, "RefNum") != receipt) {
-            receipt = rs.at(i, "RefNum");
-            running = 0;
-        }
-        const double before = toCentavo(running);
-        running += std::max(0.0, rs.at(i, "Net").toDouble());
-        QVector<QVariant> row = rs.rows().at(i);
-        row.last() = toCentavo(toCentavo(running) - before);
-        rows.append(row);
-    }
-    QStringList fields = rs.fields();
-    fields.last() = QStringLiteral("Paid");
-    return Recordset(fields, rows);
+    return paidLinesAs(c,
+                       "k.TransDate, k.RefNum, k.AssessNum, a.Name, a.Shift, a.ItemID, "
+                       "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS Description, a.Quantity, "
+                       "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Amount, 0) AS Gross",
+                       1, receipts, values);
 }
 
 } // namespace
@@ -75,7 +82,7 @@ Recordset paidReceiptLines(Connection& c, const QString& receipt)
     return paidLines(c, "k.RefNum = ?", {receipt.trimmed()});
 }
 
-Recordset paidLinesBetween(Connection& c, const QString& from, const QString& to, int shift)
+std::pair<QString, QVariantList> receiptsPaidBetween(const QString& from, const QString& to, int shift)
 {
     QString receipts = "k.TransDate BETWEEN ? AND ?";
     QVariantList values{rangeStart(from), rangeEnd(to)};
@@ -83,6 +90,12 @@ Recordset paidLinesBetween(Connection& c, const QString& from, const QString& to
         receipts += " AND a.Shift = ?";
         values << QString::number(shift);
     }
+    return {receipts, values};
+}
+
+Recordset paidLinesBetween(Connection& c, const QString& from, const QString& to, int shift)
+{
+    const auto [receipts, values] = receiptsPaidBetween(from, to, shift);
     return paidLines(c, receipts, values);
 }
 
@@ -94,43 +107,84 @@ Recordset paidAssessmentLines(Connection& c, const QString& assessment)
 Recordset paidLinesAssessedBetween(Connection& c, const QString& from, const QString& to)
 {
     // Whole receipts, so that each line's share of the rounding is the one it has everywhere.
-    return paidLines(c,
+    // Only what showingWhatWasPaid reads.
+    return paidLinesAs(c, "k.RefNum, k.AssessNum, a.ItemID, COALESCE(a.LineNum, 0) AS LineNum", 0,
                      "k.AssessNum IN (SELECT RefNum FROM BILLING.tbCashAssessment "
                      "WHERE (RecordStatus IS NULL OR RecordStatus = '') AND TransDate BETWEEN ? AND ?)",
                      {rangeStart(from), rangeEnd(to)});
 }
 
-Recordset showingWhatWasPaid(const Recordset& lines, const QString& assessmentField, const Recordset& paid)
+namespace {
+// A line as its assessment, item and place name it, compared as the server compares texts.
+struct LineKey {
+    QString assessment;
+    QString item;
+    qint64 place = 0;
+    bool operator==(const LineKey& o) const = default;
+};
+size_t qHash(const LineKey& k, size_t seed = 0) { return qHashMulti(seed, k.assessment, k.item, k.place); }
+LineKey lineKey(const QVariant& assessment, const QVariant& item, const QVariant& place)
 {
-    const auto key = [](const QVariant& assessment, const QVariant& item, const QVariant& place) {
-        return assessment.toString().trimmed().toUpper() + '\n' + item.toString().trimmed().toUpper() + '\n' +
-               QString::number(place.toLongLong());
-    };
+    return {assessment.toString().trimmed().toUpper(), item.toString().trimmed().toUpper(), place.toLongLong()};
+}
+} // namespace
+
+Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, const Recordset& paid)
+{
     // A line's figures, in the order its receipt lists them: lines of one item kept before their
-    // place was kept all stand at place 0 and take them in turn.
-    QHash<QString, QList<double>> figures;
-    for (int i = 0; i < paid.recordCount(); ++i)
-        figures[key(paid.at(i, "AssessNum"), paid.at(i, "ItemID"), paid.at(i, "LineNum"))].append(
-            paid.at(i, "Paid").toDouble());
-    const int amount = lines.fieldIndex(QStringLiteral("Amount"));
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(lines.recordCount());
-    for (int i = 0; i < lines.recordCount(); ++i) {
-        QVector<QVariant> row = lines.rows().at(i);
-        const QVariant assessment = lines.at(i, assessmentField);
-        QList<double>* left =
-            assessment.isNull() ? nullptr : &figures[key(assessment, lines.at(i, "ItemID"), lines.at(i, "LineNum"))];
-        if (!left || left->isEmpty()) {
-            row.append(QString());
+    // place was kept all stand at place 0 and take them in turn (a chain through `next`).
+    struct Figure {
+        double paid;
+        qsizetype next;
+    };
+    std::vector<Figure> figures;
+    figures.reserve(size_t(paid.recordCount()));
+    struct Chain {
+        qsizetype first, last;
+    };
+    QHash<LineKey, Chain> chains;
+    chains.reserve(paid.recordCount());
+    const int paidAssessment = paid.fieldIndex(QStringLiteral("AssessNum")), paidItem = paid.fieldIndex(QStringLiteral("ItemID")),
+              paidPlace = paid.fieldIndex(QStringLiteral("LineNum")), paidFigure = paid.fieldIndex(QStringLiteral("Paid"));
+    for (const QVector<QVariant>& row : paid.rows()) {
+        const qsizetype at = qsizetype(figures.size());
+        figures.push_back({row.at(paidFigure).toDouble(), -1});
+        auto chain = chains.find(lineKey(row.at(paidAssessment), row.at(paidItem), row.at(paidPlace)));
+        if (chain == chains.end()) {
+            chains.insert(lineKey(row.at(paidAssessment), row.at(paidItem), row.at(paidPlace)), {at, at});
         } else {
-            row[amount] = left->takeFirst();
-            row.append(QStringLiteral("Amount Paid"));
+            figures[size_t(chain->last)].next = at;
+            chain->last = at;
         }
-        rows.append(row);
     }
+    const int amount = lines.fieldIndex(QStringLiteral("Amount"));
+    const int assessmentAt = lines.fieldIndex(assessmentField), item = lines.fieldIndex(QStringLiteral("ItemID")),
+              place = lines.fieldIndex(QStringLiteral("LineNum"));
+    // A listing that holds the field already has it set in place: a row made longer is a row
+    // copied.
     QStringList fields = lines.fields();
-    fields.append(QStringLiteral("AmountIs"));
-    return Recordset(fields, rows);
+    int amountIs = lines.fieldIndex(QStringLiteral("AmountIs"));
+    const bool appended = amountIs < 0;
+    if (appended) {
+        amountIs = int(fields.size());
+        fields.append(QStringLiteral("AmountIs"));
+    }
+    QVector<QVector<QVariant>> rows = lines.takeRows();
+    for (QVector<QVariant>& row : rows) {
+        if (appended)
+            row.append(QVariant());
+        const QVariant& assessment = row.at(assessmentAt);
+        auto chain = assessment.isNull() ? chains.end() : chains.find(lineKey(assessment, row.at(item), row.at(place)));
+        if (chain == chains.end() || chain->first < 0) {
+            row[amountIs] = QString();
+        } else {
+            const Figure& f = figures[size_t(chain->first)];
+            row[amount] = f.paid;
+            chain->first = f.next;
+            row[amountIs] = QStringLiteral("Amount Paid");
+        }
+    }
+    return Recordset(fields, std::move(rows));
 }
 
 ItemReturned itemReturned(Connection& c, const QString& receipt, const QString& itemId)

@@ -4,6 +4,8 @@
 // receipt's money reads.
 #include "db/Recordset.h"
 #include <QString>
+#include <functional>
+#include <utility>
 
 namespace db {
 
@@ -37,13 +39,28 @@ Recordset paidAssessmentLines(Connection& c, const QString& assessment);
 // the report dialogs give them.
 Recordset paidLinesAssessedBetween(Connection& c, const QString& from, const QString& to);
 
+// The paid lines of the receipts `receipts` selects (a condition on the receipt k and its lines
+// a; m is the line's item), revoked lines left out, receipt by receipt in the order above, with
+// the columns of the select list `columns` and then `paidField`, what the buyer paid for the
+// line. `receiptColumn` is the place of k.RefNum among the columns. `each` sees every row once
+// its figure is set, to change it in place.
+Recordset paidLinesAs(Connection& c, const QString& columns, int receiptColumn, const QString& receipts,
+                      const QVariantList& values, const QString& paidField = QStringLiteral("Paid"),
+                      const std::function<void(QVector<QVariant>&)>& each = {});
+// The condition on receipts paid between two dates (a plain date stands for its whole day), of
+// one shift (0: every shift), and its values, for paidLinesAs.
+std::pair<QString, QVariantList> receiptsPaidBetween(const QString& from, const QString& to, int shift = 0);
+// A line's net as its slip summed it, less the cashier's card discount (over the line a): what
+// the buyer's payment is shared by.
+extern const QString kPaidLineNet;
+
 // A listing of stored assessment lines (with the fields `assessmentField`, the assessment's
 // number, ItemID, LineNum and Amount) as it shows their money: each line a receipt paid at what
 // the buyer paid for it, read from its receipt's lines in `paid` (as the functions above give
 // them), with a further field AmountIs that names that figure "Amount Paid". A line no receipt
 // paid (unpaid, revoked) and a line of the listing with no assessment number keep their amount
-// and an empty AmountIs.
-Recordset showingWhatWasPaid(const Recordset& lines, const QString& assessmentField, const Recordset& paid);
+// and an empty AmountIs. A listing that has an AmountIs field already (null) has it set in place.
+Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, const Recordset& paid);
 
 // What came back of an item of a receipt (or cash invoice) by either road: every advise line
 // against it, posted or not, and every cash return carded under its number. An advise's own

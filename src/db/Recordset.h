@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <utility>
 
 namespace db {
 
@@ -42,6 +43,12 @@ public:
     QVariant at(int row, const QString& field) const;
     QVariant at(int row, int col) const { return m_rows.at(row).at(col); }
     const QVector<QVector<QVariant>>& rows() const { return m_rows; }
+    // The rows moved out, the record set left empty: for a pass that changes them in place.
+    QVector<QVector<QVariant>> takeRows()
+    {
+        m_pos = 0;
+        return std::exchange(m_rows, {});
+    }
 
     // Client-side edits (for recordsets a window edits before saving).
     void setValue(const QString& field, const QVariant& v);

@@ -1,5 +1,6 @@
 #include "reportengine/ValueFormat.h"
 #include "db/DateText.h"
+#include "db/ServerFunctions.h"
 #include <QDateTime>
 #include <QLocale>
 #include <charconv>
@@ -123,15 +124,19 @@ double textNumber(const QVariant& v, bool* ok)
     return t.toDouble(ok);
 }
 
+// A date for formatting only: read as UTC, so that no reading of the local zone is paid per value
+// (the formats print no zone).
 QDateTime toDateTime(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
+    // The one form the databases store ("yyyy-MM-dd HH:mm:ss"), read first and by its characters.
+    if (const db::DbDateTime stored = db::readDbDateTime(v); stored.isValid())
+        return QDateTime(stored.date, stored.time, Qt::UTC);
     const QString t = v.toString().trimmed();
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd", "MM/dd/yyyy",
-                          "MM/dd/yyyy HH:mm:ss", "M/d/yyyy", "yyyy-MM-ddTHH:mm:ss"}) {
+    for (const char* f : {"MM/dd/yyyy", "MM/dd/yyyy HH:mm:ss", "M/d/yyyy"}) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
         if (dt.isValid())
             return dt;
@@ -170,7 +175,9 @@ QString formatValue(const QVariant& value, const QString& format)
         return applyMask(value.toDouble(), format);
     }
     if (!format.isEmpty()) {
-        const QDateTime dt = toDateTime(value);
+        QDateTime dt = toDateTime(value);
+        if (dt.isValid() && dt.timeSpec() == Qt::UTC && format.contains('t'))
+            dt = QDateTime(dt.date(), dt.time()); // a format that prints the zone prints the local one
         if (dt.isValid())
             return QLocale::c().toString(dt, format);
         return value.toString();

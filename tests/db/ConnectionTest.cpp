@@ -18,6 +18,39 @@ TEST(Connection, ValuesAreBoundAndComeBackUnchanged)
     EXPECT_TRUE(c->query("SELECT * FROM tbInvMaster WHERE ItemID = ?", {"123"}).isEmpty());
 }
 
+// Every row of a result comes back alike, whether kept or handed on as it is read: each value
+// in its column's kind, a text repeated from the row above as it is, a changed one as changed.
+TEST(Connection, EveryRowComesBackAlikeKeptOrHandedOn)
+{
+    auto c = db::Connection::openMemory();
+    const QList<QVariantList> given{{"IT1", "Peña ü", 2, 1.25}, {"IT2", "Peña ü", 3, QVariant()},
+                                    {"IT3", "PEÑA", 3, 7.5},      {"IT4", "", 4, 0.5}};
+    for (const QVariantList& row : given)
+        c->execute("INSERT INTO tbInvMaster (ItemID, ItemDesc, ItemName, AverageCost) VALUES (?, ?, ?, ?)",
+                   {row[0], row[1], row[2].toString(), row[3]});
+    const QString sql = "SELECT ItemID, ItemDesc, ItemName, AverageCost, NULL AS Missing FROM tbInvMaster ORDER BY ItemID";
+    const db::Recordset kept = c->query(sql);
+    QList<QVector<QVariant>> handed;
+    c->forEachRow(sql, {}, [&](const QVector<QVariant>& row) { handed << row; });
+    ASSERT_EQ(kept.recordCount(), given.size());
+    ASSERT_EQ(handed.size(), given.size());
+    for (int r = 0; r < given.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(kept.at(r, 1).toString(), given[r][1].toString());
+        EXPECT_FALSE(kept.at(r, 1).isNull());
+        EXPECT_EQ(kept.at(r, 3).isNull(), given[r][3].isNull());
+        if (!given[r][3].isNull())
+            EXPECT_DOUBLE_EQ(kept.at(r, 3).toDouble(), given[r][3].toDouble());
+        EXPECT_TRUE(kept.at(r, 4).isNull());
+        for (int f = 0; f < kept.fieldCount(); ++f) {
+            EXPECT_EQ(handed[r].at(f), kept.at(r, f)) << f;
+            EXPECT_EQ(handed[r].at(f).isNull(), kept.at(r, f).isNull()) << f;
+            if (!kept.at(r, f).isNull() && !kept.at(0, f).isNull())
+                EXPECT_EQ(kept.at(r, f).typeId(), kept.at(0, f).typeId()) << f;
+        }
+    }
+}
+
 // A NUL never reaches either engine: the statement is refused in our own words before it runs,
 // positional or named, and the transaction goes on. Every other character is kept as given.
 TEST(Connection, ATextHoldingANulIsRefusedAlikeAndOtherTextsKeepEveryCharacter)

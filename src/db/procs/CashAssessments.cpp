@@ -27,39 +27,54 @@ const QString kAssessmentLines =
 // 0: every shift), each at what the buyer paid for it. Gross is the line's stored amount.
 Recordset incomeLines(Connection& c, const QString& from, const QString& to, int shift = 0)
 {
-    const Recordset paid = paidLinesBetween(c, from, to, shift);
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(paid.recordCount());
-    for (int i = 0; i < paid.recordCount(); ++i) {
-        const QVariant when = paid.at(i, "TransDate");
-        rows.append({paid.at(i, "RefNum"), when, when.toString().left(10), paid.at(i, "AssessNum"), paid.at(i, "Name"),
-                     paid.at(i, "ItemID"), paid.at(i, "Description"), paid.at(i, "Quantity").toDouble(),
-                     paid.at(i, "Shift"), paid.at(i, "Gross"), paid.at(i, "Paid")});
-    }
-    return Recordset({"ORNumber", "PaidDate", "PaidDay", "RefNum", "Name", "ItemID", "ItemName", "Quantity", "Shift",
-                      "Gross", "Amount"},
-                     rows);
+    const auto [receipts, values] = receiptsPaidBetween(from, to, shift);
+    return paidLinesAs(c,
+                       "k.RefNum AS ORNumber, k.TransDate AS PaidDate, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
+                       "k.AssessNum AS RefNum, a.Name, a.ItemID, "
+                       "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS ItemName, a.Quantity, a.Shift, "
+                       "COALESCE(a.Amount, 0) AS Gross",
+                       0, receipts, values, QStringLiteral("Amount"),
+                       [](QVector<QVariant>& row) { row[7] = row.at(7).toDouble(); });
 }
 
 // The same, one row per receipt: its number, day paid, buyer, assessment, lines, gross and
-// what was collected, by day and number.
+// what was collected, by day and number. Read line by line as the rows come, none kept: a
+// receipt's figures add up its lines' in their order, the gross kept to the centavo at each
+// line, what was collected being its lines' paid total (each line's share of the rounding).
 Recordset receiptsBetween(Connection& c, const QString& from, const QString& to)
 {
-    const Recordset lines = incomeLines(c, from, to);
+    const auto [receipts, values] = receiptsPaidBetween(from, to);
     QVector<QVector<QVariant>> rows;
-    for (int i = 0; i < lines.recordCount(); ++i) {
-        const QString receipt = lines.at(i, "ORNumber").toString();
-        if (rows.isEmpty() || rows.last().at(0).toString() != receipt)
-            rows.append({receipt, lines.at(i, "PaidDay"), lines.at(i, "Name"), lines.at(i, "RefNum"), 0, 0.0, 0.0});
+    QVariant receipt;
+    double gross = 0, net = 0;
+    int items = 0;
+    const auto close = [&] {
+        if (rows.isEmpty())
+            return;
         QVector<QVariant>& row = rows.last();
-        row[4] = row[4].toInt() + 1;
-        row[5] = toCentavo(row[5].toDouble() + lines.at(i, "Gross").toDouble());
-        row[6] = toCentavo(row[6].toDouble() + lines.at(i, "Amount").toDouble());
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const QVector<QVariant>& a, const QVector<QVariant>& b) {
-        return std::pair{a[1].toString(), a[0].toString()} < std::pair{b[1].toString(), b[0].toString()};
-    });
-    return Recordset({"ORNumber", "PaidDay", "Name", "RefNum", "Items", "Gross", "Amount"}, rows);
+        row[4] = items;
+        row[5] = gross;
+        row[6] = toCentavo(net);
+    };
+    c.forEachRow("SELECT k.RefNum, SUBSTR(k.TransDate, 1, 10) AS PaidDay, a.Name, k.AssessNum, COALESCE(a.Amount, 0), " +
+                     kPaidLineNet + " FROM BILLING.tbCashCommunication k "
+                     "JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
+                     "WHERE COALESCE(a.RecordStatus, '') = '' AND " + receipts + " "
+                     "ORDER BY SUBSTR(k.TransDate, 1, 10), k.RefNum, k.TransDate, a.ItemID, COALESCE(a.LineNum, 0)",
+                 values, [&](const QVector<QVariant>& line) {
+                     if (rows.isEmpty() || line.at(0) != receipt) {
+                         close();
+                         receipt = line.at(0);
+                         rows.append({receipt.toString(), line.at(1).toString(), line.at(2), line.at(3), 0, 0.0, 0.0});
+                         gross = net = 0;
+                         items = 0;
+                     }
+                     ++items;
+                     gross = toCentavo(gross + line.at(4).toDouble());
+                     net += std::max(0.0, line.at(5).toDouble());
+                 });
+    close();
+    return Recordset({"ORNumber", "PaidDay", "Name", "RefNum", "Items", "Gross", "Amount"}, std::move(rows));
 }
 
 const ProcParam kStart{"@STARTDATE", QMetaType::QString, 30};
@@ -98,9 +113,11 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
             where += "AND a.RevenueID = ? ";
             values << c.text("@REVENUEID").trimmed();
         }
-        const Recordset lines = c.conn.query(
-            "SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID", values);
-        return showingWhatWasPaid(lines, "RefNum", paidLinesAssessedBetween(c.conn, from, to));
+        Recordset lines = c.conn.query(
+            "SELECT x.*, NULL AS AmountIs FROM (" + kAssessmentLines + where +
+                ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID",
+            values);
+        return showingWhatWasPaid(std::move(lines), "RefNum", paidLinesAssessedBetween(c.conn, from, to));
     });
     // Assessments revoked between two dates, for one revenue (blank: all).
     r.add("sp_Dalvo_RptRevokedAssessments", {{"@REVENUEID", QMetaType::QString, 5}, kStart, kEnd}, [](ProcCall& c) {
