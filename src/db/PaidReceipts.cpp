@@ -28,30 +28,55 @@ double paidUnitPrice(double amount, double quantity)
 // counts its Amount, as its reprint does. The cashier's card discount comes off.
 const QString kPaidLineNet = QStringLiteral("COALESCE(a.NetAmount, a.Amount, 0) - COALESCE(a.CardDiscount, 0)");
 
+namespace {
+
+// The statement of the paid lines of the receipts `receipts` selects, the columns then the
+// line's net named `paidField`, receipt by receipt.
+QString paidLinesStatement(const QString& columns, const QString& receipts, const QString& paidField)
+{
+    return "SELECT " + columns + ", " + kPaidLineNet + " AS " + paidField + " "
+           "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
+           "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
+           "WHERE COALESCE(a.RecordStatus, '') = '' AND " + receipts + " "
+           "ORDER BY k.TransDate, k.RefNum, a.ItemID, COALESCE(a.LineNum, 0)";
+}
+
+// The cashier collected the lines' sum to the centavo: each line is given its share of that
+// rounding, so that a receipt's lines add up to what was collected for it. The lines come
+// receipt by receipt.
+class PaidShares {
+public:
+    double of(const QVariant& receipt, double net)
+    {
+        if (!m_started || receipt != m_receipt) {
+            m_running = 0;
+            m_receipt = receipt;
+            m_started = true;
+        }
+        const double before = toCentavo(m_running);
+        m_running += std::max(0.0, net);
+        return toCentavo(toCentavo(m_running) - before);
+    }
+
+private:
+    QVariant m_receipt;
+    double m_running = 0;
+    bool m_started = false;
+};
+
+} // namespace
+
 Recordset paidLinesAs(Connection& c, const QString& columns, int receiptColumn, const QString& receipts,
                       const QVariantList& values, const QString& paidField,
                       const std::function<void(QVector<QVariant>&)>& each)
 {
-    Recordset rs = c.query("SELECT " + columns + ", " + kPaidLineNet + " AS " + paidField + " "
-                           "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
-                           "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
-                           "WHERE COALESCE(a.RecordStatus, '') = '' AND " + receipts + " "
-                           "ORDER BY k.TransDate, k.RefNum, a.ItemID, COALESCE(a.LineNum, 0)",
-                           values);
-    // The cashier collected the lines' sum to the centavo: each line is given its share of that
-    // rounding, so that a receipt's lines add up to what was collected for it. One pass over the
-    // rows as read, each changed in place.
+    Recordset rs = c.query(paidLinesStatement(columns, receipts, paidField), values);
+    // One pass over the rows as read, each changed in place.
     QVector<QVector<QVariant>> rows = rs.takeRows();
     const qsizetype paid = rs.fieldCount() - 1;
-    const QVariant* receipt = nullptr;
-    double running = 0;
+    PaidShares shares;
     for (QVector<QVariant>& row : rows) {
-        if (!receipt || row.at(receiptColumn) != *receipt)
-            running = 0;
-        receipt = &row.at(receiptColumn);
-        const double before = toCentavo(running);
-        running += std::max(0.0, row.at(paid).toDouble());
-        row[paid] = toCentavo(toCentavo(running) - before);
+        row[paid] = shares.of(row.at(receiptColumn), row.at(paid).toDouble());
         if (each)
             each(row);
     }
@@ -104,16 +129,6 @@ Recordset paidAssessmentLines(Connection& c, const QString& assessment)
     return paidLines(c, "k.AssessNum = ?", {assessment.trimmed()});
 }
 
-Recordset paidLinesAssessedBetween(Connection& c, const QString& from, const QString& to)
-{
-    // Whole receipts, so that each line's share of the rounding is the one it has everywhere.
-    // Only what showingWhatWasPaid reads.
-    return paidLinesAs(c, "k.RefNum, k.AssessNum, a.ItemID, COALESCE(a.LineNum, 0) AS LineNum", 0,
-                     "k.AssessNum IN (SELECT RefNum FROM BILLING.tbCashAssessment "
-                     "WHERE (RecordStatus IS NULL OR RecordStatus = '') AND TransDate BETWEEN ? AND ?)",
-                     {rangeStart(from), rangeEnd(to)});
-}
-
 namespace {
 // A line as its assessment, item and place name it, compared as the server compares texts.
 struct LineKey {
@@ -129,34 +144,48 @@ LineKey lineKey(const QVariant& assessment, const QVariant& item, const QVariant
 }
 } // namespace
 
-Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, const Recordset& paid)
-{
-    // A line's figures, in the order its receipt lists them: lines of one item kept before their
-    // place was kept all stand at place 0 and take them in turn (a chain through `next`).
+namespace {
+
+// Each paid line's figure, found by its line: lines of one item kept before their place was
+// kept all stand at place 0 and take them in turn (a chain through `next`), in the order their
+// receipt lists them.
+class PaidFigures {
+public:
+    void reserve(qsizetype n)
+    {
+        m_figures.reserve(size_t(n));
+        m_chains.reserve(n);
+    }
+    void add(const QVariant& assessment, const QVariant& item, const QVariant& place, double paid)
+    {
+        const qsizetype at = qsizetype(m_figures.size());
+        m_figures.push_back({paid, -1});
+        LineKey key = lineKey(assessment, item, place);
+        auto chain = m_chains.find(key);
+        if (chain == m_chains.end()) {
+            m_chains.insert(std::move(key), {at, at});
+        } else {
+            m_figures[size_t(chain->last)].next = at;
+            chain->last = at;
+        }
+    }
+    // The listing with its paid lines' figures set.
+    Recordset shownIn(Recordset lines, const QString& assessmentField);
+
+private:
     struct Figure {
         double paid;
         qsizetype next;
     };
-    std::vector<Figure> figures;
-    figures.reserve(size_t(paid.recordCount()));
     struct Chain {
         qsizetype first, last;
     };
-    QHash<LineKey, Chain> chains;
-    chains.reserve(paid.recordCount());
-    const int paidAssessment = paid.fieldIndex(QStringLiteral("AssessNum")), paidItem = paid.fieldIndex(QStringLiteral("ItemID")),
-              paidPlace = paid.fieldIndex(QStringLiteral("LineNum")), paidFigure = paid.fieldIndex(QStringLiteral("Paid"));
-    for (const QVector<QVariant>& row : paid.rows()) {
-        const qsizetype at = qsizetype(figures.size());
-        figures.push_back({row.at(paidFigure).toDouble(), -1});
-        auto chain = chains.find(lineKey(row.at(paidAssessment), row.at(paidItem), row.at(paidPlace)));
-        if (chain == chains.end()) {
-            chains.insert(lineKey(row.at(paidAssessment), row.at(paidItem), row.at(paidPlace)), {at, at});
-        } else {
-            figures[size_t(chain->last)].next = at;
-            chain->last = at;
-        }
-    }
+    std::vector<Figure> m_figures;
+    QHash<LineKey, Chain> m_chains;
+};
+
+Recordset PaidFigures::shownIn(Recordset lines, const QString& assessmentField)
+{
     const int amount = lines.fieldIndex(QStringLiteral("Amount"));
     const int assessmentAt = lines.fieldIndex(assessmentField), item = lines.fieldIndex(QStringLiteral("ItemID")),
               place = lines.fieldIndex(QStringLiteral("LineNum"));
@@ -174,17 +203,48 @@ Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, co
         if (appended)
             row.append(QVariant());
         const QVariant& assessment = row.at(assessmentAt);
-        auto chain = assessment.isNull() ? chains.end() : chains.find(lineKey(assessment, row.at(item), row.at(place)));
-        if (chain == chains.end() || chain->first < 0) {
+        auto chain = assessment.isNull() ? m_chains.end() : m_chains.find(lineKey(assessment, row.at(item), row.at(place)));
+        if (chain == m_chains.end() || chain->first < 0) {
             row[amountIs] = QString();
         } else {
-            const Figure& f = figures[size_t(chain->first)];
+            const Figure& f = m_figures[size_t(chain->first)];
             row[amount] = f.paid;
             chain->first = f.next;
             row[amountIs] = QStringLiteral("Amount Paid");
         }
     }
     return Recordset(fields, std::move(rows));
+}
+
+} // namespace
+
+Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, const Recordset& paid)
+{
+    PaidFigures figures;
+    figures.reserve(paid.recordCount());
+    const int paidAssessment = paid.fieldIndex(QStringLiteral("AssessNum")), paidItem = paid.fieldIndex(QStringLiteral("ItemID")),
+              paidPlace = paid.fieldIndex(QStringLiteral("LineNum")), paidFigure = paid.fieldIndex(QStringLiteral("Paid"));
+    for (const QVector<QVariant>& row : paid.rows())
+        figures.add(row.at(paidAssessment), row.at(paidItem), row.at(paidPlace), row.at(paidFigure).toDouble());
+    return figures.shownIn(std::move(lines), assessmentField);
+}
+
+Recordset showingWhatWasPaidBetween(Connection& c, Recordset lines, const QString& assessmentField, const QString& from,
+                                    const QString& to)
+{
+    // Whole receipts, so that each line's share of the rounding is the one it has everywhere;
+    // read as they come, none kept but its figure.
+    PaidFigures figures;
+    figures.reserve(lines.recordCount());
+    PaidShares shares;
+    c.forEachRow(paidLinesStatement("k.RefNum, k.AssessNum, a.ItemID, COALESCE(a.LineNum, 0) AS LineNum",
+                                    "k.AssessNum IN (SELECT RefNum FROM BILLING.tbCashAssessment "
+                                    "WHERE (RecordStatus IS NULL OR RecordStatus = '') AND TransDate BETWEEN ? AND ?)",
+                                    QStringLiteral("Paid")),
+                 {rangeStart(from), rangeEnd(to)}, [&](const QVector<QVariant>& row) {
+                     figures.add(row.at(1), row.at(2), row.at(3), shares.of(row.at(0), row.at(4).toDouble()));
+                 });
+    return figures.shownIn(std::move(lines), assessmentField);
 }
 
 ItemReturned itemReturned(Connection& c, const QString& receipt, const QString& itemId)

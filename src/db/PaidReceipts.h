@@ -35,9 +35,6 @@ Recordset paidReceiptLines(Connection& c, const QString& receipt);
 Recordset paidLinesBetween(Connection& c, const QString& from, const QString& to, int shift = 0);
 // The lines of the receipt that paid an assessment.
 Recordset paidAssessmentLines(Connection& c, const QString& assessment);
-// The lines of the receipts that paid an assessment with a line assessed between two dates as
-// the report dialogs give them.
-Recordset paidLinesAssessedBetween(Connection& c, const QString& from, const QString& to);
 
 // The paid lines of the receipts `receipts` selects (a condition on the receipt k and its lines
 // a; m is the line's item), revoked lines left out, receipt by receipt in the order above, with
@@ -61,6 +58,10 @@ extern const QString kPaidLineNet;
 // paid (unpaid, revoked) and a line of the listing with no assessment number keep their amount
 // and an empty AmountIs. A listing that has an AmountIs field already (null) has it set in place.
 Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, const Recordset& paid);
+// The same, read from the lines of the receipts that paid an assessment with a line assessed
+// between two dates as the report dialogs give them.
+Recordset showingWhatWasPaidBetween(Connection& c, Recordset lines, const QString& assessmentField, const QString& from,
+                                    const QString& to);
 
 // What came back of an item of a receipt (or cash invoice) by either road: every advise line
 // against it, posted or not, and every cash return carded under its number. An advise's own

@@ -113,11 +113,14 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
             where += "AND a.RevenueID = ? ";
             values << c.text("@REVENUEID").trimmed();
         }
+        // Its columns named rather than x.*: a statement naming them is prepared once and kept.
         Recordset lines = c.conn.query(
-            "SELECT x.*, NULL AS AmountIs FROM (" + kAssessmentLines + where +
+            "SELECT x.RefNum, x.Name, x.ItemID, x.ItemName, x.LineNum, x.Quantity, x.Amount, x.Discount, x.TransDate, "
+            "x.TransDay, x.Shift, x.UserID, x.RevenueID, x.Remarks, x.RevokedBy, x.DateRevoked, x.ORNumber, x.PaidDate, "
+            "x.PaidDay, x.Status, NULL AS AmountIs FROM (" + kAssessmentLines + where +
                 ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID",
             values);
-        return showingWhatWasPaid(std::move(lines), "RefNum", paidLinesAssessedBetween(c.conn, from, to));
+        return showingWhatWasPaidBetween(c.conn, std::move(lines), "RefNum", from, to);
     });
     // Assessments revoked between two dates, for one revenue (blank: all).
     r.add("sp_Dalvo_RptRevokedAssessments", {{"@REVENUEID", QMetaType::QString, 5}, kStart, kEnd}, [](ProcCall& c) {
