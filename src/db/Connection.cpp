@@ -459,10 +459,13 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         else
             rows.append(row);
     };
-    if (q.next()) {
+    const auto fromDriver = [&] {
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
         hand();
+    };
+    if (q.next()) {
+        fromDriver();
         sqlite3_stmt* const stmt = statementOf(q);
         int step = SQLITE_DONE;
         // A text the row above held in the same column is shared, not made again: a sorted
@@ -479,9 +482,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
             while (q.next()) {
                 if (!sink)
                     row = QVector<QVariant>(n);
-                for (int i = 0; i < n; ++i)
-                    row[i] = q.value(i);
-                hand();
+                fromDriver();
             }
         } else if (step != SQLITE_DONE) {
             const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
