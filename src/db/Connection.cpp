@@ -75,6 +75,30 @@ QVariant columnValue(sqlite3_stmt* stmt, int i, LastText& last)
     }
 }
 
+// The same, put straight into a record set's column.
+void appendColumnValue(Recordset& rs, sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        rs.appendWhole(i, sqlite3_column_int64(stmt, i));
+        return;
+    case SQLITE_FLOAT:
+        rs.appendReal(i, sqlite3_column_double(stmt, i));
+        return;
+    case SQLITE_NULL:
+        rs.appendNull(i, QMetaType::QString);
+        return;
+    case SQLITE_BLOB:
+        rs.append(i, QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+        return;
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        rs.appendText(i, text, sqlite3_column_bytes(stmt, i));
+        return;
+    }
+    }
+}
+
 // A lock wait that ran out is for the clerk to try again, not a driver fault to show raw.
 platform::AppError sqliteError(int code, const QString& text)
 {
@@ -451,18 +475,20 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     // The first row comes through the driver, which has read it already; the rest are read from
     // SQLite's statement itself, each value once and in the type the driver gives it, rather than
     // through the driver's row cache (a copy of every value, every text converted to UTF-16).
-    QVector<QVector<QVariant>> rows;
+    // Rows kept go straight into the record set's columns; rows handed on are made one by one.
+    Recordset rs(fields);
     QVector<QVariant> row(n);
-    const auto hand = [&] {
+    const auto fromDriver = [&] {
+        for (int i = 0; i < n; ++i) {
+            if (sink)
+                row[i] = q.value(i);
+            else
+                rs.append(i, q.value(i));
+        }
         if (sink)
             (*sink)(row);
         else
-            rows.append(row);
-    };
-    const auto fromDriver = [&] {
-        for (int i = 0; i < n; ++i)
-            row[i] = q.value(i);
-        hand();
+            rs.endRow();
     };
     if (q.next()) {
         fromDriver();
@@ -472,18 +498,19 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         // listing repeats its dates, numbers and names from row to row.
         std::vector<LastText> last(static_cast<size_t>(n));
         while (stmt && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (!sink)
-                row = QVector<QVariant>(n);
+            if (sink) {
+                for (int i = 0; i < n; ++i)
+                    row[i] = columnValue(stmt, i, last[size_t(i)]);
+                (*sink)(row);
+                continue;
+            }
             for (int i = 0; i < n; ++i)
-                row[i] = columnValue(stmt, i, last[size_t(i)]);
-            hand();
+                appendColumnValue(rs, stmt, i);
+            rs.endRow();
         }
         if (!stmt) {
-            while (q.next()) {
-                if (!sink)
-                    row = QVector<QVariant>(n);
+            while (q.next())
                 fromDriver();
-            }
         } else if (step != SQLITE_DONE) {
             const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
             q.finish();
@@ -495,7 +522,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         throw fail(q.lastError());
     // Reset, still prepared: a statement left open would keep the files' read lock.
     q.finish();
-    return Recordset(fields, std::move(rows));
+    return rs;
 }
 
 Recordset Connection::query(const QString& sql, const Params& params) { return run(sql, params, {}, true, nullptr); }

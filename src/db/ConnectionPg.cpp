@@ -134,35 +134,26 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         folded << rec.fieldName(i);
         types[i] = rec.field(i).typeID();
     }
-    QVector<QVector<QVariant>> rows;
+    Recordset rs(pg::spellFields(folded, sql));
     QVector<QVariant> row(rec.count());
-    // A text the row above held in the same column is shared, the new copy let go: a sorted
-    // listing repeats its dates, numbers and names from row to row.
-    QVector<QVariant> last(rec.count());
     while (q.next()) {
-        if (!sink)
-            row = QVector<QVariant>(rec.count());
-        for (int i = 0; i < rec.count(); ++i) {
-            QVariant v = pg::fromField(q.value(i), types[i]);
-            if (v.typeId() == QMetaType::QString && !v.isNull()) {
-                if (last[i].typeId() == QMetaType::QString && *static_cast<const QString*>(last[i].constData()) == *static_cast<const QString*>(v.constData()))
-                    v = last[i];
-                else
-                    last[i] = v;
-            }
-            row[i] = std::move(v);
-        }
-        if (sink)
+        if (sink) {
+            for (int i = 0; i < rec.count(); ++i)
+                row[i] = pg::fromField(q.value(i), types[i]);
             (*sink)(row);
-        else
-            rows.append(row);
+            continue;
+        }
+        // Kept in the record set's columns, a text the row above held shared there.
+        for (int i = 0; i < rec.count(); ++i)
+            rs.append(i, pg::fromField(q.value(i), types[i]));
+        rs.endRow();
     }
     if (q.lastError().isValid()) {
         forget(sql, st);
         throw failed(q.lastError());
     }
     q.finish();
-    return Recordset(pg::spellFields(folded, sql), std::move(rows));
+    return rs;
 }
 
 namespace {

@@ -4,6 +4,9 @@
 #include "db/Procedures.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace db {
@@ -68,19 +71,18 @@ private:
 
 Recordset paidLinesAs(Connection& c, const QString& columns, int receiptColumn, const QString& receipts,
                       const QVariantList& values, const QString& paidField,
-                      const std::function<void(QVector<QVariant>&)>& each)
+                      const std::function<void(Recordset&, int)>& each)
 {
     Recordset rs = c.query(paidLinesStatement(columns, receipts, paidField), values);
     // One pass over the rows as read, each changed in place.
-    QVector<QVector<QVariant>> rows = rs.takeRows();
-    const qsizetype paid = rs.fieldCount() - 1;
+    const int paid = rs.fieldCount() - 1;
     PaidShares shares;
-    for (QVector<QVariant>& row : rows) {
-        row[paid] = shares.of(row.at(receiptColumn), row.at(paid).toDouble());
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        rs.set(row, paid, shares.of(rs.at(row, receiptColumn), rs.at(row, paid).toDouble()));
         if (each)
-            each(row);
+            each(rs, row);
     }
-    return Recordset(rs.fields(), std::move(rows));
+    return rs;
 }
 
 namespace {
@@ -130,44 +132,39 @@ Recordset paidAssessmentLines(Connection& c, const QString& assessment)
 }
 
 namespace {
-// A line as its assessment, item and place name it, compared as the server compares texts.
-struct LineKey {
-    QString assessment;
-    QString item;
-    qint64 place = 0;
-    bool operator==(const LineKey& o) const = default;
-};
-size_t qHash(const LineKey& k, size_t seed = 0) { return qHashMulti(seed, k.assessment, k.item, k.place); }
-LineKey lineKey(const QVariant& assessment, const QVariant& item, const QVariant& place)
-{
-    return {assessment.toString().trimmed().toUpper(), item.toString().trimmed().toUpper(), place.toLongLong()};
-}
-} // namespace
 
-namespace {
-
-// Each paid line's figure, found by its line: lines of one item kept before their place was
-// kept all stand at place 0 and take them in turn (a chain through `next`), in the order their
-// receipt lists them.
+// Each paid line's figure, found by its line: its assessment, item and place, the texts compared
+// as the server compares them. Lines of one item kept before their place was kept all stand at
+// place 0 and take them in turn (a chain through `next`), in the order their receipt lists them.
+// A month's lines are held in a few dozen bytes each: the keys' texts one after another, and a
+// table of chains found by their hash.
 class PaidFigures {
 public:
     void reserve(qsizetype n)
     {
         m_figures.reserve(size_t(n));
-        m_chains.reserve(n);
+        m_chains.reserve(size_t(n));
+        rehash(size_t(n));
     }
     void add(const QVariant& assessment, const QVariant& item, const QVariant& place, double paid)
     {
-        const qsizetype at = qsizetype(m_figures.size());
+        const qint32 at = qint32(m_figures.size());
         m_figures.push_back({paid, -1});
-        LineKey key = lineKey(assessment, item, place);
-        auto chain = m_chains.find(key);
-        if (chain == m_chains.end()) {
-            m_chains.insert(std::move(key), {at, at});
-        } else {
+        const qint64 where = place.toLongLong();
+        size_t slot = 0;
+        if (Chain* chain = find(assessment, item, where, &slot)) {
             m_figures[size_t(chain->last)].next = at;
             chain->last = at;
+            return;
         }
+        const size_t text = m_texts.size();
+        if (text > std::numeric_limits<quint32>::max() - size_t(m_key.size()))
+            throw std::length_error("too many paid lines");
+        m_texts.insert(m_texts.end(), m_key.constBegin(), m_key.constEnd());
+        m_chains.push_back({quint32(text), quint32(m_key.size()), where, at, at});
+        m_slots[slot] = quint32(m_chains.size());
+        if (m_chains.size() * 2 > m_slots.size())
+            rehash(m_chains.size() * 2);
     }
     // The listing with its paid lines' figures set.
     Recordset shownIn(Recordset lines, const QString& assessmentField);
@@ -175,13 +172,52 @@ public:
 private:
     struct Figure {
         double paid;
-        qsizetype next;
+        qint32 next;
     };
     struct Chain {
-        qsizetype first, last;
+        quint32 text, size; // the key's texts in m_texts
+        qint64 place;
+        qint32 first, last;
     };
+
+    // The chain of a line, or none with `slot` where it would go; the line's texts are left in m_key.
+    Chain* find(const QVariant& assessment, const QVariant& item, qint64 place, size_t* slot)
+    {
+        m_key = (assessment.toString().trimmed().toUpper() + QChar(0x1f) + item.toString().trimmed().toUpper()).toUtf8();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hashOf(m_key.constData(), size_t(m_key.size()), place) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] == 0) {
+                *slot = i;
+                return nullptr;
+            }
+            Chain& c = m_chains[m_slots[i] - 1];
+            if (c.place == place && c.size == quint32(m_key.size())
+                && std::memcmp(m_texts.data() + c.text, m_key.constData(), size_t(m_key.size())) == 0)
+                return &c;
+        }
+    }
+    static size_t hashOf(const char* key, size_t size, qint64 place) { return qHashBits(key, size, size_t(place)); }
+    void rehash(size_t want)
+    {
+        size_t n = 16;
+        while (n < want * 2)
+            n *= 2;
+        if (n <= m_slots.size())
+            return;
+        m_slots.assign(n, 0);
+        for (size_t c = 0; c < m_chains.size(); ++c) {
+            size_t i = hashOf(m_texts.data() + m_chains[c].text, m_chains[c].size, m_chains[c].place) & (n - 1);
+            while (m_slots[i] != 0)
+                i = (i + 1) & (n - 1);
+            m_slots[i] = quint32(c + 1);
+        }
+    }
+
     std::vector<Figure> m_figures;
-    QHash<LineKey, Chain> m_chains;
+    std::vector<Chain> m_chains;
+    std::vector<char> m_texts;
+    std::vector<quint32> m_slots = std::vector<quint32>(16, 0); // a chain's place in m_chains + 1; 0 free
+    QByteArray m_key;
 };
 
 Recordset PaidFigures::shownIn(Recordset lines, const QString& assessmentField)
@@ -189,31 +225,25 @@ Recordset PaidFigures::shownIn(Recordset lines, const QString& assessmentField)
     const int amount = lines.fieldIndex(QStringLiteral("Amount"));
     const int assessmentAt = lines.fieldIndex(assessmentField), item = lines.fieldIndex(QStringLiteral("ItemID")),
               place = lines.fieldIndex(QStringLiteral("LineNum"));
-    // A listing that holds the field already has it set in place: a row made longer is a row
-    // copied.
-    QStringList fields = lines.fields();
-    int amountIs = lines.fieldIndex(QStringLiteral("AmountIs"));
-    const bool appended = amountIs < 0;
-    if (appended) {
-        amountIs = int(fields.size());
-        fields.append(QStringLiteral("AmountIs"));
-    }
-    QVector<QVector<QVariant>> rows = lines.takeRows();
-    for (QVector<QVariant>& row : rows) {
-        if (appended)
-            row.append(QVariant());
-        const QVariant& assessment = row.at(assessmentAt);
-        auto chain = assessment.isNull() ? m_chains.end() : m_chains.find(lineKey(assessment, row.at(item), row.at(place)));
-        if (chain == m_chains.end() || chain->first < 0) {
-            row[amountIs] = QString();
+    // A listing that holds the field already has it set in place.
+    if (!lines.hasField(QStringLiteral("AmountIs")))
+        lines.addField(QStringLiteral("AmountIs"));
+    const int amountIs = lines.fieldIndex(QStringLiteral("AmountIs"));
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        const QVariant assessment = lines.at(row, assessmentAt);
+        size_t slot = 0;
+        Chain* chain = assessment.isNull() ? nullptr
+                                           : find(assessment, lines.at(row, item), lines.at(row, place).toLongLong(), &slot);
+        if (!chain || chain->first < 0) {
+            lines.set(row, amountIs, QString());
         } else {
             const Figure& f = m_figures[size_t(chain->first)];
-            row[amount] = f.paid;
+            lines.set(row, amount, f.paid);
             chain->first = f.next;
-            row[amountIs] = QStringLiteral("Amount Paid");
+            lines.set(row, amountIs, QStringLiteral("Amount Paid"));
         }
     }
-    return Recordset(fields, std::move(rows));
+    return lines;
 }
 
 } // namespace
@@ -224,8 +254,8 @@ Recordset showingWhatWasPaid(Recordset lines, const QString& assessmentField, co
     figures.reserve(paid.recordCount());
     const int paidAssessment = paid.fieldIndex(QStringLiteral("AssessNum")), paidItem = paid.fieldIndex(QStringLiteral("ItemID")),
               paidPlace = paid.fieldIndex(QStringLiteral("LineNum")), paidFigure = paid.fieldIndex(QStringLiteral("Paid"));
-    for (const QVector<QVariant>& row : paid.rows())
-        figures.add(row.at(paidAssessment), row.at(paidItem), row.at(paidPlace), row.at(paidFigure).toDouble());
+    for (int row = 0; row < paid.recordCount(); ++row)
+        figures.add(paid.at(row, paidAssessment), paid.at(row, paidItem), paid.at(row, paidPlace), paid.at(row, paidFigure).toDouble());
     return figures.shownIn(std::move(lines), assessmentField);
 }
 

@@ -43,7 +43,7 @@ Recordset paidAssessmentLines(Connection& c, const QString& assessment);
 // its figure is set, to change it in place.
 Recordset paidLinesAs(Connection& c, const QString& columns, int receiptColumn, const QString& receipts,
                       const QVariantList& values, const QString& paidField = QStringLiteral("Paid"),
-                      const std::function<void(QVector<QVariant>&)>& each = {});
+                      const std::function<void(Recordset&, int row)>& each = {});
 // The condition on receipts paid between two dates (a plain date stands for its whole day), of
 // one shift (0: every shift), and its values, for paidLinesAs.
 std::pair<QString, QVariantList> receiptsPaidBetween(const QString& from, const QString& to, int shift = 0);

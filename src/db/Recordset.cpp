@@ -1,14 +1,300 @@
 #include "db/Recordset.h"
 #include "db/DateText.h"
 #include "platform/AppError.h"
+#include <QStringEncoder>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
 
 namespace db {
 
-Recordset::Recordset(QStringList fields, QVector<QVector<QVariant>> rows)
+namespace {
+
+// One column's values in their type. Each value has a tag and a 32-bit word: a whole number or
+// a whole real that fits is the word itself; a wider number is an index into `wide`; a text is
+// its place in `texts` (its UTF-8 bytes after their length); a null is the index of its type in
+// `nullTypes`; anything else (bytes, dates, booleans) an index into `other`, kept as it came.
+class Column {
+public:
+    qsizetype size() const { return qsizetype(m_tags.size()); }
+
+    void reserve(qsizetype n)
+    {
+        m_tags.reserve(size_t(n));
+        m_words.reserve(size_t(n));
+    }
+
+    void append(const QVariant& v)
+    {
+        m_tags.push_back(Null);
+        m_words.push_back(0);
+        put(size() - 1, v);
+    }
+
+    void appendText(const char* utf8, qsizetype size, bool nullString = false)
+    {
+        m_tags.push_back(Text);
+        m_words.push_back(textAt(utf8, size, nullString));
+    }
+
+    void appendWhole(qint64 v)
+    {
+        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+            m_tags.push_back(Long);
+            m_words.push_back(quint32(qint32(v)));
+        } else {
+            m_tags.push_back(LongWide);
+            m_words.push_back(widePlace(quint64(v)));
+        }
+    }
+
+    void appendReal(double v)
+    {
+        m_tags.push_back(Null);
+        m_words.push_back(0);
+        putReal(size() - 1, v);
+    }
+
+    void appendNull(int metaType)
+    {
+        m_tags.push_back(Null);
+        m_words.push_back(nullPlace(metaType));
+    }
+
+    void set(qsizetype row, const QVariant& v) { put(row, v); }
+
+    QVariant at(qsizetype row) const
+    {
+        const quint32 w = m_words[size_t(row)];
+        switch (Tag(m_tags[size_t(row)])) {
+        case Null:
+            return m_nullTypes[w] ? QVariant(QMetaType(m_nullTypes[w])) : QVariant();
+        case Int:
+            return QVariant(int(qint32(w)));
+        case Long:
+            return QVariant(qlonglong(qint32(w)));
+        case LongWide:
+            return QVariant(qlonglong(m_wide[w]));
+        case RealWhole:
+            return QVariant(double(qint32(w)));
+        case Real:
+            return QVariant(std::bit_cast<double>(m_wide[w]));
+        case Text: {
+            const char* p = m_texts.data() + w;
+            quint32 head = 0;
+            std::memcpy(&head, p, sizeof head);
+            if (head & 1u)
+                return QVariant(QString());
+            return QVariant(QString::fromUtf8(p + sizeof head, qsizetype(head >> 1)));
+        }
+        case Other:
+            return m_other[w];
+        }
+        return {};
+    }
+
+    // The column with its rows in the given order.
+    Column reordered(const std::vector<qsizetype>& order) const
+    {
+        Column c;
+        c.reserve(qsizetype(order.size()));
+        for (qsizetype r : order)
+            c.append(at(r));
+        return c;
+    }
+
+    void remove(qsizetype row)
+    {
+        m_tags.erase(m_tags.begin() + row);
+        m_words.erase(m_words.begin() + row);
+    }
+
+private:
+    enum Tag : quint8 { Null, Int, Long, LongWide, RealWhole, Real, Text, Other };
+
+    void put(qsizetype row, const QVariant& v)
+    {
+        if (v.isNull()) {
+            m_tags[size_t(row)] = Null;
+            m_words[size_t(row)] = nullPlace(v.metaType().id());
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            m_tags[size_t(row)] = Text;
+            m_words[size_t(row)] = textAt(s);
+            return;
+        }
+        case QMetaType::Double:
+            putReal(row, *static_cast<const double*>(v.constData()));
+            return;
+        case QMetaType::LongLong: {
+            const qint64 n = *static_cast<const qlonglong*>(v.constData());
+            if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max()) {
+                m_tags[size_t(row)] = Long;
+                m_words[size_t(row)] = quint32(qint32(n));
+            } else {
+                m_words[size_t(row)] = reusedWide(row, quint64(n));
+                m_tags[size_t(row)] = LongWide;
+            }
+            return;
+        }
+        case QMetaType::Int:
+            m_tags[size_t(row)] = Int;
+            m_words[size_t(row)] = quint32(*static_cast<const int*>(v.constData()));
+            return;
+        default:
+            m_tags[size_t(row)] = Other;
+            m_words[size_t(row)] = quint32(m_other.size());
+            m_other.append(v);
+            return;
+        }
+    }
+
+    void putReal(qsizetype row, double d)
+    {
+        // A whole real (a quantity, a zero discount) fits the word; -0.0 keeps its sign.
+        if (d >= std::numeric_limits<qint32>::min() && d <= std::numeric_limits<qint32>::max() && d == double(qint32(d))
+            && !(d == 0 && std::signbit(d))) {
+            m_tags[size_t(row)] = RealWhole;
+            m_words[size_t(row)] = quint32(qint32(d));
+            return;
+        }
+        m_words[size_t(row)] = reusedWide(row, std::bit_cast<quint64>(d));
+        m_tags[size_t(row)] = Real;
+    }
+
+    // A cell's wide place is its own, so a wide value changed in place keeps it.
+    quint32 reusedWide(qsizetype row, quint64 bits)
+    {
+        const quint8 tag = m_tags[size_t(row)];
+        if (tag == LongWide || tag == Real) {
+            m_wide[m_words[size_t(row)]] = bits;
+            return m_words[size_t(row)];
+        }
+        return widePlace(bits);
+    }
+
+    quint32 widePlace(quint64 bits)
+    {
+        m_wide.push_back(bits);
+        return quint32(m_wide.size() - 1);
+    }
+
+    quint32 nullPlace(int metaType)
+    {
+        for (size_t i = 0; i < m_nullTypes.size(); ++i)
+            if (m_nullTypes[i] == metaType)
+                return quint32(i);
+        m_nullTypes.push_back(metaType);
+        return quint32(m_nullTypes.size() - 1);
+    }
+
+    quint32 textAt(const QString& s)
+    {
+        // Written in place after the texts, then let go again when the same text is there.
+        const size_t start = m_texts.size();
+        QStringEncoder toUtf8(QStringEncoder::Utf8);
+        m_texts.resize(start + sizeof(quint32) + size_t(toUtf8.requiredSpace(s.size())));
+        char* const bytes = m_texts.data() + start + sizeof(quint32);
+        const qsizetype size = toUtf8.appendToBuffer(bytes, s) - bytes;
+        return settle(start, size, s.isNull());
+    }
+
+    quint32 textAt(const char* utf8, qsizetype size, bool nullString)
+    {
+        const size_t start = m_texts.size();
+        m_texts.resize(start + sizeof(quint32) + size_t(size));
+        if (size > 0)
+            std::memcpy(m_texts.data() + start + sizeof(quint32), utf8, size_t(size));
+        return settle(start, size, nullString);
+    }
+
+    // The text just written at `start`: the one of the row above, or one met lately (a state, a
+    // day, a shift), when it is the same; kept otherwise.
+    quint32 settle(size_t start, qsizetype size, bool nullString)
+    {
+        const quint32 head = (quint32(size) << 1) | (nullString ? 1u : 0u);
+        std::memcpy(m_texts.data() + start, &head, sizeof head);
+        const char* const bytes = m_texts.data() + start;
+        const size_t length = sizeof head + size_t(size);
+        const auto same = [&](quint32 at) {
+            return at != kNone && std::memcmp(m_texts.data() + at, bytes, length) == 0;
+        };
+        if (same(m_lastText)) {
+            m_texts.resize(start);
+            return m_lastText;
+        }
+        const size_t slot = qHashBits(bytes, length) & (kRecent - 1);
+        if (same(m_recent[slot])) {
+            m_texts.resize(start);
+            return m_lastText = m_recent[slot];
+        }
+        if (start > std::numeric_limits<quint32>::max() - length)
+            throw std::length_error("a column's texts are over 4 GB");
+        m_texts.resize(start + length);
+        return m_lastText = m_recent[slot] = quint32(start);
+    }
+
+    static constexpr quint32 kNone = std::numeric_limits<quint32>::max();
+    static constexpr size_t kRecent = 64;
+
+    std::vector<quint8> m_tags;
+    std::vector<quint32> m_words;
+    std::vector<quint64> m_wide;
+    std::vector<char> m_texts;
+    std::vector<int> m_nullTypes;
+    QVector<QVariant> m_other;
+    quint32 m_lastText = kNone;
+    std::array<quint32, kRecent> m_recent = [] {
+        std::array<quint32, kRecent> a;
+        a.fill(kNone);
+        return a;
+    }();
+};
+
+} // namespace
+
+class RecordsetTable {
+public:
+    explicit RecordsetTable(int fields) : columns(size_t(fields)) {}
+    std::vector<Column> columns;
+    int rows = 0;
+};
+
+Recordset::Recordset() = default;
+
+Recordset::Recordset(QStringList fields)
     : m_fields(std::move(fields))
-    , m_rows(std::move(rows))
+    , m_table(std::make_shared<RecordsetTable>(int(m_fields.size())))
 {
+}
+
+Recordset::Recordset(QStringList fields, const QVector<QVector<QVariant>>& rows)
+    : Recordset(std::move(fields))
+{
+    for (Column& c : m_table->columns)
+        c.reserve(rows.size());
+    for (const QVector<QVariant>& r : rows)
+        addRow(r);
+}
+
+int Recordset::recordCount() const { return m_table ? m_table->rows : 0; }
+
+RecordsetTable& Recordset::table()
+{
+    if (!m_table)
+        m_table = std::make_shared<RecordsetTable>(int(m_fields.size()));
+    else if (m_table.use_count() > 1)
+        m_table = std::make_shared<RecordsetTable>(*m_table);
+    return *m_table;
 }
 
 int Recordset::fieldIndex(const QString& name) const
@@ -42,7 +328,7 @@ QVariant Recordset::value(int index) const
                                  "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
     if (index < 0 || index >= m_fields.size())
         throw itemNotFound(QString::number(index));
-    return m_rows.at(m_pos).at(index);
+    return at(m_pos, index);
 }
 
 QString Recordset::text(const QString& field) const
@@ -65,7 +351,30 @@ QVariant Recordset::at(int row, const QString& field) const
     const int i = fieldIndex(field);
     if (i < 0)
         throw itemNotFound(field);
-    return m_rows.at(row).at(i);
+    return at(row, i);
+}
+
+QVariant Recordset::at(int row, int col) const
+{
+    Q_ASSERT(m_table && row >= 0 && row < m_table->rows && col >= 0 && col < fieldCount());
+    return m_table->columns[size_t(col)].at(row);
+}
+
+QVector<QVariant> Recordset::row(int row) const
+{
+    QVector<QVariant> out(fieldCount());
+    for (int c = 0; c < fieldCount(); ++c)
+        out[c] = at(row, c);
+    return out;
+}
+
+QVector<QVector<QVariant>> Recordset::rows() const
+{
+    QVector<QVector<QVariant>> out;
+    out.reserve(recordCount());
+    for (int r = 0; r < recordCount(); ++r)
+        out.append(row(r));
+    return out;
 }
 
 void Recordset::setValue(const QString& field, const QVariant& v)
@@ -73,19 +382,69 @@ void Recordset::setValue(const QString& field, const QVariant& v)
     const int i = fieldIndex(field);
     if (i < 0)
         throw itemNotFound(field);
-    m_rows[m_pos][i] = v;
+    if (eof() || bof())
+        throw platform::AppError(3021, "ADODB.Recordset",
+                                 "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
+    set(m_pos, i, v);
 }
+
+void Recordset::set(int row, int col, const QVariant& v)
+{
+    Q_ASSERT(row >= 0 && row < recordCount() && col >= 0 && col < fieldCount());
+    table().columns[size_t(col)].set(row, v);
+}
+
+void Recordset::addRow(const QVector<QVariant>& row)
+{
+    RecordsetTable& t = table();
+    for (int c = 0; c < fieldCount(); ++c)
+        t.columns[size_t(c)].append(c < row.size() ? row[c] : QVariant());
+    ++t.rows;
+}
+
+void Recordset::removeRow(int row)
+{
+    RecordsetTable& t = table();
+    for (Column& c : t.columns)
+        c.remove(row);
+    --t.rows;
+}
+
+void Recordset::addField(const QString& name)
+{
+    RecordsetTable& t = table();
+    Column c;
+    c.reserve(t.rows);
+    for (int r = 0; r < t.rows; ++r)
+        c.appendNull(0);
+    t.columns.push_back(std::move(c));
+    m_fields.append(name);
+}
+
+void Recordset::append(int col, const QVariant& v) { table().columns[size_t(col)].append(v); }
+void Recordset::appendText(int col, const char* utf8, qsizetype size) { table().columns[size_t(col)].appendText(utf8, size); }
+void Recordset::appendWhole(int col, qint64 v) { table().columns[size_t(col)].appendWhole(v); }
+void Recordset::appendReal(int col, double v) { table().columns[size_t(col)].appendReal(v); }
+void Recordset::appendNull(int col, int metaType) { table().columns[size_t(col)].appendNull(metaType); }
+void Recordset::endRow() { ++table().rows; }
 
 void Recordset::sortBy(const QString& field, bool ascending)
 {
     const int i = fieldIndex(field);
     if (i < 0)
         throw itemNotFound(field);
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) {
-        const int c = QVariant::compare(a[i], b[i]) == QPartialOrdering::Less ? -1
-                      : QVariant::compare(a[i], b[i]) == QPartialOrdering::Greater ? 1 : 0;
-        return ascending ? c < 0 : c > 0;
+    QVector<QVariant> keys(recordCount());
+    for (int r = 0; r < recordCount(); ++r)
+        keys[r] = at(r, i);
+    std::vector<qsizetype> order(static_cast<size_t>(recordCount()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const QPartialOrdering o = QVariant::compare(keys[a], keys[b]);
+        return ascending ? o == QPartialOrdering::Less : o == QPartialOrdering::Greater;
     });
+    RecordsetTable& t = table();
+    for (Column& c : t.columns)
+        c = c.reordered(order);
     m_pos = 0;
 }
 

@@ -3,32 +3,39 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <utility>
 
 namespace db {
 
+class RecordsetTable;
+
 // A client-side result set: all rows fetched, a current position, fields by name
-// (case-insensitive, as the server compares them).
+// (case-insensitive, as the server compares them). The values are held column by column in
+// their type (a whole number or a real in place, a text once in UTF-8, shared with the row
+// above), not boxed one by one: a month of report lines is read into a few bytes a value.
+// Copies share the values until one of them is changed.
 class Recordset {
 public:
-    Recordset() = default;
-    Recordset(QStringList fields, QVector<QVector<QVariant>> rows);
+    Recordset();
+    explicit Recordset(QStringList fields);
+    Recordset(QStringList fields, const QVector<QVector<QVariant>>& rows);
 
     const QStringList& fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
     // Index of a field by name, -1 when there is none.
     int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
     // Position.
-    bool eof() const { return m_pos >= m_rows.size() || m_rows.isEmpty(); }
-    bool bof() const { return m_pos < 0 || m_rows.isEmpty(); }
+    bool eof() const { return m_pos >= recordCount() || isEmpty(); }
+    bool bof() const { return m_pos < 0 || isEmpty(); }
     void moveFirst() { m_pos = 0; }
     void moveNext() { ++m_pos; }
     void movePrevious() { --m_pos; }
-    void moveLast() { m_pos = int(m_rows.size()) - 1; }
+    void moveLast() { m_pos = recordCount() - 1; }
     int position() const { return m_pos; }
     void setPosition(int p) { m_pos = p; }
 
@@ -41,24 +48,33 @@ public:
     bool isNull(const QString& field) const;
     // Values of any row.
     QVariant at(int row, const QString& field) const;
-    QVariant at(int row, int col) const { return m_rows.at(row).at(col); }
-    const QVector<QVector<QVariant>>& rows() const { return m_rows; }
-    // The rows moved out, the record set left empty: for a pass that changes them in place.
-    QVector<QVector<QVariant>> takeRows()
-    {
-        m_pos = 0;
-        return std::exchange(m_rows, {});
-    }
+    QVariant at(int row, int col) const;
+    // One row, or all of them, as values: for short lists.
+    QVector<QVariant> row(int row) const;
+    QVector<QVector<QVariant>> rows() const;
 
     // Client-side edits (for recordsets a window edits before saving).
     void setValue(const QString& field, const QVariant& v);
-    void addRow(const QVector<QVariant>& row) { m_rows.append(row); }
-    void removeRow(int row) { m_rows.removeAt(row); }
+    // A value of any row changed in place.
+    void set(int row, int col, const QVariant& v);
+    void addRow(const QVector<QVariant>& row);
+    void removeRow(int row);
     void sortBy(const QString& field, bool ascending = true);
+    // A further field, null in every row.
+    void addField(const QString& name);
+
+    // For readers filling the record set row by row: each field's value in turn, then endRow().
+    void append(int col, const QVariant& v);
+    void appendText(int col, const char* utf8, qsizetype size);
+    void appendWhole(int col, qint64 v);   // read back as a 64-bit integer
+    void appendReal(int col, double v);
+    void appendNull(int col, int metaType); // read back as a null of that type (0: no type)
+    void endRow();
 
 private:
+    RecordsetTable& table(); // the values, unshared first
     QStringList m_fields;
-    QVector<QVector<QVariant>> m_rows;
+    std::shared_ptr<RecordsetTable> m_table;
     int m_pos = 0;
 };
 

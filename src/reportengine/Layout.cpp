@@ -238,6 +238,11 @@ private:
         }
         if (keys.isEmpty() || !m_hasRecords)
             return;
+        m_sortKeys = keys;
+        // Rows the statement already gave in the report's order (most do) stay in it, and no
+        // key is held for them: a month's lines would hold a key each.
+        if (inOrder())
+            return;
         m_keys.resize(keys.size());
         for (int k = 0; k < keys.size(); ++k) {
             m_keys[k].reserve(m_count);
@@ -254,16 +259,53 @@ private:
         });
     }
 
+    SortKey keyOf(int k, int row) const
+    {
+        const ColumnRef& ref = m_sortKeys[k].first;
+        return ref.col < 0 ? SortKey() : SortKey::of(m_records.at(row, ref.col));
+    }
+
+    // Whether each row's keys come at or after the row's above, as the sort would put them.
+    bool inOrder() const
+    {
+        const int n = int(m_sortKeys.size());
+        std::vector<SortKey> above(static_cast<size_t>(n)), here(static_cast<size_t>(n));
+        for (int row = 0; row < m_count; ++row) {
+            for (int k = 0; k < n; ++k)
+                here[size_t(k)] = keyOf(k, row);
+            if (row > 0) {
+                for (int k = 0; k < n; ++k) {
+                    const int c = here[size_t(k)].compare(above[size_t(k)]);
+                    if (c != 0) {
+                        if (m_sortKeys[k].second ? c > 0 : c < 0)
+                            return false;
+                        break;
+                    }
+                }
+            }
+            std::swap(above, here);
+        }
+        return true;
+    }
+
     void buildGroupRanges()
     {
         m_rangeOf.resize(m_def.groups.size());
         for (int L = 0; L < m_def.groups.size(); ++L) {
             std::vector<int>& r = m_rangeOf[L];
             r.resize(m_count);
-            const bool keyed = L < int(m_keys.size());
+            const bool held = L < int(m_keys.size());
+            // Rows left in the statement's order have their keys worked out as they come.
+            const bool rolling = !held && L < int(m_sortKeys.size());
+            SortKey above, here;
             for (int pos = 0; pos < m_count; ++pos) {
+                if (rolling) {
+                    std::swap(above, here);
+                    here = keyOf(L, m_order[pos]);
+                }
                 bool same = pos > 0 && (L == 0 || m_rangeOf[L - 1][pos] == m_rangeOf[L - 1][pos - 1]) &&
-                            (!keyed || m_keys[L][m_order[pos]].compare(m_keys[L][m_order[pos - 1]]) == 0);
+                            (held ? m_keys[L][m_order[pos]].compare(m_keys[L][m_order[pos - 1]]) == 0
+                                  : !rolling || here.compare(above) == 0);
                 if (same) {
                     r[pos] = r[pos - 1];
                 } else {
@@ -328,16 +370,15 @@ private:
         return it.value();
     }
 
-    // Read in place: a report reads every value of its rows at least once.
-    const QVariant& value(const ColumnRef& ref, int pos) const
+    // A report reads every value of its rows at least once.
+    QVariant value(const ColumnRef& ref, int pos) const
     {
-        static const QVariant none;
         if (!ref.rs || ref.col < 0)
-            return none;
+            return {};
         const int row = ref.fixedRow ? 0 : (pos >= 0 && pos < m_count ? m_order[pos] : -1);
         if (row < 0 || row >= ref.rs->recordCount())
-            return none;
-        return ref.rs->rows().at(row).at(ref.col);
+            return {};
+        return ref.rs->at(row, ref.col);
     }
 
     std::pair<int, int> rangeFor(const Section& s, int pos) const
@@ -358,7 +399,7 @@ private:
         double sum = 0;
         int count = 0;
         for (int p = from; p < to; ++p) {
-            const QVariant& v = value(ref, p);
+            const QVariant v = value(ref, p);
             if (v.isNull())
                 continue;
             if (sums)
@@ -427,7 +468,7 @@ private:
             const QVariant v = m_parameters.value(o.name.trimmed().toUpper());
             return {v, formatValue(v, o.format)};
         }
-        const QVariant& v = value(columnOf(o), pos);
+        const QVariant v = value(columnOf(o), pos);
         return {v, formatValue(v, o.format)};
     }
 
@@ -600,6 +641,7 @@ private:
 
     int m_count = 0;
     std::vector<int> m_order;
+    QList<std::pair<ColumnRef, bool>> m_sortKeys;   // the groups' then the sort's fields, and whether descending
     std::vector<std::vector<SortKey>> m_keys;       // per sort key: each record's key (while sorting)
     std::vector<std::vector<int>> m_rangeOf;        // per level: range index of each position
     std::vector<std::pair<int, int>> m_ranges;      // [first, end) positions

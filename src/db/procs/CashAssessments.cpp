@@ -34,7 +34,7 @@ Recordset incomeLines(Connection& c, const QString& from, const QString& to, int
                        "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS ItemName, a.Quantity, a.Shift, "
                        "COALESCE(a.Amount, 0) AS Gross",
                        0, receipts, values, QStringLiteral("Amount"),
-                       [](QVector<QVariant>& row) { row[7] = row.at(7).toDouble(); });
+                       [](Recordset& rs, int row) { rs.set(row, 7, rs.at(row, 7).toDouble()); });
 }
 
 // The same, one row per receipt: its number, day paid, buyer, assessment, lines, gross and
