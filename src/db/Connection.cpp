@@ -522,6 +522,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         throw fail(q.lastError());
     // Reset, still prepared: a statement left open would keep the files' read lock.
     q.finish();
+    rs.squeeze();
     return rs;
 }
 

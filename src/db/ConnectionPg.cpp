@@ -153,6 +153,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         throw failed(q.lastError());
     }
     q.finish();
+    rs.squeeze();
     return rs;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/AppError.h"
 #include <QStringEncoder>
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -16,63 +15,37 @@ namespace db {
 
 namespace {
 
-// One column's values in their type. Each value has a tag and a 32-bit word: a whole number or
-// a whole real that fits is the word itself; a wider number is an index into `wide`; a text is
-// its place in `texts` (its UTF-8 bytes after their length); a null is the index of its type in
-// `nullTypes`; anything else (bytes, dates, booleans) an index into `other`, kept as it came.
+// One column's values in their type. Each value has a tag and a 32-bit word: a whole number, a
+// real of whole cents or a whole real that fits is the word itself; a wider number is an index
+// into `wide`; a text is its place in `texts` (its UTF-8 bytes after their length); a null is
+// the index of its type in `nullTypes`; anything else (bytes, dates, booleans) an index into
+// `other`, kept as it came. A column whose values all have one tag keeps it once.
 class Column {
 public:
-    qsizetype size() const { return qsizetype(m_tags.size()); }
+    qsizetype size() const { return m_size; }
 
-    void reserve(qsizetype n)
+    void reserve(qsizetype n) { m_words.reserve(size_t(n)); }
+
+    void append(const QVariant& v) { push(cellOf(v, -1)); }
+    void appendText(const char* utf8, qsizetype size) { push({Text, textAt(utf8, size, false)}); }
+    void appendWhole(qint64 v) { push(wholeCell(v, -1)); }
+    void appendReal(double v) { push(realCell(v, -1)); }
+    void appendNull(int metaType) { push({Null, nullPlace(metaType)}); }
+
+    void set(qsizetype row, const QVariant& v)
     {
-        m_tags.reserve(size_t(n));
-        m_words.reserve(size_t(n));
+        const Cell c = cellOf(v, row);
+        if (m_tags.empty() && c.tag != m_uniform)
+            m_tags.assign(size_t(m_size), m_uniform);
+        if (!m_tags.empty())
+            m_tags[size_t(row)] = c.tag;
+        m_words[size_t(row)] = c.word;
     }
-
-    void append(const QVariant& v)
-    {
-        m_tags.push_back(Null);
-        m_words.push_back(0);
-        put(size() - 1, v);
-    }
-
-    void appendText(const char* utf8, qsizetype size, bool nullString = false)
-    {
-        m_tags.push_back(Text);
-        m_words.push_back(textAt(utf8, size, nullString));
-    }
-
-    void appendWhole(qint64 v)
-    {
-        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
-            m_tags.push_back(Long);
-            m_words.push_back(quint32(qint32(v)));
-        } else {
-            m_tags.push_back(LongWide);
-            m_words.push_back(widePlace(quint64(v)));
-        }
-    }
-
-    void appendReal(double v)
-    {
-        m_tags.push_back(Null);
-        m_words.push_back(0);
-        putReal(size() - 1, v);
-    }
-
-    void appendNull(int metaType)
-    {
-        m_tags.push_back(Null);
-        m_words.push_back(nullPlace(metaType));
-    }
-
-    void set(qsizetype row, const QVariant& v) { put(row, v); }
 
     QVariant at(qsizetype row) const
     {
         const quint32 w = m_words[size_t(row)];
-        switch (Tag(m_tags[size_t(row)])) {
+        switch (Tag(tagAt(row))) {
         case Null:
             return m_nullTypes[w] ? QVariant(QMetaType(m_nullTypes[w])) : QVariant();
         case Int:
@@ -81,6 +54,8 @@ public:
             return QVariant(qlonglong(qint32(w)));
         case LongWide:
             return QVariant(qlonglong(m_wide[w]));
+        case Cents:
+            return QVariant(double(qint32(w)) / 100);
         case RealWhole:
             return QVariant(double(qint32(w)));
         case Real:
@@ -111,79 +86,96 @@ public:
 
     void remove(qsizetype row)
     {
-        m_tags.erase(m_tags.begin() + row);
+        if (!m_tags.empty())
+            m_tags.erase(m_tags.begin() + row);
         m_words.erase(m_words.begin() + row);
+        --m_size;
+    }
+
+    // The room kept for more values let go.
+    void squeeze()
+    {
+        m_tags.shrink_to_fit();
+        m_words.shrink_to_fit();
+        m_wide.shrink_to_fit();
+        m_texts.shrink_to_fit();
     }
 
 private:
-    enum Tag : quint8 { Null, Int, Long, LongWide, RealWhole, Real, Text, Other };
+    enum Tag : quint8 { Null, Int, Long, LongWide, Cents, RealWhole, Real, Text, Other };
+    struct Cell {
+        quint8 tag;
+        quint32 word;
+    };
 
-    void put(qsizetype row, const QVariant& v)
+    quint8 tagAt(qsizetype row) const { return m_tags.empty() ? m_uniform : m_tags[size_t(row)]; }
+
+    void push(Cell c)
     {
-        if (v.isNull()) {
-            m_tags[size_t(row)] = Null;
-            m_words[size_t(row)] = nullPlace(v.metaType().id());
-            return;
+        if (!m_tags.empty()) {
+            m_tags.push_back(c.tag);
+        } else if (m_size == 0) {
+            m_uniform = c.tag;
+        } else if (c.tag != m_uniform) {
+            m_tags.reserve(m_words.capacity());
+            m_tags.assign(size_t(m_size), m_uniform);
+            m_tags.push_back(c.tag);
         }
+        m_words.push_back(c.word);
+        ++m_size;
+    }
+
+    // The cell of a value; `row` is the cell it replaces (-1: a new one), whose wide place it may take.
+    Cell cellOf(const QVariant& v, qsizetype row)
+    {
+        if (v.isNull())
+            return {Null, nullPlace(v.metaType().id())};
         switch (v.typeId()) {
         case QMetaType::QString: {
             const QString& s = *static_cast<const QString*>(v.constData());
-            m_tags[size_t(row)] = Text;
-            m_words[size_t(row)] = textAt(s);
-            return;
+            return {Text, textAt(s)};
         }
         case QMetaType::Double:
-            putReal(row, *static_cast<const double*>(v.constData()));
-            return;
-        case QMetaType::LongLong: {
-            const qint64 n = *static_cast<const qlonglong*>(v.constData());
-            if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max()) {
-                m_tags[size_t(row)] = Long;
-                m_words[size_t(row)] = quint32(qint32(n));
-            } else {
-                m_words[size_t(row)] = reusedWide(row, quint64(n));
-                m_tags[size_t(row)] = LongWide;
-            }
-            return;
-        }
+            return realCell(*static_cast<const double*>(v.constData()), row);
+        case QMetaType::LongLong:
+            return wholeCell(*static_cast<const qlonglong*>(v.constData()), row);
         case QMetaType::Int:
-            m_tags[size_t(row)] = Int;
-            m_words[size_t(row)] = quint32(*static_cast<const int*>(v.constData()));
-            return;
+            return {Int, quint32(*static_cast<const int*>(v.constData()))};
         default:
-            m_tags[size_t(row)] = Other;
-            m_words[size_t(row)] = quint32(m_other.size());
             m_other.append(v);
-            return;
+            return {Other, quint32(m_other.size() - 1)};
         }
     }
 
-    void putReal(qsizetype row, double d)
+    Cell wholeCell(qint64 n, qsizetype row)
     {
-        // A whole real (a quantity, a zero discount) fits the word; -0.0 keeps its sign.
-        if (d >= std::numeric_limits<qint32>::min() && d <= std::numeric_limits<qint32>::max() && d == double(qint32(d))
-            && !(d == 0 && std::signbit(d))) {
-            m_tags[size_t(row)] = RealWhole;
-            m_words[size_t(row)] = quint32(qint32(d));
-            return;
+        if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+            return {Long, quint32(qint32(n))};
+        return {LongWide, widePlace(quint64(n), row)};
+    }
+
+    Cell realCell(double d, qsizetype row)
+    {
+        // An amount in whole cents, a quantity, a zero discount fit the word, when they read
+        // back the very same (-0.0 keeps its sign in the wide place).
+        if (std::isfinite(d) && std::abs(d) < 2e7) {
+            const qint32 cents = qint32(std::round(d * 100));
+            if (std::bit_cast<quint64>(double(cents) / 100) == std::bit_cast<quint64>(d))
+                return {Cents, quint32(cents)};
         }
-        m_words[size_t(row)] = reusedWide(row, std::bit_cast<quint64>(d));
-        m_tags[size_t(row)] = Real;
+        if (d >= std::numeric_limits<qint32>::min() && d <= std::numeric_limits<qint32>::max() && d == double(qint32(d))
+            && !(d == 0 && std::signbit(d)))
+            return {RealWhole, quint32(qint32(d))};
+        return {Real, widePlace(std::bit_cast<quint64>(d), row)};
     }
 
     // A cell's wide place is its own, so a wide value changed in place keeps it.
-    quint32 reusedWide(qsizetype row, quint64 bits)
+    quint32 widePlace(quint64 bits, qsizetype row)
     {
-        const quint8 tag = m_tags[size_t(row)];
-        if (tag == LongWide || tag == Real) {
+        if (row >= 0 && (tagAt(row) == LongWide || tagAt(row) == Real)) {
             m_wide[m_words[size_t(row)]] = bits;
             return m_words[size_t(row)];
         }
-        return widePlace(bits);
-    }
-
-    quint32 widePlace(quint64 bits)
-    {
         m_wide.push_back(bits);
         return quint32(m_wide.size() - 1);
     }
@@ -218,7 +210,7 @@ private:
     }
 
     // The text just written at `start`: the one of the row above, or one met lately (a state, a
-    // day, a shift), when it is the same; kept otherwise.
+    // day, an item), when it is the same; kept otherwise.
     quint32 settle(size_t start, qsizetype size, bool nullString)
     {
         const quint32 head = (quint32(size) << 1) | (nullString ? 1u : 0u);
@@ -232,7 +224,10 @@ private:
             m_texts.resize(start);
             return m_lastText;
         }
-        const size_t slot = qHashBits(bytes, length) & (kRecent - 1);
+        // A long column meets more texts again: it remembers more of them.
+        if (m_recent.size() < kLongRecent && size_t(m_size) >= kLongRecent)
+            m_recent.assign(kLongRecent, kNone);
+        const size_t slot = qHashBits(bytes, length) & (m_recent.size() - 1);
         if (same(m_recent[slot])) {
             m_texts.resize(start);
             return m_lastText = m_recent[slot];
@@ -244,20 +239,19 @@ private:
     }
 
     static constexpr quint32 kNone = std::numeric_limits<quint32>::max();
-    static constexpr size_t kRecent = 64;
+    static constexpr size_t kRecent = 16;
+    static constexpr size_t kLongRecent = 4096;
 
-    std::vector<quint8> m_tags;
+    qsizetype m_size = 0;
+    quint8 m_uniform = Null;
+    std::vector<quint8> m_tags; // empty while every value has the tag m_uniform
     std::vector<quint32> m_words;
     std::vector<quint64> m_wide;
     std::vector<char> m_texts;
     std::vector<int> m_nullTypes;
     QVector<QVariant> m_other;
     quint32 m_lastText = kNone;
-    std::array<quint32, kRecent> m_recent = [] {
-        std::array<quint32, kRecent> a;
-        a.fill(kNone);
-        return a;
-    }();
+    std::vector<quint32> m_recent = std::vector<quint32>(kRecent, kNone);
 };
 
 } // namespace
@@ -427,6 +421,13 @@ void Recordset::appendWhole(int col, qint64 v) { table().columns[size_t(col)].ap
 void Recordset::appendReal(int col, double v) { table().columns[size_t(col)].appendReal(v); }
 void Recordset::appendNull(int col, int metaType) { table().columns[size_t(col)].appendNull(metaType); }
 void Recordset::endRow() { ++table().rows; }
+
+void Recordset::squeeze()
+{
+    if (m_table && m_table.use_count() == 1)
+        for (Column& c : m_table->columns)
+            c.squeeze();
+}
 
 void Recordset::sortBy(const QString& field, bool ascending)
 {

@@ -70,6 +70,8 @@ public:
     void appendReal(int col, double v);
     void appendNull(int col, int metaType); // read back as a null of that type (0: no type)
     void endRow();
+    // Once read: the room kept for more rows let go.
+    void squeeze();
 
 private:
     RecordsetTable& table(); // the values, unshared first
