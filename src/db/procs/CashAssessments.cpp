@@ -44,17 +44,17 @@ Recordset incomeLines(Connection& c, const QString& from, const QString& to, int
 Recordset receiptsBetween(Connection& c, const QString& from, const QString& to)
 {
     const auto [receipts, values] = receiptsPaidBetween(from, to);
-    QVector<QVector<QVariant>> rows;
+    Recordset rs({"ORNumber", "PaidDay", "Name", "RefNum", "Items", "Gross", "Amount"});
     QVariant receipt;
     double gross = 0, net = 0;
     int items = 0;
     const auto close = [&] {
-        if (rows.isEmpty())
+        if (rs.isEmpty())
             return;
-        QVector<QVariant>& row = rows.last();
-        row[4] = items;
-        row[5] = gross;
-        row[6] = toCentavo(net);
+        const int row = rs.recordCount() - 1;
+        rs.set(row, 4, items);
+        rs.set(row, 5, gross);
+        rs.set(row, 6, toCentavo(net));
     };
     c.forEachRow("SELECT k.RefNum, SUBSTR(k.TransDate, 1, 10) AS PaidDay, a.Name, k.AssessNum, COALESCE(a.Amount, 0), " +
                      kPaidLineNet + " FROM BILLING.tbCashCommunication k "
@@ -62,10 +62,10 @@ Recordset receiptsBetween(Connection& c, const QString& from, const QString& to)
                      "WHERE COALESCE(a.RecordStatus, '') = '' AND " + receipts + " "
                      "ORDER BY SUBSTR(k.TransDate, 1, 10), k.RefNum, k.TransDate, a.ItemID, COALESCE(a.LineNum, 0)",
                  values, [&](const QVector<QVariant>& line) {
-                     if (rows.isEmpty() || line.at(0) != receipt) {
+                     if (rs.isEmpty() || line.at(0) != receipt) {
                          close();
                          receipt = line.at(0);
-                         rows.append({receipt.toString(), line.at(1).toString(), line.at(2), line.at(3), 0, 0.0, 0.0});
+                         rs.addRow({receipt.toString(), line.at(1).toString(), line.at(2), line.at(3), 0, 0.0, 0.0});
                          gross = net = 0;
                          items = 0;
                      }
@@ -74,7 +74,8 @@ Recordset receiptsBetween(Connection& c, const QString& from, const QString& to)
                      net += std::max(0.0, line.at(5).toDouble());
                  });
     close();
-    return Recordset({"ORNumber", "PaidDay", "Name", "RefNum", "Items", "Gross", "Amount"}, std::move(rows));
+    rs.squeeze();
+    return rs;
 }
 
 const ProcParam kStart{"@STARTDATE", QMetaType::QString, 30};
