@@ -121,6 +121,8 @@ private:
             m_tags.assign(size_t(m_size), m_uniform);
             m_tags.push_back(c.tag);
         }
+        if (m_words.capacity() == 0)
+            m_words.reserve(kFirstRoom);
         m_words.push_back(c.word);
         ++m_size;
     }
@@ -193,8 +195,20 @@ private:
     {
         // Written in place after the texts, then let go again when the same text is there.
         const size_t start = m_texts.size();
+        const qsizetype n = s.size();
+        const char16_t* const from = reinterpret_cast<const char16_t*>(s.constData());
+        qsizetype ascii = 0;
+        while (ascii < n && from[ascii] < 0x80)
+            ++ascii;
+        if (ascii == n) {
+            m_texts.resize(start + sizeof(quint32) + size_t(n));
+            char* const bytes = m_texts.data() + start + sizeof(quint32);
+            for (qsizetype i = 0; i < n; ++i)
+                bytes[i] = char(from[i]);
+            return settle(start, n, s.isNull());
+        }
         QStringEncoder toUtf8(QStringEncoder::Utf8);
-        m_texts.resize(start + sizeof(quint32) + size_t(toUtf8.requiredSpace(s.size())));
+        m_texts.resize(start + sizeof(quint32) + size_t(toUtf8.requiredSpace(n)));
         char* const bytes = m_texts.data() + start + sizeof(quint32);
         const qsizetype size = toUtf8.appendToBuffer(bytes, s) - bytes;
         return settle(start, size, s.isNull());
@@ -227,6 +241,8 @@ private:
         // A long column meets more texts again: it remembers more of them.
         if (m_recent.size() < kLongRecent && size_t(m_size) >= kLongRecent)
             m_recent.assign(kLongRecent, kNone);
+        else if (m_recent.empty())
+            m_recent.assign(kRecent, kNone);
         const size_t slot = qHashBits(bytes, length) & (m_recent.size() - 1);
         if (same(m_recent[slot])) {
             m_texts.resize(start);
@@ -241,6 +257,7 @@ private:
     static constexpr quint32 kNone = std::numeric_limits<quint32>::max();
     static constexpr size_t kRecent = 16;
     static constexpr size_t kLongRecent = 4096;
+    static constexpr size_t kFirstRoom = 32;
 
     qsizetype m_size = 0;
     quint8 m_uniform = Null;
@@ -251,7 +268,7 @@ private:
     std::vector<int> m_nullTypes;
     QVector<QVariant> m_other;
     quint32 m_lastText = kNone;
-    std::vector<quint32> m_recent = std::vector<quint32>(kRecent, kNone);
+    std::vector<quint32> m_recent; // hashed texts met lately; made with the first text not shared
 };
 
 } // namespace

@@ -23,6 +23,11 @@ const QString kAssessmentLines =
     "LEFT JOIN BILLING.tbCashCommunication k ON k.AssessNum = a.RefNum "
     "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID ";
 
+// Those lines' fields, named rather than x.*: a statement naming them is prepared once and kept.
+const QString kAssessmentLineFields =
+    "x.RefNum, x.Name, x.ItemID, x.ItemName, x.LineNum, x.Quantity, x.Amount, x.Discount, x.TransDate, x.TransDay, "
+    "x.Shift, x.UserID, x.RevenueID, x.Remarks, x.RevokedBy, x.DateRevoked, x.ORNumber, x.PaidDate, x.PaidDay, x.Status";
+
 // The cash desk's income: the paid lines of the receipts paid between two dates (of one shift,
 // 0: every shift), each at what the buyer paid for it. Gross is the line's stored amount.
 Recordset incomeLines(Connection& c, const QString& from, const QString& to, int shift = 0)
@@ -114,13 +119,9 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
             where += "AND a.RevenueID = ? ";
             values << c.text("@REVENUEID").trimmed();
         }
-        // Its columns named rather than x.*: a statement naming them is prepared once and kept.
-        Recordset lines = c.conn.query(
-            "SELECT x.RefNum, x.Name, x.ItemID, x.ItemName, x.LineNum, x.Quantity, x.Amount, x.Discount, x.TransDate, "
-            "x.TransDay, x.Shift, x.UserID, x.RevenueID, x.Remarks, x.RevokedBy, x.DateRevoked, x.ORNumber, x.PaidDate, "
-            "x.PaidDay, x.Status, NULL AS AmountIs FROM (" + kAssessmentLines + where +
-                ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID",
-            values);
+        Recordset lines = c.conn.query("SELECT " + kAssessmentLineFields + ", NULL AS AmountIs FROM (" + kAssessmentLines +
+                                           where + ") x ORDER BY Status, TransDate, RefNum, LineNum, ItemID",
+                                       values);
         return showingWhatWasPaidBetween(c.conn, std::move(lines), "RefNum", from, to);
     });
     // Assessments revoked between two dates, for one revenue (blank: all).
@@ -131,7 +132,9 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
             where += "AND a.RevenueID = ? ";
             values << c.text("@REVENUEID").trimmed();
         }
-        return c.conn.query("SELECT * FROM (" + kAssessmentLines + where + ") x ORDER BY DateRevoked, RefNum", values);
+        return c.conn.query("SELECT " + kAssessmentLineFields + " FROM (" + kAssessmentLines + where +
+                                ") x ORDER BY DateRevoked, RefNum",
+                            values);
     });
 
     // Writes one line of a cash assessment, dated now and pending (no record status) until the

@@ -103,8 +103,10 @@ Recordset pendingPatients(Connection& c, const QString& stationId, int option, i
         c.query(QString::fromLatin1(kPendingPatients[int(visits)][option == 1 ? 1 : 0][order == 1 ? 0 : 1]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
-    for (const QVector<QVariant>& r : rs.rows())
+    for (int at = 0; at < rs.recordCount(); ++at) {
+        const QVector<QVariant> r = rs.row(at);
         rows.append({text(r, 0), text(r, 1), text(r, 2), text(r, 3), text(r, 4), text(r, 5), text(r, 6)});
+    }
     return Recordset({"Hospital #", "Admission #", "Patient Name", "Room", "Station", "Station ID", "Bill"}, rows);
 }
 
@@ -150,9 +152,11 @@ Recordset paidAssessments(Connection& c, bool current, const std::optional<QStri
     const Recordset rs = c.query(QString::fromLatin1(kPaid[current ? 1 : 0][search ? 1 : 0]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
-    for (const QVector<QVariant>& r : rs.rows())
+    for (int at = 0; at < rs.recordCount(); ++at) {
+        const QVector<QVariant> r = rs.row(at);
         rows.append({text(r, 2).trimmed().compare(u"Y", Qt::CaseInsensitive) == 0 ? "*" : "", text(r, 0), text(r, 4),
                      text(r, 6), text(r, 7), shownDate(r.at(3)), shownDate(r.at(5)), text(r, 1)});
+    }
     return Recordset({" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"}, rows);
 }
 
@@ -195,7 +199,8 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
     const Recordset rs = c.query(QString::fromLatin1(kItems[revoked ? 1 : 0][current ? 1 : 0][search ? 1 : 0]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
-    for (const QVector<QVariant>& r : rs.rows()) {
+    for (int at = 0; at < rs.recordCount(); ++at) {
+        const QVector<QVariant> r = rs.row(at);
         const QString item = text(r, 3).isEmpty() ? text(r, 2) : text(r, 3);
         rows.append({text(r, 0), text(r, 1), item, shownNumber(r.at(4)), shownAmount(r.at(5)), text(r, 8),
                      shownDate(r.at(6)), text(r, 7)});
@@ -281,9 +286,11 @@ void registerProcs_WorkLists(ProcedureRegistry& r)
                   c.conn.query(key == "_7.1.1" ? admissions : key == "_7.2.1" ? visitsToday : visitsBefore, values);
               QVector<QVector<QVariant>> rows;
               rows.reserve(rs.recordCount());
-              for (const QVector<QVariant>& r : rs.rows())
+              for (int at = 0; at < rs.recordCount(); ++at) {
+                  const QVector<QVariant> r = rs.row(at);
                   rows.append({text(r, 0), text(r, 1), text(r, 2), text(r, 3), text(r, 4), shownDate(r.at(6)), text(r, 5),
                                text(r, 7), text(r, 8)});
+              }
               return Recordset(fields, rows);
           });
 }
