@@ -218,8 +218,9 @@ public:
 private:
     Connection() = default;
     void open(const QString& source, bool memory);
+    // `fewRows`: the caller wants the first row alone (a scalar).
     Recordset run(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
-                  bool wantRows, int* affected, const RowSink* sink = nullptr);
+                  bool wantRows, int* affected, const RowSink* sink = nullptr, bool fewRows = false);
     // The statement prepared for a text on this connection, kept for the next call: the lists
     // polled every few seconds and the statements of every save are parsed and planned once.
     // A statement that failed is forgotten, so the next call prepares it anew.
@@ -302,7 +303,7 @@ private:
     void pushSessionSettings();
     void migratePg();
     Recordset runPg(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
-                    bool wantRows, int* affected, const RowSink* sink = nullptr);
+                    bool wantRows, int* affected, const RowSink* sink = nullptr, bool fewRows = false);
 };
 
 // A transaction that rolls back unless committed.

@@ -33,7 +33,7 @@ bool isNullValue(const QVariant& v)
 
 Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                             const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected,
-                            const RowSink* sink)
+                            const RowSink* sink, bool fewRows)
 {
     pushSessionSettings();
     const QString stmt = dialect::toPostgresStatement(sql);
@@ -77,6 +77,89 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         if (guarded)
             savepoint.exec("ROLLBACK TO SAVEPOINT dalvo_statement");
     };
+    QVector<QVector<QVariant>> rows;
+    QVector<QVariant> row;
+    // Where a finished row goes: handed on, or kept.
+    const auto hand = [&] {
+        if (sink)
+            (*sink)(row);
+        else
+            rows.append(row);
+    };
+    // A listing is read through a cursor a batch at a time: the server's driver would otherwise
+    // hold the whole result beside the rows made from it, or, row by row, cost a result each.
+    // A scalar wants one row, which the kept statement below gives in one round trip.
+    if (wantRows && !fewRows && pg::readsThroughCursor(stmt)) {
+        QStringList names;
+        const QString numbered = pg::numberPlaceholders(stmt, &names);
+        QList<pg::BatchRead::Value> values;
+        values.reserve(names.size());
+        int nextPositional = 0;
+        for (const QString& name : names) {
+            QVariant v;
+            if (name.isEmpty())
+                v = nextPositional < positional.size() ? positional[nextPositional++] : QVariant();
+            else
+                for (const auto& [given, value] : named)
+                    if (QStringView(given).mid(given.startsWith(u':') ? 1 : 0) == name)
+                        v = value;
+            const QVariant bound = isNullValue(v) ? QVariant() : pg::toBound(v);
+            if (bound.isNull())
+                values.append({QByteArray(), true});
+            else if (bound.typeId() == QMetaType::QByteArray)
+                values.append({"\\x" + bound.toByteArray().toHex(), false});
+            else
+                values.append({bound.toString().toUtf8(), false});
+        }
+        QSqlError failure;
+        QStringList folded;
+        {
+            pg::BatchRead read(m_db, numbered, values, m_depth > 0);
+            QVector<QMetaType::Type> kinds;
+            // A text the row above held in the same column is shared, the new copy let go: a
+            // sorted listing repeats its dates, numbers and names from row to row.
+            QVector<QVariant> last;
+            // The row above's text as the server sent it, for as long as its batch is held.
+            std::vector<QByteArrayView> lastText;
+            bool first = true;
+            while (read.next()) {
+                const int n = read.fields();
+                if (first) {
+                    first = false;
+                    for (int i = 0; i < n; ++i) {
+                        folded << read.fieldName(i);
+                        kinds << pg::BatchRead::kindOf(read.fieldType(i));
+                    }
+                    last.resize(n);
+                    row = QVector<QVariant>(n);
+                }
+                lastText.assign(size_t(n), QByteArrayView());
+                const int count = read.rows();
+                for (int r = 0; r < count; ++r) {
+                    if (!sink)
+                        row = QVector<QVariant>(n);
+                    for (int i = 0; i < n; ++i) {
+                        if (kinds[i] != QMetaType::QString || read.isNull(r, i)) {
+                            row[i] = read.value(r, i);
+                            continue;
+                        }
+                        const QByteArrayView text(read.text(r, i), read.length(r, i));
+                        if (last[i].typeId() != QMetaType::QString || text != lastText[size_t(i)])
+                            last[i] = QString::fromUtf8(text);
+                        lastText[size_t(i)] = text;
+                        row[i] = last[i];
+                    }
+                    hand();
+                }
+            }
+            failure = read.failure();
+        }
+        if (failure.isValid()) {
+            undo();
+            throw failed(failure);
+        }
+        return Recordset(pg::spellFields(folded, sql), std::move(rows));
+    }
     // A statement with values is prepared on the server once per connection and kept; one
     // without runs as it is.
     const bool bound = !positional.isEmpty() || named.size() > 0;
@@ -134,8 +217,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         folded << rec.fieldName(i);
         types[i] = rec.field(i).typeID();
     }
-    QVector<QVector<QVariant>> rows;
-    QVector<QVariant> row(rec.count());
+    row = QVector<QVariant>(rec.count());
     // A text the row above held in the same column is shared, the new copy let go: a sorted
     // listing repeats its dates, numbers and names from row to row.
     QVector<QVariant> last(rec.count());
@@ -152,10 +234,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
             }
             row[i] = std::move(v);
         }
-        if (sink)
-            (*sink)(row);
-        else
-            rows.append(row);
+        hand();
     }
     if (q.lastError().isValid()) {
         forget(sql, st);

@@ -2,12 +2,14 @@
 #include "db/Dialect.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <vector>
 
 namespace db::pg {
 namespace {
@@ -155,6 +158,8 @@ QString connectOptions(int connectTimeoutSeconds)
         // INVENTORY is the default database: its tables are named without a schema.
         QStringLiteral("search_path=inventory,dalvo,public"),
         QStringLiteral("client_min_messages=warning"),
+        // A cursor is read to its end: planned for every row, as the statement alone would be.
+        QStringLiteral("cursor_tuple_fraction=1"),
         "idle_in_transaction_session_timeout=" + ms,
         "tcp_keepalives_idle=" + QString::number(idle),
         "tcp_keepalives_interval=" + QString::number(interval),
@@ -330,6 +335,318 @@ BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& 
     if (isLockTimeout(out.sqlState))
         out.error = kBusy;
     return out;
+}
+
+namespace {
+// Rows a cursor hands over per round trip: few enough that a batch stays small beside the
+// rows the desk keeps, many enough that the round trips cost nothing beside the rows.
+constexpr int kBatchRows = 4000;
+const char* const kDeclare = "DECLARE dalvo_rows NO SCROLL CURSOR FOR ";
+const QByteArray kFetch = "FETCH " + QByteArray::number(kBatchRows) + " FROM dalvo_rows";
+
+QSqlError lineFailure(PGconn* c)
+{
+    return QSqlError(QString::fromUtf8(c ? PQerrorMessage(c) : "").trimmed(), QString(), QSqlError::ConnectionError);
+}
+}
+
+BatchRead::BatchRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values, bool inTransaction)
+    : m_conn(connectionOf(db))
+    , m_ownTransaction(!inTransaction)
+{
+    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD || !PQenterPipelineMode(m_conn)) {
+        m_failure = lineFailure(m_conn);
+        return;
+    }
+    m_pipeline = true;
+    const QByteArray declare = kDeclare + statement.toUtf8();
+    std::vector<const char*> params;
+    params.reserve(size_t(values.size()));
+    for (const Value& v : values)
+        params.push_back(v.null ? nullptr : v.text.constData());
+    // One round trip: the transaction, the cursor and its first batch.
+    bool sent = !m_ownTransaction || PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    sent = sent && PQsendQueryParams(m_conn, declare.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+    m_declared = sent;
+    sent = sent && PQsendQueryParams(m_conn, kFetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (PQpipelineSync(m_conn))
+        ++m_pendingSyncs;
+    if (!sent)
+        m_failure = lineFailure(m_conn);
+}
+
+BatchRead::~BatchRead()
+{
+    finish();
+    PQclear(m_batch);
+}
+
+// Reads every result up to `syncs` ends of round trip, keeping the last batch of rows and the
+// first failure.
+bool BatchRead::collect(int syncs)
+{
+    while (syncs > 0 && m_pendingSyncs > 0) {
+        PGresult* r = PQgetResult(m_conn);
+        if (!r) {
+            if (PQstatus(m_conn) == CONNECTION_BAD) {
+                if (!m_failure.isValid())
+                    m_failure = lineFailure(m_conn);
+                m_pendingSyncs = 0;
+                return false;
+            }
+            continue;
+        }
+        switch (PQresultStatus(r)) {
+        case PGRES_PIPELINE_SYNC:
+            --m_pendingSyncs;
+            --syncs;
+            PQclear(r);
+            break;
+        case PGRES_TUPLES_OK:
+            PQclear(m_batch);
+            m_batch = r;
+            break;
+        case PGRES_FATAL_ERROR:
+        case PGRES_BAD_RESPONSE:
+        case PGRES_NONFATAL_ERROR:
+            if (!m_failure.isValid()) {
+                const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                const char* text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+                m_failure = code && *code ? QSqlError(QString(), QString::fromUtf8(text ? text : "").trimmed(),
+                                                      QSqlError::StatementError, QString::fromLatin1(code))
+                                          : lineFailure(m_conn);
+            }
+            PQclear(r);
+            break;
+        default:
+            PQclear(r);
+            break;
+        }
+    }
+    return !m_failure.isValid();
+}
+
+bool BatchRead::next()
+{
+    if (m_done || m_failure.isValid() || !m_pipeline)
+        return false;
+    const bool first = !m_started;
+    m_started = true;
+    if (!first) {
+        // A batch shorter than asked for was the last.
+        if (PQntuples(m_batch) < kBatchRows) {
+            m_done = true;
+            return false;
+        }
+        PQclear(m_batch);
+        m_batch = nullptr;
+        if (!PQsendQueryParams(m_conn, kFetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQpipelineSync(m_conn)) {
+            m_failure = lineFailure(m_conn);
+            return false;
+        }
+        ++m_pendingSyncs;
+    }
+    if (!collect(1) || !m_batch) {
+        if (!m_failure.isValid())
+            m_failure = lineFailure(m_conn);
+        return false;
+    }
+    // The first batch is given even when empty: it names the fields.
+    if (!first && PQntuples(m_batch) == 0) {
+        m_done = true;
+        return false;
+    }
+    return true;
+}
+
+void BatchRead::finish()
+{
+    if (!m_pipeline)
+        return;
+    m_pipeline = false;
+    if (PQstatus(m_conn) == CONNECTION_BAD)
+        return;
+    collect(m_pendingSyncs);
+    if (PQstatus(m_conn) == CONNECTION_BAD)
+        return;
+    // A transaction of its own ends here (a failed one is rolled back by its COMMIT); in the
+    // desk's transaction the cursor is closed, or, after a failure, goes with the rollback to
+    // the statement's savepoint.
+    const char* end = m_ownTransaction ? "COMMIT" : (m_declared && !m_failure.isValid() ? "CLOSE dalvo_rows" : nullptr);
+    if (end && PQsendQueryParams(m_conn, end, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(m_conn)) {
+        ++m_pendingSyncs;
+        const QSqlError before = m_failure;
+        collect(m_pendingSyncs);
+        if (!before.isValid() && m_failure.isValid() && PQstatus(m_conn) != CONNECTION_BAD)
+            m_failure = before;
+    }
+    PQexitPipelineMode(m_conn);
+}
+
+int BatchRead::rows() const { return m_batch ? PQntuples(m_batch) : 0; }
+int BatchRead::fields() const { return m_batch ? PQnfields(m_batch) : 0; }
+QString BatchRead::fieldName(int field) const { return QString::fromUtf8(PQfname(m_batch, field)); }
+int BatchRead::fieldType(int field) const { return int(PQftype(m_batch, field)); }
+bool BatchRead::isNull(int row, int field) const { return PQgetisnull(m_batch, row, field); }
+const char* BatchRead::text(int row, int field) const { return PQgetvalue(m_batch, row, field); }
+int BatchRead::length(int row, int field) const { return PQgetlength(m_batch, row, field); }
+
+QMetaType::Type BatchRead::kindOf(int typeOid)
+{
+    switch (typeOid) {
+    case 16: // bool
+        return QMetaType::Bool;
+    case 20: // int8
+        return QMetaType::LongLong;
+    case 21: // int2
+    case 23: // int4
+    case 24: // regproc
+    case 26: // oid
+    case 28: // xid
+    case 29: // cid
+        return QMetaType::Int;
+    case 700: // float4
+    case 701: // float8
+    case kNumericOid:
+        return QMetaType::Double;
+    case 702: // abstime
+    case 703: // reltime
+    case 1082: // date
+        return QMetaType::QDate;
+    case 1083: // time
+    case 1266: // timetz
+        return QMetaType::QTime;
+    case 1114: // timestamp
+    case 1184: // timestamptz
+        return QMetaType::QDateTime;
+    case 17: // bytea
+        return QMetaType::QByteArray;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+QVariant BatchRead::value(int row, int field) const
+{
+    const int type = fieldType(field);
+    const QMetaType::Type kind = kindOf(type);
+    if (PQgetisnull(m_batch, row, field))
+        return QVariant(QMetaType(kind), nullptr);
+    const char* val = PQgetvalue(m_batch, row, field);
+    const int len = PQgetlength(m_batch, row, field);
+    switch (kind) {
+    case QMetaType::Bool:
+        return fromField(QVariant(val[0] == 't'), type);
+    case QMetaType::LongLong:
+        // The driver gives a count or any other positive int8 unsigned.
+        if (val[0] == '-')
+            return QVariant(QByteArray::fromRawData(val, len).toLongLong());
+        return QVariant(QByteArray::fromRawData(val, len).toULongLong());
+    case QMetaType::Int:
+        return QVariant(QByteArray::fromRawData(val, len).toInt());
+    case QMetaType::Double: {
+        bool ok = false;
+        double d = QByteArray::fromRawData(val, len).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(val, "NaN") == 0)
+                d = qQNaN();
+            else if (qstricmp(val, "Infinity") == 0)
+                d = qInf();
+            else if (qstricmp(val, "-Infinity") == 0)
+                d = -qInf();
+            else
+                return QVariant();
+        }
+        return fromField(QVariant(d), type);
+    }
+    case QMetaType::QDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(val, len), Qt::ISODate));
+    case QMetaType::QTime:
+        return QVariant(QTime::fromString(QString::fromLatin1(val, len), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        QString s = QString::fromLatin1(val, len);
+        // "+05" as ISO dates want it: "+05:00".
+        if (!s.endsWith(u'Z') && s.size() > 3 && (s.at(s.size() - 3) == u'+' || s.at(s.size() - 3) == u'-'))
+            s.append(QLatin1String(":00"));
+        return QVariant(QDateTime::fromString(s, Qt::ISODate).toLocalTime());
+    }
+    case QMetaType::QByteArray: {
+        size_t n = 0;
+        unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);
+        QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(n));
+        PQfreemem(data);
+        return QVariant(bytes);
+    }
+    default:
+        return QVariant(QString::fromUtf8(val, len));
+    }
+}
+
+QString numberPlaceholders(const QString& sql, QStringList* names)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QStringList seen;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A literal or a quoted name, its doubled quotes included, goes as it is.
+            qsizetype j = i + 1;
+            while (j < n && !(sql[j] == c && (j + 1 >= n || sql[j + 1] != c)))
+                j += sql[j] == c ? 2 : 1;
+            out += QStringView(sql).mid(i, std::min(n, j + 1) - i);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype j = sql.indexOf(u'\n', i);
+            j = j < 0 ? n : j;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u'?') {
+            seen << QString();
+            out += u'$' + QString::number(seen.size());
+            ++i;
+        } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
+            out += QLatin1String("::");
+            i += 2;
+        } else if (c == u':' && i + 1 < n && isWord(sql[i + 1]) && (i == 0 || !isWord(sql[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && isWord(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            qsizetype at = seen.indexOf(name);
+            if (at < 0) {
+                seen << name;
+                at = seen.size() - 1;
+            }
+            out += u'$' + QString::number(at + 1);
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    if (names)
+        *names = seen;
+    return out;
+}
+
+bool readsThroughCursor(const QString& statement)
+{
+    // A cursor takes a query alone; one that writes or locks (a data-changing WITH, SELECT
+    // INTO, FOR UPDATE) runs as it is.
+    static const QRegularExpression query(QStringLiteral("^\\s*(SELECT|WITH|VALUES)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writes(QStringLiteral("\\b(INSERT|UPDATE|DELETE|INTO|SHARE)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return query.match(statement).hasMatch() && !writes.match(statement).hasMatch();
 }
 
 QVariant toBound(const QVariant& v)
