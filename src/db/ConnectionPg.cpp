@@ -86,13 +86,14 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         else
             rows.append(row);
     };
-    // A listing is read through a cursor a batch at a time: the server's driver would otherwise
-    // hold the whole result beside the rows made from it, or, row by row, cost a result each.
-    // A scalar wants one row, which the kept statement below gives in one round trip.
-    if (wantRows && !fewRows && pg::readsThroughCursor(stmt)) {
+    // A listing is read a row at a time as the server sends it, each row made from its own
+    // small result and let go: the driver's whole-result read would hold every value as text
+    // beside the rows made from it, and its row-at-a-time read costs more than the rows. A
+    // scalar wants one row, which the kept statement below gives.
+    if (wantRows && !fewRows && pg::isQuery(stmt)) {
         QStringList names;
         const QString numbered = pg::numberPlaceholders(stmt, &names);
-        QList<pg::BatchRead::Value> values;
+        QList<pg::RowRead::Value> values;
         values.reserve(names.size());
         int nextPositional = 0;
         for (const QString& name : names) {
@@ -114,45 +115,47 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         QSqlError failure;
         QStringList folded;
         {
-            pg::BatchRead read(m_db, numbered, values, m_depth > 0);
+            pg::RowRead read(m_db, numbered, values);
+            int n = 0;
             QVector<QMetaType::Type> kinds;
             // A text the row above held in the same column is shared, the new copy let go: a
             // sorted listing repeats its dates, numbers and names from row to row.
             QVector<QVariant> last;
-            // The row above's text as the server sent it, for as long as its batch is held.
             std::vector<QByteArrayView> lastText;
+            const auto describe = [&] {
+                n = read.fields();
+                for (int i = 0; i < n; ++i) {
+                    folded << read.fieldName(i);
+                    kinds << pg::RowRead::kindOf(read.fieldType(i));
+                }
+                last.resize(n);
+                lastText.resize(size_t(n));
+                row = QVector<QVariant>(n);
+            };
             bool first = true;
             while (read.next()) {
-                const int n = read.fields();
-                if (first) {
-                    first = false;
-                    for (int i = 0; i < n; ++i) {
-                        folded << read.fieldName(i);
-                        kinds << pg::BatchRead::kindOf(read.fieldType(i));
-                    }
-                    last.resize(n);
+                if (std::exchange(first, false))
+                    describe();
+                else if (!sink)
                     row = QVector<QVariant>(n);
-                }
-                lastText.assign(size_t(n), QByteArrayView());
-                const int count = read.rows();
-                for (int r = 0; r < count; ++r) {
-                    if (!sink)
-                        row = QVector<QVariant>(n);
-                    for (int i = 0; i < n; ++i) {
-                        if (kinds[i] != QMetaType::QString || read.isNull(r, i)) {
-                            row[i] = read.value(r, i);
-                            continue;
-                        }
-                        const QByteArrayView text(read.text(r, i), read.length(r, i));
-                        if (last[i].typeId() != QMetaType::QString || text != lastText[size_t(i)])
-                            last[i] = QString::fromUtf8(text);
-                        lastText[size_t(i)] = text;
-                        row[i] = last[i];
+                for (int i = 0; i < n; ++i) {
+                    if (kinds[i] != QMetaType::QString || read.isNull(i)) {
+                        row[i] = read.value(i);
+                        // The row above's text is let go with it: nothing to share after a null.
+                        last[i] = QVariant();
+                        continue;
                     }
-                    hand();
+                    const QByteArrayView text(read.text(i), read.length(i));
+                    if (last[i].typeId() != QMetaType::QString || text != lastText[size_t(i)])
+                        last[i] = QString::fromUtf8(text);
+                    lastText[size_t(i)] = text;
+                    row[i] = last[i];
                 }
+                hand();
             }
             failure = read.failure();
+            if (first && !failure.isValid())
+                describe();
         }
         if (failure.isValid()) {
             undo();

@@ -158,8 +158,6 @@ QString connectOptions(int connectTimeoutSeconds)
         // INVENTORY is the default database: its tables are named without a schema.
         QStringLiteral("search_path=inventory,dalvo,public"),
         QStringLiteral("client_min_messages=warning"),
-        // A cursor is read to its end: planned for every row, as the statement alone would be.
-        QStringLiteral("cursor_tuple_fraction=1"),
         "idle_in_transaction_session_timeout=" + ms,
         "tcp_keepalives_idle=" + QString::number(idle),
         "tcp_keepalives_interval=" + QString::number(interval),
@@ -338,77 +336,73 @@ BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& 
 }
 
 namespace {
-// Rows a cursor hands over per round trip: few enough that a batch stays small beside the
-// rows the desk keeps, many enough that the round trips cost nothing beside the rows.
-constexpr int kBatchRows = 4000;
-const char* const kDeclare = "DECLARE dalvo_rows NO SCROLL CURSOR FOR ";
-const QByteArray kFetch = "FETCH " + QByteArray::number(kBatchRows) + " FROM dalvo_rows";
-
 QSqlError lineFailure(PGconn* c)
 {
     return QSqlError(QString::fromUtf8(c ? PQerrorMessage(c) : "").trimmed(), QString(), QSqlError::ConnectionError);
 }
 }
 
-BatchRead::BatchRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values, bool inTransaction)
+RowRead::RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values)
     : m_conn(connectionOf(db))
-    , m_ownTransaction(!inTransaction)
 {
-    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD || !PQenterPipelineMode(m_conn)) {
-        m_failure = lineFailure(m_conn);
-        return;
-    }
-    m_pipeline = true;
-    const QByteArray declare = kDeclare + statement.toUtf8();
     std::vector<const char*> params;
     params.reserve(size_t(values.size()));
     for (const Value& v : values)
         params.push_back(v.null ? nullptr : v.text.constData());
-    // One round trip: the transaction, the cursor and its first batch.
-    bool sent = !m_ownTransaction || PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    sent = sent && PQsendQueryParams(m_conn, declare.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-    m_declared = sent;
-    sent = sent && PQsendQueryParams(m_conn, kFetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    if (PQpipelineSync(m_conn))
-        ++m_pendingSyncs;
-    if (!sent)
+    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD ||
+        !PQsendQueryParams(m_conn, statement.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr,
+                           nullptr, 0)) {
         m_failure = lineFailure(m_conn);
+        return;
+    }
+    m_sent = true;
+    PQsetSingleRowMode(m_conn);
 }
 
-BatchRead::~BatchRead()
+RowRead::~RowRead()
 {
-    finish();
-    PQclear(m_batch);
+    // A read left part way (the rows' taker failed) is read to its end: the connection is then
+    // free for the next statement, in the state the statement left it.
+    while (m_sent && !m_done && next()) {
+    }
+    PQclear(m_row);
+    PQclear(m_previous);
+    PQclear(m_fields);
 }
 
-// Reads every result up to `syncs` ends of round trip, keeping the last batch of rows and the
-// first failure.
-bool BatchRead::collect(int syncs)
+bool RowRead::next()
 {
-    while (syncs > 0 && m_pendingSyncs > 0) {
+    if (!m_sent || m_done)
+        return false;
+    // The row before stays held until this one is in: its texts are compared with this one's.
+    PQclear(m_previous);
+    m_previous = m_row;
+    m_row = nullptr;
+    for (;;) {
         PGresult* r = PQgetResult(m_conn);
         if (!r) {
-            if (PQstatus(m_conn) == CONNECTION_BAD) {
-                if (!m_failure.isValid())
-                    m_failure = lineFailure(m_conn);
-                m_pendingSyncs = 0;
-                return false;
-            }
-            continue;
+            m_done = true;
+            if (!m_failure.isValid() && (PQstatus(m_conn) == CONNECTION_BAD || !m_ended))
+                m_failure = lineFailure(m_conn);
+            return false;
         }
         switch (PQresultStatus(r)) {
-        case PGRES_PIPELINE_SYNC:
-            --m_pendingSyncs;
-            --syncs;
-            PQclear(r);
-            break;
+        case PGRES_SINGLE_TUPLE:
+            if (m_failure.isValid())
+                break;
+            m_row = r;
+            return true;
         case PGRES_TUPLES_OK:
-            PQclear(m_batch);
-            m_batch = r;
+        case PGRES_COMMAND_OK:
+            m_ended = true;
+            // The end of the rows names the fields, for a statement that gave none.
+            if (!m_fields && !m_failure.isValid()) {
+                m_fields = r;
+                continue;
+            }
             break;
-        case PGRES_FATAL_ERROR:
-        case PGRES_BAD_RESPONSE:
-        case PGRES_NONFATAL_ERROR:
+        default:
+            m_ended = true;
             if (!m_failure.isValid()) {
                 const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
                 const char* text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
@@ -416,83 +410,21 @@ bool BatchRead::collect(int syncs)
                                                       QSqlError::StatementError, QString::fromLatin1(code))
                                           : lineFailure(m_conn);
             }
-            PQclear(r);
-            break;
-        default:
-            PQclear(r);
             break;
         }
+        PQclear(r);
     }
-    return !m_failure.isValid();
 }
 
-bool BatchRead::next()
-{
-    if (m_done || m_failure.isValid() || !m_pipeline)
-        return false;
-    const bool first = !m_started;
-    m_started = true;
-    if (!first) {
-        // A batch shorter than asked for was the last.
-        if (PQntuples(m_batch) < kBatchRows) {
-            m_done = true;
-            return false;
-        }
-        PQclear(m_batch);
-        m_batch = nullptr;
-        if (!PQsendQueryParams(m_conn, kFetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
-            !PQpipelineSync(m_conn)) {
-            m_failure = lineFailure(m_conn);
-            return false;
-        }
-        ++m_pendingSyncs;
-    }
-    if (!collect(1) || !m_batch) {
-        if (!m_failure.isValid())
-            m_failure = lineFailure(m_conn);
-        return false;
-    }
-    // The first batch is given even when empty: it names the fields.
-    if (!first && PQntuples(m_batch) == 0) {
-        m_done = true;
-        return false;
-    }
-    return true;
-}
+const PGresult* RowRead::described() const { return m_row ? m_row : m_fields; }
+int RowRead::fields() const { return described() ? PQnfields(described()) : 0; }
+QString RowRead::fieldName(int field) const { return QString::fromUtf8(PQfname(described(), field)); }
+int RowRead::fieldType(int field) const { return int(PQftype(described(), field)); }
+bool RowRead::isNull(int field) const { return PQgetisnull(m_row, 0, field); }
+const char* RowRead::text(int field) const { return PQgetvalue(m_row, 0, field); }
+int RowRead::length(int field) const { return PQgetlength(m_row, 0, field); }
 
-void BatchRead::finish()
-{
-    if (!m_pipeline)
-        return;
-    m_pipeline = false;
-    if (PQstatus(m_conn) == CONNECTION_BAD)
-        return;
-    collect(m_pendingSyncs);
-    if (PQstatus(m_conn) == CONNECTION_BAD)
-        return;
-    // A transaction of its own ends here (a failed one is rolled back by its COMMIT); in the
-    // desk's transaction the cursor is closed, or, after a failure, goes with the rollback to
-    // the statement's savepoint.
-    const char* end = m_ownTransaction ? "COMMIT" : (m_declared && !m_failure.isValid() ? "CLOSE dalvo_rows" : nullptr);
-    if (end && PQsendQueryParams(m_conn, end, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(m_conn)) {
-        ++m_pendingSyncs;
-        const QSqlError before = m_failure;
-        collect(m_pendingSyncs);
-        if (!before.isValid() && m_failure.isValid() && PQstatus(m_conn) != CONNECTION_BAD)
-            m_failure = before;
-    }
-    PQexitPipelineMode(m_conn);
-}
-
-int BatchRead::rows() const { return m_batch ? PQntuples(m_batch) : 0; }
-int BatchRead::fields() const { return m_batch ? PQnfields(m_batch) : 0; }
-QString BatchRead::fieldName(int field) const { return QString::fromUtf8(PQfname(m_batch, field)); }
-int BatchRead::fieldType(int field) const { return int(PQftype(m_batch, field)); }
-bool BatchRead::isNull(int row, int field) const { return PQgetisnull(m_batch, row, field); }
-const char* BatchRead::text(int row, int field) const { return PQgetvalue(m_batch, row, field); }
-int BatchRead::length(int row, int field) const { return PQgetlength(m_batch, row, field); }
-
-QMetaType::Type BatchRead::kindOf(int typeOid)
+QMetaType::Type RowRead::kindOf(int typeOid)
 {
     switch (typeOid) {
     case 16: // bool
@@ -527,14 +459,14 @@ QMetaType::Type BatchRead::kindOf(int typeOid)
     }
 }
 
-QVariant BatchRead::value(int row, int field) const
+QVariant RowRead::value(int field) const
 {
     const int type = fieldType(field);
     const QMetaType::Type kind = kindOf(type);
-    if (PQgetisnull(m_batch, row, field))
+    if (PQgetisnull(m_row, 0, field))
         return QVariant(QMetaType(kind), nullptr);
-    const char* val = PQgetvalue(m_batch, row, field);
-    const int len = PQgetlength(m_batch, row, field);
+    const char* val = PQgetvalue(m_row, 0, field);
+    const int len = PQgetlength(m_row, 0, field);
     switch (kind) {
     case QMetaType::Bool:
         return fromField(QVariant(val[0] == 't'), type);
@@ -639,14 +571,10 @@ QString numberPlaceholders(const QString& sql, QStringList* names)
     return out;
 }
 
-bool readsThroughCursor(const QString& statement)
+bool isQuery(const QString& statement)
 {
-    // A cursor takes a query alone; one that writes or locks (a data-changing WITH, SELECT
-    // INTO, FOR UPDATE) runs as it is.
     static const QRegularExpression query(QStringLiteral("^\\s*(SELECT|WITH|VALUES)\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression writes(QStringLiteral("\\b(INSERT|UPDATE|DELETE|INTO|SHARE)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return query.match(statement).hasMatch() && !writes.match(statement).hasMatch();
+    return query.match(statement).hasMatch();
 }
 
 QVariant toBound(const QVariant& v)

@@ -84,50 +84,47 @@ struct BatchResult {
 // for more than a moment.
 BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting = {});
 
-// A statement's rows read through a cursor a batch at a time, so that neither the server's
-// driver nor the desk holds a long result whole. The statement names its values $1, $2, ...
-// and they go bound as text (a null as a null), typed by the statement's context. Outside a
-// transaction the cursor runs in one of its own; inside one it runs in it. The cursor (and a
-// transaction of its own) is closed however the read ends.
-class BatchRead {
+// A statement's rows read from the server one at a time as they come (libpq's single-row
+// mode), so that a long result is never held whole by the driver beside the rows made from it.
+// The statement names its values $1, $2, ... and they go bound as text (a null as a null),
+// typed by the statement's context, in one round trip. A read left part way is read to its end.
+class RowRead {
 public:
     struct Value {
         QByteArray text;
         bool null = false;
     };
-    BatchRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values, bool inTransaction);
-    ~BatchRead();
-    BatchRead(const BatchRead&) = delete;
-    BatchRead& operator=(const BatchRead&) = delete;
-    // Reads the next batch: false at the end or on a failure (failure() then says which).
+    RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values);
+    ~RowRead();
+    RowRead(const RowRead&) = delete;
+    RowRead& operator=(const RowRead&) = delete;
+    // The next row: false at the end or on a failure (failure() then says which).
     bool next();
-    int rows() const;
+    // The fields, known once a row was read or the rows ended.
     int fields() const;
     QString fieldName(int field) const;
     int fieldType(int field) const;
-    // A value as the server's Qt driver gives it, then through fromField: the kind follows
-    // the column's type, a null keeps it.
-    QVariant value(int row, int field) const;
-    // Raw access for texts: shared by the caller from row to row.
-    bool isNull(int row, int field) const;
-    const char* text(int row, int field) const;
-    int length(int row, int field) const;
+    // A value of the row as the server's Qt driver gives it, then through fromField: the kind
+    // follows the column's type, a null keeps it.
+    QVariant value(int field) const;
+    // The row's text as the server sent it: held until the next row after this one is read.
+    bool isNull(int field) const;
+    const char* text(int field) const;
+    int length(int field) const;
     // The driver's kind for a column type (text for a type it does not know).
     static QMetaType::Type kindOf(int typeOid);
-    // The first failure: empty code when the line to the server failed.
+    // The first failure: no code when the line to the server failed.
     const QSqlError& failure() const { return m_failure; }
 
 private:
-    bool collect(int results);
-    void finish();
+    const ::pg_result* described() const;
     ::pg_conn* m_conn = nullptr;
-    ::pg_result* m_batch = nullptr;
-    bool m_ownTransaction = false;
-    bool m_declared = false;
-    bool m_started = false;
+    ::pg_result* m_row = nullptr;
+    ::pg_result* m_previous = nullptr;
+    ::pg_result* m_fields = nullptr;
+    bool m_sent = false;
+    bool m_ended = false;
     bool m_done = false;
-    bool m_pipeline = false;
-    int m_pendingSyncs = 0;
     QSqlError m_failure;
 };
 
@@ -135,8 +132,8 @@ private:
 // turn, and each ":name" by its first place. `names` gets, per number, the name (empty for a
 // "?"). Literals, quoted names, comments and "::" casts are left as they are.
 QString numberPlaceholders(const QString& sql, QStringList* names);
-// Whether a statement can be read through a cursor: a query that changes nothing.
-bool readsThroughCursor(const QString& statement);
+// Whether a statement is a query (its rows are read as they come).
+bool isQuery(const QString& statement);
 
 // Values as PostgreSQL should see them: text that the statement's context types (as SQLite
 // does), with trailing blanks cut, since text compares blind to them.
