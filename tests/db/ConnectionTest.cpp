@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <limits>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -269,19 +268,18 @@ TEST(Connection, AFailedStatementUndoesOnlyItselfAtEveryDepth)
 
 // A listing that fails part way, kept or handed on, undoes only itself: the transaction it ran
 // in goes on and commits, and outside one the connection is usable at once. The last row's
-// figure overflows on both engines, after the rows before it were made.
+// figure overflows on both engines, after the rows before it were sent (nothing sorts them).
 TEST(Connection, AReadFailingPartWayUndoesOnlyItself)
 {
     auto c = db::Connection::openMemory();
     const QString sql = "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000) "
-                        "SELECT k, ABS(CASE WHEN k = 3000 THEN CAST(? AS BIGINT) ELSE k END) AS Figure FROM n ORDER BY k";
-    const QVariantList tooLow{std::numeric_limits<qlonglong>::min()};
+                        "SELECT k, ABS(CASE WHEN k = 3000 THEN -9223372036854775807 - 1 ELSE k END) AS Figure FROM n";
     const struct {
         const char* road;
         std::function<void()> read;
     } roads[] = {
-        {"kept", [&] { c->query(sql, tooLow); }},
-        {"handed on", [&] { c->forEachRow(sql, tooLow, [](const QVector<QVariant>&) {}); }},
+        {"kept", [&] { c->query(sql); }},
+        {"handed on", [&] { c->forEachRow(sql, {}, [](const QVector<QVariant>&) {}); }},
     };
     int key = 0;
     const auto insert = [&] { c->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES (?, 1)", {QString::number(++key)}); };
@@ -305,7 +303,7 @@ TEST(Connection, AReadFailingPartWayUndoesOnlyItself)
         t.commit();
     }
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM tbChargeSlipTerminal").toInt(), 6);
-    EXPECT_EQ(c->query(sql, {3000}).recordCount(), 3000);
+    EXPECT_EQ(c->query(QString(sql).replace("k = 3000", "k = 0")).recordCount(), 3000);
 }
 
 // A value of every column type comes back from a listing, kept or handed on, as the driver
