@@ -227,9 +227,13 @@ private:
     struct Prepared {
         explicit Prepared(const QSqlDatabase& db)
             : query(db)
+            , db(db)
         {
         }
+        ~Prepared() { pg::releaseStatement(db, rowStatement); }
         QSqlQuery query;
+        QSqlDatabase db;
+        QByteArray rowStatement; // on the server: its name there, prepared for reading rows as they come
         bool ready = false; // prepared
         bool busy = false;  // running now
     };

@@ -77,6 +77,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         if (guarded)
             savepoint.exec("ROLLBACK TO SAVEPOINT dalvo_statement");
     };
+    const bool bound = !positional.isEmpty() || named.size() > 0;
     QVector<QVector<QVariant>> rows;
     QVector<QVariant> row;
     // Where a finished row goes: handed on, or kept.
@@ -112,10 +113,20 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
             else
                 values.append({bound.toString().toUtf8(), false});
         }
+        // A statement with values is prepared on the server once per connection and kept, as
+        // below; one without, or naming no columns (*), is planned for this read alone.
+        const std::shared_ptr<Prepared> kept = bound && !sql.contains(u'*') ? statement(sql) : nullptr;
+        if (kept)
+            kept->busy = true;
+        const auto free = qScopeGuard([&] {
+            if (kept)
+                kept->busy = false;
+        });
+        const bool reused = kept && !kept->rowStatement.isEmpty();
         QSqlError failure;
         QStringList folded;
         {
-            pg::RowRead read(m_db, numbered, values);
+            pg::RowRead read(m_db, numbered, values, kept ? &kept->rowStatement : nullptr);
             int n = 0;
             QVector<QMetaType::Type> kinds;
             // A text the row above held in the same column is shared, the new copy let go: a
@@ -158,14 +169,18 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                 describe();
         }
         if (failure.isValid()) {
+            if (kept)
+                forget(sql, kept);
             undo();
+            // A table whose columns changed since the statement was kept: prepared anew, once.
+            if (reused && failure.nativeErrorCode() == QLatin1String("0A000"))
+                return runPg(sql, positional, named, wantRows, affected, sink);
             throw failed(failure);
         }
         return Recordset(pg::spellFields(folded, sql), std::move(rows));
     }
     // A statement with values is prepared on the server once per connection and kept; one
     // without runs as it is.
-    const bool bound = !positional.isEmpty() || named.size() > 0;
     const std::shared_ptr<Prepared> st = bound ? statement(sql) : std::make_shared<Prepared>(m_db);
     st->busy = true;
     const auto done = qScopeGuard([&] { st->busy = false; });

@@ -342,16 +342,38 @@ QSqlError lineFailure(PGconn* c)
 }
 }
 
-RowRead::RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values)
+RowRead::RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values, QByteArray* kept)
     : m_conn(connectionOf(db))
 {
     std::vector<const char*> params;
     params.reserve(size_t(values.size()));
     for (const Value& v : values)
         params.push_back(v.null ? nullptr : v.text.constData());
-    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD ||
-        !PQsendQueryParams(m_conn, statement.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr,
-                           nullptr, 0)) {
+    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD) {
+        m_failure = lineFailure(m_conn);
+        return;
+    }
+    if (kept && kept->isEmpty()) {
+        static std::atomic<quint64> serial{0};
+        const QByteArray name = "dalvo_rows_" + QByteArray::number(++serial);
+        PGresult* r = PQprepare(m_conn, name.constData(), statement.toUtf8().constData(), int(params.size()), nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) {
+            const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            const char* text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            m_failure = code && *code ? QSqlError(QString(), QString::fromUtf8(text ? text : "").trimmed(),
+                                                  QSqlError::StatementError, QString::fromLatin1(code))
+                                      : lineFailure(m_conn);
+        }
+        PQclear(r);
+        if (!ok)
+            return;
+        *kept = name;
+    }
+    const bool sent = kept ? PQsendQueryPrepared(m_conn, kept->constData(), int(params.size()), params.data(), nullptr, nullptr, 0)
+                           : PQsendQueryParams(m_conn, statement.toUtf8().constData(), int(params.size()), nullptr,
+                                               params.data(), nullptr, nullptr, 0);
+    if (!sent) {
         m_failure = lineFailure(m_conn);
         return;
     }
@@ -414,6 +436,14 @@ bool RowRead::next()
         }
         PQclear(r);
     }
+}
+
+void releaseStatement(const QSqlDatabase& db, const QByteArray& name)
+{
+    PGconn* c = name.isEmpty() ? nullptr : connectionOf(db);
+    if (!c || PQstatus(c) == CONNECTION_BAD || PQtransactionStatus(c) != PQTRANS_IDLE && PQtransactionStatus(c) != PQTRANS_INTRANS)
+        return;
+    PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));
 }
 
 const PGresult* RowRead::described() const { return m_row ? m_row : m_fields; }

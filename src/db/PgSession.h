@@ -94,7 +94,9 @@ public:
         QByteArray text;
         bool null = false;
     };
-    RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values);
+    // `kept`: the name the statement is prepared under on the server, kept by the caller for
+    // the next read (prepared now when empty); null: parsed and planned for this read alone.
+    RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values, QByteArray* kept = nullptr);
     ~RowRead();
     RowRead(const RowRead&) = delete;
     RowRead& operator=(const RowRead&) = delete;
@@ -127,6 +129,10 @@ private:
     bool m_done = false;
     QSqlError m_failure;
 };
+
+// Lets go of a statement prepared under `name` on the server (RowRead's kept one), unless the
+// connection is gone or busy.
+void releaseStatement(const QSqlDatabase& db, const QByteArray& name);
 
 // The statement with its placeholders numbered as the server's own ($1, $2, ...): each "?" in
 // turn, and each ":name" by its first place. `names` gets, per number, the name (empty for a
