@@ -340,6 +340,16 @@ QSqlError lineFailure(PGconn* c)
 {
     return QSqlError(QString::fromUtf8(c ? PQerrorMessage(c) : "").trimmed(), QString(), QSqlError::ConnectionError);
 }
+// A failed result as the driver reports it: the server's message and code; one without a code
+// was met on the line.
+QSqlError resultFailure(PGconn* c, const PGresult* r)
+{
+    const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    return code && *code ? QSqlError(QString(), QString::fromUtf8(text ? text : "").trimmed(), QSqlError::StatementError,
+                                     QString::fromLatin1(code))
+                         : lineFailure(c);
+}
 }
 
 RowRead::RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values, QByteArray* kept)
@@ -358,13 +368,8 @@ RowRead::RowRead(const QSqlDatabase& db, const QString& statement, const QList<V
         const QByteArray name = "dalvo_rows_" + QByteArray::number(++serial);
         PGresult* r = PQprepare(m_conn, name.constData(), statement.toUtf8().constData(), int(params.size()), nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok) {
-            const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-            const char* text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-            m_failure = code && *code ? QSqlError(QString(), QString::fromUtf8(text ? text : "").trimmed(),
-                                                  QSqlError::StatementError, QString::fromLatin1(code))
-                                      : lineFailure(m_conn);
-        }
+        if (!ok)
+            m_failure = resultFailure(m_conn, r);
         PQclear(r);
         if (!ok)
             return;
@@ -425,13 +430,8 @@ bool RowRead::next()
             break;
         default:
             m_ended = true;
-            if (!m_failure.isValid()) {
-                const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-                const char* text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-                m_failure = code && *code ? QSqlError(QString(), QString::fromUtf8(text ? text : "").trimmed(),
-                                                      QSqlError::StatementError, QString::fromLatin1(code))
-                                          : lineFailure(m_conn);
-            }
+            if (!m_failure.isValid())
+                m_failure = resultFailure(m_conn, r);
             break;
         }
         PQclear(r);
