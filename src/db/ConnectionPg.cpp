@@ -105,13 +105,13 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                 for (const auto& [given, value] : named)
                     if (QStringView(given).mid(given.startsWith(u':') ? 1 : 0) == name)
                         v = value;
-            const QVariant bound = isNullValue(v) ? QVariant() : pg::toBound(v);
-            if (bound.isNull())
+            const QVariant as = isNullValue(v) ? QVariant() : pg::toBound(v);
+            if (as.isNull())
                 values.append({QByteArray(), true});
-            else if (bound.typeId() == QMetaType::QByteArray)
-                values.append({"\\x" + bound.toByteArray().toHex(), false});
+            else if (as.typeId() == QMetaType::QByteArray)
+                values.append({"\\x" + as.toByteArray().toHex(), false});
             else
-                values.append({bound.toString().toUtf8(), false});
+                values.append({as.toString().toUtf8(), false});
         }
         // A statement with values is prepared on the server once per connection and kept, as
         // below; one without, or naming no columns (*), is planned for this read alone.
