@@ -418,7 +418,7 @@ void Connection::setCommandTimeout(int seconds)
 
 Recordset Connection::run(const QString& sql, const QVariantList& positional,
                           const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected,
-                          const RowSink* sink)
+                          const RowSink* sink, bool fewRows)
 {
     if (m_statementWatcher)
         m_statementWatcher(sql, positional);
@@ -430,7 +430,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     if (m_server) {
         ensureConnected();
         try {
-            return runPg(sql, positional, named, wantRows, affected, sink);
+            return runPg(sql, positional, named, wantRows, affected, sink, fewRows);
         } catch (const platform::AppError&) {
             // A read that met a connection lost since the last look runs again once it is
             // re-opened; anything else is told.
@@ -438,7 +438,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
                 throw;
         }
         ensureConnected();
-        return runPg(sql, positional, named, wantRows, affected, sink);
+        return runPg(sql, positional, named, wantRows, affected, sink, fewRows);
     }
     const std::shared_ptr<Prepared> st = statement(sql);
     st->busy = true;
@@ -546,13 +546,13 @@ int Connection::execute(const QString& sql, Named named)
 
 QVariant Connection::scalar(const QString& sql, const Params& params)
 {
-    Recordset rs = query(sql, params);
+    Recordset rs = run(sql, params, {}, true, nullptr, nullptr, true);
     return rs.isEmpty() || rs.fieldCount() == 0 ? QVariant() : rs.at(0, 0);
 }
 
 QVariant Connection::scalar(const QString& sql, Named named)
 {
-    Recordset rs = query(sql, named);
+    Recordset rs = run(sql, {}, QList<std::pair<QString, QVariant>>(named), true, nullptr, nullptr, true);
     return rs.isEmpty() || rs.fieldCount() == 0 ? QVariant() : rs.at(0, 0);
 }
 

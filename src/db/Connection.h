@@ -218,17 +218,22 @@ public:
 private:
     Connection() = default;
     void open(const QString& source, bool memory);
+    // `fewRows`: the caller wants the first row alone (a scalar).
     Recordset run(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
-                  bool wantRows, int* affected, const RowSink* sink = nullptr);
+                  bool wantRows, int* affected, const RowSink* sink = nullptr, bool fewRows = false);
     // The statement prepared for a text on this connection, kept for the next call: the lists
     // polled every few seconds and the statements of every save are parsed and planned once.
     // A statement that failed is forgotten, so the next call prepares it anew.
     struct Prepared {
         explicit Prepared(const QSqlDatabase& db)
             : query(db)
+            , db(db)
         {
         }
+        ~Prepared() { pg::releaseStatement(db, rowStatement); }
         QSqlQuery query;
+        QSqlDatabase db;
+        QByteArray rowStatement; // on the server: its name there, prepared for reading rows as they come
         bool ready = false; // prepared
         bool busy = false;  // running now
     };
@@ -302,7 +307,7 @@ private:
     void pushSessionSettings();
     void migratePg();
     Recordset runPg(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
-                    bool wantRows, int* affected, const RowSink* sink = nullptr);
+                    bool wantRows, int* affected, const RowSink* sink = nullptr, bool fewRows = false);
 };
 
 // A transaction that rolls back unless committed.

@@ -33,7 +33,7 @@ bool isNullValue(const QVariant& v)
 
 Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                             const QList<std::pair<QString, QVariant>>& named, bool wantRows, int* affected,
-                            const RowSink* sink)
+                            const RowSink* sink, bool fewRows)
 {
     pushSessionSettings();
     const QString stmt = dialect::toPostgresStatement(sql);
@@ -77,9 +77,114 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         if (guarded)
             savepoint.exec("ROLLBACK TO SAVEPOINT dalvo_statement");
     };
+    const bool bound = !positional.isEmpty() || named.size() > 0;
+    // A listing is read a row at a time as the server sends it, each row made from its own
+    // small result and let go: the driver's whole-result read would hold every value as text
+    // beside the rows made from it, and its row-at-a-time read costs more than the rows. A
+    // scalar wants one row, which the kept statement below gives.
+    if (wantRows && !fewRows && pg::isQuery(stmt)) {
+        QStringList names;
+        const QString numbered = pg::numberPlaceholders(stmt, &names);
+        QList<pg::RowRead::Value> values;
+        values.reserve(names.size());
+        int nextPositional = 0;
+        for (const QString& name : names) {
+            QVariant v;
+            if (name.isEmpty())
+                v = nextPositional < positional.size() ? positional[nextPositional++] : QVariant();
+            else
+                for (const auto& [given, value] : named)
+                    if (QStringView(given).mid(given.startsWith(u':') ? 1 : 0) == name)
+                        v = value;
+            const QVariant as = isNullValue(v) ? QVariant() : pg::toBound(v);
+            if (as.isNull())
+                values.append({QByteArray(), true});
+            else if (as.typeId() == QMetaType::QByteArray)
+                values.append({"\\x" + as.toByteArray().toHex(), false});
+            else
+                values.append({as.toString().toUtf8(), false});
+        }
+        // A statement with values is prepared on the server once per connection and kept, as
+        // below; one without, or naming no columns (*), is planned for this read alone.
+        const std::shared_ptr<Prepared> kept = bound && !sql.contains(u'*') ? statement(sql) : nullptr;
+        if (kept)
+            kept->busy = true;
+        const auto free = qScopeGuard([&] {
+            if (kept)
+                kept->busy = false;
+        });
+        const bool reused = kept && !kept->rowStatement.isEmpty();
+        QSqlError failure;
+        QStringList folded;
+        Recordset rs;
+        {
+            pg::RowRead read(m_db, numbered, values, kept ? &kept->rowStatement : nullptr);
+            int n = 0;
+            QVector<QVariant> row;
+            QVector<QMetaType::Type> kinds;
+            // A text the row above held in the same column is shared, the new copy let go: a
+            // sorted listing repeats its dates, numbers and names from row to row.
+            QVector<QVariant> last;
+            std::vector<QByteArrayView> lastText;
+            const auto describe = [&] {
+                n = read.fields();
+                for (int i = 0; i < n; ++i) {
+                    folded << read.fieldName(i);
+                    kinds << pg::RowRead::kindOf(read.fieldType(i));
+                }
+                last.resize(n);
+                lastText.resize(size_t(n));
+                row = QVector<QVariant>(n);
+                rs = Recordset(pg::spellFields(folded, sql));
+            };
+            bool first = true;
+            while (read.next()) {
+                if (std::exchange(first, false))
+                    describe();
+                if (!sink) {
+                    // Kept in the record set's columns, a text straight from the server's bytes.
+                    for (int i = 0; i < n; ++i) {
+                        if (kinds[i] == QMetaType::QString && !read.isNull(i))
+                            rs.appendText(i, read.text(i), read.length(i));
+                        else
+                            rs.append(i, read.value(i));
+                    }
+                    rs.endRow();
+                    continue;
+                }
+                for (int i = 0; i < n; ++i) {
+                    if (kinds[i] != QMetaType::QString || read.isNull(i)) {
+                        row[i] = read.value(i);
+                        // The row above's text is let go with it: nothing to share after a null.
+                        last[i] = QVariant();
+                        continue;
+                    }
+                    const QByteArrayView text(read.text(i), read.length(i));
+                    if (last[i].typeId() != QMetaType::QString || text != lastText[size_t(i)])
+                        last[i] = QString::fromUtf8(text);
+                    lastText[size_t(i)] = text;
+                    row[i] = last[i];
+                }
+                (*sink)(row);
+            }
+            failure = read.failure();
+            if (first && !failure.isValid())
+                describe();
+        }
+        if (failure.isValid()) {
+            if (kept)
+                forget(sql, kept);
+            undo();
+            // A table whose columns changed since the statement was kept: prepared anew, once.
+            if (reused && failure.nativeErrorCode() == QLatin1String("0A000"))
+                return runPg(sql, positional, named, wantRows, affected, sink);
+            throw failed(failure);
+        }
+        rs.squeeze();
+        return rs;
+    }
     // A statement with values is prepared on the server once per connection and kept; one
     // without runs as it is.
-    const bool bound = !positional.isEmpty() || named.size() > 0;
     const std::shared_ptr<Prepared> st = bound ? statement(sql) : std::make_shared<Prepared>(m_db);
     st->busy = true;
     const auto done = qScopeGuard([&] { st->busy = false; });

@@ -2,12 +2,14 @@
 #include "db/Dialect.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <vector>
 
 namespace db::pg {
 namespace {
@@ -330,6 +333,278 @@ BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& 
     if (isLockTimeout(out.sqlState))
         out.error = kBusy;
     return out;
+}
+
+namespace {
+QSqlError lineFailure(PGconn* c)
+{
+    return QSqlError(QString::fromUtf8(c ? PQerrorMessage(c) : "").trimmed(), QString(), QSqlError::ConnectionError);
+}
+// A failed result as the driver reports it: the server's message and code; one without a code
+// was met on the line.
+QSqlError resultFailure(PGconn* c, const PGresult* r)
+{
+    const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    return code && *code ? QSqlError(QString(), QString::fromUtf8(text ? text : "").trimmed(), QSqlError::StatementError,
+                                     QString::fromLatin1(code))
+                         : lineFailure(c);
+}
+}
+
+RowRead::RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values, QByteArray* kept)
+    : m_conn(connectionOf(db))
+{
+    std::vector<const char*> params;
+    params.reserve(size_t(values.size()));
+    for (const Value& v : values)
+        params.push_back(v.null ? nullptr : v.text.constData());
+    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD) {
+        m_failure = lineFailure(m_conn);
+        return;
+    }
+    if (kept && kept->isEmpty()) {
+        static std::atomic<quint64> serial{0};
+        const QByteArray name = "dalvo_rows_" + QByteArray::number(++serial);
+        PGresult* r = PQprepare(m_conn, name.constData(), statement.toUtf8().constData(), int(params.size()), nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            m_failure = resultFailure(m_conn, r);
+        PQclear(r);
+        if (!ok)
+            return;
+        *kept = name;
+    }
+    const bool sent = kept ? PQsendQueryPrepared(m_conn, kept->constData(), int(params.size()), params.data(), nullptr, nullptr, 0)
+                           : PQsendQueryParams(m_conn, statement.toUtf8().constData(), int(params.size()), nullptr,
+                                               params.data(), nullptr, nullptr, 0);
+    if (!sent) {
+        m_failure = lineFailure(m_conn);
+        return;
+    }
+    m_sent = true;
+    PQsetSingleRowMode(m_conn);
+}
+
+RowRead::~RowRead()
+{
+    // A read left part way (the rows' taker failed) is read to its end: the connection is then
+    // free for the next statement, in the state the statement left it.
+    while (m_sent && !m_done && next()) {
+    }
+    PQclear(m_row);
+    PQclear(m_previous);
+    PQclear(m_fields);
+}
+
+bool RowRead::next()
+{
+    if (!m_sent || m_done)
+        return false;
+    // The row before stays held until this one is in: its texts are compared with this one's.
+    PQclear(m_previous);
+    m_previous = m_row;
+    m_row = nullptr;
+    for (;;) {
+        PGresult* r = PQgetResult(m_conn);
+        if (!r) {
+            m_done = true;
+            if (!m_failure.isValid() && (PQstatus(m_conn) == CONNECTION_BAD || !m_ended))
+                m_failure = lineFailure(m_conn);
+            return false;
+        }
+        switch (PQresultStatus(r)) {
+        case PGRES_SINGLE_TUPLE:
+            if (m_failure.isValid())
+                break;
+            m_row = r;
+            return true;
+        case PGRES_TUPLES_OK:
+        case PGRES_COMMAND_OK:
+            m_ended = true;
+            // The end of the rows names the fields, for a statement that gave none.
+            if (!m_fields && !m_failure.isValid()) {
+                m_fields = r;
+                continue;
+            }
+            break;
+        default:
+            m_ended = true;
+            if (!m_failure.isValid())
+                m_failure = resultFailure(m_conn, r);
+            break;
+        }
+        PQclear(r);
+    }
+}
+
+void releaseStatement(const QSqlDatabase& db, const QByteArray& name)
+{
+    PGconn* c = name.isEmpty() ? nullptr : connectionOf(db);
+    if (!c || PQstatus(c) == CONNECTION_BAD || PQtransactionStatus(c) != PQTRANS_IDLE && PQtransactionStatus(c) != PQTRANS_INTRANS)
+        return;
+    PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));
+}
+
+const PGresult* RowRead::described() const { return m_row ? m_row : m_fields; }
+int RowRead::fields() const { return described() ? PQnfields(described()) : 0; }
+QString RowRead::fieldName(int field) const { return QString::fromUtf8(PQfname(described(), field)); }
+int RowRead::fieldType(int field) const { return int(PQftype(described(), field)); }
+bool RowRead::isNull(int field) const { return PQgetisnull(m_row, 0, field); }
+const char* RowRead::text(int field) const { return PQgetvalue(m_row, 0, field); }
+int RowRead::length(int field) const { return PQgetlength(m_row, 0, field); }
+
+QMetaType::Type RowRead::kindOf(int typeOid)
+{
+    switch (typeOid) {
+    case 16: // bool
+        return QMetaType::Bool;
+    case 20: // int8
+        return QMetaType::LongLong;
+    case 21: // int2
+    case 23: // int4
+    case 24: // regproc
+    case 26: // oid
+    case 28: // xid
+    case 29: // cid
+        return QMetaType::Int;
+    case 700: // float4
+    case 701: // float8
+    case kNumericOid:
+        return QMetaType::Double;
+    case 702: // abstime
+    case 703: // reltime
+    case 1082: // date
+        return QMetaType::QDate;
+    case 1083: // time
+    case 1266: // timetz
+        return QMetaType::QTime;
+    case 1114: // timestamp
+    case 1184: // timestamptz
+        return QMetaType::QDateTime;
+    case 17: // bytea
+        return QMetaType::QByteArray;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+QVariant RowRead::value(int field) const
+{
+    const int type = fieldType(field);
+    const QMetaType::Type kind = kindOf(type);
+    if (PQgetisnull(m_row, 0, field))
+        return QVariant(QMetaType(kind), nullptr);
+    const char* val = PQgetvalue(m_row, 0, field);
+    const int len = PQgetlength(m_row, 0, field);
+    switch (kind) {
+    case QMetaType::Bool:
+        return fromField(QVariant(val[0] == 't'), type);
+    case QMetaType::LongLong:
+        // The driver gives a count or any other positive int8 unsigned.
+        if (val[0] == '-')
+            return QVariant(QByteArray::fromRawData(val, len).toLongLong());
+        return QVariant(QByteArray::fromRawData(val, len).toULongLong());
+    case QMetaType::Int:
+        return QVariant(QByteArray::fromRawData(val, len).toInt());
+    case QMetaType::Double: {
+        bool ok = false;
+        double d = QByteArray::fromRawData(val, len).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(val, "NaN") == 0)
+                d = qQNaN();
+            else if (qstricmp(val, "Infinity") == 0)
+                d = qInf();
+            else if (qstricmp(val, "-Infinity") == 0)
+                d = -qInf();
+            else
+                return QVariant();
+        }
+        return fromField(QVariant(d), type);
+    }
+    case QMetaType::QDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(val, len), Qt::ISODate));
+    case QMetaType::QTime:
+        return QVariant(QTime::fromString(QString::fromLatin1(val, len), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        QString s = QString::fromLatin1(val, len);
+        // "+05" as ISO dates want it: "+05:00".
+        if (!s.endsWith(u'Z') && s.size() > 3 && (s.at(s.size() - 3) == u'+' || s.at(s.size() - 3) == u'-'))
+            s.append(QLatin1String(":00"));
+        return QVariant(QDateTime::fromString(s, Qt::ISODate).toLocalTime());
+    }
+    case QMetaType::QByteArray: {
+        size_t n = 0;
+        unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);
+        QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(n));
+        PQfreemem(data);
+        return QVariant(bytes);
+    }
+    default:
+        return QVariant(QString::fromUtf8(val, len));
+    }
+}
+
+QString numberPlaceholders(const QString& sql, QStringList* names)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QStringList seen;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A literal or a quoted name, its doubled quotes included, goes as it is.
+            qsizetype j = i + 1;
+            while (j < n && !(sql[j] == c && (j + 1 >= n || sql[j + 1] != c)))
+                j += sql[j] == c ? 2 : 1;
+            out += QStringView(sql).mid(i, std::min(n, j + 1) - i);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype j = sql.indexOf(u'\n', i);
+            j = j < 0 ? n : j;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u'?') {
+            seen << QString();
+            out += u'$' + QString::number(seen.size());
+            ++i;
+        } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
+            out += QLatin1String("::");
+            i += 2;
+        } else if (c == u':' && i + 1 < n && isWord(sql[i + 1]) && (i == 0 || !isWord(sql[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && isWord(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            qsizetype at = seen.indexOf(name);
+            if (at < 0) {
+                seen << name;
+                at = seen.size() - 1;
+            }
+            out += u'$' + QString::number(at + 1);
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    if (names)
+        *names = seen;
+    return out;
+}
+
+bool isQuery(const QString& statement)
+{
+    static const QRegularExpression query(QStringLiteral("^\\s*(SELECT|WITH|VALUES)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return query.match(statement).hasMatch();
 }
 
 QVariant toBound(const QVariant& v)

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 
+struct pg_conn;
+struct pg_result;
+
 // The PostgreSQL side of db::Connection: the seven databases are schemas of one server
 // database, and what the engine does differently from SQLite is settled here and in
 // db/Dialect, so the rest of the program runs the same statements on both.
@@ -80,6 +83,63 @@ struct BatchResult {
 // `waiting`: what the clerk is told (db::setWaitListener) should the batch wait on another desk
 // for more than a moment.
 BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting = {});
+
+// A statement's rows read from the server one at a time as they come (libpq's single-row
+// mode), so that a long result is never held whole by the driver beside the rows made from it.
+// The statement names its values $1, $2, ... and they go bound as text (a null as a null),
+// typed by the statement's context, in one round trip. A read left part way is read to its end.
+class RowRead {
+public:
+    struct Value {
+        QByteArray text;
+        bool null = false;
+    };
+    // `kept`: the name the statement is prepared under on the server, kept by the caller for
+    // the next read (prepared now when empty); null: parsed and planned for this read alone.
+    RowRead(const QSqlDatabase& db, const QString& statement, const QList<Value>& values, QByteArray* kept = nullptr);
+    ~RowRead();
+    RowRead(const RowRead&) = delete;
+    RowRead& operator=(const RowRead&) = delete;
+    // The next row: false at the end or on a failure (failure() then says which).
+    bool next();
+    // The fields, known once a row was read or the rows ended.
+    int fields() const;
+    QString fieldName(int field) const;
+    int fieldType(int field) const;
+    // A value of the row as the server's Qt driver gives it, then through fromField: the kind
+    // follows the column's type, a null keeps it.
+    QVariant value(int field) const;
+    // The row's text as the server sent it: held until the next row after this one is read.
+    bool isNull(int field) const;
+    const char* text(int field) const;
+    int length(int field) const;
+    // The driver's kind for a column type (text for a type it does not know).
+    static QMetaType::Type kindOf(int typeOid);
+    // The first failure: no code when the line to the server failed.
+    const QSqlError& failure() const { return m_failure; }
+
+private:
+    const ::pg_result* described() const;
+    ::pg_conn* m_conn = nullptr;
+    ::pg_result* m_row = nullptr;
+    ::pg_result* m_previous = nullptr;
+    ::pg_result* m_fields = nullptr;
+    bool m_sent = false;
+    bool m_ended = false;
+    bool m_done = false;
+    QSqlError m_failure;
+};
+
+// Lets go of a statement prepared under `name` on the server (RowRead's kept one), unless the
+// connection is gone or busy.
+void releaseStatement(const QSqlDatabase& db, const QByteArray& name);
+
+// The statement with its placeholders numbered as the server's own ($1, $2, ...): each "?" in
+// turn, and each ":name" by its first place. `names` gets, per number, the name (empty for a
+// "?"). Literals, quoted names, comments and "::" casts are left as they are.
+QString numberPlaceholders(const QString& sql, QStringList* names);
+// Whether a statement is a query (its rows are read as they come).
+bool isQuery(const QString& statement);
 
 // Values as PostgreSQL should see them: text that the statement's context types (as SQLite
 // does), with trailing blanks cut, since text compares blind to them.

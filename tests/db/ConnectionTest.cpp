@@ -1,8 +1,13 @@
 #include "db/Connection.h"
 #include "db/DataFolder.h"
+#include "db/Dialect.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -259,6 +264,89 @@ TEST(Connection, AFailedStatementUndoesOnlyItselfAtEveryDepth)
     fails();
     insert("7");
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM tbChargeSlipTerminal").toInt(), 6);
+}
+
+// A listing that fails part way, kept or handed on, undoes only itself: the transaction it ran
+// in goes on and commits, and outside one the connection is usable at once. The last row's
+// figure overflows on both engines, after the rows before it were sent (nothing sorts them).
+TEST(Connection, AReadFailingPartWayUndoesOnlyItself)
+{
+    auto c = db::Connection::openMemory();
+    const QString sql = "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000) "
+                        "SELECT k, ABS(CASE WHEN k = 3000 THEN -9223372036854775807 - 1 ELSE k END) AS Figure FROM n";
+    const struct {
+        const char* road;
+        std::function<void()> read;
+    } roads[] = {
+        {"kept", [&] { c->query(sql); }},
+        {"handed on", [&] { c->forEachRow(sql, {}, [](const QVector<QVariant>&) {}); }},
+    };
+    int key = 0;
+    const auto insert = [&] { c->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES (?, 1)", {QString::number(++key)}); };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        {
+            db::Transaction t(*c);
+            insert();
+            try {
+                road.read();
+                ADD_FAILURE() << "the read went through";
+            } catch (const platform::AppError& e) {
+                EXPECT_EQ(db::failureOf(e.description()), db::Failure::Statement) << e.description().toStdString();
+            }
+            insert();
+            t.commit();
+        }
+        EXPECT_THROW(road.read(), platform::AppError);
+        db::Transaction t(*c);
+        insert();
+        t.commit();
+    }
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM tbChargeSlipTerminal").toInt(), 6);
+    EXPECT_EQ(c->query(QString(sql).replace("k = 3000", "k = 0")).recordCount(), 3000);
+}
+
+// A value of every column type comes back from a listing, kept or handed on, as the driver
+// gives it for one value read alone: the same kind, the same value, a null as a null.
+TEST(Connection, EveryColumnTypeReadsAsTheDriverGivesIt)
+{
+    auto c = db::Connection::openMemory();
+    const QStringList columns{
+        "CAST(7 AS SMALLINT)", "CAST(-7 AS INTEGER)", "CAST(9000000000 AS BIGINT)", "CAST(-9000000000 AS BIGINT)",
+        "CAST(12 AS NUMERIC)", "CAST(12.34567 AS NUMERIC)", "CAST(0.1 AS DOUBLE PRECISION)", "CAST(2.5 AS REAL)",
+        "CAST(1 AS BOOLEAN)", "CAST(0 AS BOOLEAN)", "'Peña ü'", "CAST('O''NEIL  ' AS VARCHAR(20))", "''",
+        "CAST(NULL AS INTEGER)", "CAST(NULL AS BIGINT)", "CAST(NULL AS NUMERIC)", "CAST(NULL AS VARCHAR(5))",
+        "CAST(NULL AS BOOLEAN)", "CAST('2026-02-03' AS DATE)", "CAST('2026-02-03 14:05:06.5' AS TIMESTAMP)",
+        "CAST('14:05:06' AS TIME)", "CAST(? AS BYTEA)", "CAST(? AS TEXT)", "COUNT(*)", "SUM(1.5)",
+    };
+    QStringList fields;
+    for (int i = 0; i < columns.size(); ++i)
+        fields << columns[i] + " AS V" + QString::number(i);
+    const QString sql = "SELECT " + fields.join(", ") + " FROM tbChargeSlipTerminal";
+    c->execute("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES ('1', 1)");
+    const QVariantList values{QByteArray("\x00\x01'\xff", 4), "x'y"};
+    const db::Recordset kept = c->query(sql, values);
+    QVector<QVariant> handed;
+    c->forEachRow(sql, values, [&](const QVector<QVariant>& row) { handed = row; });
+    // The driver's own read of the single row.
+    QSqlQuery q(c->qt());
+    ASSERT_TRUE(q.prepare(c->isServer() ? db::dialect::toPostgresStatement(sql) : sql));
+    q.addBindValue(values[0]);
+    q.addBindValue(values[1]);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    ASSERT_EQ(kept.recordCount(), 1);
+    ASSERT_EQ(handed.size(), columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(columns[i].toStdString());
+        const QVariant driver = c->isServer() ? db::pg::fromField(q.value(i), q.record().field(i).typeID()) : q.value(i);
+        EXPECT_EQ(kept.fields().value(i), "V" + QString::number(i));
+        for (const QVariant& v : {kept.at(0, i), handed[i]}) {
+            EXPECT_EQ(v.typeId(), driver.typeId());
+            EXPECT_EQ(v.isNull(), driver.isNull());
+            EXPECT_EQ(v, driver);
+        }
+    }
 }
 
 TEST(Connection, FailedStatementRaisesWithTheServerText)
