@@ -429,12 +429,20 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         throw sqlError(kNulText);
     if (m_server) {
         ensureConnected();
+        // Rows already handed on cannot be taken back: a listing cut part way is told, not read
+        // again from its start (a report would count its first rows twice).
+        bool handed = false;
+        const RowSink counted = [&](const QVector<QVariant>& row) {
+            handed = true;
+            (*sink)(row);
+        };
         try {
-            return runPg(sql, positional, named, wantRows, affected, sink, fewRows);
+            return runPg(sql, positional, named, wantRows, affected, sink ? &counted : nullptr, fewRows);
         } catch (const platform::AppError&) {
             // A read that met a connection lost since the last look runs again once it is
             // re-opened; anything else is told.
-            if (!m_lost || m_depth > 0 || m_pinned || g_reconnecting || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+            if (!m_lost || handed || m_depth > 0 || m_pinned || g_reconnecting
+                || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
                 throw;
         }
         ensureConnected();

@@ -241,6 +241,33 @@ TEST_F(ServerOutage, SavesGoOnAcrossAnImmediateRestart)
     EXPECT_EQ(run.last().second.posted, Posted::Saved);
 }
 
+// A listing handed on as it is read whose session ends part way is told as a lost connection:
+// the rows handed on before are never handed on again from a new line, which a report adding
+// them up would count twice.
+TEST_F(ServerOutage, AListingCutPartWayIsToldAndNoRowIsHandedOnTwice)
+{
+    auto other = testsupport::secondConnection(conn());
+    const QVariant pid = conn().scalar("SELECT pg_backend_pid()");
+    const int lines = 2000000;
+    qint64 handed = 0, last = 0;
+    bool again = false;
+    try {
+        conn().forEachRow("SELECT k FROM generate_series(1, ?) AS g(k)", {lines}, [&](const QVector<QVariant>& row) {
+            if (handed++ == 0)
+                other->scalar("SELECT pg_terminate_backend(CAST(? AS integer), 5000)", {pid});
+            again = again || row.at(0).toLongLong() <= last;
+            last = row.at(0).toLongLong();
+        });
+        ADD_FAILURE() << "the listing went through";
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(db::failureOf(e.description()), db::Failure::ConnectionLost) << e.description().toStdString();
+    }
+    EXPECT_FALSE(again) << "rows handed on again";
+    EXPECT_LT(handed, lines);
+    // The next read opens the line again.
+    EXPECT_EQ(conn().scalar("SELECT 1").toInt(), 1);
+}
+
 TEST_F(ServerOutage, ACommitCutOffIsToldAsTheServerRecordedIt)
 {
     holdCommitsForAStandby();
