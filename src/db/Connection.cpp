@@ -127,6 +127,10 @@ namespace {
 const QString kUnconfirmedLead = QStringLiteral("The database server did not confirm the ");
 }
 
+const QString kNotKeptText = QStringLiteral(
+    "Its mark could not be kept on this workstation's disk, so the answer will not outlive the desk: check whether "
+    "it went through before the desk is closed.");
+
 QString unconfirmedText(const QString& work)
 {
     return work.isEmpty() || work == QLatin1String("save") ? kUnconfirmedText : kUnconfirmedLead + work + ".";
@@ -589,7 +593,8 @@ void Connection::beginTrans(const QString& work)
             return pg::runBatch(
                 m_db, QStringLiteral(
                           "BEGIN; SELECT pg_advisory_xact_lock(20151); "
-                          "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text); "
+                          "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text) || ' ' || "
+                          "CAST(extract(epoch FROM written) AS text); "
                           "SAVEPOINT dalvo_statement"),
                 kSaveWaitText);
         };
@@ -612,7 +617,8 @@ void Connection::beginTrans(const QString& work)
             throw sqlError(opened.error);
         }
         m_mark = m_session.process.isEmpty() ? SaveMark() : m_session;
-        m_mark.token = m_session.process.isEmpty() ? QString() : opened.lastValue;
+        m_mark.token = m_session.process.isEmpty() ? QString() : opened.lastValue.section(u' ', 0, 0);
+        m_mark.written = m_mark.token.isEmpty() ? QString() : opened.lastValue.section(u' ', 1, 1);
         m_statementSavepoint = StatementSavepoint::Ready;
     } else if (m_depth == 0)
         execute("BEGIN IMMEDIATE");
@@ -660,7 +666,7 @@ void Connection::ensureConnected()
         return;
     if (m_lost || !pg::stillOpen(m_db))
         reconnect();
-    if (!m_unconfirmed.isEmpty() && !m_settling)
+    if ((!m_unconfirmed.isEmpty() || awaitedsaves::hasNotices()) && !m_settling)
         settleAtAction();
 }
 
@@ -708,9 +714,21 @@ Connection::Outcome Connection::askOutcome(const SaveMark& mark)
         }
         over = ended();
     }
-    if (!scalar(QStringLiteral("SELECT 1 FROM dalvo.save_mark WHERE token = CAST(? AS uuid)"), {mark.token}).isNull())
+    // No mark says nothing was saved only while the server still keeps the marks of that time:
+    // it clears those older than kMarkDays. When the save was begun is known by the server's own
+    // clock (the mark's time, else its session's start, which came before it); a day's margin
+    // for a clock set back meanwhile. Not known, it may be older.
+    const int found =
+        scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM dalvo.save_mark WHERE token = CAST(? AS uuid)) THEN 1 "
+                              "WHEN CAST(NULLIF(?, '') AS numeric) > extract(epoch FROM now() - CAST(? AS integer) * "
+                              "interval '1 day') THEN 0 ELSE 2 END"),
+               {mark.token, mark.written.isEmpty() ? mark.sessionStart : mark.written, kMarkDays - 1})
+            .toInt();
+    if (found == 1)
         return Outcome::Committed;
-    return over ? Outcome::Aborted : Outcome::Pending;
+    if (!over)
+        return Outcome::Pending;
+    return found == 2 ? Outcome::Gone : Outcome::Aborted;
 }
 
 QList<SettledSave> Connection::settleUnconfirmedSaves(Settled* pending)
@@ -738,7 +756,10 @@ QList<SettledSave> Connection::settleUnconfirmedSaves(Settled* pending)
             ++it;
             continue;
         }
-        settled.append({outcome == Outcome::Committed ? Settled::Committed : Settled::Aborted, it->save});
+        settled.append({outcome == Outcome::Committed ? Settled::Committed
+                         : outcome == Outcome::Gone   ? Settled::Unanswerable
+                                                      : Settled::Aborted,
+                        it->save});
         awaitedsaves::forget(it->mark.token);
         it = m_unconfirmed.erase(it);
     }
@@ -750,34 +771,44 @@ QString Connection::awaitedKey() const
     return m_server ? m_server->host + ":" + QString::number(m_server->port) + "/" + m_server->database : QString();
 }
 
-void Connection::keepAwaited(const Unconfirmed& u) const
+bool Connection::keepAwaited(const SaveMark& mark, const UnconfirmedSave& save)
 {
-    if (u.mark.isEmpty() || !m_server)
-        return;
-    awaitedsaves::keep(QJsonObject{{"server", awaitedKey()},
-                                   {"token", u.mark.token},
-                                   {"process", u.mark.process},
-                                   {"sessionStart", u.mark.sessionStart},
-                                   {"serverStart", u.mark.serverStart},
-                                   {"document", u.save.document},
-                                   {"number", u.save.number},
-                                   {"where", u.save.where},
-                                   {"subject", u.save.subject},
-                                   {"label", u.save.label},
-                                   {"work", u.save.work},
-                                   {"kept", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    if (mark.isEmpty() || !m_server)
+        return false;
+    if (!m_holder)
+        m_holder = std::make_shared<awaitedsaves::Holder>();
+    return awaitedsaves::keep(QJsonObject{{"server", awaitedKey()},
+                                          {"token", mark.token},
+                                          {"process", mark.process},
+                                          {"sessionStart", mark.sessionStart},
+                                          {"serverStart", mark.serverStart},
+                                          {"written", mark.written},
+                                          {"document", save.document},
+                                          {"number", save.number},
+                                          {"where", save.where},
+                                          {"subject", save.subject},
+                                          {"label", save.label},
+                                          {"work", save.work},
+                                          {"kept", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
+                              *m_holder);
 }
 
 void Connection::takeUpAwaitedSaves()
 {
     if (!m_server)
         return;
-    for (const QJsonObject& m : awaitedsaves::of(awaitedKey())) {
+    if (!m_holder)
+        m_holder = std::make_shared<awaitedsaves::Holder>();
+    const QList<QJsonObject> taken = awaitedsaves::takeUp(awaitedKey(), *m_holder);
+    // What reading the file found (a damaged file set aside) is told now, at the sign-in.
+    awaitedsaves::tellNotices();
+    for (const QJsonObject& m : taken) {
         const QString token = m.value("token").toString();
         if (std::any_of(m_unconfirmed.cbegin(), m_unconfirmed.cend(), [&](const Unconfirmed& u) { return u.mark.token == token; }))
             continue;
         Unconfirmed u;
-        u.mark = {token, m.value("process").toString(), m.value("sessionStart").toString(), m.value("serverStart").toString()};
+        u.mark = {token, m.value("process").toString(), m.value("sessionStart").toString(), m.value("serverStart").toString(),
+                  m.value("written").toString()};
         u.save.document = m.value("document").toString();
         u.save.number = m.value("number").toString();
         u.save.where = m.value("where").toString();
@@ -805,6 +836,7 @@ void Connection::settleAtAction()
     if (settledListener())
         for (const SettledSave& s : settled)
             settledListener()(s);
+    awaitedsaves::tellNotices();
 }
 
 platform::AppError Connection::lostConnection()
@@ -851,21 +883,33 @@ void Connection::commitPg()
 {
     const SaveMark mark = std::exchange(m_mark, SaveMark());
     m_statementSavepoint = StatementSavepoint::None;
+    // The save's mark on the workstation's disk, forgotten once the server has answered for it.
+    bool kept = false;
+    const auto answered = [&] {
+        if (kept)
+            awaitedsaves::forget(mark.token);
+    };
     if (!m_lost) {
-        if (m_statementWatcher)
-            m_statementWatcher(QStringLiteral("COMMIT"), {});
         // The server ends a failed transaction's COMMIT as a rollback, without an error.
         if (pg::inFailedTransaction(m_db)) {
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
             throw sqlError(QStringLiteral("A statement of this transaction failed; nothing of it was committed."));
         }
+        // On the disk before COMMIT leaves the desk: a desk that ends while it waits (closed,
+        // killed, the power lost) leaves its answer to the next sign-in here.
+        kept = keepAwaited(mark, m_document);
+        if (m_statementWatcher)
+            m_statementWatcher(QStringLiteral("COMMIT"), {});
         QSqlQuery q(m_db);
-        if (q.exec(QStringLiteral("COMMIT")))
+        if (q.exec(QStringLiteral("COMMIT"))) {
+            answered();
             return;
+        }
         // A connection closed under the COMMIT may fail it without being marked broken yet:
         // reading from it tells.
         if (pg::stillOpen(m_db) && !pg::isConnectionFailure(q.lastError())) {
             // A commit the server refused leaves nothing behind.
+            answered();
             const QString text = pg::errorText(q.lastError(), QStringLiteral("COMMIT"));
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
             throw sqlError(text);
@@ -880,17 +924,25 @@ void Connection::commitPg()
     } catch (const platform::AppError&) {
         // Away: asked again before the next save and at the next action.
     }
-    if (outcome == Outcome::Committed)
+    if (outcome == Outcome::Committed) {
+        answered();
         return;
-    if (outcome == Outcome::Aborted)
+    }
+    if (outcome == Outcome::Aborted) {
+        answered();
         throw platform::AppError(kNetworkErrorNumber, kProvider, kConnectionLostText);
-    // Kept beside any earlier one still waiting: each is settled by its own mark. On the
-    // workstation's disk too before the clerk hears of it, so that the answer outlives the desk.
+    }
+    // Kept beside any earlier one still waiting: each is settled by its own mark. A connection
+    // lost before the COMMIT was sent left its mark unwritten: written now, before the clerk
+    // hears of it. One the disk could not take is said so: only this desk can tell its answer.
+    if (!kept)
+        kept = keepAwaited(mark, m_document);
     m_unconfirmed.append(Unconfirmed{mark, m_document});
-    keepAwaited(m_unconfirmed.last());
+    m_unconfirmed.last().save.kept = kept;
     if (unconfirmedListener())
-        unconfirmedListener()(m_document);
-    throw platform::AppError(kNetworkErrorNumber, kProvider, unconfirmedText(m_document.work));
+        unconfirmedListener()(m_unconfirmed.last().save);
+    throw platform::AppError(kNetworkErrorNumber, kProvider,
+                             unconfirmedText(m_document.work) + (kept ? QString() : " " + kNotKeptText));
 }
 
 void Connection::rollbackPg()

@@ -19,6 +19,9 @@
 struct sqlite3;
 
 namespace db {
+namespace awaitedsaves {
+class Holder;
+}
 
 // The seven databases: INVENTORY is the main one, the others are attached under their names,
 // so a statement names them with one dot: BILLING.tbCashAssessment.
@@ -37,6 +40,9 @@ extern const QString kUnconfirmedText;
 // What the clerk is told of a transaction whose commit the server did not confirm: the save's
 // words (kUnconfirmedText), or the work it was ("the shift change").
 QString unconfirmedText(const QString& work);
+// Added to that text when the save's mark could not be kept on the workstation's disk: the answer
+// is told by this desk alone.
+extern const QString kNotKeptText;
 // A value holding a NUL, refused before any statement runs with it: the server's driver cuts a
 // text there, so neither engine is given one.
 extern const QString kNulText;
@@ -57,6 +63,7 @@ struct UnconfirmedSave {
     QString label;     // the entry as the clerk names it ("the charges of DELA CRUZ, JUAN")
     QString work = QStringLiteral("save"); // what the transaction was: "save", "shift change"
     bool carried = false; // kept on the workstation by an earlier sign-in: its window is gone
+    bool kept = true;     // its mark is on the workstation's disk: told at the next sign-in should the desk end
 };
 // What the server says of such a save once it is asked again.
 enum class Settled {
@@ -65,10 +72,11 @@ enum class Settled {
     Aborted,   // nothing of it was saved
     Away,      // the server cannot be reached
     Unknown,   // the server cannot tell yet: the session that committed it is still ending
+    Unanswerable, // the server can no longer tell: its mark of the save may have been cleared
 };
 // A save the server answered for after it could not confirm it.
 struct SettledSave {
-    Settled outcome; // Committed or Aborted
+    Settled outcome; // Committed, Aborted or Unanswerable
     UnconfirmedSave save;
 };
 // Told at the next database action when the server, back again, answers for a save it did not
@@ -169,8 +177,8 @@ public:
         m_nextLabel = label;
     }
     // Asks the server (re-opening the connection when it was lost) what became of each save it
-    // did not confirm, oldest first, by its mark. Each answered save (committed or aborted) is
-    // forgotten and returned; the rest are kept until the server answers for them. `pending`:
+    // did not confirm, oldest first, by its mark. Each answered save (committed, aborted, or one
+    // the server can no longer answer for) is forgotten and returned; the rest are kept until the server answers for them. `pending`:
     // Nothing when none is left waiting, else Away (the server cannot be reached) or Unknown
     // (it cannot tell yet).
     QList<SettledSave> settleUnconfirmedSaves(Settled* pending = nullptr);
@@ -267,6 +275,7 @@ private:
         QString process;
         QString sessionStart;
         QString serverStart;
+        QString written; // when the server wrote it, by the server's clock; empty: not known
         bool isEmpty() const { return token.isEmpty(); }
     };
     // The session's own part of every mark, read once when the connection opens (or re-opens):
@@ -287,9 +296,14 @@ private:
     QList<Unconfirmed> m_unconfirmed;
     // The server and database the marks are kept for on the workstation: never asked of another.
     QString awaitedKey() const;
-    void keepAwaited(const Unconfirmed& u) const;
+    // Written to the disk before the commit is sent; false when it could not be.
+    bool keepAwaited(const SaveMark& mark, const UnconfirmedSave& save);
+    std::shared_ptr<awaitedsaves::Holder> m_holder; // this desk's hold on the marks it keeps
     bool m_settling = false;
-    enum class Outcome { Committed, Aborted, Pending };
+    // The server keeps the marks of saves this many days (cleared at sign-in).
+    static constexpr int kMarkDays = 30;
+    // Gone: no mark, and the save may be older than the server keeps its marks.
+    enum class Outcome { Committed, Aborted, Pending, Gone };
     Outcome askOutcome(const SaveMark& mark);
     void settleAtAction();
     // Set while the schema is brought up to date: the session that holds the upgrade lock is

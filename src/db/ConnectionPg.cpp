@@ -289,9 +289,10 @@ const QString kSchemaWaitText =
 void Connection::migratePg()
 {
     // The marks of saves a month old are of no more use: cleared as a desk signs in, not in
-    // every save. Only those rows are touched, which no save of another desk holds.
+    // every save. Only those rows are touched, which no save of another desk holds. A save of
+    // that age whose mark is missing is told as one the server can no longer answer for.
     const auto clearOldMarks = [this] {
-        execute("DELETE FROM dalvo.save_mark WHERE written < now() - interval '30 days'");
+        execute("DELETE FROM dalvo.save_mark WHERE written < now() - CAST(? AS integer) * interval '1 day'", {kMarkDays});
     };
     // A server already stamped with this program's schema is only read: the check takes no lock
     // that a desk which vanished in the middle of its own sign-in could keep.

@@ -1,6 +1,7 @@
 #include "shared/SaveFailure.h"
 #include "app/Globals.h"
 #include "components/Session.h"
+#include "db/AwaitedSaves.h"
 #include "db/Connection.h"
 #include "platform/AppError.h"
 #include "platform/Prompter.h"
@@ -79,13 +80,25 @@ void reopen(const db::UnconfirmedSave& save, const KeptEntry* saving)
         platform::msgBox(kReopenedText, platform::BoxIcon::Information);
 }
 
+// A save the server can no longer answer for: told as unknown, never as not saved; its entry,
+// if its window still holds it, is opened to the clerk, who checks first.
+void tellUnanswerable(const db::UnconfirmedSave& save)
+{
+    if (KeptEntry* entry = save.entry && !save.carried ? entries().value(save.entry) : nullptr)
+        entry->hold(false);
+    platform::msgBox(unanswerableText(save), platform::BoxIcon::Exclamation);
+}
+
 const bool g_settledTold = [] {
     db::setSettledListener([](const db::SettledSave& s) {
         if (s.outcome == db::Settled::Committed)
             settle(s.save);
+        else if (s.outcome == db::Settled::Unanswerable)
+            tellUnanswerable(s.save);
         else
             reopen(s.save, nullptr);
     });
+    db::awaitedsaves::setNoticeListener([](const QString& text) { platform::msgBox(text, platform::BoxIcon::Exclamation); });
     db::setUnconfirmedListener([](const db::UnconfirmedSave& save) {
         if (KeptEntry* entry = entries().value(save.entry))
             entry->hold(true);
@@ -98,13 +111,19 @@ const bool g_settledTold = [] {
 void tellOutside(const platform::AppError& e)
 {
     switch (db::failureOf(e.description())) {
-    case db::Failure::Unconfirmed:
+    case db::Failure::Unconfirmed: {
         // A transaction of a window's handler (a shift change, a registration).
-        platform::msgBox(e.description() +
+        QString what = e.description();
+        const bool unkept = what.endsWith(db::kNotKeptText);
+        if (unkept)
+            what.chop(db::kNotKeptText.size() + 1);
+        platform::msgBox(what +
                              " The desk asks the server again at your next action, and tells you whether it went "
-                             "through.",
+                             "through." +
+                             (unkept ? " " + db::kNotKeptText : QString()),
                          platform::BoxIcon::Exclamation);
         return;
+    }
     case db::Failure::ServerAway:
     case db::Failure::ConnectionLost:
         // A look-up in a work window (a code the clerk typed, the window's next row) is told in
@@ -157,18 +176,49 @@ QString awaitedAnswersText()
     if (!mdlMain::SessionUser || !mdlMain::SessionUser->hasConnection())
         return {};
     QStringList names;
+    QStringList unkept; // told by this desk alone
     for (const db::UnconfirmedSave& save : mdlMain::conn().unconfirmedSaves()) {
+        QString name;
         if (!save.label.isEmpty())
-            names << save.label;
+            name = save.label;
         else if (save.work != QLatin1String("save"))
-            names << "the " + save.work;
+            name = "the " + save.work;
         else
-            names << (save.document.isEmpty() ? QStringLiteral("a save") : save.document);
+            name = save.document.isEmpty() ? QStringLiteral("a save") : save.document;
+        names << name;
+        if (!save.kept)
+            unkept << name;
     }
     if (names.isEmpty())
         return {};
-    return "The database server has not yet answered whether " + (names.size() == 1 ? QStringLiteral("this was") : QStringLiteral("these were")) +
-           " saved: " + names.join("; ") + ". The answer is kept on this workstation and told at the next sign-in here.";
+    QString text = "The database server has not yet answered whether " +
+                   (names.size() == 1 ? QStringLiteral("this was") : QStringLiteral("these were")) + " saved: " +
+                   names.join("; ") + ".";
+    if (unkept.isEmpty())
+        return text + " The answer is kept on this workstation and told at the next sign-in here.";
+    if (unkept.size() < names.size())
+        text += " The answers are kept on this workstation and told at the next sign-in here, but for " + unkept.join("; ") + ".";
+    return text + " The answer on " + unkept.join("; ") +
+           " could not be kept on this workstation's disk and will not outlive the desk: check whether it went "
+           "through before the desk is closed.";
+}
+
+QString unanswerableText(const db::UnconfirmedSave& save)
+{
+    const bool isSave = save.work == QLatin1String("save");
+    QString what = isSave ? QStringLiteral("the earlier save") : "the earlier " + save.work;
+    if (isSave && !save.label.isEmpty())
+        what += " of " + save.label;
+    else if (isSave && !save.document.isEmpty())
+        what += " of " + save.document;
+    QString look;
+    if (!save.where.isEmpty())
+        look = "check " + save.where + (save.document.isEmpty() ? QString() : " for " + save.document);
+    else
+        look = isSave ? QStringLiteral("check whether it was saved") : QStringLiteral("check whether it was done");
+    return "The database server can no longer tell whether " + what +
+           " went through: it keeps its record of a save for a month only. Before " +
+           (isSave ? QStringLiteral("it is entered again, ") : QStringLiteral("it is done again, ")) + look + ".";
 }
 
 QString closedUnsavedText(const QString& label)
@@ -289,7 +339,8 @@ void tell(const platform::AppError& e, const QString& kept)
     case db::Failure::Unconfirmed:
         platform::msgBox(db::kUnconfirmedText +
                              " The desk asks the server again at your next action and before the next save, and "
-                             "tells you whether it went through. The entry is kept meanwhile.",
+                             "tells you whether it went through. The entry is kept meanwhile." +
+                             (e.description().endsWith(db::kNotKeptText) ? " " + db::kNotKeptText : QString()),
                          BoxIcon::Exclamation);
         return;
     case db::Failure::Statement:
@@ -342,6 +393,13 @@ bool settleBefore(KeptEntry* entry, bool reachFirst)
     for (const db::SettledSave& s : settled) {
         if (s.outcome == db::Settled::Aborted) {
             reopen(s.save, entry);
+            continue;
+        }
+        if (s.outcome == db::Settled::Unanswerable) {
+            tellUnanswerable(s.save);
+            // This entry may be that save's: the clerk checks before saving it.
+            if (entry ? entry->serial() == s.save.entry && !s.save.carried : s.save.entry == 0 && !s.save.carried)
+                goOn = false;
             continue;
         }
         const bool cleared = settle(s.save);

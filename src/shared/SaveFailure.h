@@ -12,6 +12,7 @@ class QLabel;
 class QWidget;
 
 namespace platform { class AppError; }
+namespace db { struct UnconfirmedSave; }
 
 namespace savefailure {
 
@@ -92,6 +93,11 @@ inline const QString kReopenedText = QStringLiteral(
 // Told when the server answers that nothing of a save was saved whose window was closed while
 // it waited for that answer: the entry must be entered again.
 QString closedUnsavedText(const QString& label);
+
+// Told when the server can no longer answer for a save it did not confirm (it keeps the marks of
+// saves a month only): whether it went through is unknown, and where to look before the entry
+// is made again.
+QString unanswerableText(const db::UnconfirmedSave& save);
 
 // The saves whose answer the server still owes, named as the clerk knows them (told as the
 // program closes); empty when none.

@@ -624,6 +624,67 @@ TEST_F(ServerOutage, TheAnswerOnACutSaveOutlivesTheDesk)
     mdlMain::SessionUser = keeper;
 }
 
+// A save cut off at its commit whose mark the workstation could not keep on its disk: the clerk
+// reads in the same box that the answer will not outlive the desk, and so does the close
+// question; the desk itself still tells the answer once the server is back.
+TEST_F(ServerOutage, AMarkThatCouldNotBeKeptIsToldWithTheSave)
+{
+    holdCommitsForAStandby();
+    QTemporaryDir spare;
+    const QString plain = spare.filePath("a file, not a folder");
+    QFile(plain).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"the settings folder cannot be made", [&] { platform::setRegistryFolder(plain + "/settings"); }},
+        {"no new file can be made beside the file", [&] {
+             const QString taken = db::awaitedsaves::file() + ".new";
+             QDir().mkpath(taken);
+             QFile(taken + "/in the way").open(QIODevice::WriteOnly);
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = QString("unkept-%1").arg(++n);
+        const QString label = "the charges of " + tag;
+        c.arrange();
+        {
+            Entry entry(tag);
+            const Outcome cut = cutAway(tag, true, &entry);
+            EXPECT_EQ(cut.box.toStdString(),
+                      (db::kUnconfirmedText +
+                       " The desk asks the server again at your next action and before the next save, and tells you "
+                       "whether it went through. The entry is kept meanwhile. " +
+                       db::kNotKeptText)
+                          .toStdString());
+            EXPECT_FALSE(QString::fromUtf8([] {
+                             QFile f(db::awaitedsaves::file());
+                             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                         }())
+                             .contains(tag));
+            frmPharma main;
+            prompts->answer(platform::BoxAnswer::No);
+            EXPECT_FALSE(main.Form_QueryUnload());
+            EXPECT_EQ(prompts->last().text.toStdString(),
+                      ("The database server has not yet answered whether this was saved: " + label + ". The answer on " +
+                       label +
+                       " could not be kept on this workstation's disk and will not outlive the desk: check whether it "
+                       "went through before the desk is closed.\n\nAre you sure to close this program?")
+                          .toStdString());
+            server->start();
+            prompts->shown.clear();
+            conn().scalar("SELECT 1");
+            EXPECT_TRUE(prompts->texts().join(" | ").startsWith("The earlier save went through: charge slip "))
+                << qPrintable(prompts->texts().join(" | "));
+        }
+        QDir(db::awaitedsaves::file() + ".new").removeRecursively();
+        platform::setRegistryFolder(registryDir.path());
+    }
+}
+
 // A revoke of an assessment cut off at its commit is told as a revoke the server did not
 // confirm, naming the assessment as the unpaid list shows it; the answer follows at the next
 // action, and meanwhile the close question names it too.

@@ -15,8 +15,12 @@ int main(int argc, char** argv)
     // Each test process gets a runtime folder of its own, so the single-copy lock of one
     // test (or of a desk running on this machine) never refuses another test's start.
     char runtimeDir[] = "/tmp/dalvo-test-XXXXXX";
-    if (mkdtemp(runtimeDir))
+    if (mkdtemp(runtimeDir)) {
         qputenv("XDG_RUNTIME_DIR", runtimeDir);
+        // The user's settings too (the marks of saves every server save keeps): a test outside
+        // a desk fixture never writes into the real user's.
+        qputenv("XDG_CONFIG_HOME", QByteArray(runtimeDir) + "/config");
+    }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module test");
