@@ -54,7 +54,7 @@ int main(int argc, char** argv)
 
     if (!named.contains("--server"))
         return 0;
-    auto c = db::Connection::openServer(db::pg::parseServerSettings(named.value("--server")));
+    auto c = db::Connection::openServer(db::parseServerSettings(named.value("--server")));
     const auto save = [&] {
         db::Transaction t(*c);
         c->execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', '1001', 1, "

@@ -176,7 +176,7 @@ QString awaitedAnswersText()
     if (!mdlMain::SessionUser || !mdlMain::SessionUser->hasConnection())
         return {};
     QStringList names;
-    QStringList unkept; // told by this desk alone
+    QStringList kept, unkept; // unkept: told by this desk alone
     for (const db::UnconfirmedSave& save : mdlMain::conn().unconfirmedSaves()) {
         QString name;
         if (!save.label.isEmpty())
@@ -186,8 +186,7 @@ QString awaitedAnswersText()
         else
             name = save.document.isEmpty() ? QStringLiteral("a save") : save.document;
         names << name;
-        if (!save.kept)
-            unkept << name;
+        (save.kept ? kept : unkept) << name;
     }
     if (names.isEmpty())
         return {};
@@ -196,8 +195,8 @@ QString awaitedAnswersText()
                    names.join("; ") + ".";
     if (unkept.isEmpty())
         return text + " The answer is kept on this workstation and told at the next sign-in here.";
-    if (unkept.size() < names.size())
-        text += " The answers are kept on this workstation and told at the next sign-in here, but for " + unkept.join("; ") + ".";
+    if (!kept.isEmpty())
+        text += " The answer on " + kept.join("; ") + " is kept on this workstation and told at the next sign-in here.";
     return text + " The answer on " + unkept.join("; ") +
            " could not be kept on this workstation's disk and will not outlive the desk: check whether it went "
            "through before the desk is closed.";
