@@ -186,7 +186,8 @@ public:
     // The saves whose answer is still awaited, oldest first.
     QList<UnconfirmedSave> unconfirmedSaves() const;
     // Takes up the saves of this server and database that an earlier sign-in on this workstation
-    // kept for their answer (db::awaitedsaves): asked at the next action, and told.
+    // kept for their answer (db::awaitedsaves): asked at the next action, and told. A save another
+    // desk still running holds is its own, and each is taken up by one desk.
     void takeUpAwaitedSaves();
     // Re-opens a lost server connection now, as the next action would, but settles nothing;
     // raises the server-away failure when it cannot be reached. Nothing on SQLite.
