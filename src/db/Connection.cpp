@@ -3,6 +3,7 @@
 #include "db/DataFolder.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
+#include "db/ServerWait.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
 #include <algorithm>
@@ -860,7 +861,7 @@ void Connection::commitPg()
             throw sqlError(QStringLiteral("A statement of this transaction failed; nothing of it was committed."));
         }
         QSqlQuery q(m_db);
-        if (q.exec(QStringLiteral("COMMIT")))
+        if (awaitingServer([&] { return q.exec(QStringLiteral("COMMIT")); }))
             return;
         // A connection closed under the COMMIT may fail it without being marked broken yet:
         // reading from it tells.
