@@ -640,6 +640,14 @@ bool frmPharma::serverReached()
     return true;
 }
 
+void frmPharma::refreshAfterWindow()
+{
+    if (serverReached())
+        ClickTreeView();
+    else
+        mdlMain::RefreshListOnActivate = true;
+}
+
 void frmPharma::FitControls()
 {
     if (!workArea)

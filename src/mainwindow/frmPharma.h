@@ -74,6 +74,9 @@ public:
     // Category tree and work lists.
     bool LoadTreeView();
     void ClickTreeView();
+    // The list read again once a window opened from it has closed: with the server away, the
+    // status bar says so and the next activation reads it.
+    void refreshAfterWindow();
     bool LoadList(const QString& stationID, const QString& text, int option, int order, const QString& inOut);
     bool LoadListER(const QString& stationID, const QString& text, int option, int order, const QString& inOut);
     bool LoadListAssessment(int what, int type);

@@ -32,10 +32,11 @@ protected:
     Rounds tried;
 };
 
-// A save whose COMMIT the server did not confirm, the server gone since and still away. The main
-// window is activated again and again (on a screen, every box that closes activates it): no box
-// comes, the status bar says that the server cannot be reached, and each activation tries the
-// server once, without the pauses of a clerk's action. The close question then comes before
+// A save whose COMMIT the server did not confirm, the server gone since and still away. The list
+// is read again as the window that kept the entry closes, and the main window is activated again
+// and again (on a screen, every box that closes activates it): no box comes, the status bar says
+// that the server cannot be reached, and each tries the server once, without the pauses of a
+// clerk's action. The close question then comes before
 // anything is asked of the server, naming the entry and where its answer will be told.
 TEST_F(MainWindowServerAway, ActivationsOpenNoBoxAndTheCloseQuestionNamesTheAwaitedEntryAtOnce)
 {
@@ -59,11 +60,18 @@ TEST_F(MainWindowServerAway, ActivationsOpenNoBoxAndTheCloseQuestionNamesTheAwai
     ASSERT_EQ(cut, db::kUnconfirmedText);
     ASSERT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
     countRounds();
+    // The list is read again once the window that kept the entry has closed, and at the next
+    // activation.
+    window->refreshAfterWindow();
+    EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
+    EXPECT_TRUE(mdlMain::RefreshListOnActivate);
+    EXPECT_EQ(tried.rounds, 1);
+    tried = {};
     for (int activation = 1; activation <= 3; ++activation) {
         SCOPED_TRACE(activation);
         window->Form_Activate();
         EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
-        EXPECT_EQ(window->statusBar()->currentMessage(), db::kServerAwayText);
+        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), db::kServerAwayText.toStdString());
         EXPECT_EQ(tried.rounds, activation) << "one round of tries";
         EXPECT_EQ(tried.withPauses, 0) << "one try, without pauses";
     }
