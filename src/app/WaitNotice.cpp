@@ -1,5 +1,6 @@
 #include "app/WaitNotice.h"
 #include "db/PgSession.h"
+#include "db/ServerWait.h"
 #include "platform/DrawnWhileBlocked.h"
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,27 +16,67 @@ bool g_pointer = false;
 // The event loop waits with the desk: the notice is drawn without it.
 std::unique_ptr<platform::DrawnWhileBlocked> g_drawn;
 
-void show(const QString& text)
+// A wait on a server that does not answer comes without warning: its notice is made once and
+// shown by a watch of its own once the wait has lasted about a second. The label is never shown
+// by Qt; it holds the picture and where it goes.
+QPointer<QLabel> g_serverNotice;
+std::unique_ptr<platform::DrawnIfBlocked> g_serverWatch;
+
+QLabel* makeNotice(const char* name)
 {
-    if (!g_notice) {
-        g_notice = new QLabel;
-        g_notice->setObjectName("lblWaitNotice");
-        g_notice->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        g_notice->setAttribute(Qt::WA_ShowWithoutActivating);
-        g_notice->setWordWrap(true);
-        g_notice->setMargin(12);
-        g_notice->setFixedWidth(420);
-        g_notice->setStyleSheet("QLabel { background-color: rgb(255, 255, 192); color: black; "
-                                "border: 1px solid rgb(128, 128, 128); }");
-    }
-    g_notice->setText(text);
-    g_notice->adjustSize();
-    // Over the window the clerk works in, else the middle of the screen.
+    auto* notice = new QLabel;
+    notice->setObjectName(name);
+    notice->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    notice->setAttribute(Qt::WA_ShowWithoutActivating);
+    notice->setWordWrap(true);
+    notice->setMargin(12);
+    notice->setFixedWidth(420);
+    notice->setStyleSheet("QLabel { background-color: rgb(255, 255, 192); color: black; "
+                          "border: 1px solid rgb(128, 128, 128); }");
+    return notice;
+}
+
+// Over the window the clerk works in, else the middle of the screen.
+void place(QLabel* notice)
+{
     const QWidget* over = QApplication::activeWindow();
     const QRect area = over ? over->frameGeometry()
                             : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                                 : QRect(0, 0, 800, 600));
-    g_notice->move(area.center() - g_notice->rect().center());
+    notice->move(area.center() - notice->rect().center());
+}
+
+void armServerWatch()
+{
+    if (!g_serverNotice) {
+        g_serverNotice = makeNotice("lblServerWaitNotice");
+        g_serverNotice->setText(db::kServerWaitText);
+        g_serverNotice->adjustSize();
+        g_serverWatch->setPicture(g_serverNotice->grab().toImage());
+    }
+    place(g_serverNotice);
+    const QWidget* over = QApplication::activeWindow();
+    g_serverWatch->arm(g_serverNotice->pos(), over ? over->internalWinId() : 0);
+}
+
+void disarmServerWatch()
+{
+    // The pointers the watch changed are set again as Qt keeps them.
+    if (g_serverWatch->disarm()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void show(const QString& text)
+{
+    // A wait on another desk says so in its own words, not as a server that does not answer.
+    disarmServerWatch();
+    if (!g_notice)
+        g_notice = makeNotice("lblWaitNotice");
+    g_notice->setText(text);
+    g_notice->adjustSize();
+    place(g_notice);
     g_notice->show();
     g_notice->raise();
     if (!g_pointer) {
@@ -64,6 +105,18 @@ void installWaitNotice()
             hide();
         else
             show(text);
+    });
+    g_serverWatch = std::make_unique<platform::DrawnIfBlocked>(std::chrono::seconds(1));
+    // Ended while the X server's connection is still there.
+    qAddPostRoutine([] {
+        db::setServerWaitListener({});
+        g_serverWatch.reset();
+    });
+    db::setServerWaitListener([](bool waiting) {
+        if (waiting)
+            armServerWatch();
+        else
+            disarmServerWatch();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "db/DataFolder.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
+#include "db/ServerWait.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
 #include <algorithm>
@@ -901,7 +902,7 @@ void Connection::commitPg()
         if (m_statementWatcher)
             m_statementWatcher(QStringLiteral("COMMIT"), {});
         QSqlQuery q(m_db);
-        if (q.exec(QStringLiteral("COMMIT"))) {
+        if (awaitingServer([&] { return q.exec(QStringLiteral("COMMIT")); })) {
             answered();
             return;
         }

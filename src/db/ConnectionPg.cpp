@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
+#include "db/ServerWait.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,6 +37,8 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                             const RowSink* sink, bool fewRows)
 {
     pushSessionSettings();
+    // From here on nothing but the server is waited for: a wait that lasts is shown.
+    const ServerAnswerWait answer;
     const QString stmt = dialect::toPostgresStatement(sql);
     // Inside a transaction a failed statement undoes only itself, as on the hospital's old
     // server and on SQLite; PostgreSQL would otherwise refuse everything up to the rollback.

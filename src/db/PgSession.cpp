@@ -1,5 +1,6 @@
 #include "db/PgSession.h"
 #include "db/Dialect.h"
+#include "db/ServerWait.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <thread>
 #include <vector>
 
 namespace db::pg {
@@ -193,6 +195,32 @@ WaitListener& waitListener()
 void setWaitListener(WaitListener listener) { waitListener() = std::move(listener); }
 void setWaitToldAfter(std::chrono::milliseconds after) { g_waitToldAfterMs = after.count(); }
 std::chrono::milliseconds waitToldAfter() { return std::chrono::milliseconds(g_waitToldAfterMs.load()); }
+
+const QString kServerWaitText = QStringLiteral(
+    "Waiting for the database server's answer. The desk goes on by itself once the server answers, or tells you if it "
+    "does not.");
+namespace {
+ServerWaitListener g_serverWait;
+std::thread::id g_serverWaitThread;
+thread_local int t_serverWaits = 0;
+}
+void setServerWaitListener(ServerWaitListener listener)
+{
+    g_serverWait = std::move(listener);
+    g_serverWaitThread = std::this_thread::get_id();
+}
+ServerAnswerWait::ServerAnswerWait()
+    : m_told(t_serverWaits++ == 0 && g_serverWait && std::this_thread::get_id() == g_serverWaitThread)
+{
+    if (m_told)
+        g_serverWait(true);
+}
+ServerAnswerWait::~ServerAnswerWait()
+{
+    --t_serverWaits;
+    if (m_told && g_serverWait)
+        g_serverWait(false);
+}
 } // namespace db
 
 namespace db::pg {
@@ -211,7 +239,7 @@ void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings&
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
     db.setConnectOptions(connectOptions(15));
-    if (!db.open())
+    if (!awaitingServer([&] { return db.open(); }))
         throw fail(db.lastError().text());
 }
 
@@ -220,7 +248,7 @@ void reopen(QSqlDatabase& db)
     db.close();
     // A server that is away refuses at once; one that cannot be reached is not waited for long.
     db.setConnectOptions(connectOptions(3));
-    if (!db.open())
+    if (!awaitingServer([&] { return db.open(); }))
         throw fail(db.lastError().text());
 }
 
@@ -295,6 +323,7 @@ bool awaitResult(PGconn* c, const QString& waiting, QElapsedTimer& since, bool& 
 
 BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting)
 {
+    const ServerAnswerWait answer;
     BatchResult out;
     PGconn* c = connectionOf(db);
     if (!c || !PQsendQuery(c, sql.toUtf8().constData())) {

@@ -546,6 +546,9 @@ void frmPharma::Form_Activate()
     m_activating = true;
     platform::handlerGuard("frmPharma", "Form_Activate", [&](platform::Line& line) {
         line = 100;
+        // What an activation asks of a server that cannot be reached waits for the next one: a
+        // box here would activate the window again as it closes, over and over.
+        bool reached = true;
         if (mdlMain::ShiftPromptPending) {
             repaint();
             frmShift& shift = defaultInstance<frmShift>();
@@ -554,17 +557,20 @@ void frmPharma::Form_Activate()
             mdlMain::ShiftPromptPending = false;
         } else {
             line = 102;
-            try {
-                CheckPendingRequest("CS");
-                CheckPendingRequest2("CS");
-            } catch (const platform::AppError& e) {
-                // Told once in the status bar, as the checks on their timers tell it.
-                reportAlertFailure("Could not check the pending requests: " + e.description().simplified());
+            reached = serverReached();
+            if (reached) {
+                try {
+                    CheckPendingRequest("CS");
+                    CheckPendingRequest2("CS");
+                } catch (const platform::AppError& e) {
+                    // Told once in the status bar, as the checks on their timers tell it.
+                    reportAlertFailure("Could not check the pending requests: " + e.description().simplified());
+                }
+                if (intLastRequest == 1)
+                    mnuInpatient_Click();
+                else if (intLastRequest == 2)
+                    mnuOutPatient_Click();
             }
-            if (intLastRequest == 1)
-                mnuInpatient_Click();
-            else if (intLastRequest == 2)
-                mnuOutPatient_Click();
         }
         line = 104;
         if (!frmLogOff::Entered()) {
@@ -573,7 +579,7 @@ void frmPharma::Form_Activate()
             close();
             return;
         }
-        if (mdlMain::RefreshListOnActivate) {
+        if (reached && mdlMain::RefreshListOnActivate) {
             mdlMain::RefreshListOnActivate = false;
             ClickTreeView();
             if (flexMSHList->isEnabled())
@@ -581,15 +587,29 @@ void frmPharma::Form_Activate()
         }
         sbrUser->setText(" " + mdlMain::CurrentUserName);
         line = 105;
-        tmrNotice_Timer();
-        assistants->tmrPeedyNotice_Timer();
+        if (reached) {
+            tmrNotice_Timer();
+            assistants->tmrPeedyNotice_Timer();
+        }
         line = 106;
         try {
-            LoadUserSettings(mdlMain::CurrentUserID);
+            if (reached) {
+                LoadUserSettings(mdlMain::CurrentUserID);
+                m_rightsLoaded = true;
+            }
         } catch (...) {
-            // Without the rights the governed commands stay off; the desk goes on.
-            applyNoRights();
-            platform::msgBox(platform::currentError().description(), BoxIcon::Critical);
+            const platform::AppError e = platform::currentError();
+            if (db::failureOf(e.description()) == db::Failure::Statement) {
+                // Without the rights the governed commands stay off; the desk goes on.
+                applyNoRights();
+                platform::msgBox(e.description(), BoxIcon::Critical);
+            } else {
+                // The server went away meanwhile: the rights read before hold until it is back,
+                // and what needs it says so when chosen.
+                if (!m_rightsLoaded)
+                    applyNoRights();
+                reportAlertFailure(e.description().simplified());
+            }
         }
         line = 108;
         const bool movrel = mdlMain::ClientName == "MOVREL";
@@ -601,6 +621,31 @@ void frmPharma::Form_Activate()
         FitControls();
     });
     m_activating = false;
+}
+
+bool frmPharma::serverReached()
+{
+    if (!mdlMain::SessionUser || !mdlMain::SessionUser->hasConnection())
+        return true;
+    try {
+        // Once, without pauses: the clerk is not kept waiting for a server that is away.
+        db::QuickReconnect quick;
+        mdlMain::conn().reachServer();
+    } catch (const platform::AppError& e) {
+        if (db::failureOf(e.description()) == db::Failure::Statement)
+            throw;
+        reportAlertFailure(e.description().simplified());
+        return false;
+    }
+    return true;
+}
+
+void frmPharma::refreshAfterWindow()
+{
+    if (serverReached())
+        ClickTreeView();
+    else
+        mdlMain::RefreshListOnActivate = true;
 }
 
 void frmPharma::FitControls()

@@ -74,6 +74,9 @@ public:
     // Category tree and work lists.
     bool LoadTreeView();
     void ClickTreeView();
+    // The list read again once a window opened from it has closed: with the server away, the
+    // status bar says so and the next activation reads it.
+    void refreshAfterWindow();
     bool LoadList(const QString& stationID, const QString& text, int option, int order, const QString& inOut);
     bool LoadListER(const QString& stationID, const QString& text, int option, int order, const QString& inOut);
     bool LoadListAssessment(int what, int type);
@@ -232,6 +235,9 @@ private:
     void showStockReport(short whatReport);
     // An alert's check failed (once until it works again); an empty message: it works again.
     void reportAlertFailure(const QString& message);
+    // Whether the database server can be reached, tried once when it was lost; if not, the status
+    // bar says so.
+    bool serverReached();
     void buildAlerts();
     void buildPackagePanel();
     void RevokeAssessment(const QString& refNum);
@@ -258,6 +264,7 @@ private:
     bool m_loaded = false;
     bool m_listLoaded = false; // a node's list has been asked for
     bool m_activating = false;
+    bool m_rightsLoaded = false;
     bool m_dragging = false;
     bool m_selectingByCode = false;
     bool m_treePressed = false;

@@ -76,7 +76,7 @@ void frmPharma::mnuRevoke_Click()
             RevokeAssessment(flexMSHList->TextMatrix(*row, 0).trimmed());
         }
         line = 106;
-        ClickTreeView();
+        refreshAfterWindow();
     });
 }
 
@@ -122,6 +122,6 @@ void frmPharma::mnuProcessAssessment_Click()
                              {"AssessNum", flexMSHList->TextMatrix(*row, 7)},
                              {"CashName", flexMSHList->TextMatrix(*row, 2)}}});
         line = 104;
-        ClickTreeView();
+        refreshAfterWindow();
     });
 }

@@ -56,7 +56,7 @@ void frmPharma::flexMSHList_DblClick()
         }
         line = 106;
         // The list shows what the window did.
-        ClickTreeView();
+        refreshAfterWindow();
     });
 }
 

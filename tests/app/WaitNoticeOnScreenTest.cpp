@@ -1,7 +1,9 @@
 // The wait notice as the clerk sees it: a desk on an X server of the test's own waits on another
-// desk's save lock, and the screen is read from the X server while it waits.
+// desk's save lock, or on a server that does not answer its COMMIT, and the screen is read from
+// the X server while it waits.
 #include "db/Connection.h"
 #include "support/DeskFixture.h"
+#include "support/TcpProxy.h"
 #include "support/XServer.h"
 #include <QDir>
 #include <QProcess>
@@ -31,6 +33,39 @@ QHash<QString, QString> readDesk(QProcess& desk, const QString& until)
     return told;
 }
 
+// The wait desk on the test's X server, ended with the test.
+struct Desk {
+    Desk(const testsupport::XServer& x, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(env);
+        process.start(DALVO_WAIT_DESK, arguments);
+    }
+    ~Desk()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    QProcess process;
+};
+
+// How many pixels of a notice's own rendering are found where it was on the screen.
+qint64 samePixels(const QImage& screen, const QStringList& at, const QImage& notice)
+{
+    const QImage seen = screen.copy(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt());
+    if (seen.size() != notice.size())
+        return -1;
+    qint64 same = 0;
+    for (int y = 0; y < notice.height(); ++y)
+        for (int px = 0; px < notice.width(); ++px)
+            same += notice.pixel(px, y) == seen.pixel(px, y);
+    return same;
+}
+
 // Another desk holds the save lock for a few seconds. Within about a second of the desk's wait,
 // the notice is on the screen as it renders itself (not the grid beneath it) and the pointer is
 // no longer the one the desk showed before; nothing runs on
@@ -46,19 +81,9 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
     auto other = testsupport::secondConnection(*conn);
     other->beginTrans();
     QTemporaryDir folder;
-    QProcess desk;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    desk.setProcessEnvironment(env);
-    desk.start(DALVO_WAIT_DESK, {conn->connectionString(), folder.path()});
+    Desk started(x, {conn->connectionString(), folder.path()});
+    QProcess& desk = started.process;
     ASSERT_TRUE(desk.waitForStarted());
-    const auto ended = qScopeGuard([&] {
-        if (desk.state() != QProcess::NotRunning) {
-            desk.kill();
-            desk.waitForFinished();
-        }
-    });
     QHash<QString, QString> told = readDesk(desk, "waiting");
     ASSERT_TRUE(told.contains("waiting")) << desk.readAllStandardError().toStdString();
     // The pointer over the grid as the desk set it before the wait.
@@ -85,13 +110,8 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
     const QStringList at = told.value("notice").split(' ');
     ASSERT_EQ(at.size(), 4) << "the notice was shown";
     const QImage notice = QImage(folder.filePath("notice.png")).convertToFormat(QImage::Format_RGB32);
-    const QImage seen = screen.copy(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt());
-    ASSERT_EQ(seen.size(), notice.size());
-    qint64 same = 0;
-    for (int y = 0; y < notice.height(); ++y)
-        for (int px = 0; px < notice.width(); ++px)
-            same += notice.pixel(px, y) == seen.pixel(px, y);
-    EXPECT_EQ(same, qint64(notice.width()) * notice.height()) << "the notice's own picture on the screen";
+    EXPECT_EQ(samePixels(screen, at, notice), qint64(notice.width()) * notice.height())
+        << "the notice's own picture on the screen";
 
     EXPECT_FALSE(before.isNull());
     EXPECT_NE(during, before) << "the wait pointer while it waits";
@@ -101,6 +121,57 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
     EXPECT_EQ(told.value("during-wait"), "0") << "nothing ran on the waiting connection";
     EXPECT_GT(told.value("timer-after").toInt(), 0);
     EXPECT_EQ(told.value("queued-after"), "1");
+}
+
+// The desk's COMMIT goes out on a network that has stopped carrying anything: the server never
+// answers. Within about a second the notice that the desk waits for the server's answer is on the
+// screen as it renders itself, with the wait pointer; once the network carries again the COMMIT
+// is answered, the save is on the server and the notice is gone from the screen.
+TEST(WaitNoticeOnScreen, ACommitThatTheServerDoesNotAnswerIsShownInTheServersWords)
+{
+    if (!db::pg::testServerConfigured())
+        GTEST_SKIP() << "needs the PostgreSQL test server: only a server can fail to answer";
+    testsupport::XServer x;
+    ASSERT_TRUE(x.started()) << "Xvfb (scripts/setup.sh installs it)";
+    auto conn = db::Connection::openMemory();
+    const db::ServerSettings server = db::pg::testServer();
+    testsupport::TcpProxy proxy(server.host + "/.s.PGSQL." + QString::number(server.port));
+    const auto flowing = qScopeGuard([&] { proxy.flow(); });
+    QTemporaryDir folder;
+    Desk started(x, {"Provider=" + db::pg::kProvider + ";Data Source=127.0.0.1;Port=" + QString::number(proxy.port()) +
+                         ";Catalog=" + db::connectionStringElement(conn->connectionString(), "Catalog") +
+                         ";User ID=" + db::connectionStringElement(conn->connectionString(), "User ID"),
+                     folder.path(), "server"});
+    QProcess& desk = started.process;
+    ASSERT_TRUE(desk.waitForStarted());
+    QHash<QString, QString> told = readDesk(desk, "committing");
+    ASSERT_TRUE(told.contains("committing")) << desk.readAllStandardError().toStdString();
+    const QImage before = x.pointerAt(100, 100);
+    proxy.swallow();
+    desk.write("go\n");
+    desk.waitForBytesWritten();
+    QThread::msleep(2500);
+    const QImage screen = x.screenshot();
+    const QImage during = x.pointerAt(100, 100);
+    proxy.flow();
+    told.insert(readDesk(desk, "committed"));
+    desk.waitForFinished();
+    EXPECT_EQ(desk.exitCode(), 0) << desk.readAllStandardError().toStdString();
+    EXPECT_TRUE(told.contains("committed"));
+    if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
+        screen.save(QDir(shots).filePath("server-wait-notice.png"));
+
+    const QStringList at = told.value("notice").split(' ');
+    ASSERT_EQ(at.size(), 4) << "the notice was made";
+    const QImage notice = QImage(folder.filePath("notice.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(samePixels(screen, at, notice), qint64(notice.width()) * notice.height())
+        << "the notice's own picture on the screen";
+    EXPECT_LT(samePixels(x.screenshot(), at, notice), qint64(notice.width()) * notice.height() / 2)
+        << "gone once the server answered";
+    EXPECT_FALSE(before.isNull());
+    EXPECT_NE(during, before) << "the wait pointer while it waits";
+    EXPECT_EQ(conn->scalar("SELECT CASE WHEN to_regclass('inventory.wait_desk_commit') IS NULL THEN 0 ELSE 1 END").toInt(), 1)
+        << "the COMMIT went through once answered";
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 //   during-wait <n>              statements run on the connection while it waited
 //   timer-after <n>, queued-after <0|1>   the poll's and the queued call's runs after the wait
 //   notice <x> <y> <w> <h>       where the notice was; its own rendering is <folder>/notice.png
+// Given "server" as a third argument, it waits on a server that does not answer instead: it
+// opens a save, tells "committing <window id>", and sends the COMMIT once a line comes on its
+// input; then it tells where the server's notice was ("notice", as above) and "committed".
 #include "app/WaitNotice.h"
 #include "db/Connection.h"
 #include "platform/AppError.h"
@@ -18,12 +21,26 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <functional>
+
+namespace {
+// The notice a wait left among the windows: its own rendering and where it was.
+void tellNotice(const char* name, const QString& folder, const std::function<void(const QString&)>& say)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name)) {
+            w->grab().save(folder + "/notice.png");
+            const QRect g = w->geometry();
+            say(QString("notice %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+        }
+}
+}
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wait_desk <connection string> <folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: wait_desk <connection string> <folder> [server]\n");
         return 2;
     }
     const auto say = [](const QString& line) {
@@ -50,6 +67,26 @@ int main(int argc, char** argv)
         while (shown.elapsed() < 1500)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         app::installWaitNotice();
+        if (argc == 4) {
+            c->beginTrans();
+            c->execute("CREATE TABLE wait_desk_commit (n integer)");
+            say(QString("committing %1").arg(window.winId()));
+            char go[16];
+            if (!std::fgets(go, sizeof go, stdin))
+                return 2;
+            c->commitTrans();
+            tellNotice("lblServerWaitNotice", QString::fromLocal8Bit(argv[2]), say);
+            // The window beneath is drawn again while the test looks.
+            for (const int ms : {500, 1000}) {
+                QElapsedTimer drawn;
+                drawn.start();
+                while (drawn.elapsed() < ms)
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                if (ms == 500)
+                    say("committed");
+            }
+            return 0;
+        }
 
         bool waiting = false;
         int duringWait = 0;
@@ -81,12 +118,7 @@ int main(int argc, char** argv)
         waiting = false;
         say("typed-at-end " + typed->text());
         c->rollbackTrans();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("lblWaitNotice")) {
-                w->grab().save(QString::fromLocal8Bit(argv[2]) + "/notice.png");
-                const QRect g = w->geometry();
-                say(QString("notice %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
-            }
+        tellNotice("lblWaitNotice", QString::fromLocal8Bit(argv[2]), say);
         QElapsedTimer after;
         after.start();
         while (after.elapsed() < 500)
