@@ -12,6 +12,7 @@
 #include "shared/DefaultInstance.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include "platform/DateBox.h"
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -102,7 +103,7 @@ frmRequestVurm::frmRequestVurm(QWidget* parent)
 
     fraDate = new QGroupBox(this);
     fraDate->setObjectName("fraDate");
-    dtTransDate = new QDateEdit(fraDate);
+    dtTransDate = new platform::DateBox(fraDate);
     dtTransDate->setObjectName("dtTransDate");
     cmdRefresh = new QPushButton("&Refresh", fraDate);
     cmdRefresh->setObjectName("cmdRefresh");
