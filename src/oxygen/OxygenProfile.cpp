@@ -19,6 +19,7 @@ namespace oxygen {
 namespace {
 constexpr int kColumns = 13;
 constexpr int kSlip = 1;
+constexpr int kDescription = 3;
 constexpr int kCode = 4;
 constexpr int kStatus = 5;
 constexpr int kQuantity = 6;
@@ -75,6 +76,8 @@ void OxygenProfile::ClearGridList()
     const int widths[10] = {std::max(1500, int(std::lround(kListWidth / 11.0))), 1000, 1900, 2100, 800, 1000, 1000, 1200, 950, 950};
     for (int c = 0; c < 10; ++c)
         m_grid.setColWidth(c, widths[c]);
+    // A long description gives up width before any column leaves the view.
+    m_grid.setGivingColumn(kDescription, kColumns - 1);
 }
 
 void OxygenProfile::ClearAll()
