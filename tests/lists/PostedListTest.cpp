@@ -292,17 +292,18 @@ TEST_F(PostedListTest, EveryColumnIsInViewWithoutAScrollBar)
         {lists::outPatientList(), "454B"},
         {lists::inPatientList(), ""},
     };
+    const int drugName = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE((c.kind.title + " " + c.id).toStdString());
         frmListPosted window(c.kind);
         bool shown = false;
-        platform::setModalHandler(window.objectName(), [&](QDialog&) {
+        platform::setModalHandler("frmListPosted", [&](QDialog&) {
             shown = true;
             window.show();
             QApplication::processEvents();
             const platform::FlexGrid& g = *window.flexMSHList;
             EXPECT_EQ(g.Rows() > 2, !c.id.isEmpty());
-            testsupport::expectEveryColumnInView(g);
+            testsupport::expectEveryColumnInView(g, drugName);
             return 0;
         });
         window.Show(c.id);

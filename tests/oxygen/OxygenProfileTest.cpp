@@ -321,6 +321,7 @@ TEST_F(OxygenProfileTest, EveryColumnIsInViewWithoutAScrollBar)
         bool inPatient;
         QString id;
     } cases[] = {{true, "26001201"}, {false, "454B"}, {true, ""}};
+    const int description = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
         frmListPostedOxygen window(c.inPatient);
@@ -331,7 +332,7 @@ TEST_F(OxygenProfileTest, EveryColumnIsInViewWithoutAScrollBar)
             QApplication::processEvents();
             const platform::FlexGrid& g = *window.flexMSHList;
             EXPECT_EQ(g.Rows() > 2 || !g.TextMatrix(1, 1).isEmpty(), !c.id.isEmpty());
-            testsupport::expectEveryColumnInView(g);
+            testsupport::expectEveryColumnInView(g, description);
             return 0;
         });
         window.Show(c.id);
