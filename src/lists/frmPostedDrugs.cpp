@@ -4,12 +4,12 @@
 #include "components/clsListDrugs.h"
 #include "lists/StockCardMonitor.h"
 #include "platform/AppError.h"
+#include "platform/DateBox.h"
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "printing/frmView.h"
 #include "shared/Numbers.h"
-#include "platform/DateBox.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "db/ServerFunctions.h"
 #include "lists/frmStockCardSummary.h"
 #include "platform/AppError.h"
+#include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include "platform/DateBox.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>

@@ -4,6 +4,7 @@
 #include "mainwindow/PackageRequests.h"
 #include "mainwindow/ShownFailure.h"
 #include "mainwindow/WorkListLayout.h"
+#include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
@@ -12,7 +13,6 @@
 #include "shared/DefaultInstance.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
-#include "platform/DateBox.h"
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QGroupBox>

@@ -5,11 +5,11 @@
 #include "db/LikePattern.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
+#include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
-#include "platform/DateBox.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
