@@ -15,6 +15,7 @@ namespace lists {
 namespace {
 constexpr int kColumns = 8;
 constexpr int kNumber = 1;
+constexpr int kDrugName = 3;
 constexpr int kWord = 5;
 // The list's designed width in twips; each column is a share of it.
 constexpr int kListWidth = 10515;
@@ -107,6 +108,9 @@ void PostedList::ClearGridList()
         m_grid.setColWidth(c, widths[c]);
     // The transaction date and time show whole, whichever list's width the column has.
     m_grid.setColWhole(0);
+    // The designed widths add up past the list's own: the drug name gives up width, so that
+    // every column stays in view.
+    m_grid.setGivingColumn(kDrugName, kColumns - 1);
 }
 
 void PostedList::ClearAll()

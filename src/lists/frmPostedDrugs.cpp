@@ -4,6 +4,7 @@
 #include "components/clsListDrugs.h"
 #include "lists/StockCardMonitor.h"
 #include "platform/AppError.h"
+#include "platform/DateBox.h"
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -43,9 +44,9 @@ frmPostedDrugs::frmPostedDrugs(QWidget* parent)
     lblDrugName[3]->setText("0");
     auto* dates = new QGroupBox("Cut-off dates", this);
     dates->setGeometry(twipsRect(120, 1900, 6300, 750));
-    dpStart = new QDateEdit(dates);
+    dpStart = new platform::DateBox(dates);
     dpStart->setObjectName("dpStart");
-    dpEnd = new QDateEdit(dates);
+    dpEnd = new platform::DateBox(dates);
     dpEnd->setObjectName("dpEnd");
     platform::placedCaption(dates, "&Start", twipsRect(120, 300, 600, 330), dpStart);
     dpStart->setGeometry(twipsRect(720, 300, 1800, 330));
@@ -58,8 +59,6 @@ frmPostedDrugs::frmPostedDrugs(QWidget* parent)
     // Form_Load: Generate waits for an item; both dates today and never later.
     cmdGenerate->setEnabled(false);
     for (QDateEdit* d : {dpStart, dpEnd}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("MM/dd/yyyy");
         d->setDate(QDate::currentDate());
         d->setMaximumDate(QDate::currentDate());
     }

@@ -5,6 +5,7 @@
 #include "db/ServerFunctions.h"
 #include "lists/frmStockCardSummary.h"
 #include "platform/AppError.h"
+#include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
@@ -66,14 +67,10 @@ frmStockCard::frmStockCard(QWidget* parent)
     txtListCost = box(this, "txtListCost", "List Cost", twipsRect(11300, 510, 1400, 330), twipsRect(12700, 510, 1500, 330), true);
     txtLastInvCount = box(this, "txtLastInvCount", "Last  Inventory Count", twipsRect(8300, 900, 2300, 330),
                           twipsRect(10600, 900, 1500, 330), false);
-    txtStartDate = new QDateEdit(this);
+    txtStartDate = new platform::DateBox(this);
     txtStartDate->setObjectName("txtStartDate");
-    txtEndDate = new QDateEdit(this);
+    txtEndDate = new platform::DateBox(this);
     txtEndDate->setObjectName("txtEndDate");
-    for (QDateEdit* d : {txtStartDate, txtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("MM/dd/yyyy");
-    }
     platform::placedCaption(this, "Report Period:   From", twipsRect(120, 1320, 1900, 330), txtStartDate);
     txtStartDate->setGeometry(twipsRect(2050, 1320, 1600, 330));
     platform::placedCaption(this, "To", twipsRect(3750, 1320, 300, 330), txtEndDate);

@@ -4,6 +4,7 @@
 #include "mainwindow/PackageRequests.h"
 #include "mainwindow/ShownFailure.h"
 #include "mainwindow/WorkListLayout.h"
+#include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
@@ -102,7 +103,7 @@ frmRequestVurm::frmRequestVurm(QWidget* parent)
 
     fraDate = new QGroupBox(this);
     fraDate->setObjectName("fraDate");
-    dtTransDate = new QDateEdit(fraDate);
+    dtTransDate = new platform::DateBox(fraDate);
     dtTransDate->setObjectName("dtTransDate");
     cmdRefresh = new QPushButton("&Refresh", fraDate);
     cmdRefresh->setObjectName("cmdRefresh");

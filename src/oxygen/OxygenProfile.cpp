@@ -7,11 +7,13 @@
 #include "components/patientlist.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 #include "printing/frmView.h"
 #include "shared/DefaultInstance.h"
 #include "shared/Numbers.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include <QHeaderView>
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,7 @@ namespace oxygen {
 namespace {
 constexpr int kColumns = 13;
 constexpr int kSlip = 1;
+constexpr int kDescription = 3;
 constexpr int kCode = 4;
 constexpr int kStatus = 5;
 constexpr int kQuantity = 6;
@@ -75,6 +78,13 @@ void OxygenProfile::ClearGridList()
     const int widths[10] = {std::max(1500, int(std::lround(kListWidth / 11.0))), 1000, 1900, 2100, 800, 1000, 1000, 1200, 950, 950};
     for (int c = 0; c < 10; ++c)
         m_grid.setColWidth(c, widths[c]);
+    // The readings past them keep the grid's default width, set as their own so that they give
+    // what they hold beyond their texts as the others do.
+    const int defaultWidth = platform::pixelsToTwips(m_grid.horizontalHeader()->defaultSectionSize());
+    for (int c = 10; c < kColumns; ++c)
+        m_grid.setColWidth(c, defaultWidth);
+    // A long description gives up width before any column leaves the view.
+    m_grid.setGivingColumn(kDescription, kColumns - 1);
 }
 
 void OxygenProfile::ClearAll()

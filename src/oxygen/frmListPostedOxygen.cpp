@@ -13,6 +13,13 @@
 
 using platform::twipsRect;
 
+namespace {
+// The list was laid out for its ten sized columns; the three read past them (last reading,
+// consumed, tank number) keep the grid's default width, and the window is that much wider so
+// that every column is in view on the desk's screen.
+constexpr int kReadingsRoom = 4500;
+} // namespace
+
 frmListPostedOxygen::frmListPostedOxygen(bool inPatient, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -21,7 +28,7 @@ frmListPostedOxygen::frmListPostedOxygen(bool inPatient, QWidget* parent)
     setFont(QFont("Segoe UI", 9));
 
     auto* frame = new QGroupBox("Patient Information", this);
-    frame->setGeometry(twipsRect(120, 60, 11550, 1500));
+    frame->setGeometry(twipsRect(120, 60, 11550 + kReadingsRoom, 1500));
     txtFind = new QLineEdit(frame);
     txtFind->setObjectName("txtFind");
     txtFind->setGeometry(twipsRect(1380, 300, 1620, 330));
@@ -39,20 +46,20 @@ frmListPostedOxygen::frmListPostedOxygen(bool inPatient, QWidget* parent)
             lblStation = caption;
     }
     auto* listFrame = new QGroupBox("&List of Posted Medicines", this);
-    listFrame->setGeometry(twipsRect(120, 1620, 11550, 3660));
+    listFrame->setGeometry(twipsRect(120, 1620, 11550 + kReadingsRoom, 3660));
     flexMSHList = new platform::FlexGrid(listFrame);
     flexMSHList->setObjectName("flexMSHList");
-    flexMSHList->setGeometry(twipsRect(120, 270, 11310, 3270));
+    flexMSHList->setGeometry(twipsRect(120, 270, 11310 + kReadingsRoom, 3270));
     flexMSHList->setSelectionMode(QAbstractItemView::SingleSelection);
     flexMSHList->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     const int top = 5400;
     const QString tip = "Print Charge Slip/Credit Memo";
     cmdCancel = platform::placedButton(this, "cmdCancel", "&Cancel Transation", twipsRect(120, top, 2000, 450), tip);
-    cmdPrintAll = platform::placedButton(this, "cmdPrintAll", "&Print All", twipsRect(6840, top, 1500, 450), tip);
-    cmdPrint = platform::placedButton(this, "cmdPrint", "&Reprint", twipsRect(8460, top, 1500, 450), tip);
-    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(10080, top, 1500, 450), "Close this Window");
-    setFixedSize(twipsRect(0, 0, 11790, 6000).size());
+    cmdPrintAll = platform::placedButton(this, "cmdPrintAll", "&Print All", twipsRect(6840 + kReadingsRoom, top, 1500, 450), tip);
+    cmdPrint = platform::placedButton(this, "cmdPrint", "&Reprint", twipsRect(8460 + kReadingsRoom, top, 1500, 450), tip);
+    cmdClose = platform::placedButton(this, "cmdClose", "E&xit", twipsRect(10080 + kReadingsRoom, top, 1500, 450), "Close this Window");
+    setFixedSize(twipsRect(0, 0, 11790 + kReadingsRoom, 6000).size());
 
     m_profile = std::make_unique<oxygen::OxygenProfile>(*flexMSHList, inPatient);
     m_profile->focusFindBox = [this] {

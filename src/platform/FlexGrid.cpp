@@ -162,14 +162,15 @@ QString FlexGrid::shownText(int row, int col) const
     return m_formats[size_t(col)](text);
 }
 
-// The width a cell needs to show the text whole: the delegate's margins on both sides and the
-// grid line.
+// The width a cell needs to show the text whole: the delegate's own width for it (the text,
+// its margins on both sides and a pixel of its own) and the grid line. A pixel less and the
+// delegate cuts the text with "...".
 int FlexGrid::textNeed(const QString& text) const
 {
     if (text.isEmpty())
         return 0;
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 2 * margin + 1;
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 2 * margin + 1 + 1;
 }
 
 void FlexGrid::fitColumn(int col, int need)

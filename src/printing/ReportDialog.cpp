@@ -1,9 +1,9 @@
 #include "printing/ReportDialog.h"
 #include "app/Globals.h"
+#include "platform/DateBox.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Twips.h"
 #include "shared/mdlMain.h"
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,10 +43,8 @@ void ReportDialog::showEvent(QShowEvent* e)
 
 QDateEdit* ReportDialog::datePicker(const char* name)
 {
-    auto* d = new QDateEdit(this);
+    auto* d = new platform::DateBox(this);
     d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat("MM/dd/yyyy");
     d->setMinimumWidth(platform::twipsToPixels(1800));
     return d;
 }

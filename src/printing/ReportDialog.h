@@ -28,7 +28,7 @@ protected:
     virtual void Form_Load() = 0;
     void showEvent(QShowEvent* e) override;
 
-    // A date picker showing "MM/dd/yyyy", with its calendar.
+    // The desk's date box (platform::DateBox).
     QDateEdit* datePicker(const char* name);
     QLabel* label(const QString& text, QWidget* buddy = nullptr);
     QPushButton* button(const QString& text, const char* name);

@@ -5,6 +5,7 @@
 #include "db/LikePattern.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
+#include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/PlacedControls.h"
@@ -51,10 +52,8 @@ frmReturnCI::frmReturnCI(QWidget* parent)
 
     auto* when = new QGroupBox("&3. Set Date", this);
     when->setGeometry(twipsRect(3840, 4260, 2400, 720));
-    dpDate = new QDateEdit(when);
+    dpDate = new platform::DateBox(when);
     dpDate->setObjectName("dpDate");
-    dpDate->setCalendarPopup(true);
-    dpDate->setDisplayFormat("MM/dd/yyyy");
     dpDate->setGeometry(twipsRect(120, 270, 2160, 330));
     cmdOK = platform::placedButton(this, "cmdOK", "&OK", twipsRect(9240, 4500, 1215, 390));
     cmdClose = platform::placedButton(this, "cmdClose", "&Close", twipsRect(10560, 4500, 1215, 390));

@@ -5,6 +5,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "printing/frmView.h"
+#include "support/ColumnsInView.h"
+#include <QApplication>
 #include <QFontMetrics>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -274,6 +276,38 @@ TEST_F(PostedListTest, TheWindowOpenedWithAPatient)
             return 0;
         });
         window.Show("26001201");
+    }
+}
+
+// The window's list shows every column in its view (the desk's screen is 1366 x 768; the window
+// keeps its designed size): a long drug name gives up width, the other columns what they hold
+// beyond their headings and values.
+TEST_F(PostedListTest, EveryColumnIsInViewWithoutAScrollBar)
+{
+    const struct {
+        const lists::ListKind& kind;
+        QString id;
+    } cases[] = {
+        {lists::inPatientList(), "26001201"},
+        {lists::outPatientList(), "454B"},
+        {lists::inPatientList(), ""},
+    };
+    const int drugName = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.kind.title + " " + c.id).toStdString());
+        frmListPosted window(c.kind);
+        bool shown = false;
+        platform::setModalHandler("frmListPosted", [&](QDialog&) {
+            shown = true;
+            window.show();
+            QApplication::processEvents();
+            const platform::FlexGrid& g = *window.flexMSHList;
+            EXPECT_EQ(g.Rows() > 2, !c.id.isEmpty());
+            testsupport::expectEveryColumnInView(g, drugName);
+            return 0;
+        });
+        window.Show(c.id);
+        EXPECT_TRUE(shown);
     }
 }
 

@@ -8,7 +8,9 @@
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
 #include "shared/clsCashInfo.h"
+#include "support/ColumnsInView.h"
 #include "support/ProgramFolder.h"
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,6 +305,38 @@ TEST_F(OxygenProfileTest, EveryShownColumnIsHeaded)
             EXPECT_GE(grid.columnWidth(c), QFontMetrics(grid.font()).horizontalAdvance(heading)) << heading.toStdString();
         }
         EXPECT_GE(shown, 10);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The window's list shows every column in its view on the desk's screen (1366 x 768), the
+// readings past the designed columns too: the description gives up width, the other columns
+// what they hold beyond their headings and values.
+TEST_F(OxygenProfileTest, EveryColumnIsInViewWithoutAScrollBar)
+{
+    const struct {
+        bool inPatient;
+        QString id;
+    } cases[] = {{true, "26001201"}, {false, "454B"}, {true, ""}};
+    const int description = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        frmListPostedOxygen window(c.inPatient);
+        bool shown = false;
+        platform::setModalHandler("frmListPostedOxygen", [&](QDialog&) {
+            shown = true;
+            window.show();
+            QApplication::processEvents();
+            const platform::FlexGrid& g = *window.flexMSHList;
+            EXPECT_EQ(g.Rows() > 2 || !g.TextMatrix(1, 1).isEmpty(), !c.id.isEmpty());
+            testsupport::expectEveryColumnInView(g, description);
+            return 0;
+        });
+        window.Show(c.id);
+        EXPECT_TRUE(shown);
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
+#include <functional>
 
 namespace {
 
@@ -225,6 +227,142 @@ TEST_F(ReportDialogsTest, CorrectedItemsDialogCoversWholeDaysAndTakesTheSearched
     QCoreApplication::sendEvent(d.txtItemCode, &enter);
     EXPECT_EQ(d.txtItemCode->text(), "100101");
     EXPECT_EQ(d.txtItemName->text(), "GAUZE PAD");
+}
+
+// The clerk types a date into each report dialog's box, the whole box selected or one part of
+// it, and leaves by clicking the dialog's button: the box holds the date typed and the report
+// gets it; a date after the latest is held at the latest and told; one that is no date is told
+// and the box keeps its date.
+TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
+{
+    frmReports& reports = frmReports::defaultInstance();
+    frmReportsRange& shift = frmReportsRange::defaultInstance();
+    frmReportDateRange& range = frmReportDateRange::defaultInstance();
+    frmReportFilter& filter = frmReportFilter::defaultInstance();
+    frmReportOX& ox = frmReportOX::defaultInstance();
+    const auto menuReport = [&](short type) {
+        return [&reports, type] {
+            reports.ReportType = type;
+            reopen(reports);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QDialog& dialog;
+        QDateEdit* box;
+        QPushButton* button;
+        QString Handed::*handedAs;
+        QString after; // what the report's date carries after the date
+        bool latestToday;
+    } boxes[] = {
+        {"report 23 start", menuReport(23), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
+        {"report 23 end", menuReport(23), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
+        {"cash monthly start", menuReport(6), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
+        {"cash monthly end", menuReport(6), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
+        {"shift report", [&] { shift.ReportType = 12; reopen(shift); }, shift, shift.dtpReportDate, shift.cmdGenerate,
+         &Handed::reportDate, "", true},
+        {"date range start", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpStartingDate, range.cmdGenerate,
+         &Handed::startDate, "", false},
+        {"date range end", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpEndingDate, range.cmdGenerate,
+         &Handed::endDate, "", false},
+        {"filter from", [&] { reopen(filter); }, filter, filter.dtpFrom, filter.cmdOK, &Handed::startDate, "", false},
+        {"filter to", [&] { reopen(filter); }, filter, filter.dtpTo, filter.cmdOK, &Handed::endDate, " 23:59:59", false},
+        {"oxygen start", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpStartDate, ox.cmdGenerate, &Handed::reportDate, "", true},
+        {"oxygen end", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpEndDate, ox.cmdGenerate, &Handed::endDate,
+         " 23:59:59.99", true},
+    };
+    enum Selected { Whole, Month, Day, Year };
+    const QDate before(2026, 11, 20); // the box's date before the clerk types
+    const QDate future(2026, 12, 20);
+    const struct {
+        Selected selected;
+        QString keys;
+        QDate held; // a date after today: the latest date of a box that has one
+        QString words;
+    } ways[] = {
+        {Whole, "10152026", {2026, 10, 15}, ""},
+        {Whole, "10/15/2026", {2026, 10, 15}, ""},
+        {Whole, "1/5/2026", {2026, 1, 5}, ""},
+        {Whole, "10-15-2025", {2025, 10, 15}, ""},
+        {Month, "09", {2026, 9, 20}, ""},
+        {Month, "3", {2026, 3, 20}, ""},
+        {Day, "5", {2026, 11, 5}, ""},
+        {Day, "28", {2026, 11, 28}, ""},
+        {Year, "2025", {2025, 11, 20}, ""},
+        // Typed on from the month, passing 12/20/2026 on the way.
+        {Month, "12152025", {2025, 12, 15}, ""},
+        {Whole, "12202026", future, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
+        {Day, "31", before, "11/31/2026 is not a date."},
+        {Whole, "02302026", before, "02/30/2026 is not a date."},
+        {Month, "13", before, "13/20/2026 is not a date."},
+        {Year, "26", before, "11/20/26 is not a date: the year takes four digits."},
+    };
+    for (const auto& b : boxes) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(QString("%1: %2").arg(b.name, w.keys).toStdString());
+            b.open();
+            ASSERT_TRUE(drive::showActive(b.dialog));
+            b.box->setDate(before);
+            b.box->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(drive::focus(), b.box);
+            if (w.selected == Whole)
+                drive::key(Qt::Key_A, Qt::ControlModifier);
+            else
+                b.box->setSelectedSection(w.selected == Month ? QDateTimeEdit::MonthSection
+                                          : w.selected == Day ? QDateTimeEdit::DaySection
+                                                              : QDateTimeEdit::YearSection);
+            drive::typeEach(w.keys);
+            const qsizetype shown = handed.size();
+            QTest::mouseClick(b.button, Qt::LeftButton);
+            QApplication::processEvents();
+            const bool heldAtToday = w.held > today && b.latestToday;
+            const QDate held = heldAtToday ? today : w.held;
+            EXPECT_EQ(b.box->date(), held);
+            EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), held.toString("MM/dd/yyyy"));
+            ASSERT_EQ(handed.size(), shown + 1);
+            EXPECT_EQ(handed.last().*b.handedAs, held.toString("MM/dd/yyyy") + b.after);
+            const QString words = w.held > today && !b.latestToday ? QString() : w.words;
+            EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), words);
+            QToolTip::hideText();
+            b.dialog.done(QDialog::Rejected);
+        }
+    }
+}
+
+// Enter and the dialog's shortcut take a date part way typed; Enter on a text that is no date
+// stays in the box.
+TEST_F(ReportDialogsTest, EnterAndTheShortcutTakeADatePartWayTyped)
+{
+    frmReports& d = frmReports::defaultInstance();
+    d.ReportType = 23;
+    reopen(d);
+    ASSERT_TRUE(drive::showActive(d));
+    const auto typeMonth = [&](const QString& keys) {
+        d.dtpStartDate->setDate(QDate(2026, 11, 20));
+        d.dtpStartDate->setFocus(Qt::OtherFocusReason);
+        d.dtpStartDate->setSelectedSection(QDateTimeEdit::MonthSection);
+        drive::typeEach(keys);
+    };
+    typeMonth("1");
+    drive::key(Qt::Key_Return);
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed.last().reportDate, "01/20/2026");
+
+    typeMonth("10");
+    // Through the window, as the keyboard's keys come, so that the shortcut map sees it.
+    QTest::keyClick(d.windowHandle(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(d.dtpStartDate->date(), QDate(2026, 10, 20));
+    // A shortcut clicks its button a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handed.size() == 2; }));
+    EXPECT_EQ(handed.last().reportDate, "10/20/2026");
+
+    typeMonth("00");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(drive::focus(), d.dtpStartDate);
+    EXPECT_EQ(d.dtpStartDate->date(), QDate(2026, 11, 20));
+    d.done(QDialog::Rejected);
 }
 
 TEST_F(ReportDialogsTest, VerificationChecksTheNumberAsTheFocusLeaves)

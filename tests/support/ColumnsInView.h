@@ -1,0 +1,51 @@
+#pragma once
+// Whether a list shows every column in its view, with no horizontal scroll bar needed.
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+#include <QAbstractItemDelegate>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// The width the shown columns take past the list's view; 0 when every column is in view.
+inline int widthPastView(const QTableView& list)
+{
+    int columns = 0;
+    for (int c = 0; c < list.model()->columnCount(); ++c)
+        if (!list.isColumnHidden(c))
+            columns += list.columnWidth(c);
+    return std::max(0, columns - list.viewport()->width());
+}
+
+// The width a cell needs to show its text whole: what the grid's delegate asks for it, and the
+// grid line.
+inline int wholeWidth(const platform::FlexGrid& grid, int row, int col)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    option.font = grid.font();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const QModelIndex cell = grid.model()->index(row, col);
+    return grid.itemDelegate()->sizeHint(option, cell).width() + (grid.showGrid() ? 1 : 0);
+}
+
+// Every column in the grid's view with no scroll bar, every heading (row 0) whole, and the
+// values of every column but the one that gives up width cut no more than the design cuts them
+// (whole up to half as wide again as designed).
+inline void expectEveryColumnInView(const platform::FlexGrid& grid, int givingColumn)
+{
+    EXPECT_EQ(widthPastView(grid), 0);
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    for (int c = 0; c < grid.Cols(); ++c) {
+        const int designed = int(platform::twipsToPixels(grid.ColWidth(c)) * platform::kValueWidthSlack);
+        for (int r = 0; r < (c == givingColumn ? 1 : grid.Rows()); ++r)
+            if (!grid.TextMatrix(r, c).isEmpty())
+                EXPECT_GE(grid.columnWidth(c), r == 0 ? wholeWidth(grid, r, c) : std::min(wholeWidth(grid, r, c), designed))
+                    << grid.TextMatrix(r, c).toStdString();
+    }
+}
+
+} // namespace testsupport
