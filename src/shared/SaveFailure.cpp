@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 namespace savefailure {
@@ -79,12 +80,37 @@ void reopen(const db::UnconfirmedSave& save, const KeptEntry* saving)
         platform::msgBox(kReopenedText, platform::BoxIcon::Information);
 }
 
+void tellSettled(const db::SettledSave& s)
+{
+    if (s.outcome == db::Settled::Committed)
+        settle(s.save);
+    else
+        reopen(s.save, nullptr);
+}
+
+// The server's answers that come while a "did not confirm" box is still open (a polled check
+// runs under it) wait until it is closed: shown over it, the answer would be read before the
+// question it answers.
+int g_unconfirmedBoxesOpen = 0;
+QList<db::SettledSave> g_answersWaiting;
+
+void showUnconfirmed(const QString& text)
+{
+    ++g_unconfirmedBoxesOpen;
+    {
+        const auto closed = qScopeGuard([] { --g_unconfirmedBoxesOpen; });
+        platform::msgBox(text, platform::BoxIcon::Exclamation);
+    }
+    while (g_unconfirmedBoxesOpen == 0 && !g_answersWaiting.isEmpty())
+        tellSettled(g_answersWaiting.takeFirst());
+}
+
 const bool g_settledTold = [] {
     db::setSettledListener([](const db::SettledSave& s) {
-        if (s.outcome == db::Settled::Committed)
-            settle(s.save);
+        if (g_unconfirmedBoxesOpen > 0)
+            g_answersWaiting.append(s);
         else
-            reopen(s.save, nullptr);
+            tellSettled(s);
     });
     db::setUnconfirmedListener([](const db::UnconfirmedSave& save) {
         if (KeptEntry* entry = entries().value(save.entry))
@@ -100,10 +126,8 @@ void tellOutside(const platform::AppError& e)
     switch (db::failureOf(e.description())) {
     case db::Failure::Unconfirmed:
         // A transaction of a window's handler (a shift change, a registration).
-        platform::msgBox(e.description() +
-                             " The desk asks the server again at your next action, and tells you whether it went "
-                             "through.",
-                         platform::BoxIcon::Exclamation);
+        showUnconfirmed(e.description() +
+                        " The desk asks the server again at your next action, and tells you whether it went through.");
         return;
     case db::Failure::ServerAway:
     case db::Failure::ConnectionLost:
@@ -287,10 +311,9 @@ void tell(const platform::AppError& e, const QString& kept)
         platform::msgBox(db::kConnectionLostText + " " + kept, BoxIcon::Critical);
         return;
     case db::Failure::Unconfirmed:
-        platform::msgBox(db::kUnconfirmedText +
-                             " The desk asks the server again at your next action and before the next save, and "
-                             "tells you whether it went through. The entry is kept meanwhile.",
-                         BoxIcon::Exclamation);
+        showUnconfirmed(db::kUnconfirmedText +
+                        " The desk asks the server again at your next action and before the next save, and tells you "
+                        "whether it went through. The entry is kept meanwhile.");
         return;
     case db::Failure::Statement:
         break;
