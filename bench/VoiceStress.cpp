@@ -3,6 +3,7 @@
 // display with the flite voice and a sound server (see README.md); the program ending with a
 // signal is the fault this run looks for.
 #include "mainwindow/Assistants.h"
+#include "platform/Speaker.h"
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -24,6 +25,9 @@ void runFor(int ms)
 
 int main(int argc, char** argv)
 {
+    // The voice runs in this program started again, as in the desk.
+    if (platform::voiceAsked(argc, argv))
+        return platform::runVoice(argc, argv);
     QApplication app(argc, argv);
     int rounds = 20;
     int longest = 2500;

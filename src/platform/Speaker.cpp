@@ -1,9 +1,15 @@
 #include "platform/Speaker.h"
 #include "platform/RegistryStore.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QPointer>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QTextToSpeech>
+#include <cstdio>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -40,7 +46,8 @@ private:
     bool m_speaking = false;
 };
 
-std::unique_ptr<Speaker> realVoice()
+// The engine in this process (the voice process's own).
+std::unique_ptr<Speaker> engineHere()
 {
     const QStringList engines = QTextToSpeech::availableEngines();
     if (engines.isEmpty())
@@ -55,13 +62,107 @@ std::unique_ptr<Speaker> realVoice()
     return std::make_unique<TextToSpeechSpeaker>(tts);
 }
 
+const char kVoiceArgument[] = "--assistants-voice";
+
+// The speech engine in a process of its own, this program started again: a fault of the engine
+// ends that process and never the desk; the next line starts another. Lines go to it one a line on its input ("say ...",
+// "stop"); it answers "ready" or "none" once started, then "done" after each line spoken.
+class VoiceProcess : public Speaker {
+public:
+    bool start()
+    {
+        if (m_process && m_process->state() != QProcess::NotRunning)
+            return true;
+        // One that never became ready is not tried again: there is no voice here.
+        if (m_unable)
+            return false;
+        delete m_process;
+        m_process = new QProcess(this);
+        m_process->setStandardErrorFile(QProcess::nullDevice());
+        connect(m_process, &QProcess::readyReadStandardOutput, this, &VoiceProcess::read);
+        connect(m_process, &QProcess::finished, this, [this](int, QProcess::ExitStatus status) {
+            // Only the voice is lost: its line ends, and the next line starts another.
+            if (status == QProcess::CrashExit)
+                qWarning("The assistants' voice process ended by a fault.");
+            lineOver();
+        });
+        m_ready = false;
+        m_process->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kVoiceArgument)});
+        // The engine loads in a moment; the first line waits for it, as it did in this process.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_ready && m_process->state() != QProcess::NotRunning && waited.elapsed() < 5000)
+            m_process->waitForReadyRead(int(5000 - waited.elapsed()));
+        if (!m_ready) {
+            m_process->kill();
+            m_process->waitForFinished(1000);
+            m_unable = true;
+        }
+        return m_ready;
+    }
+    bool say(const QString& text) override
+    {
+        if (!start())
+            return false;
+        QString line = text;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        m_speaking = true;
+        m_process->write("say " + line.toUtf8() + "\n");
+        return true;
+    }
+    void stop() override
+    {
+        m_speaking = false;
+        if (m_process && m_process->state() == QProcess::Running)
+            m_process->write("stop\n");
+    }
+    ~VoiceProcess() override
+    {
+        if (m_process && m_process->state() != QProcess::NotRunning) {
+            // Its input closed, the voice process ends by itself.
+            m_process->closeWriteChannel();
+            if (!m_process->waitForFinished(2000))
+                m_process->kill();
+        }
+    }
+
+private:
+    void read()
+    {
+        while (m_process->canReadLine()) {
+            const QByteArray answer = m_process->readLine().trimmed();
+            if (answer == "ready")
+                m_ready = true;
+            else if (answer == "done")
+                lineOver();
+        }
+    }
+    void lineOver()
+    {
+        if (std::exchange(m_speaking, false))
+            emit finished();
+    }
+
+    QProcess* m_process = nullptr;
+    bool m_unable = false;
+    bool m_ready = false;
+    bool m_speaking = false;
+};
+
+std::unique_ptr<Speaker> realVoice()
+{
+    auto voice = std::make_unique<VoiceProcess>();
+    return voice->start() ? std::move(voice) : nullptr;
+}
+
 class Turn;
 
 // The desk's one voice, made at the first line any assistant has to say and kept for the run.
 // Qt's flite engine speaks in a thread of its own, and every flite engine of a process shares
 // the same flite voice (the library keeps it in a global): two engines speaking at once, or one
-// going away while the other speaks, corrupt it. So one engine speaks every assistant's lines,
-// one at a time, and is never replaced while the program runs.
+// going away while the other speaks, corrupt it. So one voice speaks every assistant's lines,
+// one at a time. Its engine runs in a process of its own (VoiceProcess): one engine alone can
+// still fault as its sound output stops, and that must not end the desk.
 class DeskVoice : public QObject {
 public:
     static DeskVoice& instance()
@@ -172,6 +273,55 @@ void DeskVoice::lineSpoken()
 }
 
 } // namespace
+
+bool voiceAsked(int argc, char** argv) { return argc > 1 && qstrcmp(argv[1], kVoiceArgument) == 0; }
+
+int runVoice(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const auto answer = [&out](const char* word) {
+        out.write(word);
+        out.write("\n");
+    };
+    std::unique_ptr<Speaker> engine = engineHere();
+    if (!engine) {
+        answer("none");
+        return 0;
+    }
+    QObject::connect(engine.get(), &Speaker::finished, [&] { answer("done"); });
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n <= 0) {
+            // The desk is gone.
+            input.setEnabled(false);
+            app.quit();
+            return;
+        }
+        pending.append(buffer, n);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line.startsWith("say ")) {
+                // An engine in its error state stays there: this process ends, and the next
+                // line starts a fresh one.
+                if (!engine->say(QString::fromUtf8(line.mid(4)))) {
+                    answer("done");
+                    app.quit();
+                }
+            } else if (line == "stop") {
+                engine->stop();
+            }
+        }
+    });
+    answer("ready");
+    return app.exec();
+}
 
 std::unique_ptr<Speaker> makeSpeaker()
 {
