@@ -65,8 +65,9 @@ std::unique_ptr<Speaker> engineHere()
 const char kVoiceArgument[] = "--assistants-voice";
 
 // The speech engine in a process of its own, this program started again: a fault of the engine
-// ends that process and never the desk; the next line starts another. Lines go to it one a line on its input ("say ...",
-// "stop"); it answers "ready" or "none" once started, then "done" after each line spoken.
+// ends that process and never the desk, and the next line starts another. Lines go to it one a
+// line on its input ("say ...", "stop"); it answers "ready" or "none" once started, then "done"
+// after each line spoken.
 class VoiceProcess : public Speaker {
 public:
     bool start()
@@ -76,7 +77,11 @@ public:
         // One that never became ready is not tried again: there is no voice here.
         if (m_unable)
             return false;
-        delete m_process;
+        // The one that ended may be telling so right now: it goes once that is over.
+        if (m_process) {
+            m_process->disconnect(this);
+            m_process->deleteLater();
+        }
         m_process = new QProcess(this);
         m_process->setStandardErrorFile(QProcess::nullDevice());
         connect(m_process, &QProcess::readyReadStandardOutput, this, &VoiceProcess::read);
@@ -119,9 +124,10 @@ public:
     ~VoiceProcess() override
     {
         if (m_process && m_process->state() != QProcess::NotRunning) {
-            // Its input closed, the voice process ends by itself.
+            // Its input closed, the voice process ends by itself; one still speaking is ended.
+            m_process->disconnect(this);
             m_process->closeWriteChannel();
-            if (!m_process->waitForFinished(2000))
+            if (!m_process->waitForFinished(1000))
                 m_process->kill();
         }
     }
