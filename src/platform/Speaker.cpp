@@ -285,8 +285,9 @@ bool voiceAsked(int argc, char** argv) { return argc > 1 && qstrcmp(argv[1], kVo
 int runVoice(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Each answer goes to the desk at once: a pipe is not a terminal, and stdio would keep it.
     QFile out;
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     const auto answer = [&out](const char* word) {
         out.write(word);
         out.write("\n");
