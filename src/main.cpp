@@ -5,11 +5,14 @@
 #include "platform/AppError.h"
 #include "platform/MemoryReuse.h"
 #include "platform/Prompter.h"
+#include "platform/Speaker.h"
 #include "platform/Twips.h"
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    if (platform::voiceAsked(argc, argv))
+        return platform::runVoice(argc, argv);
     platform::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module");

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 namespace savefailure {
@@ -89,14 +90,39 @@ void tellUnanswerable(const db::UnconfirmedSave& save)
     platform::msgBox(unanswerableText(save), platform::BoxIcon::Exclamation);
 }
 
+void tellSettled(const db::SettledSave& s)
+{
+    if (s.outcome == db::Settled::Committed)
+        settle(s.save);
+    else if (s.outcome == db::Settled::Unanswerable)
+        tellUnanswerable(s.save);
+    else
+        reopen(s.save, nullptr);
+}
+
+// The server's answers that come while a "did not confirm" box is still open (a polled check
+// runs under it) wait until it is closed: shown over it, the answer would be read before the
+// question it answers.
+int g_unconfirmedBoxesOpen = 0;
+QList<db::SettledSave> g_answersWaiting;
+
+void showUnconfirmed(const QString& text)
+{
+    ++g_unconfirmedBoxesOpen;
+    {
+        const auto closed = qScopeGuard([] { --g_unconfirmedBoxesOpen; });
+        platform::msgBox(text, platform::BoxIcon::Exclamation);
+    }
+    while (g_unconfirmedBoxesOpen == 0 && !g_answersWaiting.isEmpty())
+        tellSettled(g_answersWaiting.takeFirst());
+}
+
 const bool g_settledTold = [] {
     db::setSettledListener([](const db::SettledSave& s) {
-        if (s.outcome == db::Settled::Committed)
-            settle(s.save);
-        else if (s.outcome == db::Settled::Unanswerable)
-            tellUnanswerable(s.save);
+        if (g_unconfirmedBoxesOpen > 0)
+            g_answersWaiting.append(s);
         else
-            reopen(s.save, nullptr);
+            tellSettled(s);
     });
     db::awaitedsaves::setNoticeListener([](const QString& text) { platform::msgBox(text, platform::BoxIcon::Exclamation); });
     db::setUnconfirmedListener([](const db::UnconfirmedSave& save) {
@@ -117,11 +143,9 @@ void tellOutside(const platform::AppError& e)
         const bool unkept = what.endsWith(db::kNotKeptText);
         if (unkept)
             what.chop(db::kNotKeptText.size() + 1);
-        platform::msgBox(what +
-                             " The desk asks the server again at your next action, and tells you whether it went "
-                             "through." +
-                             (unkept ? " " + db::kNotKeptText : QString()),
-                         platform::BoxIcon::Exclamation);
+        showUnconfirmed(what +
+                        " The desk asks the server again at your next action, and tells you whether it went through." +
+                        (unkept ? " " + db::kNotKeptText : QString()));
         return;
     }
     case db::Failure::ServerAway:
@@ -336,11 +360,10 @@ void tell(const platform::AppError& e, const QString& kept)
         platform::msgBox(db::kConnectionLostText + " " + kept, BoxIcon::Critical);
         return;
     case db::Failure::Unconfirmed:
-        platform::msgBox(db::kUnconfirmedText +
-                             " The desk asks the server again at your next action and before the next save, and "
-                             "tells you whether it went through. The entry is kept meanwhile." +
-                             (e.description().endsWith(db::kNotKeptText) ? " " + db::kNotKeptText : QString()),
-                         BoxIcon::Exclamation);
+        showUnconfirmed(db::kUnconfirmedText +
+                        " The desk asks the server again at your next action and before the next save, and tells you "
+                        "whether it went through. The entry is kept meanwhile." +
+                        (e.description().endsWith(db::kNotKeptText) ? " " + db::kNotKeptText : QString()));
         return;
     case db::Failure::Statement:
         break;

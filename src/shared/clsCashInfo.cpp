@@ -15,6 +15,13 @@ namespace {
 std::unique_ptr<clsCashInfo> g_cashInfo;
 const bool g_hook = (mdlMain::addResetHook([] { g_cashInfo.reset(); }), true);
 const QString kMessage = QStringLiteral("Message");
+
+// A revoke the server did not keep, or never got, as the clerk is told of it.
+QString revokeNotMadeText(const platform::AppError& e, const QString& revoke)
+{
+    const QString lead = db::failureOf(e.description()) == db::Failure::ServerAway ? db::kServerAwayText : db::kConnectionLostText;
+    return lead + " The " + revoke + " did not go through: the assessment is not revoked. Please try again.";
+}
 }
 
 clsCashInfo& CashInfo()
@@ -51,13 +58,16 @@ void clsCashInfo::Revoke_Assessment(const QString& reference)
     }
     bool paid = false;
     int lines = 0;
+    QString revoke = "revoke of assessment " + reference.trimmed();
     try {
         auto& c = mdlMain::conn();
         // Named as the unpaid list shows it, should the server not confirm the revoke.
         const QString buyer = c.scalar("SELECT MAX(Name) FROM BILLING.tbCashAssessment WHERE RefNum = ?", {reference})
                                   .toString()
                                   .simplified();
-        db::Transaction t(c, "revoke of assessment " + reference.trimmed() + (buyer.isEmpty() ? QString() : " of " + buyer));
+        if (!buyer.isEmpty())
+            revoke += " of " + buyer;
+        db::Transaction t(c, revoke);
         // Checked in the same transaction as the revoke: a receipt recorded meanwhile by
         // another desk keeps the assessment as it is.
         paid = db::openProcedure(c, "Pharma_CashRevokeAssessment", {reference}).value("Paid").toInt() != 0;
@@ -68,11 +78,20 @@ void clsCashInfo::Revoke_Assessment(const QString& reference)
             t.commit();
         }
     } catch (const platform::AppError& e) {
-        // A revoke the server may have committed is not told as a failure: its answer follows.
-        if (db::failureOf(e.description()) == db::Failure::Unconfirmed)
+        // A cut revoke is told in its own words, as the server left it. One the server may have
+        // committed is not told as a failure: its answer follows.
+        switch (db::failureOf(e.description())) {
+        case db::Failure::Unconfirmed:
             savefailure::tellOutside(e);
-        else
+            break;
+        case db::Failure::ServerAway:
+        case db::Failure::ConnectionLost:
+            platform::msgBox(revokeNotMadeText(e, revoke), BoxIcon::Critical, BoxButtons::Ok, kMessage);
+            break;
+        case db::Failure::Statement:
             platform::msgBox("Error in Saving. ", BoxIcon::Critical, BoxButtons::Ok, kMessage);
+            break;
+        }
         return;
     } catch (...) {
         platform::msgBox("Error in Saving. ", BoxIcon::Critical, BoxButtons::Ok, kMessage);

@@ -32,6 +32,32 @@ private:
     QStringList& m_said;
 };
 
+// The desk's voice as a recorder that finishes a line only when told, noting a line begun while
+// another is still being spoken.
+class HeldVoice : public Speaker {
+public:
+    bool say(const QString& text) override
+    {
+        overlapped = overlapped || !speaking.isEmpty();
+        speaking = text;
+        said << text;
+        return true;
+    }
+    void stop() override
+    {
+        said << "(stop)";
+        speaking.clear();
+    }
+    void finishLine()
+    {
+        speaking.clear();
+        emit finished();
+    }
+    QStringList said;
+    QString speaking;
+    bool overlapped = false;
+};
+
 AssistantWidget* characterWindow(const QString& id)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -96,6 +122,53 @@ TEST_F(AssistantTest, ACharacterIsAFramelessWindowOnTopThatSpeaksItsLinesInOrder
     QObject::connect(peedy.get(), &Assistant::doubleClicked, [&] { ++doubleClicks; });
     QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(200, 250));
     EXPECT_EQ(doubleClicks, 1);
+}
+
+// However many assistants the desk shows, sign-in after sign-in, one voice is made and it speaks
+// every line, one at a time: the speech engine is never driven by two voices at once, nor made
+// again while the program runs. A character stopped or gone takes its lines with it.
+TEST_F(AssistantTest, TheDeskHasOneVoiceForAllItsAssistants)
+{
+    int made = 0;
+    HeldVoice* voice = nullptr;
+    setSpeakerMaker([&]() -> std::unique_ptr<Speaker> {
+        ++made;
+        auto v = std::make_unique<HeldVoice>();
+        voice = v.get();
+        return v;
+    });
+    for (int signIn = 1; signIn <= 3; ++signIn) {
+        SCOPED_TRACE(signIn);
+        std::unique_ptr<Assistant> merlin = loadAssistant("merlin");
+        std::unique_ptr<Assistant> peedy = loadAssistant("peedy");
+        ASSERT_TRUE(voice);
+        voice->said.clear();
+        merlin->Speak("You have a discharge notice!");
+        peedy->Speak("You have pending requests!");
+        merlin->Speak("Double Click on the wizard.");
+        peedy->Speak("To process requests, double click me!");
+        EXPECT_EQ(voice->speaking, "You have a discharge notice!");
+        for (int line = 0; line < 4; ++line)
+            voice->finishLine();
+        EXPECT_EQ(voice->said, (QStringList{"You have a discharge notice!", "You have pending requests!",
+                                            "Double Click on the wizard.", "To process requests, double click me!"}));
+        // Stopped while speaking, Peedy is cut off and Merlin's waiting line is heard next.
+        EXPECT_EQ(voice->speaking, "");
+        merlin->Speak("Merlin waits");
+        peedy->Speak("Peedy is stopped");
+        voice->finishLine();
+        EXPECT_EQ(voice->speaking, "Peedy is stopped");
+        merlin->Speak("Merlin goes on");
+        peedy->Stop();
+        EXPECT_EQ(voice->said.mid(4), (QStringList{"Merlin waits", "Peedy is stopped", "(stop)", "Merlin goes on"}));
+        // The sign-in ends with lines still waiting: they go with their characters.
+        peedy->Speak("never heard");
+        peedy.reset();
+        merlin.reset();
+        EXPECT_FALSE(voice->said.contains("never heard"));
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(voice->overlapped);
 }
 
 TEST_F(AssistantTest, WithoutSpeechTheBalloonAloneShowsTheLine)

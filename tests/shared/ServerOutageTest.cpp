@@ -28,6 +28,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -720,6 +721,135 @@ TEST_F(ServerOutage, ARevokeCutAtItsCommitIsToldInItsOwnWords)
                                 {ref})
                       .toInt(),
                   recorded ? 1 : 0);
+    }
+}
+
+// A revoke cut off while the server stays reachable, or meeting the server away, is told in the
+// revoke's own words, naming the assessment and whether it was revoked, as the server left it.
+TEST_F(ServerOutage, ARevokeCutWithTheServerAtHandIsToldInItsOwnWords)
+{
+    enum class Cut { AtCommitRecorded, AtCommitNotRecorded, ServerAwayFirst };
+    const struct {
+        Cut cut;
+        const char* name;
+        bool revoked;
+        QString told; // "%1": the assessment as the clerk knows it
+    } cases[] = {
+        {Cut::AtCommitRecorded, "session ended after its commit", true, "Request has been revoked."},
+        {Cut::AtCommitNotRecorded, "session ended at its commit", false,
+         "The connection to the database server was lost. The revoke of assessment %1 did not go through: the "
+         "assessment is not revoked. Please try again."},
+        {Cut::ServerAwayFirst, "server away from the start", false,
+         "The database server cannot be reached. The revoke of assessment %1 did not go through: the assessment is "
+         "not revoked. Please try again."},
+    };
+    holdCommitsForAStandby();
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString ref = QString("RW00000%1").arg(++n);
+        conn().execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, Quantity, Amount) "
+                       "VALUES (?, 'REYES, ANA', '100101', 1, 10)",
+                       {ref});
+        const int pid = conn().scalar("SELECT pg_backend_pid()").toInt();
+        std::thread cut;
+        bool armed = true;
+        conn().watchStatements([&](const QString& sql, const QVariantList&) {
+            if (!armed || sql != QLatin1String("COMMIT"))
+                return;
+            armed = false;
+            if (k.cut == Cut::AtCommitNotRecorded) {
+                server->adminStatement("SELECT pg_terminate_backend(CAST(? AS integer), 5000)", {pid});
+                return;
+            }
+            conn().scalar("SELECT set_config('synchronous_commit', 'on', true)");
+            cut = std::thread([this] {
+                if (const int waiting = commitWaiting())
+                    server->adminStatement("SELECT pg_terminate_backend(?)", {waiting});
+            });
+        });
+        if (k.cut == Cut::ServerAwayFirst)
+            server->stopImmediately();
+        prompts->answerInput(QStringLiteral("changed mind"));
+        CashInfo().Revoke_Assessment(ref);
+        conn().watchStatements({});
+        if (cut.joinable())
+            cut.join();
+        const QString named = k.cut == Cut::ServerAwayFirst ? ref : ref + " of REYES, ANA";
+        EXPECT_EQ(prompts->last().text.toStdString(), k.told.arg(named).toStdString());
+        if (k.cut == Cut::ServerAwayFirst)
+            server->start();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment WHERE RefNum = ? AND RevokedBy IS NOT NULL",
+                                {ref})
+                      .toInt(),
+                  k.revoked ? 1 : 0);
+        EXPECT_TRUE(savefailure::awaitedAnswersText().isEmpty()) << qPrintable(savefailure::awaitedAnswersText());
+    }
+}
+
+// The server's answer on a revoke it did not confirm, come while the clerk still reads the "did
+// not confirm" box (a polled check runs under it), is shown once that box is closed, never over it.
+TEST_F(ServerOutage, TheAnswerOnARevokeWaitsForItsBoxToClose)
+{
+    // Forwards the boxes to the script; under the "did not confirm" box, the server is back and
+    // a polled check runs.
+    struct UnderTheBox : platform::Prompter {
+        testsupport::ScriptedPrompter& script;
+        std::function<void()> meanwhile;
+        QStringList shownUnder;
+        UnderTheBox(testsupport::ScriptedPrompter& s, std::function<void()> m)
+            : script(s)
+            , meanwhile(std::move(m))
+        {
+        }
+        platform::BoxAnswer box(const QString& text, const QString& title, platform::BoxIcon icon,
+                                platform::BoxButtons buttons) override
+        {
+            const platform::BoxAnswer a = script.box(text, title, icon, buttons);
+            if (meanwhile && text.startsWith("The database server did not confirm")) {
+                const qsizetype before = script.shown.size();
+                std::exchange(meanwhile, {})();
+                for (qsizetype i = before; i < script.shown.size(); ++i)
+                    shownUnder << script.shown.at(i).text;
+            }
+            return a;
+        }
+        std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override
+        {
+            return script.input(prompt, title, defaultText);
+        }
+    };
+    holdCommitsForAStandby();
+    int n = 0;
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+        const QString ref = QString("RX00000%1").arg(++n);
+        const QString revoke = "revoke of assessment " + ref + " of REYES, ANA";
+        conn().execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, Quantity, Amount) "
+                       "VALUES (?, 'REYES, ANA', '100101', 1, 10)",
+                       {ref});
+        std::optional<testsupport::CommitCut> cut;
+        UnderTheBox clerk(*prompts, [&] {
+            cut->waitDown();
+            server->start();
+            AlertPoll("the pending requests", [](const QString&) {}).run([] { mdlMain::conn().scalar("SELECT 1"); });
+        });
+        platform::setPrompter(&clerk);
+        const auto back = qScopeGuard([this] { platform::setPrompter(prompts); });
+        prompts->answerInput(QStringLiteral("changed mind"));
+        prompts->shown.clear();
+        cut.emplace(*server, conn(), recorded);
+        CashInfo().Revoke_Assessment(ref);
+        cut.reset();
+        EXPECT_TRUE(clerk.shownUnder.isEmpty()) << qPrintable(clerk.shownUnder.join(" | "));
+        QStringList boxes = prompts->texts();
+        boxes.removeFirst(); // the reason asked
+        EXPECT_EQ(boxes.join(" | ").toStdString(),
+                  ("The database server did not confirm the " + revoke +
+                   ". The desk asks the server again at your next action, and tells you whether it went through. | "
+                   "The earlier " + revoke +
+                   (recorded ? QString(" went through: it is saved.") : " did not go through: nothing of it was saved. Please do it again."))
+                      .toStdString());
     }
 }
 
