@@ -3,6 +3,8 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
+#include "db/PgResult.h"
+#include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -161,7 +163,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                     }
                     const QByteArrayView text(read.text(i), read.length(i));
                     if (last[i].typeId() != QMetaType::QString || text != lastText[size_t(i)])
-                        last[i] = QString::fromUtf8(text);
+                        last[i] = storedText(text.data(), text.size());
                     lastText[size_t(i)] = text;
                     row[i] = last[i];
                 }
@@ -241,16 +243,22 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     }
     Recordset rs(pg::spellFields(folded, sql));
     QVector<QVariant> row(rec.count());
+    // Each value read from the server's own result, as a listing's rows are: the driver's reading
+    // drops a text's leading U+FEFF.
+    const auto valueOf = [&](int i) {
+        const ::pg_result* result = pg::resultOf(q);
+        return result ? pg::valueAt(result, q.isForwardOnly() ? 0 : q.at(), i) : pg::fromField(q.value(i), types[i]);
+    };
     while (q.next()) {
         if (sink) {
             for (int i = 0; i < rec.count(); ++i)
-                row[i] = pg::fromField(q.value(i), types[i]);
+                row[i] = valueOf(i);
             (*sink)(row);
             continue;
         }
         // Kept in the record set's columns, a text the row above held shared there.
         for (int i = 0; i < rec.count(); ++i)
-            rs.append(i, pg::fromField(q.value(i), types[i]));
+            rs.append(i, valueOf(i));
         rs.endRow();
     }
     if (q.lastError().isValid()) {
