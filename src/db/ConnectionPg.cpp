@@ -243,13 +243,12 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     }
     Recordset rs(pg::spellFields(folded, sql));
     QVector<QVariant> row(rec.count());
-    // Each value read from the server's own result, as a listing's rows are: the driver's reading
-    // drops a text's leading U+FEFF.
-    const auto valueOf = [&](int i) {
-        const ::pg_result* result = pg::resultOf(q);
-        return result ? pg::valueAt(result, q.isForwardOnly() ? 0 : q.at(), i) : pg::fromField(q.value(i), types[i]);
-    };
     while (q.next()) {
+        // Each value read from the server's own result, as a listing's rows are: the driver's
+        // reading drops a text's leading U+FEFF.
+        const ::pg_result* result = pg::resultOf(q);
+        const int at = q.isForwardOnly() ? 0 : q.at();
+        const auto valueOf = [&](int i) { return result ? pg::valueAt(result, at, i) : pg::fromField(q.value(i), types[i]); };
         if (sink) {
             for (int i = 0; i < rec.count(); ++i)
                 row[i] = valueOf(i);

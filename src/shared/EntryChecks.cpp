@@ -99,8 +99,9 @@ bool IsStorableText(const QString& text, bool severalLines)
     return allCodePoints(text, [&](char32_t c) {
         if (severalLines && (c == u'\n' || c == u'\r' || c == u'\t'))
             return true;
-        // A byte-order mark is taken for the encoding's, not the text's, on the way in or out; a
-        // noncharacter or a lone surrogate is no text at all.
+        // A byte-order mark is taken for the encoding's rather than the text's by whatever reads
+        // the text next (a driver, a file written from it); a noncharacter or a surrogate without
+        // its pair is no text at all.
         return QChar::category(c) != QChar::Other_Control && c != 0xFEFF && !QChar::isNonCharacter(c)
                && !QChar::isSurrogate(c);
     });
