@@ -305,7 +305,7 @@ bool CashEntry::Save(bool print)
         return false;
     if ((form.typeA || isPharmaOptDiscountType) && discountRateRefused())
         return false;
-    if (ClientName == "BRIX" && (form.patName.trimmed().isEmpty() || form.patName.trimmed() == "CASH")) {
+    if (ClientName == "BRIX" && (IsBlankText(form.patName) || form.patName.trimmed() == "CASH")) {
         msgBox("Enter Patient's Name", BoxIcon::None);
         if (focus)
             focus(Focus::NameBox);
@@ -317,7 +317,7 @@ bool CashEntry::Save(bool print)
             focus(Focus::IdBox);
         return false;
     }
-    if (ClientName == "GASKOLM" && form.patName.isEmpty()) {
+    if (ClientName == "GASKOLM" && IsBlankText(form.patName)) {
         msgBox("Please inser value for Patient/Business Name before saving.", BoxIcon::Information, BoxButtons::Ok,
                "MESSAGE");
         if (focus)

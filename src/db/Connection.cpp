@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
 #include "db/ServerWait.h"
+#include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 // Resources compiled into a static library must be registered by hand.
@@ -70,7 +72,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int i, LastText& last)
         if (last.value.isValid() && last.bytes.size() == size && std::memcmp(last.bytes.data(), text, size) == 0)
             return last.value;
         last.bytes.assign(text, size);
-        last.value = QVariant(QString::fromUtf8(text, qsizetype(size)));
+        last.value = QVariant(storedText(text, qsizetype(size)));
         return last.value;
     }
     }
@@ -98,6 +100,56 @@ void appendColumnValue(Recordset& rs, sqlite3_stmt* stmt, int i)
         return;
     }
     }
+}
+
+// A value bound as the driver would bind it (null as its null test says, booleans as 0 and 1,
+// dates as ISO texts), but a text as its UTF-8 bytes, kept as given.
+int bindValue(sqlite3_stmt* stmt, int at, const QVariant& v)
+{
+    QString text;
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(stmt, at);
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        return b.isNull() ? sqlite3_bind_null(stmt, at) : sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return v.isNull() ? sqlite3_bind_null(stmt, at) : sqlite3_bind_int(stmt, at, v.toInt());
+    case QMetaType::Double:
+        return v.isNull() ? sqlite3_bind_null(stmt, at) : sqlite3_bind_double(stmt, at, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return v.isNull() ? sqlite3_bind_null(stmt, at) : sqlite3_bind_int64(stmt, at, v.toLongLong());
+    case QMetaType::QDateTime:
+        if (!v.toDateTime().isValid())
+            return sqlite3_bind_null(stmt, at);
+        text = v.toDateTime().toString(Qt::ISODateWithMs);
+        break;
+    case QMetaType::QTime:
+        if (!v.toTime().isValid())
+            return sqlite3_bind_null(stmt, at);
+        text = v.toTime().toString(u"hh:mm:ss.zzz");
+        break;
+    case QMetaType::QDate:
+        if (v.toDate().isNull())
+            return sqlite3_bind_null(stmt, at);
+        text = v.toString();
+        break;
+    case QMetaType::QString:
+        if (v.isNull() || static_cast<const QString*>(v.constData())->isNull())
+            return sqlite3_bind_null(stmt, at);
+        text = *static_cast<const QString*>(v.constData());
+        break;
+    default:
+        if (v.isNull())
+            return sqlite3_bind_null(stmt, at);
+        text = v.toString();
+        break;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 // A lock wait that ran out is for the clerk to try again, not a driver fault to show raw.
@@ -456,85 +508,88 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     const std::shared_ptr<Prepared> st = statement(sql);
     st->busy = true;
     const auto done = qScopeGuard([&] { st->busy = false; });
-    const auto fail = [&](const QSqlError& e) {
-        forget(sql, st);
-        return statementError(e);
-    };
     QSqlQuery& q = st->query;
     if (!st->ready) {
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw fail(q.lastError());
+        if (!q.prepare(sql)) {
+            forget(sql, st);
+            throw statementError(q.lastError());
+        }
         st->ready = true;
     }
-    for (int i = 0; i < positional.size(); ++i)
-        q.bindValue(i, positional[i]);
-    for (const auto& [name, value] : named)
-        q.bindValue(name.startsWith(':') ? name : ":" + name, value);
-    if (!q.exec())
-        throw fail(q.lastError());
-    if (affected)
-        *affected = q.numRowsAffected();
-    if (!wantRows || !q.isSelect()) {
-        q.finish();
-        return {};
+    // Prepared by the driver, then bound, stepped and read here: the driver binds a text as
+    // UTF-16, which SQLite stores without a leading U+FEFF (and reads a leading U+FFFE as a
+    // byte-order mark), and reads the first row as UTF-16 (a U+FFFE comes out as U+FFFD). A text
+    // goes in as its UTF-8 bytes and every row comes out of them alike.
+    sqlite3_stmt* const stmt = statementOf(q);
+    if (!stmt) {
+        forget(sql, st);
+        throw sqlError(QStringLiteral("The statement could not be prepared."));
     }
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
+    // Reset, still prepared, however the run ends: a statement left open would keep the files'
+    // read lock.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const auto reset = qScopeGuard([&] { sqlite3_reset(stmt); });
+    const auto fail = [&](int code) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
+        forget(sql, st);
+        return sqliteError(code, text);
+    };
+    const int places = sqlite3_bind_parameter_count(stmt);
+    int bound = 0;
+    for (int i = 0; i < positional.size() && i < places; ++i, ++bound)
+        if (const int rc = bindValue(stmt, i + 1, positional[i]); rc != SQLITE_OK)
+            throw fail(rc);
+    QVarLengthArray<int, 8> namedPlaces;
+    for (const auto& [name, value] : named) {
+        const int at = sqlite3_bind_parameter_index(stmt, (name.startsWith(':') ? name : ":" + name).toUtf8().constData());
+        if (at == 0)
+            continue;
+        if (!namedPlaces.contains(at)) {
+            namedPlaces.append(at);
+            ++bound;
+        }
+        if (const int rc = bindValue(stmt, at, value); rc != SQLITE_OK)
+            throw fail(rc);
+    }
+    if (bound != places || positional.size() + namedPlaces.size() != bound || namedPlaces.size() != named.size()) {
+        forget(sql, st);
+        throw sqlError(QStringLiteral("Parameter count mismatch"));
+    }
+    int step = sqlite3_step(stmt);
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        throw fail(step);
+    if (affected)
+        *affected = sqlite3_changes(handle());
+    const int n = sqlite3_column_count(stmt);
+    if (!wantRows || n == 0)
+        return {};
     QStringList fields;
     fields.reserve(n);
     for (int i = 0; i < n; ++i)
-        fields << rec.fieldName(i);
-    // The first row comes through the driver, which has read it already; the rest are read from
-    // SQLite's statement itself, each value once and in the type the driver gives it, rather than
-    // through the driver's row cache (a copy of every value, every text converted to UTF-16).
-    // Rows kept go straight into the record set's columns; rows handed on are made one by one.
+        fields << QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(u'"');
+    // Each value read once and in the type the driver would give it, rather than through the
+    // driver's row cache (a copy of every value, every text converted to UTF-16). Rows kept go
+    // straight into the record set's columns; rows handed on are made one by one.
     Recordset rs(fields);
     QVector<QVariant> row(n);
-    const auto fromDriver = [&] {
-        for (int i = 0; i < n; ++i) {
-            if (sink)
-                row[i] = q.value(i);
-            else
-                rs.append(i, q.value(i));
-        }
-        if (sink)
-            (*sink)(row);
-        else
-            rs.endRow();
-    };
-    if (q.next()) {
-        fromDriver();
-        sqlite3_stmt* const stmt = statementOf(q);
-        int step = SQLITE_DONE;
-        // A text the row above held in the same column is shared, not made again: a sorted
-        // listing repeats its dates, numbers and names from row to row.
-        std::vector<LastText> last(static_cast<size_t>(n));
-        while (stmt && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (sink) {
-                for (int i = 0; i < n; ++i)
-                    row[i] = columnValue(stmt, i, last[size_t(i)]);
-                (*sink)(row);
-                continue;
-            }
+    // A text the row above held in the same column is shared, not made again: a sorted listing
+    // repeats its dates, numbers and names from row to row.
+    std::vector<LastText> last(static_cast<size_t>(n));
+    for (; step == SQLITE_ROW; step = sqlite3_step(stmt)) {
+        if (sink) {
             for (int i = 0; i < n; ++i)
-                appendColumnValue(rs, stmt, i);
-            rs.endRow();
+                row[i] = columnValue(stmt, i, last[size_t(i)]);
+            (*sink)(row);
+            continue;
         }
-        if (!stmt) {
-            while (q.next())
-                fromDriver();
-        } else if (step != SQLITE_DONE) {
-            const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
-            q.finish();
-            forget(sql, st);
-            throw sqliteError(step, text);
-        }
+        for (int i = 0; i < n; ++i)
+            appendColumnValue(rs, stmt, i);
+        rs.endRow();
     }
-    if (q.lastError().isValid())
-        throw fail(q.lastError());
-    // Reset, still prepared: a statement left open would keep the files' read lock.
-    q.finish();
+    if (step != SQLITE_DONE)
+        throw fail(step);
     rs.squeeze();
     return rs;
 }

@@ -3,7 +3,9 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
+#include "db/PgResult.h"
 #include "db/ServerWait.h"
+#include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -164,7 +166,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                     }
                     const QByteArrayView text(read.text(i), read.length(i));
                     if (last[i].typeId() != QMetaType::QString || text != lastText[size_t(i)])
-                        last[i] = QString::fromUtf8(text);
+                        last[i] = storedText(text.data(), text.size());
                     lastText[size_t(i)] = text;
                     row[i] = last[i];
                 }
@@ -245,15 +247,20 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     Recordset rs(pg::spellFields(folded, sql));
     QVector<QVariant> row(rec.count());
     while (q.next()) {
+        // Each value read from the server's own result, as a listing's rows are: the driver's
+        // reading drops a text's leading U+FEFF.
+        const ::pg_result* result = pg::resultOf(q);
+        const int at = q.isForwardOnly() ? 0 : q.at();
+        const auto valueOf = [&](int i) { return result ? pg::valueAt(result, at, i) : pg::fromField(q.value(i), types[i]); };
         if (sink) {
             for (int i = 0; i < rec.count(); ++i)
-                row[i] = pg::fromField(q.value(i), types[i]);
+                row[i] = valueOf(i);
             (*sink)(row);
             continue;
         }
         // Kept in the record set's columns, a text the row above held shared there.
         for (int i = 0; i < rec.count(); ++i)
-            rs.append(i, pg::fromField(q.value(i), types[i]));
+            rs.append(i, valueOf(i));
         rs.endRow();
     }
     if (q.lastError().isValid()) {

@@ -1,6 +1,8 @@
 #include "db/PgSession.h"
 #include "db/Dialect.h"
+#include "db/PgResult.h"
 #include "db/ServerWait.h"
+#include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QUuid>
 #include <atomic>
 #include <cerrno>
@@ -518,14 +521,24 @@ QMetaType::Type RowRead::kindOf(int typeOid)
     }
 }
 
-QVariant RowRead::value(int field) const
+QVariant RowRead::value(int field) const { return valueAt(m_row, 0, field); }
+
+const PGresult* resultOf(const QSqlQuery& q)
 {
-    const int type = fieldType(field);
-    const QMetaType::Type kind = kindOf(type);
-    if (PQgetisnull(m_row, 0, field))
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (v.isValid() && (qstrcmp(v.typeName(), "pg_result*") == 0 || qstrcmp(v.typeName(), "PGresult*") == 0))
+        return *static_cast<PGresult* const*>(v.constData());
+    return nullptr;
+}
+
+QVariant valueAt(const PGresult* result, int row, int field)
+{
+    const int type = int(PQftype(result, field));
+    const QMetaType::Type kind = RowRead::kindOf(type);
+    if (PQgetisnull(result, row, field))
         return QVariant(QMetaType(kind), nullptr);
-    const char* val = PQgetvalue(m_row, 0, field);
-    const int len = PQgetlength(m_row, 0, field);
+    const char* val = PQgetvalue(result, row, field);
+    const int len = PQgetlength(result, row, field);
     switch (kind) {
     case QMetaType::Bool:
         return fromField(QVariant(val[0] == 't'), type);
@@ -570,7 +583,7 @@ QVariant RowRead::value(int field) const
         return QVariant(bytes);
     }
     default:
-        return QVariant(QString::fromUtf8(val, len));
+        return QVariant(db::storedText(val, len));
     }
 }
 

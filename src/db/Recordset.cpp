@@ -1,5 +1,6 @@
 #include "db/Recordset.h"
 #include "db/DateText.h"
+#include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QStringEncoder>
 #include <algorithm>
@@ -66,7 +67,7 @@ public:
             std::memcpy(&head, p, sizeof head);
             if (head & 1u)
                 return QVariant(QString());
-            return QVariant(QString::fromUtf8(p + sizeof head, qsizetype(head >> 1)));
+            return QVariant(storedText(p + sizeof head, qsizetype(head >> 1)));
         }
         case Other:
             return m_other[w];

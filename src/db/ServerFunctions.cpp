@@ -1,4 +1,5 @@
 #include "db/ServerFunctions.h"
+#include "db/StoredText.h"
 #include <algorithm>
 #include <QSysInfo>
 #include <QVariant>
@@ -37,8 +38,8 @@ int compareCi(void*, int la, const void* a, int lb, const void* b)
         }
         return la == lb ? 0 : la < lb ? -1 : 1;
     }
-    QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
-    QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
+    QString sa = storedText(static_cast<const char*>(a), la);
+    QString sb = storedText(static_cast<const char*>(b), lb);
     while (sa.endsWith(' '))
         sa.chop(1);
     while (sb.endsWith(' '))
@@ -49,7 +50,7 @@ int compareCi(void*, int la, const void* a, int lb, const void* b)
 QString textOf(sqlite3_value* v)
 {
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return QString::fromUtf8(text, sqlite3_value_bytes(v));
+    return storedText(text, sqlite3_value_bytes(v));
 }
 
 void resultText(sqlite3_context* ctx, const QString& s)

@@ -178,7 +178,7 @@ bool CreditAdvise::removeLine(int row)
 
 bool CreditAdvise::hasReason()
 {
-    if (remarks.trimmed().isEmpty()) {
+    if (mdlMain::IsBlankText(remarks)) {
         mdlMain::InfoBox("Please provide reason.");
     } else if (mdlMain::TypedTextStorable("The remarks", remarks.trimmed())) {
         // Stored as typed.

@@ -222,7 +222,7 @@ bool StationReturn::PostStationReturn()
         msgBox("Account is not available for late charges. Contact Vesk section!", BoxIcon::Information);
         return false;
     }
-    if (remarks.trimmed().isEmpty()) {
+    if (IsBlankText(remarks)) {
         msgBox("Input remarks!", BoxIcon::Information);
         if (focusRemarks)
             focusRemarks();

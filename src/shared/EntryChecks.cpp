@@ -70,16 +70,46 @@ std::optional<double> TypedQuantity(const QString& typed, int decimals, const QS
     return std::nullopt;
 }
 
-bool IsStorableText(const QString& text, bool severalLines)
+namespace {
+// The code points of a text; a surrogate without its pair comes as itself.
+template <typename Each>
+bool allCodePoints(const QString& text, Each each)
 {
-    for (const QChar ch : text) {
-        if (ch.category() != QChar::Other_Control)
-            continue;
-        if (severalLines && (ch == u'\n' || ch == u'\r' || ch == u'\t'))
-            continue;
-        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+        if (!each(c))
+            return false;
     }
     return true;
+}
+
+// Shown as nothing: format characters (zero-width spaces and joiners, direction marks, U+FEFF),
+// the Hangul fillers and the variation selectors.
+bool isInvisible(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Format || c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x3164
+           || c == 0xFFA0 || (c >= 0x180B && c <= 0x180F) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+}
+
+bool IsStorableText(const QString& text, bool severalLines)
+{
+    return allCodePoints(text, [&](char32_t c) {
+        if (severalLines && (c == u'\n' || c == u'\r' || c == u'\t'))
+            return true;
+        // A byte-order mark is taken for the encoding's rather than the text's by whatever reads
+        // the text next (a driver, a file written from it); a noncharacter or a surrogate without
+        // its pair is no text at all.
+        return QChar::category(c) != QChar::Other_Control && c != 0xFEFF && !QChar::isNonCharacter(c)
+               && !QChar::isSurrogate(c);
+    });
+}
+
+bool IsBlankText(const QString& text)
+{
+    return allCodePoints(text, [](char32_t c) { return QChar::isSpace(c) || isInvisible(c); });
 }
 
 bool TypedTextStorable(const QString& what, const QString& text, bool severalLines)

@@ -39,10 +39,15 @@ bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantit
 std::optional<double> TypedQuantity(const QString& typed, int decimals, const QString& invalidMessage,
                                     bool emptyIsZero = false);
 
-// A typed text every server stores as typed: no control character (a NUL never reaches the
-// server whole, and none belongs in a name or a number); a box of several lines keeps its line
+// A typed text every server stores and gives back as typed: no control character (a NUL never
+// reaches the server whole, and none belongs in a name or a number), no byte-order mark (U+FEFF),
+// noncharacter (U+FFFE) or surrogate without its pair; a box of several lines keeps its line
 // breaks and tabs.
 bool IsStorableText(const QString& text, bool severalLines = false);
+
+// A text of nothing but blanks and characters shown as nothing (zero-width spaces, U+FEFF): a
+// reason or a name of it is none.
+bool IsBlankText(const QString& text);
 
 // Before anything is written, each typed text that reaches the save: false after "<what> holds
 // a character that cannot be saved. ..." (what: "The name", "The remarks"), and nothing may be

@@ -50,7 +50,7 @@ void clsCashInfo::Revoke_Assessment(const QString& reference)
 {
     QString reason;
     // Asked again until a reason is given that every engine stores as typed.
-    while (reason.trimmed().isEmpty() || !mdlMain::TypedTextStorable("The reason", reason)) {
+    while (mdlMain::IsBlankText(reason) || !mdlMain::TypedTextStorable("The reason", reason)) {
         const std::optional<QString> reply = platform::inputBox("Enter reason for revoking.", "RevokeCash");
         if (!reply)
             return; // Cancel gives up the revoke

@@ -85,6 +85,55 @@ TEST(Connection, ATextHoldingANulIsRefusedAlikeAndOtherTextsKeepEveryCharacter)
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM tbInvMaster WHERE ItemID IN ('K1', 'K2', 'N1', 'N2')").toInt(), 2);
 }
 
+// A text stored is read back as it was given by every road, on both engines: a scalar, a
+// listing's first row and the rows after it, rows handed on as they are read. A leading U+FEFF
+// is the text's own, not a byte-order mark; U+FFFE is no mark either.
+TEST(Connection, EveryTextIsReadBackAsStoredByEveryRoad)
+{
+    auto c = db::Connection::openMemory();
+    const QChar bom(0xFEFF);
+    const QChar reversed(0xFFFE);
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"a leading U+FEFF", QString(bom) + "ROW"},
+        {"two leading U+FEFF", QString(bom) + bom + "ROW"},
+        {"U+FEFF alone", QString(bom)},
+        {"U+FEFF inside and last", QString("RO") + bom + "W" + bom},
+        {"a leading U+FFFE", QString(reversed) + "A"},
+        {"U+FFFE inside", QString("A") + reversed + "B"},
+        {"U+FFFF", QString(QChar(0xFFFF)) + "A"},
+        {"accents and a pair of surrogates", QString::fromUtf8("Peña \xF0\x9F\x98\x80 ü")},
+    };
+    const QString listing = "SELECT ItemID, ItemDesc FROM tbInvMaster WHERE ItemDesc = ? OR ItemID IN ('K1', 'K2') ORDER BY ItemID";
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        c->execute("DELETE FROM tbInvMaster");
+        c->execute("INSERT INTO tbInvMaster (ItemID, ItemDesc) VALUES (?, ?)", {"K1", k.text});
+        c->execute("INSERT INTO tbInvMaster (ItemID, ItemDesc) VALUES (:id, :desc)", db::Named{{":id", "K2"}, {":desc", k.text}});
+        EXPECT_EQ(c->scalar("SELECT ItemDesc FROM tbInvMaster WHERE ItemID = ?", {"K1"}).toString(), k.text);
+        EXPECT_EQ(c->scalar("SELECT ItemDesc FROM tbInvMaster WHERE ItemID = 'K2'").toString(), k.text);
+        // Stored as given: found by itself, its length in characters as given.
+        EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM tbInvMaster WHERE ItemDesc = ?", {k.text}).toInt(), 2);
+        EXPECT_EQ(c->scalar("SELECT LENGTH(ItemDesc) FROM tbInvMaster WHERE ItemID = 'K1'").toInt(),
+                  int(k.text.toUcs4().size()));
+        const db::Recordset rs = c->query(listing, {k.text});
+        ASSERT_EQ(rs.recordCount(), 2);
+        EXPECT_EQ(rs.at(0, 1).toString(), k.text);
+        EXPECT_EQ(rs.at(1, 1).toString(), k.text);
+        QStringList handed;
+        c->forEachRow(listing, {k.text}, [&](const QVector<QVariant>& row) { handed << row[1].toString(); });
+        EXPECT_EQ(handed, QStringList({k.text, k.text}));
+        // Without values the statement takes another road on the server.
+        handed.clear();
+        c->forEachRow("SELECT ItemDesc FROM tbInvMaster ORDER BY ItemID", {},
+                      [&](const QVector<QVariant>& row) { handed << row[0].toString(); });
+        EXPECT_EQ(handed, QStringList({k.text, k.text}));
+        EXPECT_EQ(c->query("SELECT ItemDesc FROM tbInvMaster ORDER BY ItemID").at(1, 0).toString(), k.text);
+    }
+}
+
 TEST(Connection, TextComparesCaseInsensitiveAndBlindToTrailingBlanks)
 {
     auto c = db::Connection::openMemory();

@@ -151,7 +151,8 @@ TEST_F(StationReturns, TheSavePostsMarksTheRequestAndStampsTheRemarks)
 // written; line breaks and tabs are remarks' own and are stamped as typed.
 TEST_F(StationReturns, RemarksAreStoredAsTypedOrRefusedBeforeTheSave)
 {
-    for (const QString& typed : { QString("Unused") + QChar(0) + "seal intact", QString("Unused") + QChar(0x1b) }) {
+    for (const QString& typed : { QString("Unused") + QChar(0) + "seal intact", QString("Unused") + QChar(0x1b),
+             QString(QChar(0xFEFF)) + "Unused", QString(QChar(0xFFFE)) + "Unused" }) {
         SCOPED_TRACE(typed.toUtf8().toHex().toStdString());
         station->remarks = typed;
         prompts->shown.clear();
@@ -160,6 +161,15 @@ TEST_F(StationReturns, RemarksAreStoredAsTypedOrRefusedBeforeTheSave)
             QStringList { "The remarks holds a character that cannot be saved. Nothing was saved; please type it again." });
         EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
         EXPECT_EQ(request().at(0, "isPosted").toInt(), 0);
+    }
+    // Remarks of nothing but blanks and invisible characters are none.
+    for (const QString& typed : { QString(QChar(0xFEFF)), QString(" \t") + QChar(0x200B) + QChar(0x00A0) }) {
+        SCOPED_TRACE(typed.toUtf8().toHex().toStdString());
+        station->remarks = typed;
+        prompts->shown.clear();
+        EXPECT_FALSE(station->PostStationReturn());
+        EXPECT_EQ(prompts->texts(), QStringList { "Input remarks!" });
+        EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
     }
     const QString kept = "Unused,\r\n\tseal intact";
     station->remarks = kept;

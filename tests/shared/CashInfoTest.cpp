@@ -79,6 +79,11 @@ TEST_F(CashInfoTest, ARevokeReasonWithAControlCharacterIsRefusedAndNothingIsWrit
         {"a tab", "changed\tmind"},
         {"CR LF", "changed\r\nmind"},
         {"U+0001", QString("changed") + QChar(1) + "mind"},
+        {"a leading U+FEFF", QString(QChar(0xFEFF)) + "changed mind"},
+        {"U+FEFF inside", QString("changed") + QChar(0xFEFF) + "mind"},
+        {"a leading U+FFFE", QString(QChar(0xFFFE)) + "changed mind"},
+        {"U+FFFF", QString("changed mind") + QChar(0xFFFF)},
+        {"a surrogate without its pair", QString("changed") + QChar(0xD800) + "mind"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +105,50 @@ TEST_F(CashInfoTest, ARevokeReasonWithAControlCharacterIsRefusedAndNothingIsWrit
         EXPECT_EQ(prompts->last().text, "Request has been revoked.");
         EXPECT_EQ(revokedLines("A0007"), QStringList("R|changed mind|0001|2026-12-13 09:30:00"));
     }
+}
+
+// A reason of nothing but blanks and characters shown as nothing is no reason: asked for again,
+// nothing revoked. A reason given is read back as typed by every road, on each line.
+TEST_F(CashInfoTest, AnInvisibleReasonIsNoneAndAGivenOneReadsBackAsTyped)
+{
+    const struct {
+        const char* what;
+        QString reason;
+    } invisible[] = {
+        {"U+FEFF alone", QString(QChar(0xFEFF))},
+        {"blanks and zero-width characters", QString(" ") + QChar(0x200B) + QChar(0x00A0) + QChar(0x2060) + QChar(0xFEFF) + " "},
+        {"a joiner and a direction mark", QString(QChar(0x200D)) + QChar(0x200E) + QChar(0x3000)},
+        {"a Hangul filler", QString(QChar(0x3164))},
+    };
+    for (const auto& c : invisible) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM BILLING.tbCashAssessment");
+        addAssessment("A0007", 1);
+        prompts->shown.clear();
+        prompts->answerInput(c.reason).answerInput(std::nullopt);
+        CashInfo().Revoke_Assessment("A0007");
+        ASSERT_EQ(prompts->shown.size(), 2);
+        EXPECT_TRUE(prompts->shown[0].isInput);
+        EXPECT_TRUE(prompts->shown[1].isInput);
+        EXPECT_EQ(revokedLines("A0007"), QStringList("|||"));
+    }
+
+    const QString typed = QString(" Peña ") + QChar(0x200B) + QString::fromUtf8("cambió \xF0\x9F\x98\x80 ");
+    exec("DELETE FROM BILLING.tbCashAssessment");
+    addAssessment("A0007", 2);
+    prompts->shown.clear();
+    prompts->answerInput(typed).answer(BoxAnswer::Ok);
+    CashInfo().Revoke_Assessment("A0007");
+    EXPECT_EQ(prompts->last().text, "Request has been revoked.");
+    const QString sql = "SELECT remarks FROM BILLING.tbCashAssessment WHERE RefNum = ? ORDER BY ItemID";
+    EXPECT_EQ(conn().scalar(sql, {"A0007"}).toString(), typed);
+    const db::Recordset rs = conn().query(sql, {"A0007"});
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.at(0, 0).toString(), typed);
+    EXPECT_EQ(rs.at(1, 0).toString(), typed);
+    QStringList handed;
+    conn().forEachRow(sql, {"A0007"}, [&](const QVector<QVariant>& row) { handed << row[0].toString(); });
+    EXPECT_EQ(handed, QStringList({typed, typed}));
 }
 
 TEST_F(CashInfoTest, AnAssessmentPaidMeanwhileIsNotRevoked)
