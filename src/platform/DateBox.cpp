@@ -12,7 +12,7 @@ constexpr int kMonth = 0;
 constexpr int kDay = 1;
 constexpr int kYear = 2;
 
-int partOf(QDateTimeEdit::Section s)
+int sectionOf(QDateTimeEdit::Section s)
 {
     switch (s) {
     case QDateTimeEdit::DaySection: return kDay;
@@ -23,13 +23,13 @@ int partOf(QDateTimeEdit::Section s)
 
 bool isSeparator(QChar c) { return c == '/' || c == '-' || c == '.'; }
 
-// A part is whole at its width, or at one digit when no second digit could follow it.
-bool partWhole(int part, const QString& typed)
+// A section is whole at its width, or at one digit when no second digit could follow it.
+bool sectionWhole(int section, const QString& typed)
 {
-    if (typed.size() >= (part == kYear ? 4 : 2))
+    if (typed.size() >= (section == kYear ? 4 : 2))
         return true;
     const int first = typed.toInt();
-    return typed.size() == 1 && ((part == kMonth && first >= 2) || (part == kDay && first >= 4));
+    return typed.size() == 1 && ((section == kMonth && first >= 2) || (section == kDay && first >= 4));
 }
 
 } // namespace
@@ -120,25 +120,25 @@ void DateBox::begin()
 {
     const QLineEdit* edit = lineEdit();
     m_fromStart = !edit->text().isEmpty() && edit->selectedText() == edit->text();
-    m_part = m_fromStart ? kMonth : partOf(currentSection());
-    for (QString& p : m_parts)
+    m_section = m_fromStart ? kMonth : sectionOf(currentSection());
+    for (QString& p : m_sections)
         p.clear();
     m_advanced = false;
 }
 
 void DateBox::typeDigit(QChar digit)
 {
-    QString& typed = m_parts[m_part];
-    if (typed.size() >= (m_part == kYear ? 4 : 2))
+    QString& typed = m_sections[m_section];
+    if (typed.size() >= (m_section == kYear ? 4 : 2))
         return;
     typed += digit;
     m_advanced = false;
-    if (partWhole(m_part, typed)) {
-        if (m_part == kYear) {
+    if (sectionWhole(m_section, typed)) {
+        if (m_section == kYear) {
             finish();
             return;
         }
-        ++m_part;
+        ++m_section;
         m_advanced = true;
     }
     showTyped();
@@ -150,17 +150,17 @@ void DateBox::typeSeparator()
         m_advanced = false;
         return;
     }
-    if (m_parts[m_part].isEmpty() || m_part == kYear)
+    if (m_sections[m_section].isEmpty() || m_section == kYear)
         return;
-    ++m_part;
+    ++m_section;
     showTyped();
 }
 
 void DateBox::erase()
 {
-    if (m_parts[m_part].isEmpty() && m_part > kMonth)
-        --m_part;
-    m_parts[m_part].chop(1);
+    if (m_sections[m_section].isEmpty() && m_section > kMonth)
+        --m_section;
+    m_sections[m_section].chop(1);
     m_advanced = false;
     showTyped();
 }
@@ -175,19 +175,19 @@ void DateBox::showTyped()
     int cursor = 0;
     if (m_fromStart) {
         // Only what was typed, as it was typed so far.
-        for (int i = 0; i <= m_part; ++i)
-            text += (i > 0 ? "/" : "") + m_parts[i];
+        for (int i = 0; i <= m_section; ++i)
+            text += (i > 0 ? "/" : "") + m_sections[i];
         cursor = int(text.size());
     } else {
         for (int i = 0; i < 3; ++i) {
             if (i > 0)
                 text += '/';
-            if (i == m_part && m_parts[i].isEmpty()) {
+            if (i == m_section && m_sections[i].isEmpty()) {
                 selectFrom = int(text.size());
                 selectLength = int(shown[i].size());
             }
-            text += m_parts[i].isEmpty() ? shown[i] : m_parts[i];
-            if (i == m_part)
+            text += m_sections[i].isEmpty() ? shown[i] : m_sections[i];
+            if (i == m_section)
                 cursor = int(text.size());
         }
     }
@@ -202,7 +202,7 @@ void DateBox::showTyped()
 
 void DateBox::cancel()
 {
-    m_part = -1;
+    m_section = -1;
     showDate();
 }
 
@@ -210,19 +210,19 @@ bool DateBox::finish()
 {
     if (!typing())
         return true;
-    m_part = -1;
+    m_section = -1;
     const QDate held = date();
-    const auto value = [&](int part, int current) { return m_parts[part].isEmpty() ? current : m_parts[part].toInt(); };
+    const auto value = [&](int section, int current) { return m_sections[section].isEmpty() ? current : m_sections[section].toInt(); };
     const int month = value(kMonth, held.month());
     const int day = value(kDay, held.day());
     const int year = value(kYear, held.year());
     const QDate typed(year, month, day);
-    if (!m_parts[kYear].isEmpty() && m_parts[kYear].size() != 4) {
+    if (!m_sections[kYear].isEmpty() && m_sections[kYear].size() != 4) {
         showDate();
         tell(QString("%1/%2/%3 is not a date: the year takes four digits.")
                  .arg(month, 2, 10, QChar('0'))
                  .arg(day, 2, 10, QChar('0'))
-                 .arg(m_parts[kYear]));
+                 .arg(m_sections[kYear]));
         return false;
     }
     const QString typedText =

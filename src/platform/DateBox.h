@@ -5,15 +5,15 @@
 
 namespace platform {
 
-// Typed digits are gathered, not applied one at a time: a month, day or year part way typed
+// Typed digits are gathered, not applied one at a time: a month, day or year half typed
 // would pass through dates the box refuses (the 1 of a 10 in a box whose latest day is the
 // 9th). The date is taken whole once its year is typed, or when the clerk leaves the box,
 // presses Enter or a shortcut, or clicks; until then the box shows what was typed.
 // - The whole box selected: the date is typed from its month, "10152026", "10/15/2026" or
-//   "1/5/2026" alike (a part of one digit ends at its separator; a month from 2 and a day
+//   "1/5/2026" alike (a section of one digit ends at its separator; a month from 2 and a day
 //   from 4 are whole at one digit).
-// - One part selected (or the cursor in it): the typing starts there and goes on into the
-//   parts after it; the parts not typed keep the box's date.
+// - One section selected (or the cursor in it): the typing starts there and goes on into the
+//   sections after it; the sections not typed keep the box's date.
 // A date past the box's latest (today, in most) is held at the latest and told beside the
 // box; one that is no date (02/30/2026, a year of two digits) is told and the box keeps its date.
 class DateBox : public QDateEdit {
@@ -30,7 +30,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    bool typing() const { return m_part >= 0; }
+    bool typing() const { return m_section >= 0; }
     void begin();
     void typeDigit(QChar digit);
     void typeSeparator();
@@ -42,10 +42,10 @@ private:
     void tell(const QString& words);
     void showDate();
 
-    QString m_parts[3]; // month, day, year as typed
-    int m_part = -1;     // the part being typed, -1: not typing
+    QString m_sections[3];    // month, day, year as typed
+    int m_section = -1;       // the section being typed, -1: not typing
     bool m_fromStart = false; // the whole box was selected: the typed text stands alone
-    bool m_advanced = false;  // the last part ended by itself: a separator typed now is its own
+    bool m_advanced = false;  // the last section ended by itself: a separator typed now is its own
 };
 
 } // namespace platform

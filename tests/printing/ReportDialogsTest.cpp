@@ -229,7 +229,7 @@ TEST_F(ReportDialogsTest, CorrectedItemsDialogCoversWholeDaysAndTakesTheSearched
     EXPECT_EQ(d.txtItemName->text(), "GAUZE PAD");
 }
 
-// The clerk types a date into each report dialog's box, the whole box selected or one part of
+// The clerk types a date into each report dialog's box, the whole box selected or one section of
 // it, and leaves by clicking the dialog's button: the box holds the date typed and the report
 // gets it; a date after the latest is held at the latest and told; one that is no date is told
 // and the box keeps its date.
@@ -330,9 +330,9 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
     }
 }
 
-// Enter and the dialog's shortcut take a date part way typed; Enter on a text that is no date
+// Enter and the dialog's shortcut take a date half typed; Enter on a text that is no date
 // stays in the box.
-TEST_F(ReportDialogsTest, EnterAndTheShortcutTakeADatePartWayTyped)
+TEST_F(ReportDialogsTest, EnterAndTheShortcutTakeADateHalfTyped)
 {
     frmReports& d = frmReports::defaultInstance();
     d.ReportType = 23;
