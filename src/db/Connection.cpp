@@ -831,8 +831,6 @@ bool Connection::keepAwaited(const SaveMark& mark, const UnconfirmedSave& save)
 {
     if (mark.isEmpty() || !m_server)
         return false;
-    if (!m_holder)
-        m_holder = std::make_shared<awaitedsaves::Holder>();
     return awaitedsaves::keep(QJsonObject{{"server", awaitedKey()},
                                           {"token", mark.token},
                                           {"process", mark.process},
@@ -846,16 +844,21 @@ bool Connection::keepAwaited(const SaveMark& mark, const UnconfirmedSave& save)
                                           {"label", save.label},
                                           {"work", save.work},
                                           {"kept", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
-                              *m_holder);
+                              holder());
+}
+
+awaitedsaves::Holder& Connection::holder()
+{
+    if (!m_holder)
+        m_holder = std::make_shared<awaitedsaves::Holder>();
+    return *m_holder;
 }
 
 void Connection::takeUpAwaitedSaves()
 {
     if (!m_server)
         return;
-    if (!m_holder)
-        m_holder = std::make_shared<awaitedsaves::Holder>();
-    const QList<QJsonObject> taken = awaitedsaves::takeUp(awaitedKey(), *m_holder);
+    const QList<QJsonObject> taken = awaitedsaves::takeUp(awaitedKey(), holder());
     // What reading the file found (a damaged file set aside) is told now, at the sign-in.
     awaitedsaves::tellNotices();
     for (const QJsonObject& m : taken) {

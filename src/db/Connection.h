@@ -178,9 +178,9 @@ public:
     }
     // Asks the server (re-opening the connection when it was lost) what became of each save it
     // did not confirm, oldest first, by its mark. Each answered save (committed, aborted, or one
-    // the server can no longer answer for) is forgotten and returned; the rest are kept until the server answers for them. `pending`:
-    // Nothing when none is left waiting, else Away (the server cannot be reached) or Unknown
-    // (it cannot tell yet).
+    // the server can no longer answer for) is forgotten and returned; the rest are kept until
+    // the server answers for them. `pending`: Nothing when none is left waiting, else Away (the
+    // server cannot be reached) or Unknown (it cannot tell yet).
     QList<SettledSave> settleUnconfirmedSaves(Settled* pending = nullptr);
     bool hasUnconfirmedSaves() const { return !m_unconfirmed.isEmpty(); }
     // The saves whose answer is still awaited, oldest first.
@@ -300,6 +300,7 @@ private:
     // Written to the disk before the commit is sent; false when it could not be.
     bool keepAwaited(const SaveMark& mark, const UnconfirmedSave& save);
     std::shared_ptr<awaitedsaves::Holder> m_holder; // this desk's hold on the marks it keeps
+    awaitedsaves::Holder& holder(); // made at its first use
     bool m_settling = false;
     // The server keeps the marks of saves this many days (cleared at sign-in).
     static constexpr int kMarkDays = 30;
