@@ -159,6 +159,11 @@ bool CashEntry::SaveAssessment(bool print)
             header << value;
         }
         keepSlip += " WHERE RefNum = ? AND ItemID = ?";
+        QList<std::pair<QString, double>> held;
+        for (int r = 1; r < m_cells.Rows(); ++r)
+            if (!text(r, kCode).isEmpty())
+                held.append({text(r, kDescription), cell(r, kQuantity)});
+        c.noteContents(savefailure::linesHeld(held), QStringLiteral("the list of unpaid assessments"));
         db::Transaction t(c);
         number = TakeAssessmentNumber(AssessmentCounter::Assessment, c);
         if (print)

@@ -152,6 +152,11 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
     const int shift = posting::defaultInstance<frmShift>().Shift();
     if (!savefailure::mayRepeat(&m_kept))
         return Saved::Refused;
+    QList<std::pair<QString, double>> held;
+    for (int r = 1; r < m_cells.Rows(); ++r)
+        if (!BlankRow(r) && CanSaveRow(r))
+            held.append({m_cells.TextMatrix(r, kPaidDescription), value(r, kPaidQuantity)});
+    c.noteContents(savefailure::linesHeld(held), QStringLiteral("the stock card"));
     try {
         db::Transaction t(c);
         // Another desk may have issued the receipt since this one opened it.

@@ -1,17 +1,25 @@
 #pragma once
 // The marks of saves whose commit a server has not confirmed, kept on the workstation until that
-// server has answered for them: written before COMMIT leaves the desk, so the answer outlives the
-// desk (closed, killed, the power lost) and is told at the next sign-in here. One file the
-// workstation's user alone may read (0600 in a 0700 folder), rewritten whole and synced to the
-// disk at every change, so that it is never found half written.
+// server has answered for them: written before the save's transaction begins (so never while the
+// hospital's save lock is held), so the answer outlives the desk (closed, killed, the power lost)
+// and is told at the next sign-in here. Each mark is a file of its own in a folder the
+// workstation's user alone may read (0600 in 0700). A desk keeps its marks in slots of its own,
+// each a file rewritten in place: keeping a mark is one synced write of one block, waiting on no
+// lock and on no other desk, and forgetting it is an unsynced rewrite (a mark that comes back
+// after a power cut is asked again and told truly).
+#include <QHash>
 #include <QJsonObject>
+#include <QStringList>
 #include <QList>
 #include <QString>
 #include <functional>
 
 namespace db::awaitedsaves {
 
-// The file, in the workstation user's settings folder.
+// The folder of the marks, in the workstation user's settings folder.
+QString folder();
+// The one file an earlier version kept every mark in: its marks are moved into the folder as a
+// desk signs in.
 QString file();
 
 // A desk's hold on the marks it keeps: a lock the system frees when the program ends, however it
@@ -28,16 +36,23 @@ public:
     bool ready();
 
 private:
+    friend bool keep(QJsonObject mark, Holder& holder);
+    friend void forget(const QString& token, Holder& holder);
+    friend QList<QJsonObject> takeUp(const QString& server, Holder& holder);
+    QString newSlot(); // the path of a slot not made yet
     QString m_id;
     QString m_path;
     int m_fd = -1;
+    QHash<QString, QString> m_busy; // the token of each mark kept, and its slot's path
+    QStringList m_free;             // the paths of slots made and free for the next mark
+    int m_slots = 0;
 };
 
-// Keeps a mark (its "token" names it) held by the holder, written to the disk before this
-// returns; false when it could not be written.
+// Keeps a mark (its "token", a UUID, names it) held by the holder, written and synced to the disk
+// before this returns; false when it could not be.
 bool keep(QJsonObject mark, Holder& holder);
-// Forgets the mark of a save the server has answered for.
-void forget(const QString& token);
+// Forgets the mark of a save the server has answered for (or that never reached it).
+void forget(const QString& token, Holder& holder);
 // The marks kept for one server and database ("server" of each mark) that no living desk holds,
 // held by this one from now on: of two desks signing in at once, one takes each mark.
 QList<QJsonObject> takeUp(const QString& server, Holder& holder);

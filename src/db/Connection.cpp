@@ -631,6 +631,8 @@ void Connection::beginTrans(const QString& work)
         m_document.entry = std::exchange(m_nextEntry, 0);
         m_document.subject = std::exchange(m_nextSubject, QString());
         m_document.label = std::exchange(m_nextLabel, QString());
+        m_document.contents = std::exchange(m_nextContents, QString());
+        m_document.where = std::exchange(m_nextWhere, QString());
         if (!work.isEmpty())
             m_document.work = work;
     }
@@ -639,42 +641,49 @@ void Connection::beginTrans(const QString& work)
         pushSessionSettings();
         // As on SQLite, the outer transaction takes the one write lock at once: a save that
         // takes a number and writes rows with it never runs beside another desk's save.
-        // One round trip: the transaction, its lock, its mark (a fresh token, looked for
-        // should the connection break at the commit; the session that wrote it was read when
+        // One round trip: the transaction, its lock, its mark (the token kept on the disk, looked
+        // for should the connection break at the commit; the session that wrote it was read when
         // the connection opened) and the savepoint its first statement runs after; each result
         // is read, so a lock wait that ran out is seen.
         const auto open = [this] {
             if (m_statementWatcher)
                 m_statementWatcher(QStringLiteral("BEGIN"), {});
             return pg::runBatch(
-                m_db, QStringLiteral(
-                          "BEGIN; SELECT pg_advisory_xact_lock(20151); "
-                          "INSERT INTO dalvo.save_mark (token) VALUES (gen_random_uuid()) RETURNING CAST(token AS text) || ' ' || "
-                          "CAST(extract(epoch FROM written) AS text); "
-                          "SAVEPOINT dalvo_statement"),
+                m_db,
+                QList<pg::BatchStep>{{QStringLiteral("BEGIN"), {}},
+                                     {QStringLiteral("SELECT pg_advisory_xact_lock(20151)"), {}},
+                                     {QStringLiteral("INSERT INTO dalvo.save_mark (token) VALUES (CAST($1 AS uuid)) "
+                                                     "RETURNING CAST(extract(epoch FROM written) AS text)"),
+                                      {m_mark.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : m_mark.token}},
+                                     {QStringLiteral("SAVEPOINT dalvo_statement"), {}}},
                 kSaveWaitText);
         };
+        // On the disk before the save lock is taken: nothing of the workstation's is waited for
+        // while it is held.
+        keepMark();
         pg::BatchResult opened = open();
         if (opened.broken && !m_pinned) {
             // A line that broke before the transaction did anything went down since the last
             // action, unseen (a server stopped leaves its close on the way): the server is
             // reached again first, so one that is away is told so, as at the next press, and
             // one that is back takes the save. Nothing of the transaction is left on the old
-            // line: a connection that ends rolls its transaction back.
+            // line: a connection that ends rolls its transaction back. The mark names the
+            // session that runs the save: made again for the new one.
+            dropMark();
             m_lost = true;
             ensureConnected();
             pushSessionSettings();
+            keepMark();
             opened = open();
         }
         if (!opened.ok) {
+            dropMark();
             if (opened.broken)
                 throw lostConnection();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
             throw sqlError(opened.error);
         }
-        m_mark = m_session.process.isEmpty() ? SaveMark() : m_session;
-        m_mark.token = m_session.process.isEmpty() ? QString() : opened.lastValue.section(u' ', 0, 0);
-        m_mark.written = m_mark.token.isEmpty() ? QString() : opened.lastValue.section(u' ', 1, 1);
+        m_mark.written = m_mark.isEmpty() ? QString() : opened.lastValue;
         m_statementSavepoint = StatementSavepoint::Ready;
     } else if (m_depth == 0)
         execute("BEGIN IMMEDIATE");
@@ -741,7 +750,7 @@ void Connection::noteDocument(const QString& kind, const QString& number, const 
     }
 }
 
-Connection::Outcome Connection::askOutcome(const SaveMark& mark)
+Connection::Outcome Connection::askOutcome(const SaveMark& mark, UnconfirmedSave* save)
 {
     if (mark.isEmpty())
         return Outcome::Pending;
@@ -774,17 +783,26 @@ Connection::Outcome Connection::askOutcome(const SaveMark& mark)
     // it clears those older than kMarkDays. When the save was begun is known by the server's own
     // clock (the mark's time, else its session's start, which came before it); a day's margin
     // for a clock set back meanwhile. Not known, it may be older.
-    const int found =
-        scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM dalvo.save_mark WHERE token = CAST(? AS uuid)) THEN 1 "
-                              "WHEN CAST(NULLIF(?, '') AS numeric) > extract(epoch FROM now() - CAST(? AS integer) * "
-                              "interval '1 day') THEN 0 ELSE 2 END"),
-               {mark.token, mark.written.isEmpty() ? mark.sessionStart : mark.written, kMarkDays - 1})
-            .toInt();
-    if (found == 1)
+    const Recordset found =
+        query(QStringLiteral("SELECT CASE WHEN m.token IS NOT NULL THEN 1 WHEN CAST(NULLIF(?, '') AS numeric) > "
+                             "extract(epoch FROM now() - CAST(? AS integer) * interval '1 day') THEN 0 ELSE 2 END AS found, "
+                             "m.document, m.number, m.shown_in FROM (SELECT 1 AS one) o LEFT JOIN dalvo.save_mark m "
+                             "ON m.token = CAST(? AS uuid)"),
+              {mark.written.isEmpty() ? mark.sessionStart : mark.written, kMarkDays - 1, mark.token});
+    const int answer = found.isEmpty() ? 2 : found.at(0, 0).toInt();
+    if (answer == 1) {
+        // What the save took, as its own transaction wrote it (a desk that ended at its commit
+        // kept no more than the entry).
+        if (save && !found.text("document").isEmpty()) {
+            save->document = found.text("document");
+            save->number = found.text("number");
+            save->where = found.text("shown_in");
+        }
         return Outcome::Committed;
+    }
     if (!over)
         return Outcome::Pending;
-    return found == 2 ? Outcome::Gone : Outcome::Aborted;
+    return answer == 2 ? Outcome::Gone : Outcome::Aborted;
 }
 
 QList<SettledSave> Connection::settleUnconfirmedSaves(Settled* pending)
@@ -799,7 +817,7 @@ QList<SettledSave> Connection::settleUnconfirmedSaves(Settled* pending)
     for (auto it = m_unconfirmed.begin(); it != m_unconfirmed.end();) {
         Outcome outcome = Outcome::Pending;
         try {
-            outcome = askOutcome(it->mark);
+            outcome = askOutcome(it->mark, &it->save);
         } catch (const platform::AppError& e) {
             // Each is asked again next time.
             if (pending)
@@ -816,7 +834,7 @@ QList<SettledSave> Connection::settleUnconfirmedSaves(Settled* pending)
                          : outcome == Outcome::Gone   ? Settled::Unanswerable
                                                       : Settled::Aborted,
                         it->save});
-        awaitedsaves::forget(it->mark.token);
+        awaitedsaves::forget(it->mark.token, holder());
         it = m_unconfirmed.erase(it);
     }
     return settled;
@@ -842,9 +860,25 @@ bool Connection::keepAwaited(const SaveMark& mark, const UnconfirmedSave& save)
                                           {"where", save.where},
                                           {"subject", save.subject},
                                           {"label", save.label},
+                                          {"contents", save.contents},
                                           {"work", save.work},
-                                          {"kept", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
+                                          {"kept", save.when.toUTC().toString(Qt::ISODate)}},
                               holder());
+}
+
+void Connection::keepMark()
+{
+    m_mark = m_session.process.isEmpty() ? SaveMark() : m_session;
+    m_mark.token = m_mark.process.isEmpty() ? QString() : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_document.when = QDateTime::currentDateTime();
+    m_markKept = keepAwaited(m_mark, m_document);
+}
+
+void Connection::dropMark()
+{
+    if (std::exchange(m_markKept, false))
+        awaitedsaves::forget(m_mark.token, holder());
+    m_mark = {};
 }
 
 awaitedsaves::Holder& Connection::holder()
@@ -873,6 +907,8 @@ void Connection::takeUpAwaitedSaves()
         u.save.where = m.value("where").toString();
         u.save.subject = m.value("subject").toString();
         u.save.label = m.value("label").toString();
+        u.save.contents = m.value("contents").toString();
+        u.save.when = QDateTime::fromString(m.value("kept").toString(), Qt::ISODate).toLocalTime();
         u.save.work = m.value("work").toString(QStringLiteral("save"));
         u.save.carried = true;
         m_unconfirmed.append(u);
@@ -942,36 +978,42 @@ void Connection::commitPg()
 {
     const SaveMark mark = std::exchange(m_mark, SaveMark());
     m_statementSavepoint = StatementSavepoint::None;
-    // The save's mark on the workstation's disk, forgotten once the server has answered for it.
-    bool kept = false;
+    // The save's mark on the workstation's disk (kept before the transaction began), forgotten
+    // once the server has answered for it: a removal, not synced.
+    bool kept = std::exchange(m_markKept, false);
     const auto answered = [&] {
         if (kept)
-            awaitedsaves::forget(mark.token);
+            awaitedsaves::forget(mark.token, holder());
     };
     if (!m_lost) {
         // The server ends a failed transaction's COMMIT as a rollback, without an error.
         if (pg::inFailedTransaction(m_db)) {
+            answered();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
             throw sqlError(QStringLiteral("A statement of this transaction failed; nothing of it was committed."));
         }
-        // On the disk before COMMIT leaves the desk: a desk that ends while it waits (closed,
-        // killed, the power lost) leaves its answer to the next sign-in here.
-        kept = keepAwaited(mark, m_document);
         if (m_statementWatcher)
             m_statementWatcher(QStringLiteral("COMMIT"), {});
-        QSqlQuery q(m_db);
-        if (awaitingServer([&] { return q.exec(QStringLiteral("COMMIT")); })) {
+        // What the save took goes into the server's mark with it, in the same round trip as the
+        // COMMIT: the answer found later names it, whichever desk asks.
+        QList<pg::BatchStep> steps;
+        if (!mark.isEmpty() && !m_document.document.isEmpty())
+            steps.append({QStringLiteral("UPDATE dalvo.save_mark SET document = $1, number = $2, shown_in = $3 "
+                                         "WHERE token = CAST($4 AS uuid)"),
+                          {m_document.document, m_document.number, m_document.where, mark.token}});
+        steps.append({QStringLiteral("COMMIT"), {}});
+        const pg::BatchResult committed = pg::runBatch(m_db, steps);
+        if (committed.ok) {
             answered();
             return;
         }
         // A connection closed under the COMMIT may fail it without being marked broken yet:
         // reading from it tells.
-        if (pg::stillOpen(m_db) && !pg::isConnectionFailure(q.lastError())) {
+        if (!committed.broken && pg::stillOpen(m_db) && !pg::isConnectionFailure(committed.sqlState)) {
             // A commit the server refused leaves nothing behind.
             answered();
-            const QString text = pg::errorText(q.lastError(), QStringLiteral("COMMIT"));
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
-            throw sqlError(text);
+            throw sqlError(committed.error);
         }
     }
     // The connection broke while committing: whether it did shows by the save's mark, once the
@@ -979,7 +1021,7 @@ void Connection::commitPg()
     m_lost = true;
     Outcome outcome = Outcome::Pending;
     try {
-        outcome = askOutcome(mark);
+        outcome = askOutcome(mark, &m_document);
     } catch (const platform::AppError&) {
         // Away: asked again before the next save and at the next action.
     }
@@ -991,9 +1033,10 @@ void Connection::commitPg()
         answered();
         throw platform::AppError(kNetworkErrorNumber, kProvider, kConnectionLostText);
     }
-    // Kept beside any earlier one still waiting: each is settled by its own mark. A connection
-    // lost before the COMMIT was sent left its mark unwritten: written now, before the clerk
-    // hears of it. One the disk could not take is said so: only this desk can tell its answer.
+    // Kept beside any earlier one still waiting: each is settled by its own mark. One the disk
+    // could not take before the transaction is tried again now (the save lock went with the
+    // connection), before the clerk hears of it; one it still cannot take is said so: only this
+    // desk can tell its answer.
     if (!kept)
         kept = keepAwaited(mark, m_document);
     m_unconfirmed.append(Unconfirmed{mark, m_document});
@@ -1006,7 +1049,8 @@ void Connection::commitPg()
 
 void Connection::rollbackPg()
 {
-    m_mark = {};
+    // Rolled back, or gone with its connection before any COMMIT: the server keeps nothing of it.
+    dropMark();
     m_statementSavepoint = StatementSavepoint::None;
     // A transaction whose connection broke went with it.
     if (m_lost)

@@ -61,6 +61,8 @@ struct UnconfirmedSave {
     quint64 entry = 0; // the entry's serial (savefailure::KeptEntry); 0: none
     QString subject;   // the entry's subject when it was saved
     QString label;     // the entry as the clerk names it ("the charges of DELA CRUZ, JUAN")
+    QString contents;  // what the entry held, as the clerk reads it: its items and quantities, or its amount
+    QDateTime when;    // when it was saved, by the workstation's clock; invalid: not known
     QString work = QStringLiteral("save"); // what the transaction was: "save", "shift change"
     bool carried = false; // kept on the workstation by an earlier sign-in: its window is gone
     bool kept = true;     // its mark is on the workstation's disk: told at the next sign-in should the desk end
@@ -152,11 +154,12 @@ public:
     // Transactions nest: the outer one takes the write lock at once (so two desks taking a
     // number from a counter queue up), inner ones are savepoints. A lock wait that runs out
     // raises "The database is busy. Please try again."; a commit that fails rolls back.
-    // On the server every outer transaction writes a mark of its own (a fresh random token),
-    // and a connection lost at the commit is re-opened and the mark looked for: found, the
-    // commit returns; not found once the cut session has ended, nothing was saved (the
-    // connection-lost failure); the server away, the unconfirmed failure. Never a transaction
-    // id, which a restarted server gives out again.
+    // On the server every outer transaction writes a mark of its own (a fresh random token, kept
+    // on the workstation's disk before the transaction begins, with what it saves written to the
+    // server's mark at the commit), and a connection lost at the commit is re-opened and the
+    // mark looked for: found, the commit returns; not found once the cut session has ended,
+    // nothing was saved (the connection-lost failure); the server away, the unconfirmed failure.
+    // Never a transaction id, which a restarted server gives out again.
     // `work` names what an outer transaction does when it is not a save ("shift change"), as
     // the clerk is told of it should the server not confirm its commit.
     void beginTrans(const QString& work = {});
@@ -175,6 +178,14 @@ public:
         m_nextEntry = serial;
         m_nextSubject = subject;
         m_nextLabel = label;
+    }
+    // What the next outer transaction saves, as the clerk would recognise it (its items and
+    // quantities, or its amount), and where the clerk sees it once saved: kept with its mark, so
+    // that a save the server can no longer answer for is named beyond doubt.
+    void noteContents(const QString& contents, const QString& where)
+    {
+        m_nextContents = contents;
+        m_nextWhere = where;
     }
     // Asks the server (re-opening the connection when it was lost) what became of each save it
     // did not confirm, oldest first, by its mark. Each answered save (committed, aborted, or one
@@ -288,6 +299,15 @@ private:
     quint64 m_nextEntry = 0;
     QString m_nextSubject;
     QString m_nextLabel;
+    QString m_nextContents;
+    QString m_nextWhere;
+    // Whether the open transaction's mark is on the workstation's disk.
+    bool m_markKept = false;
+    // The open transaction's mark: a fresh token with this session, kept on the disk before the
+    // transaction begins (never while the save lock is held); and dropped from the disk when the
+    // transaction did not reach the server or ended without a commit.
+    void keepMark();
+    void dropMark();
     // The saves whose commit the server did not confirm, by their marks, oldest first: none is
     // dropped before the server answers for it.
     struct Unconfirmed {
@@ -306,7 +326,8 @@ private:
     static constexpr int kMarkDays = 30;
     // Gone: no mark, and the save may be older than the server keeps its marks.
     enum class Outcome { Committed, Aborted, Pending, Gone };
-    Outcome askOutcome(const SaveMark& mark);
+    // `save`: given what the server's mark says the save took (its document), when it went through.
+    Outcome askOutcome(const SaveMark& mark, UnconfirmedSave* save = nullptr);
     void settleAtAction();
     // Set while the schema is brought up to date: the session that holds the upgrade lock is
     // not silently replaced by a new one.

@@ -1,4 +1,5 @@
 #include "db/PgSession.h"
+#include <QVarLengthArray>
 #include "db/Dialect.h"
 #include "db/PgResult.h"
 #include "db/ServerWait.h"
@@ -284,9 +285,10 @@ bool stillOpen(const QSqlDatabase& db)
     return true;
 }
 
-bool isConnectionFailure(const QSqlError& e)
+bool isConnectionFailure(const QSqlError& e) { return isConnectionFailure(e.nativeErrorCode()); }
+
+bool isConnectionFailure(const QString& code)
 {
-    const QString code = e.nativeErrorCode();
     // Every error the server sends carries its code; one without was met by the driver on the
     // line itself ("server closed the connection unexpectedly"), often before the connection's
     // state says so.
@@ -324,17 +326,12 @@ bool awaitResult(PGconn* c, const QString& waiting, QElapsedTimer& since, bool& 
 }
 }
 
-BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting)
+namespace {
+// Reads every result of what was sent, as the batch's result. `pipelined`: sent in pipeline
+// mode, whose statements end one by one (a null result each) and then at the sync.
+BatchResult readBatch(PGconn* c, const QString& waiting, bool pipelined)
 {
-    const ServerAnswerWait answer;
     BatchResult out;
-    PGconn* c = connectionOf(db);
-    if (!c || !PQsendQuery(c, sql.toUtf8().constData())) {
-        out.ok = false;
-        out.broken = isBroken(db);
-        out.error = c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
-        return out;
-    }
     QElapsedTimer since;
     since.start();
     bool told = false;
@@ -342,13 +339,22 @@ BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& 
         if (told && waitListener())
             waitListener()(QString());
     });
+    int ends = 0;
     for (;;) {
         if (!waiting.isEmpty())
             awaitResult(c, waiting, since, told);
         PGresult* r = PQgetResult(c);
-        if (!r)
+        if (!r) {
+            // In a pipeline each statement's end; the sync ends the batch.
+            if (pipelined && PQstatus(c) != CONNECTION_BAD && ++ends < 4096)
+                continue;
             break;
+        }
         const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
         if (status == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0)
             out.lastValue = QString::fromUtf8(PQgetvalue(r, PQntuples(r) - 1, 0));
         else if ((status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) && out.ok) {
@@ -357,6 +363,8 @@ BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& 
             out.error = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
         }
         PQclear(r);
+        if (pipelined && PQstatus(c) == CONNECTION_BAD)
+            break;
     }
     if (PQstatus(c) == CONNECTION_BAD) {
         out.ok = false;
@@ -364,6 +372,52 @@ BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& 
     }
     if (isLockTimeout(out.sqlState))
         out.error = kBusy;
+    return out;
+}
+
+BatchResult notSent(const QSqlDatabase& db, PGconn* c)
+{
+    BatchResult out;
+    out.ok = false;
+    out.broken = isBroken(db);
+    out.error = c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
+    return out;
+}
+} // namespace
+
+BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting)
+{
+    const ServerAnswerWait answer;
+    PGconn* c = connectionOf(db);
+    if (!c || !PQsendQuery(c, sql.toUtf8().constData()))
+        return notSent(db, c);
+    return readBatch(c, waiting, false);
+}
+
+BatchResult runBatch(const QSqlDatabase& db, const QList<BatchStep>& steps, const QString& waiting)
+{
+    const ServerAnswerWait answer;
+    PGconn* c = connectionOf(db);
+    if (!c || !PQenterPipelineMode(c))
+        return notSent(db, c);
+    bool sent = true;
+    for (const BatchStep& step : steps) {
+        QList<QByteArray> texts;
+        QVarLengthArray<const char*, 4> values;
+        for (const QString& v : step.values)
+            texts << v.toUtf8();
+        for (int i = 0; i < step.values.size(); ++i)
+            values.append(step.values[i].isNull() ? nullptr : texts[i].constData());
+        sent = sent && PQsendQueryParams(c, step.sql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
+                                         nullptr, nullptr, 0);
+    }
+    sent = sent && PQpipelineSync(c);
+    BatchResult out = sent ? readBatch(c, waiting, true) : notSent(db, c);
+    // Back to the driver's own mode; a line that broke meanwhile has nothing left to read.
+    if (!PQexitPipelineMode(c) && PQstatus(c) != CONNECTION_BAD) {
+        out.ok = false;
+        out.broken = true;
+    }
     return out;
 }
 
@@ -758,6 +812,9 @@ CREATE SCHEMA IF NOT EXISTS dalvo;
 CREATE TABLE IF NOT EXISTS dalvo.save_mark (token uuid PRIMARY KEY,
                                             written timestamptz NOT NULL DEFAULT clock_timestamp());
 CREATE INDEX IF NOT EXISTS save_mark_written ON dalvo.save_mark (written);
+-- What the save took (its document, number and where the clerk sees it), written with its commit.
+ALTER TABLE dalvo.save_mark ADD COLUMN IF NOT EXISTS document text, ADD COLUMN IF NOT EXISTS number text,
+                            ADD COLUMN IF NOT EXISTS shown_in text;
 CREATE OR REPLACE FUNCTION dalvo.ci_eq(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.=) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
 CREATE OR REPLACE FUNCTION dalvo.ci_ne(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS

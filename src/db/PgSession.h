@@ -70,6 +70,8 @@ bool inFailedTransaction(const QSqlDatabase& db);
 // The server ended the session (shut down, or ended from another session), or the line to it
 // failed (an error that carries no server code).
 bool isConnectionFailure(const QSqlError& e);
+// The same, told by the failure's code alone (none: the line failed).
+bool isConnectionFailure(const QString& sqlState);
 
 // What a batch of statements gave, every result read: the driver's own query reports only
 // the first, so a later statement's failure would go unseen.
@@ -83,6 +85,13 @@ struct BatchResult {
 // `waiting`: what the clerk is told (db::setWaitListener) should the batch wait on another desk
 // for more than a moment.
 BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting = {});
+// One statement of a batch whose values go bound ($1, $2, ...; as text, typed by the statement).
+struct BatchStep {
+    QString sql;
+    QStringList values;
+};
+// The same, for statements with values: sent together and answered in one round trip.
+BatchResult runBatch(const QSqlDatabase& db, const QList<BatchStep>& steps, const QString& waiting = {});
 
 // A statement's rows read from the server one at a time as they come (libpq's single-row
 // mode), so that a long result is never held whole by the driver beside the rows made from it.

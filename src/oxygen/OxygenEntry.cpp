@@ -174,6 +174,9 @@ bool OxygenEntry::saveAssessment(bool print)
         return false;
     db::Connection& c = mdlMain::conn();
     QString number;
+    c.noteContents(savefailure::linesHeld({{readings.description.trimmed().isEmpty() ? readings.code : readings.description,
+                                            numbers::numberAtStart(readings.box[Quantity])}}),
+                   QStringLiteral("the list of unpaid assessments"));
     try {
         // The counter and the line are one: a line that fails gives its number back.
         db::Transaction t(c);

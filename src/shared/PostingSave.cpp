@@ -113,6 +113,10 @@ SaveResult postUnderChargeSlip(PostingPlan& plan, db::Connection& c)
         c.noteEntry(0, QString());
         return result;
     }
+    QList<std::pair<QString, double>> held;
+    for (const PostingLine& line : plan.lines)
+        held.append({line.description.trimmed().isEmpty() ? line.itemId : line.description, line.quantity});
+    c.noteContents(savefailure::linesHeld(held), plan.shownIn);
     try {
         postInTransaction(plan, c, result);
     } catch (const Refusal& r) {

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTextEdit>
@@ -232,16 +233,42 @@ QString unanswerableText(const db::UnconfirmedSave& save)
     QString what = isSave ? QStringLiteral("the earlier save") : "the earlier " + save.work;
     if (isSave && !save.label.isEmpty())
         what += " of " + save.label;
-    else if (isSave && !save.document.isEmpty())
-        what += " of " + save.document;
-    QString look;
-    if (!save.where.isEmpty())
-        look = "check " + save.where + (save.document.isEmpty() ? QString() : " for " + save.document);
-    else
-        look = isSave ? QStringLiteral("check whether it was saved") : QStringLiteral("check whether it was done");
-    return "The database server can no longer tell whether " + what +
-           " went through: it keeps its record of a save for a month only. Before " +
-           (isSave ? QStringLiteral("it is entered again, ") : QStringLiteral("it is done again, ")) + look + ".";
+    QString text = "The database server can no longer tell whether " + what +
+                   " went through: it keeps its record of a save for a month only.";
+    const QString date = save.when.isValid() ? save.when.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    const QString time = save.when.isValid() ? save.when.toString(QStringLiteral("h:mm AP")) : QString();
+    if (save.when.isValid() || !save.contents.isEmpty())
+        text += QStringLiteral(" It was") + (save.when.isValid() ? " made on " + date + " at " + time : QString()) +
+                (save.when.isValid() && !save.contents.isEmpty() ? QStringLiteral(" and") : QString()) +
+                (save.contents.isEmpty() ? QString() : " held " + save.contents) + ".";
+    QString look = save.where.isEmpty() ? (isSave ? QStringLiteral("check whether it was saved")
+                                                  : QStringLiteral("check whether it was done"))
+                                        : "check " + save.where;
+    const QString entry = save.when.isValid()
+        ? " an entry of " + date + " about " + time + (save.contents.isEmpty() ? QString() : QStringLiteral(" with those items"))
+        : save.contents.isEmpty() ? QString()
+                                  : QStringLiteral(" an entry with those items");
+    if (!entry.isEmpty())
+        look += (save.where.isEmpty() ? QStringLiteral(": look for") : QStringLiteral(" for")) + entry;
+    text += " Before " + (isSave ? QStringLiteral("it is entered again, ") : QStringLiteral("it is done again, ")) + look + ".";
+    // The number it took, if it went through, was given back to a later save if it did not.
+    if (!save.document.isEmpty())
+        text += " Its number is not enough to tell: a later save may have taken it.";
+    return text;
+}
+
+QString linesHeld(const QList<std::pair<QString, double>>& lines)
+{
+    constexpr int kNamed = 5;
+    QStringList named;
+    for (const auto& [item, quantity] : lines) {
+        if (named.size() == kNamed)
+            break;
+        named << item.simplified() + " (" + QLocale::c().toString(quantity, 'g', 12) + ")";
+    }
+    if (const qsizetype more = lines.size() - kNamed; more > 0)
+        named << "and " + QString::number(more) + (more == 1 ? " more line" : " more lines");
+    return named.join(QStringLiteral("; "));
 }
 
 QString closedUnsavedText(const QString& label)

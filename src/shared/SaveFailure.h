@@ -96,8 +96,13 @@ QString closedUnsavedText(const QString& label);
 
 // Told when the server can no longer answer for a save it did not confirm (it keeps the marks of
 // saves a month only): whether it went through is unknown, and where to look before the entry
-// is made again.
+// is made again. The save is named by when it was made and what it held, never by a number
+// alone: a save that did not go through gave its number back to the next one.
 QString unanswerableText(const db::UnconfirmedSave& save);
+
+// What an entry holds, as the clerk would recognise it: each line's item and quantity
+// ("PARACETAMOL 500MG TAB (2); GAUZE 4X4 (10)"), the first few of a long entry.
+QString linesHeld(const QList<std::pair<QString, double>>& lines);
 
 // The saves whose answer the server still owes, named as the clerk knows them (told as the
 // program closes); empty when none.

@@ -1,31 +1,62 @@
-// A desk a test kills at its COMMIT: it saves one stock-card line of a patient's charges, named
-// by a tag, on the server of a connection string, keeping the marks of its saves in a settings
-// folder of the test's. It prints "committing" before the commit and "committed" after it.
+// A desk a test kills at its COMMIT, or before it: it saves one stock-card line of a patient's
+// charges, named by a tag, on the server of a connection string, keeping the marks of its saves
+// in a settings folder of the test's. It prints "committing" before the commit and "committed"
+// after it. With "open", it prints "open" once the line is written and waits, its transaction
+// open, until it is killed. With "repeat <ms>", it saves one line after another for that long
+// (the tag numbered), printing "saved <ms>" with each save's time.
 #include "db/Connection.h"
 #include "platform/AppError.h"
 #include "platform/RegistryStore.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: cut_desk <connection string> <settings folder> <tag>\n");
+    const bool open = argc == 5 && std::strcmp(argv[4], "open") == 0;
+    const bool repeat = argc == 6 && std::strcmp(argv[4], "repeat") == 0;
+    if (argc != 4 && !open && !repeat) {
+        std::fprintf(stderr, "usage: cut_desk <connection string> <settings folder> <tag> [open | repeat <ms>]\n");
         return 2;
     }
     try {
         platform::setRegistryFolder(QString::fromLocal8Bit(argv[2]));
         auto c = db::Connection::openConnectionString(QString::fromLocal8Bit(argv[1]));
         const QString tag = QString::fromLocal8Bit(argv[3]);
-        c->noteEntry(1, tag, "the charges of " + tag);
-        db::Transaction save(*c);
-        c->noteDocument("charge slip", tag, "the patient's posted list");
-        c->execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', '1001', 1, ?)",
-                   {tag, tag});
-        std::printf("committing\n");
-        std::fflush(stdout);
-        save.commit();
+        const auto save = [&](const QString& refNum) {
+            c->noteEntry(1, tag, "the charges of " + tag);
+            db::Transaction save(*c);
+            c->noteDocument("charge slip", refNum, "the patient's posted list");
+            c->execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', '1001', 1, ?)",
+                       {refNum, tag});
+            if (open) {
+                std::printf("open\n");
+                std::fflush(stdout);
+                for (;;)
+                    QThread::sleep(60);
+            }
+            if (!repeat) {
+                std::printf("committing\n");
+                std::fflush(stdout);
+            }
+            save.commit();
+        };
+        if (repeat) {
+            QElapsedTimer running;
+            running.start();
+            for (int n = 1; running.elapsed() < QByteArray(argv[5]).toLongLong(); ++n) {
+                QElapsedTimer one;
+                one.start();
+                save(tag + "-" + QString::number(n));
+                std::printf("saved %lld\n", one.elapsed());
+                std::fflush(stdout);
+            }
+            return 0;
+        }
+        save(tag);
         std::printf("committed\n");
         std::fflush(stdout);
     } catch (const platform::AppError& e) {

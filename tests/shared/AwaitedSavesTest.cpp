@@ -1,7 +1,8 @@
 // The marks a workstation keeps of saves whose commit the server has not confirmed: on the disk
-// before COMMIT leaves the desk, so a desk killed at any moment after has its answer told at the
-// next sign-in; the server's answer never told wrong, even once it no longer keeps its own mark;
-// the file itself kept the user's alone, never lost to damage, and taken up by one desk.
+// before the save's transaction begins (nothing of the workstation's waited for while the save
+// lock is held), so a desk killed at any moment after has its answer told at the next sign-in;
+// the server's answer never told wrong, even once it no longer keeps its own mark; the files
+// kept the user's alone, never lost to damage, and each taken up by one desk.
 #include "components/Session.h"
 #include "db/AwaitedSaves.h"
 #include "db/Connection.h"
@@ -9,6 +10,7 @@
 #include "platform/AppError.h"
 #include "platform/RegistryStore.h"
 #include "shared/SaveFailure.h"
+#include "support/AwaitedMarks.h"
 #include "support/DeskFixture.h"
 #include "support/FileModes.h"
 #include <QDir>
@@ -43,7 +45,9 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QStringList marksFile() { return QDir(platform::registryFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+QStringList settingsFiles() { return QDir(platform::registryFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+using testsupport::awaitedMarkFiles;
+using testsupport::awaitedMarksText;
 
 // A mark as a desk keeps it; its desk ends when the holder goes.
 QJsonObject mark(const QString& server, const QString& label)
@@ -156,26 +160,40 @@ bool sessionGone(db::Connection& c, int pid)
 }
 } // namespace
 
-// A desk killed (SIGKILL) while its COMMIT waits on the server: its mark was on the disk before
-// the COMMIT left it. While it lives no other sign-in takes the mark up (nor ends its session);
-// once it is gone, the next sign-in tells the server's answer once, naming the entry, whether the
-// commit went through or not.
+// A desk killed (SIGKILL) while its COMMIT waits on the server, or before it sent its COMMIT:
+// its mark was on the disk before its transaction began. While it lives no other sign-in takes
+// the mark up (nor ends its session); once it is gone, the next sign-in tells the server's answer
+// once, naming the entry, whether the commit went through or not.
 TEST_F(AwaitedSaves, ADeskKilledAtItsCommitHasItsAnswerToldAtTheNextSignIn)
 {
     if (!keeping().isServer())
         GTEST_SKIP() << "a commit on the server";
     holdCommits();
     auto lock = testsupport::secondConnection(keeping());
-    for (const bool committed : {true, false}) {
-        const QString tag = QString("held-%1").arg(committed ? "committed" : "not");
+    enum class Cut { Committed, NotCommitted, BeforeCommit };
+    for (const Cut cut : {Cut::Committed, Cut::NotCommitted, Cut::BeforeCommit}) {
+        const bool committed = cut == Cut::Committed;
+        const QString tag = QString("held-%1").arg(committed ? "committed" : cut == Cut::NotCommitted ? "not" : "open");
         const QString label = "the charges of " + tag;
         SCOPED_TRACE(qPrintable(tag));
         lock->scalar("SELECT pg_advisory_lock(76011)");
         QProcess desk;
-        desk.start(DALVO_CUT_DESK, {keeping().connectionString(), registryDir.path(), tag});
-        const int pid = commitHeld(*lock);
+        QStringList args{keeping().connectionString(), registryDir.path(), tag};
+        if (cut == Cut::BeforeCommit)
+            args << "open";
+        desk.start(DALVO_CUT_DESK, args);
+        int pid = 0;
+        if (cut == Cut::BeforeCommit) {
+            // Its line written, its transaction open, no COMMIT sent.
+            while (!desk.readAllStandardOutput().contains("open") && desk.waitForReadyRead(30000)) {
+            }
+            pid = lock->scalar("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND state = "
+                               "'idle in transaction'")
+                      .toInt();
+        } else
+            pid = commitHeld(*lock);
         ASSERT_NE(pid, 0) << desk.readAllStandardError().toStdString();
-        EXPECT_TRUE(QString::fromUtf8(readBytes(awaited::file())).contains(label)) << "on the disk before COMMIT left";
+        EXPECT_TRUE(awaitedMarksText().contains(label)) << "on the disk before COMMIT left";
 
         EXPECT_EQ(toldAtSignIn().toStdString(), "") << "a living desk's mark is its own";
         EXPECT_EQ(lock->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt(), 1)
@@ -198,25 +216,31 @@ TEST_F(AwaitedSaves, ADeskKilledAtItsCommitHasItsAnswerToldAtTheNextSignIn)
         EXPECT_EQ(rowsOf(*lock, tag), committed ? 1 : 0) << "as told";
         if (!committed)
             lock->scalar("SELECT pg_advisory_unlock(76011)");
-        EXPECT_FALSE(QString::fromUtf8(readBytes(awaited::file())).contains(label));
+        EXPECT_FALSE(awaitedMarksText().contains(label));
         EXPECT_EQ(toldAtSignIn().toStdString(), "") << "told once";
     }
 }
 
-// The mark is on the disk as the COMMIT is sent; a commit the server answered leaves none, nor
-// does one it refused.
+// The mark is on the disk before the transaction begins, and nothing of the marks changes while
+// the save lock is held; a commit the server answered leaves none, nor does one it refused, nor
+// a transaction rolled back.
 TEST_F(AwaitedSaves, AnAnsweredCommitLeavesNoMark)
 {
     if (!keeping().isServer())
         GTEST_SKIP() << "a commit on the server";
     holdCommits();
-    for (const bool refused : {false, true}) {
-        const QString tag = refused ? QStringLiteral("refused") : QStringLiteral("confirmed");
+    for (const QString tag : {"confirmed", "refused", "rolled back"}) {
         SCOPED_TRACE(qPrintable(tag));
-        QByteArray atCommit;
+        QString atBegin, atCommit;
+        int modeAtBegin = -1;
         keeping().watchStatements([&](const QString& sql, const QVariantList&) {
+            if (sql == QLatin1String("BEGIN")) {
+                atBegin = testsupport::awaitedMarksState() + awaitedMarksText();
+                const QStringList held = testsupport::awaitedMarksHeld();
+                modeAtBegin = held.size() != 1 ? -1 : testsupport::modeBits(QDir(awaited::folder()).filePath(held.first()));
+            }
             if (sql == QLatin1String("COMMIT"))
-                atCommit = readBytes(awaited::file());
+                atCommit = testsupport::awaitedMarksState() + awaitedMarksText();
         });
         QString told;
         try {
@@ -225,21 +249,96 @@ TEST_F(AwaitedSaves, AnAnsweredCommitLeavesNoMark)
             keeping().execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', "
                               "'1001', 1, ?)",
                               {tag, tag});
-            t.commit();
+            if (tag != "rolled back")
+                t.commit();
         } catch (const platform::AppError& e) {
             told = e.description();
         }
         keeping().watchStatements({});
-        EXPECT_EQ(told.isEmpty(), !refused) << qPrintable(told);
-        EXPECT_TRUE(atCommit.contains("the charges of " + tag.toUtf8()));
-        EXPECT_FALSE(readBytes(awaited::file()).contains(tag.toUtf8()));
-        EXPECT_EQ(testsupport::modeBits(awaited::file()), 0600);
-        EXPECT_EQ(rowsOf(keeping(), tag), refused ? 0 : 1);
+        EXPECT_EQ(told.isEmpty(), tag != "refused") << qPrintable(told);
+        EXPECT_TRUE(atBegin.contains("the charges of " + tag));
+        EXPECT_EQ(modeAtBegin, 0600);
+        if (tag != "rolled back")
+            EXPECT_EQ(atCommit.toStdString(), atBegin.toStdString()) << "nothing written while the save lock is held";
+        EXPECT_FALSE(awaitedMarksText().contains(tag)) << qPrintable(awaitedMarkFiles().join(", "));
+        EXPECT_EQ(rowsOf(keeping(), tag), tag == "confirmed" ? 1 : 0);
     }
+    EXPECT_EQ(testsupport::modeBits(awaited::folder()), 0700);
+}
+
+// Another program holding a lock on everything of the marks (their folder, the earlier
+// version's file and its lock) holds no save: this workstation saves with its marks kept, and
+// another desk on the same server saves meanwhile without waiting on it.
+TEST_F(AwaitedSaves, ALockOnTheMarksHoldsNoSave)
+{
+    if (!keeping().isServer())
+        GTEST_SKIP() << "saves of two desks on the server";
+    ASSERT_TRUE(QDir().mkpath(awaited::folder()));
+    for (const QString& path : {awaited::file(), awaited::file() + ".lock"})
+        writeBytes(path, R"({"marks": []})");
+    QList<QProcess*> holders;
+    for (const QString& path : {awaited::folder(), awaited::file(), awaited::file() + ".lock", platform::registryFolder()}) {
+        auto* holder = new QProcess;
+        holder->start("flock", {"--exclusive", path, "sleep", "60"});
+        ASSERT_TRUE(holder->waitForStarted());
+        holders << holder;
+    }
+    const auto freed = qScopeGuard([&] {
+        for (QProcess* holder : holders) {
+            holder->kill();
+            holder->waitForFinished();
+            delete holder;
+        }
+    });
+    QThread::msleep(200); // the locks are taken
+
+    QTemporaryDir otherWorkstation;
+    QProcess other;
+    other.start(DALVO_CUT_DESK, {keeping().connectionString(), otherWorkstation.path(), "beside", "repeat", "3000"});
+    ASSERT_TRUE(other.waitForStarted());
+    int saves = 0;
+    QString keptAtCommit;
+    keeping().watchStatements([&](const QString& sql, const QVariantList&) {
+        if (sql == QLatin1String("COMMIT"))
+            keptAtCommit = awaitedMarksText();
+    });
+    QElapsedTimer running;
+    running.start();
+    qint64 longest = 0;
+    while (running.elapsed() < 3000) {
+        QElapsedTimer one;
+        one.start();
+        const QString tag = QString("locked-%1").arg(++saves);
+        keeping().noteEntry(8, tag, "the charges of " + tag);
+        db::Transaction t(keeping());
+        keeping().execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', "
+                          "'1001', 1, 'locked')",
+                          {tag});
+        t.commit();
+        longest = std::max(longest, one.elapsed());
+        EXPECT_TRUE(keptAtCommit.contains("the charges of " + tag)) << "kept, the locks held";
+    }
+    keeping().watchStatements({});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    const QString otherSaves = QString::fromUtf8(other.readAllStandardOutput());
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    qint64 otherLongest = 0;
+    int otherCount = 0;
+    for (const QString& line : otherSaves.split(u'\n', Qt::SkipEmptyParts)) {
+        ++otherCount;
+        otherLongest = std::max(otherLongest, line.section(u' ', 1).toLongLong());
+    }
+    EXPECT_GT(otherCount, 1);
+    EXPECT_LT(otherLongest, 1000) << "the other desk never waited on this workstation";
+    EXPECT_LT(longest, 1000);
+    EXPECT_EQ(rowsOf(keeping(), "locked"), saves);
+    EXPECT_TRUE(testsupport::awaitedMarksHeld().isEmpty()) << qPrintable(awaitedMarkFiles().join(", "));
 }
 
 // A save whose mark the server no longer has is told "did not go through" only when the server
-// still keeps the marks of its time; else as unknown, naming the entry and where to look.
+// still keeps the marks of its time; else as unknown, naming the entry by when it was made and
+// what it held, and never pointing at its number: a save that did not go through gave its number
+// to the next one, which took it.
 TEST_F(AwaitedSaves, AMarkTheServerNoLongerKeepsIsNeverToldAsNotSaved)
 {
     if (!keeping().isServer())
@@ -251,35 +350,43 @@ TEST_F(AwaitedSaves, AMarkTheServerNoLongerKeepsIsNeverToldAsNotSaved)
         const char* name;
         int rowDaysAgo;   // the server's mark, -1: none
         bool cleared;     // a sign-in clears the old marks before this one's
-        int writtenDaysAgo; // the workstation mark's time, -1: none (an earlier version's)
+        int writtenDaysAgo; // the workstation mark's time, -1: none (kept before its transaction began)
         int sessionDaysAgo; // its session's start, -1: none
+        bool earlier;     // kept by an earlier version: the number it took, not what it held
         const char* told; // went through, not, unknown
     };
     const Case cases[] = {
-        {"saved a month ago, its mark still there", 31, false, 31, 31, "went"},
-        {"saved a month ago, its mark cleared since", 31, true, 31, 31, "unknown"},
-        {"not saved, a month ago", -1, false, 31, 31, "unknown"},
-        {"not saved, yesterday", -1, false, 1, 1, "not"},
-        {"not saved yesterday, its session a month old", -1, false, 1, 40, "not"},
-        {"an earlier version's mark, its session a month ago", -1, false, -1, 31, "unknown"},
-        {"an earlier version's mark, its session yesterday", -1, false, -1, 1, "not"},
-        {"a mark that says nothing of its time", -1, false, -1, -1, "unknown"},
+        {"saved a month ago, its mark still there", 31, false, 31, 31, false, "went"},
+        {"saved a month ago, its mark cleared since", 31, true, 31, 31, false, "unknown"},
+        {"not saved, a month ago", -1, false, 31, 31, false, "unknown"},
+        {"not saved, a month ago, its time kept with the session's", -1, false, -1, 31, false, "unknown"},
+        {"not saved, yesterday", -1, false, 1, 1, false, "not"},
+        {"not saved yesterday, its session a month old", -1, false, 1, 40, false, "not"},
+        {"not saved yesterday, kept before the server gave its time", -1, false, -1, 1, false, "not"},
+        {"an earlier version's mark, its session a month ago", -1, false, -1, 31, true, "unknown"},
+        {"an earlier version's mark, its session yesterday", -1, false, -1, 1, true, "not"},
+        {"a mark that says nothing of its time", -1, false, -1, -1, false, "unknown"},
     };
+    const QDateTime madeAt(QDate(2026, 11, 14), QTime(10, 32, 5));
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString tag = QString("aged-%1").arg(++n);
         const QString label = "the charges of " + tag;
         QJsonObject m = mark(serverKey(), label);
-        m["document"] = "charge slip C" + tag;
-        m["number"] = "C" + tag;
         m["where"] = "the patient's posted list";
+        if (c.earlier) {
+            m["document"] = "charge slip C" + tag;
+            m["number"] = "C" + tag;
+        } else
+            m["contents"] = "PARACETAMOL 500MG TAB (2); GAUZE 4X4 (10)";
+        m["kept"] = madeAt.toUTC().toString(Qt::ISODate);
         m["written"] = c.writtenDaysAgo < 0 ? QString() : epochDaysAgo(c.writtenDaysAgo);
         m["sessionStart"] = c.sessionDaysAgo < 0 ? QString() : epochDaysAgo(c.sessionDaysAgo);
         if (c.rowDaysAgo >= 0)
-            keeping().execute("INSERT INTO dalvo.save_mark (token, written) VALUES (CAST(? AS uuid), now() - CAST(? AS "
-                              "integer) * interval '1 day')",
-                              {m["token"].toString(), c.rowDaysAgo});
+            keeping().execute("INSERT INTO dalvo.save_mark (token, written, document, number, shown_in) VALUES (CAST(? AS "
+                              "uuid), now() - CAST(? AS integer) * interval '1 day', ?, ?, 'the patient''s posted list')",
+                              {m["token"].toString(), c.rowDaysAgo, "charge slip C" + tag, "C" + tag});
         keepOrphan(m);
         if (c.cleared) {
             // A desk signing in clears the server's old marks.
@@ -288,6 +395,10 @@ TEST_F(AwaitedSaves, AMarkTheServerNoLongerKeepsIsNeverToldAsNotSaved)
             db::Connection::openServer(s);
             ASSERT_TRUE(keeping().scalar("SELECT 1 FROM dalvo.save_mark WHERE token = CAST(? AS uuid)", {m["token"].toString()}).isNull());
         }
+        // The number, given back, taken by a later save of the same patient.
+        keeping().execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', '1001', "
+                          "1, 'a later save')",
+                          {"C" + tag});
         const QString told = toldAtSignIn();
         const QString expected =
             QString(c.told) == "went"
@@ -295,34 +406,48 @@ TEST_F(AwaitedSaves, AMarkTheServerNoLongerKeepsIsNeverToldAsNotSaved)
                       " is saved, and the patient's posted list shows it. It was not saved again."
             : QString(c.told) == "not"
                 ? savefailure::closedUnsavedText(label)
+            : c.earlier
+                ? "The database server can no longer tell whether the earlier save of " + label +
+                      " went through: it keeps its record of a save for a month only. It was made on 11/14/2026 at "
+                      "10:32 AM. Before it is entered again, check the patient's posted list for an entry of 11/14/2026 "
+                      "about 10:32 AM. Its number is not enough to tell: a later save may have taken it."
                 : "The database server can no longer tell whether the earlier save of " + label +
-                      " went through: it keeps its record of a save for a month only. Before it is entered again, "
-                      "check the patient's posted list for charge slip C" +
-                      tag + ".";
+                      " went through: it keeps its record of a save for a month only. It was made on 11/14/2026 at "
+                      "10:32 AM and held PARACETAMOL 500MG TAB (2); GAUZE 4X4 (10). Before it is entered again, check "
+                      "the patient's posted list for an entry of 11/14/2026 about 10:32 AM with those items.";
         EXPECT_EQ(told.toStdString(), expected.toStdString());
+        EXPECT_FALSE(QString(c.told) == "unknown" && told.contains("C" + tag)) << "never the number alone";
         EXPECT_EQ(toldAtSignIn().toStdString(), "") << "told once";
     }
 }
 
-// A marks file that cannot be read is set aside whole, never written over, and the clerk is
-// told where it is; the next mark goes into a fresh file.
+// A file of marks that cannot be read (the earlier version's one file, or a mark's own) is set
+// aside whole, never written over, and the clerk is told where it is; the next mark is kept as
+// usual. A mark's file that its desk made but never wrote (it ended at once) held no save that
+// reached the server: it goes without a word.
 TEST_F(AwaitedSaves, ADamagedFileIsSetAsideAndTold)
 {
     struct Case {
         const char* name;
         QByteArray bytes;
+        bool ownMark; // a mark's own file, not the earlier version's
     };
     const Case cases[] = {
-        {"cut short", R"({"marks": [{"server": "S", "token": "a1", "label": "the charges of REYES, ANA")"},
-        {"not a text", QByteArray("\x00\xff\xfe\x13 marks", 10)},
-        {"a list, not marks", "[1, 2, 3]"},
-        {"marks that are not a list", R"({"marks": "the charges of REYES, ANA"})"},
+        {"cut short", R"({"marks": [{"server": "S", "token": "a1", "label": "the charges of REYES, ANA")", false},
+        {"not a text", QByteArray("\x00\xff\xfe\x13 marks", 10), false},
+        {"a list, not marks", "[1, 2, 3]", false},
+        {"marks that are not a list", R"({"marks": "the charges of REYES, ANA"})", false},
+        {"a mark cut short", R"({"server": "S", "token": ")", true},
+        {"a mark that names no save", R"({"server": "S", "token": "not a save's"})", true},
     };
     QStringList asides;
     QHash<QString, QByteArray> asideBytes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(awaited::file(), c.bytes);
+        ASSERT_TRUE(QDir().mkpath(awaited::folder()));
+        const QString damaged = c.ownMark ? QDir(awaited::folder()).filePath("none." + QString::number(asides.size()) + ".mark")
+                                          : awaited::file();
+        writeBytes(damaged, c.bytes);
         prompts->shown.clear();
         awaited::Holder desk;
         EXPECT_TRUE(awaited::takeUp("S", desk).isEmpty());
@@ -341,19 +466,56 @@ TEST_F(AwaitedSaves, ADamagedFileIsSetAsideAndTold)
             << qPrintable(told);
         EXPECT_TRUE(told.contains(QDir::toNativeSeparators(aside))) << qPrintable(told);
         EXPECT_EQ(readBytes(aside), c.bytes) << "set aside whole";
+        EXPECT_FALSE(QFileInfo::exists(damaged));
         asideBytes.insert(aside, c.bytes);
         EXPECT_EQ(testsupport::modeBits(aside), 0600);
-        ASSERT_TRUE(awaited::keep(mark("S", "the charges of " + QString(c.name)), desk));
-        const QJsonObject fresh = QJsonDocument::fromJson(readBytes(awaited::file())).object();
-        EXPECT_EQ(fresh["marks"].toArray().size(), 1);
+        const QJsonObject next = mark("S", "the charges of " + QString(c.name));
+        ASSERT_TRUE(awaited::keep(next, desk));
+        EXPECT_TRUE(awaitedMarksText().contains(next["label"].toString()));
+        awaited::forget(next["token"].toString(), desk);
     }
     for (auto it = asideBytes.cbegin(); it != asideBytes.cend(); ++it)
         EXPECT_EQ(readBytes(it.key()), it.value()) << "never written over: " << qPrintable(it.key());
+
+    // Made and never written, or left free by a desk that ended.
+    const QString empty = QDir(awaited::folder()).filePath("none.empty.mark");
+    const QString free = QDir(awaited::folder()).filePath("none.free.mark");
+    writeBytes(empty, "");
+    writeBytes(free, QByteArray(4096, ' '));
+    prompts->shown.clear();
+    awaited::Holder desk;
+    EXPECT_TRUE(awaited::takeUp("S", desk).isEmpty());
+    awaited::tellNotices();
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(empty));
+    EXPECT_FALSE(QFileInfo::exists(free));
 }
 
-// The file and its folder are the user's alone whatever is found: a loosened one is tightened
-// when read at sign-in, a file left where the new one is made is never written into, and a link
-// in either place is never followed.
+// The marks an earlier version kept in one file are taken up as before: a sign-in moves each into
+// the folder (those a living desk of it holds stay), tells it, and leaves no copy behind.
+TEST_F(AwaitedSaves, TheEarlierVersionsMarksAreTakenUp)
+{
+    awaited::Holder living;
+    ASSERT_TRUE(living.ready());
+    QJsonObject orphan = mark("S", "the charges of an earlier desk");
+    QJsonObject held = mark("S", "the charges of a desk still running");
+    held["holder"] = living.id();
+    writeBytes(awaited::file(), QJsonDocument(QJsonObject{{"marks", QJsonArray{orphan, held}}}).toJson());
+    awaited::Holder desk;
+    const QList<QJsonObject> taken = awaited::takeUp("S", desk);
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(taken.first()["label"].toString(), "the charges of an earlier desk");
+    const QByteArray left = readBytes(awaited::file());
+    EXPECT_TRUE(left.contains("a desk still running"));
+    EXPECT_FALSE(left.contains("an earlier desk"));
+    awaited::forget(orphan["token"].toString(), desk);
+    EXPECT_FALSE(awaitedMarksText().contains("an earlier desk"));
+    awaited::Holder later;
+    EXPECT_TRUE(awaited::takeUp("S", later).isEmpty());
+}
+
+// The files and their folders are the user's alone whatever is found: a loosened one is
+// tightened when read at sign-in, and a link in a mark's place is set aside, never followed.
 TEST_F(AwaitedSaves, WhatIsFoundLoosenedIsTightenedOrReplaced)
 {
     const testsupport::UsualUmask umask;
@@ -361,42 +523,39 @@ TEST_F(AwaitedSaves, WhatIsFoundLoosenedIsTightenedOrReplaced)
     const QString elsewhere = outside.filePath("elsewhere");
     struct Case {
         const char* name;
-        std::function<void()> loosen;
-        bool written; // a mark is written after the sign-in
+        std::function<void(const QString& markFile)> loosen;
     };
-    const QString newFile = awaited::file() + ".new";
     const Case cases[] = {
-        {"the file readable by all", [&] { testsupport::setModeBits(awaited::file(), 0644); }, false},
-        {"the folder open to all", [&] { testsupport::setModeBits(platform::registryFolder(), 0755); }, false},
-        {"a new file left over, readable by all", [&] {
-             writeBytes(newFile, "left over");
-             testsupport::setModeBits(newFile, 0644);
-         }, true},
-        {"a link where the new file is made", [&] { QFile::link(elsewhere, newFile); }, true},
-        {"a link in the file's place", [&] {
-             QFile::remove(awaited::file());
-             QFile::link(elsewhere, awaited::file());
-         }, true},
+        {"a mark readable by all", [&](const QString& f) { testsupport::setModeBits(f, 0644); }},
+        {"the marks' folder open to all", [&](const QString&) { testsupport::setModeBits(awaited::folder(), 0755); }},
+        {"the settings folder open to all", [&](const QString&) { testsupport::setModeBits(platform::registryFolder(), 0755); }},
+        {"a link in a mark's place", [&](const QString& f) {
+             QFile::remove(f);
+             QFile::link(elsewhere, f);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(elsewhere, "someone else's");
         testsupport::setModeBits(elsewhere, 0644);
-        keepOrphan(mark("S", "the charges of " + QString(c.name)));
-        c.loosen();
+        const QJsonObject m = mark("S", "the charges of " + QString(c.name));
+        keepOrphan(m);
+        const QStringList files = testsupport::awaitedMarksHeld();
+        ASSERT_EQ(files.size(), 1);
+        const QString markFile = QDir(awaited::folder()).filePath(files.first());
+        c.loosen(markFile);
         prompts->shown.clear();
         awaited::Holder desk;
         awaited::takeUp("another server", desk); // a sign-in with nothing to take up
         awaited::tellNotices();
-        if (c.written)
-            ASSERT_TRUE(awaited::keep(mark("S", "a later save"), desk));
         EXPECT_EQ(testsupport::modeBits(platform::registryFolder()), 0700);
-        EXPECT_EQ(testsupport::modeBits(awaited::file()), 0600);
-        EXPECT_FALSE(QFileInfo(awaited::file()).isSymLink());
-        EXPECT_FALSE(QFileInfo::exists(newFile) || QFileInfo(newFile).isSymLink());
+        EXPECT_EQ(testsupport::modeBits(awaited::folder()), 0700);
+        if (QFileInfo::exists(markFile))
+            EXPECT_EQ(testsupport::modeBits(markFile), 0600);
+        EXPECT_FALSE(QFileInfo(markFile).isSymLink());
         EXPECT_EQ(readBytes(elsewhere), "someone else's");
         EXPECT_EQ(testsupport::modeBits(elsewhere), 0644);
-        QFile::remove(awaited::file());
+        QFile::remove(markFile);
     }
 }
 
@@ -404,6 +563,9 @@ TEST_F(AwaitedSaves, WhatIsFoundLoosenedIsTightenedOrReplaced)
 // a living desk holds is taken by none.
 TEST_F(AwaitedSaves, TwoDesksSigningInAtOnceTakeAMarkOnce)
 {
+    // The test's own desk, signed in, holds its own.
+    const QStringList living = settingsFiles().filter(".desk-");
+    const QStringList livingSlots = awaitedMarkFiles();
     for (int round = 0; round < 20; ++round) {
         keepOrphan(mark("S", QString("the charges of round %1").arg(round)));
         awaited::Holder first, second;
@@ -422,9 +584,12 @@ TEST_F(AwaitedSaves, TwoDesksSigningInAtOnceTakeAMarkOnce)
         EXPECT_EQ(a.size() + b.size(), 1) << "round " << round;
         awaited::Holder third;
         EXPECT_TRUE(awaited::takeUp("S", third).isEmpty()) << "held by a living desk";
-        for (const QJsonObject& m : a + b)
-            awaited::forget(m["token"].toString());
+        for (const QJsonObject& m : a)
+            awaited::forget(m["token"].toString(), first);
+        for (const QJsonObject& m : b)
+            awaited::forget(m["token"].toString(), second);
     }
-    // The holds of desks that ended are not left behind.
-    EXPECT_TRUE(marksFile().filter(".desk-").isEmpty()) << qPrintable(marksFile().join(", "));
+    // The holds of desks that ended, and their free slots, are not left behind.
+    EXPECT_EQ(awaitedMarkFiles(), livingSlots);
+    EXPECT_EQ(settingsFiles().filter(".desk-"), living);
 }

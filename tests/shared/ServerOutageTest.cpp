@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "mainwindow/frmPharma.h"
 #include "shared/clsCashInfo.h"
+#include "support/AwaitedMarks.h"
 #include "support/FileModes.h"
 #include "mainwindow/AlertPoll.h"
 #include "shared/ChargeSlipNumbering.h"
@@ -565,7 +566,6 @@ TEST_F(ServerOutage, TheAnswerOnACutSaveOutlivesTheDesk)
         desk->SQLConnection().setReconnectTries(3, 100);
         mdlMain::SessionUser = desk;
     };
-    const auto marksHeld = [] { return QFile::exists(db::awaitedsaves::file()) ? QFileInfo(db::awaitedsaves::file()).size() : 0; };
     auto aside = testsupport::secondConnection(keeper->SQLConnection());
     for (const bool recorded : {true, false}) {
         const QString tag = QString("outlives-%1").arg(recorded);
@@ -576,11 +576,10 @@ TEST_F(ServerOutage, TheAnswerOnACutSaveOutlivesTheDesk)
             Entry entry(tag);
             const Outcome cut = cutAway(tag, recorded, &entry);
             ASSERT_TRUE(cut.box.startsWith(db::kUnconfirmedText)) << qPrintable(cut.box);
-            QFile marks(db::awaitedsaves::file());
-            ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(QString::fromUtf8(marks.readAll()).contains(label));
-            EXPECT_EQ(testsupport::modeBits(marks.fileName()), 0600);
-            EXPECT_EQ(testsupport::modeBits(QFileInfo(marks.fileName()).path()), 0700);
+            EXPECT_TRUE(testsupport::awaitedMarksText().contains(label));
+            for (const QString& name : testsupport::awaitedMarkFiles())
+                EXPECT_EQ(testsupport::modeBits(QDir(db::awaitedsaves::folder()).filePath(name)), 0600);
+            EXPECT_EQ(testsupport::modeBits(db::awaitedsaves::folder()), 0700);
             frmPharma main;
             prompts->answer(platform::BoxAnswer::No);
             EXPECT_FALSE(main.Form_QueryUnload());
@@ -610,18 +609,14 @@ TEST_F(ServerOutage, TheAnswerOnACutSaveOutlivesTheDesk)
                       .toStdString());
         EXPECT_EQ(left(tag, *aside), recorded ? std::make_pair(1, 1) : std::make_pair(0, 0));
         // Told once: the answered mark is gone from the workstation.
-        EXPECT_FALSE(QString::fromUtf8([] {
-                         QFile f(db::awaitedsaves::file());
-                         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-                     }())
-                         .contains(tag));
+        EXPECT_FALSE(testsupport::awaitedMarksText().contains(tag));
         prompts->shown.clear();
         mdlMain::SessionUser.reset();
         signIn(testsupport::secondConnection(keeper->SQLConnection()), "0001");
         conn().scalar("SELECT 1");
         EXPECT_TRUE(prompts->texts().isEmpty()) << qPrintable(prompts->texts().join(" | "));
     }
-    EXPECT_GT(marksHeld(), 0) << "the file stays, emptied";
+    EXPECT_TRUE(testsupport::awaitedMarksHeld().isEmpty()) << qPrintable(testsupport::awaitedMarkFiles().join(", "));
     mdlMain::SessionUser = keeper;
 }
 
@@ -640,10 +635,9 @@ TEST_F(ServerOutage, AMarkThatCouldNotBeKeptIsToldWithTheSave)
     };
     const Case cases[] = {
         {"the settings folder cannot be made", [&] { platform::setRegistryFolder(plain + "/settings"); }},
-        {"no new file can be made beside the file", [&] {
-             const QString taken = db::awaitedsaves::file() + ".new";
-             QDir().mkpath(taken);
-             QFile(taken + "/in the way").open(QIODevice::WriteOnly);
+        {"the marks' folder cannot be made", [&] {
+             QDir(db::awaitedsaves::folder()).removeRecursively();
+             QFile(db::awaitedsaves::folder()).open(QIODevice::WriteOnly);
          }},
     };
     int n = 0;
@@ -661,11 +655,7 @@ TEST_F(ServerOutage, AMarkThatCouldNotBeKeptIsToldWithTheSave)
                        "whether it went through. The entry is kept meanwhile. " +
                        db::kNotKeptText)
                           .toStdString());
-            EXPECT_FALSE(QString::fromUtf8([] {
-                             QFile f(db::awaitedsaves::file());
-                             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-                         }())
-                             .contains(tag));
+            EXPECT_FALSE(testsupport::awaitedMarksText().contains(tag));
             frmPharma main;
             prompts->answer(platform::BoxAnswer::No);
             EXPECT_FALSE(main.Form_QueryUnload());
@@ -681,8 +671,8 @@ TEST_F(ServerOutage, AMarkThatCouldNotBeKeptIsToldWithTheSave)
             EXPECT_TRUE(prompts->texts().join(" | ").startsWith("The earlier save went through: charge slip "))
                 << qPrintable(prompts->texts().join(" | "));
         }
-        QDir(db::awaitedsaves::file() + ".new").removeRecursively();
         platform::setRegistryFolder(registryDir.path());
+        QFile::remove(db::awaitedsaves::folder());
     }
 }
 
