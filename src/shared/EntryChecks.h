@@ -45,8 +45,8 @@ std::optional<double> TypedQuantity(const QString& typed, int decimals, const QS
 // breaks and tabs.
 bool IsStorableText(const QString& text, bool severalLines = false);
 
-// A text of nothing but blanks and characters shown as nothing (zero-width spaces, U+FEFF): a
-// reason or a name of it is none.
+// A text of nothing but blanks and characters shown as nothing (Unicode's default-ignorable
+// ones: zero-width spaces, direction marks, U+FEFF, tags): a reason or a name of it is none.
 bool IsBlankText(const QString& text);
 
 // Before anything is written, each typed text that reaches the save: false after "<what> holds

@@ -334,6 +334,7 @@ TEST_F(CreditAdvises, MovrelsReasonIsGivenAndStorable)
         QString message;
     } cases[] = {
         {"no reason", " ", "Please provide reason."},
+        {"nothing that shows", QString::fromUcs4(U"\uFFF0\U000E0020"), "Please provide reason."},
         {"a tab", "WRONG\tITEM", "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},
         {"a line break", "WRONG\nITEM", "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},
         {"U+0001", QString("WRONG") + QChar(1), "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},

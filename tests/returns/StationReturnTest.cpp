@@ -163,7 +163,8 @@ TEST_F(StationReturns, RemarksAreStoredAsTypedOrRefusedBeforeTheSave)
         EXPECT_EQ(request().at(0, "isPosted").toInt(), 0);
     }
     // Remarks of nothing but blanks and invisible characters are none.
-    for (const QString& typed : { QString(QChar(0xFEFF)), QString(" \t") + QChar(0x200B) + QChar(0x00A0) }) {
+    for (const QString& typed : { QString(QChar(0xFEFF)), QString(" \t") + QChar(0x200B) + QChar(0x00A0),
+             QString::fromUcs4(U"\u17B4\u2065 \U0001D173") }) {
         SCOPED_TRACE(typed.toUtf8().toHex().toStdString());
         station->remarks = typed;
         prompts->shown.clear();
