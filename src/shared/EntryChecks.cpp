@@ -126,6 +126,17 @@ bool IsStorableText(const QString& text, bool severalLines)
 
 bool IsBlankText(const QString& text) { return allCodePoints(text, showsNothing); }
 
+QString VisibleText(const QString& text)
+{
+    QString shown;
+    allCodePoints(text, [&](char32_t c) {
+        if (!showsNothing(c))
+            shown += QStringView(QChar::fromUcs4(c));
+        return true;
+    });
+    return shown;
+}
+
 bool TypedTextStorable(const QString& what, const QString& text, bool severalLines)
 {
     if (IsStorableText(text, severalLines))

@@ -49,6 +49,9 @@ bool IsStorableText(const QString& text, bool severalLines = false);
 // ones: zero-width spaces, direction marks, U+FEFF, tags): a reason or a name of it is none.
 bool IsBlankText(const QString& text);
 
+// The text as the clerk sees it: its blanks and the characters shown as nothing left out.
+QString VisibleText(const QString& text);
+
 // Before anything is written, each typed text that reaches the save: false after "<what> holds
 // a character that cannot be saved. ..." (what: "The name", "The remarks"), and nothing may be
 // saved.

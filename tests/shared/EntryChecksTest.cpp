@@ -50,4 +50,21 @@ TEST(EntryChecks, EveryCodePointIsJudgedAsItself)
     EXPECT_TRUE(wrongStorable.isEmpty()) << "storable judged wrongly: " << wrongStorable.mid(0, 20).join(" ").toStdString();
 }
 
+// What the clerk sees of a text: its blanks and what shows as nothing left out, every other
+// character kept whole.
+TEST(EntryChecks, TheVisibleTextLeavesOutWhatShowsNothing)
+{
+    const struct {
+        QString typed;
+        QString visible;
+    } cases[] = {
+        {QString("CASH") + QChar(0x200B), "CASH"},
+        {QString(QChar(0x200E)) + " C A\tSH " + QChar(0x200F), "CASH"},
+        {QString::fromUcs4(U"\U0001D173SANTOS \U0001F44D\U0001F3FF\U000E0020"), QString::fromUcs4(U"SANTOS\U0001F44D\U0001F3FF")},
+        {QString("A") + QChar(0xD800) + "B", QString("A") + QChar(0xD800) + "B"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mdlMain::VisibleText(c.typed), c.visible) << c.typed.toUtf8().toHex().toStdString();
+}
+
 } // namespace
