@@ -137,11 +137,12 @@ QString VisibleText(const QString& text)
     return shown;
 }
 
-bool TypedTextStorable(const QString& what, const QString& text, bool severalLines)
+bool TypedTextStorable(const BoxName& what, const QString& text, bool severalLines)
 {
     if (IsStorableText(text, severalLines))
         return true;
-    platform::msgBox(what + " holds a character that cannot be saved. Nothing was saved; please type it again.",
+    platform::msgBox(what.words + (what.number == BoxName::Plural ? " hold" : " holds")
+                         + " a character that cannot be saved. Nothing was saved; please type it again.",
                      platform::BoxIcon::Exclamation);
     return false;
 }

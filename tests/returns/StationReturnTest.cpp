@@ -158,7 +158,7 @@ TEST_F(StationReturns, RemarksAreStoredAsTypedOrRefusedBeforeTheSave)
         prompts->shown.clear();
         EXPECT_FALSE(station->PostStationReturn());
         EXPECT_EQ(prompts->texts(),
-            QStringList { "The remarks holds a character that cannot be saved. Nothing was saved; please type it again." });
+            QStringList { "The remarks hold a character that cannot be saved. Nothing was saved; please type it again." });
         EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
         EXPECT_EQ(request().at(0, "isPosted").toInt(), 0);
     }
