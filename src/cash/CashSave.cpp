@@ -310,7 +310,8 @@ bool CashEntry::Save(bool print)
         return false;
     if ((form.typeA || isPharmaOptDiscountType) && discountRateRefused())
         return false;
-    if (ClientName == "BRIX" && (IsBlankText(form.patName) || form.patName.trimmed() == "CASH")) {
+    // "CASH" is the walk-in box's own word, no name, whatever shows as nothing around it.
+    if (ClientName == "BRIX" && (IsBlankText(form.patName) || VisibleText(form.patName) == "CASH")) {
         msgBox("Enter Patient's Name", BoxIcon::None);
         if (focus)
             focus(Focus::NameBox);

@@ -30,6 +30,7 @@
 #include "returns/frmReturnCashEntry.h"
 #include "returns/frmUnpostedCreditAdvise.h"
 #include <QLineEdit>
+#include <optional>
 #include "requests/frmCommEntry.h"
 
 namespace mainwindow {
@@ -59,6 +60,16 @@ void RegisteredWindows::open(const WindowOpening& opening)
 namespace {
 WindowFactory* g_installed = nullptr;
 
+// A work window, loaded afresh and shown only when its load went through: one that could not
+// read what it needs (the server away) has said so and stays closed.
+template <class Window, class... Args>
+void showLoaded(Args... args)
+{
+    std::optional<Window> window;
+    if (platform::windowLoads([&] { window.emplace(args..., mdlMain::MainWindow); }))
+        platform::showModal(*window);
+}
+
 // A report dialog of the Reports menu: told which entry it serves, then shown.
 template <class Dialog>
 void reportDialog(const WindowOpening& o)
@@ -81,19 +92,10 @@ void registerDeskWindows(RegisteredWindows& w)
 {
     w.add("frmReports", reportDialog<frmReports>);
     // Loaded afresh at every showing, so each starts without a patient.
-    w.add("frmEntry", [](const WindowOpening&) {
-        frmEntry window(mdlMain::MainWindow);
-        platform::showModal(window);
-    });
-    w.add("frmEntryOP", [](const WindowOpening&) {
-        frmEntryOP window(mdlMain::MainWindow);
-        platform::showModal(window);
-    });
+    w.add("frmEntry", [](const WindowOpening&) { showLoaded<frmEntry>(); });
+    w.add("frmEntryOP", [](const WindowOpening&) { showLoaded<frmEntryOP>(); });
     // Loaded afresh at every showing: a walk-in buyer and an empty grid.
-    w.add("frmCashEntry", [](const WindowOpening&) {
-        frmCashEntry window(mdlMain::MainWindow);
-        platform::showModal(window);
-    });
+    w.add("frmCashEntry", [](const WindowOpening&) { showLoaded<frmCashEntry>(); });
     // The paid receipt's issue, loaded afresh for the receipt chosen.
     w.add("frmProcessCashEntry", [](const WindowOpening& o) {
         frmProcessCashEntry window(mdlMain::MainWindow);
@@ -104,17 +106,11 @@ void registerDeskWindows(RegisteredWindows& w)
     });
     // The company supplies, each loaded afresh without a patient.
     const auto companySupplies = [](company::Twin twin) {
-        return [twin](const WindowOpening&) {
-            frmEntryMarkUp window(twin, mdlMain::MainWindow);
-            platform::showModal(window);
-        };
+        return [twin](const WindowOpening&) { showLoaded<frmEntryMarkUp>(twin); };
     };
     w.add("frmEntryMarkUp", companySupplies(company::Twin::InPatient));
     w.add("frmEntryOPMarkUp", companySupplies(company::Twin::OutPatient));
-    w.add("frmEmployee", [](const WindowOpening&) {
-        frmEmployee window(mdlMain::MainWindow);
-        platform::showModal(window);
-    });
+    w.add("frmEmployee", [](const WindowOpening&) { showLoaded<frmEmployee>(); });
     // The posted lists and the slip verification, each opened afresh.
     const auto list = [](const lists::ListKind& kind) {
         return [&kind](const WindowOpening& o) {
@@ -192,10 +188,7 @@ void registerDeskWindows(RegisteredWindows& w)
     });
     // The oxygen entries, each loaded afresh.
     const auto oxygenEntry = [](oxygen::OxygenEntry::Kind kind) {
-        return [kind](const WindowOpening&) {
-            frmOxygenEntry window(kind, mdlMain::MainWindow);
-            platform::showModal(window);
-        };
+        return [kind](const WindowOpening&) { showLoaded<frmOxygenEntry>(kind); };
     };
     w.add("frmOxygenIP", oxygenEntry(oxygen::OxygenEntry::Kind::InPatient));
     w.add("frmOxygenOP", oxygenEntry(oxygen::OxygenEntry::Kind::OutPatient));

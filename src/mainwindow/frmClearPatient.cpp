@@ -167,7 +167,7 @@ void frmClearPatient::cmdSave_Click()
     shownFailure("frmClearPatient", "cmdSave_Click", [&](platform::Line& line) {
         line = 100;
         // The remarks keep their line breaks and tabs, and hold nothing an engine cannot store.
-        if (!mdlMain::TypedTextStorable("The remarks", txtClearRemarks->toPlainText(), true)) {
+        if (!mdlMain::TypedTextStorable({"The remarks", mdlMain::BoxName::Plural}, txtClearRemarks->toPlainText(), true)) {
             txtClearRemarks->setFocus();
             return;
         }

@@ -1,6 +1,7 @@
 #include "platform/AppError.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace platform {
@@ -53,8 +54,29 @@ std::function<void(const AppError&)>& outsideFailureTeller()
 
 void setOutsideFailureTeller(std::function<void(const AppError&)> teller) { outsideFailureTeller() = std::move(teller); }
 
+namespace {
+int g_windowsLoading = 0;
+bool g_loadFailed = false;
+}
+
+bool windowLoading() { return g_windowsLoading > 0; }
+
+bool windowLoads(const std::function<void()>& load)
+{
+    const bool outer = std::exchange(g_loadFailed, false);
+    ++g_windowsLoading;
+    const auto loaded = qScopeGuard([&] {
+        --g_windowsLoading;
+        g_loadFailed = outer;
+    });
+    load();
+    return !g_loadFailed;
+}
+
 void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line)
 {
+    if (g_windowsLoading > 0)
+        g_loadFailed = true;
     if (outsideFailure() && outsideFailure()(e)) {
         // Its first line is the clerk's; the rest only says where it was met.
         const QString first = e.description().section('\n', 0, 0);

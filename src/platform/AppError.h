@@ -81,6 +81,12 @@ void setOutsideFailureTest(std::function<bool(const AppError&)> test);
 // and "Please try again in a moment."
 void setOutsideFailureTeller(std::function<void(const AppError&)> teller);
 
+// A window built and loaded by `load`: false when a failure was reported as it loaded (the
+// server away as it read what it needs). The clerk has been told, and the window is not shown.
+bool windowLoads(const std::function<void()>& load);
+// While a window loads: a failure of the surroundings is told as the window's, not as an entry's.
+bool windowLoading();
+
 // A window's event handler: a failure shows the "Application Error" box and ends the program.
 // Returns false when the handler failed.
 template <class F>

@@ -291,11 +291,14 @@ void EmployeeEntry::InitDiscountsList()
 {
     DiscountList.clear();
     db::Recordset rs;
-    // A list that will not load is shown; the window opens with "(NONE)" alone.
+    // A list that will not load is shown; the window opens with "(NONE)" alone. Without the
+    // server the window cannot open at all: that is its load's failure.
     try {
         rs = mdlMain::conn().query(
             "SELECT Discount, DiscountName, DiscountCode FROM tbPharmaDiscounts WHERE TypeA = 1 ORDER BY ID");
     } catch (const platform::AppError& e) {
+        if (db::failureOf(e.description()) != db::Failure::Statement)
+            throw;
         msgBox(e.description(), BoxIcon::Critical);
     }
     for (; !rs.eof(); rs.moveNext()) {

@@ -180,7 +180,7 @@ bool CreditAdvise::hasReason()
 {
     if (mdlMain::IsBlankText(remarks)) {
         mdlMain::InfoBox("Please provide reason.");
-    } else if (mdlMain::TypedTextStorable("The remarks", remarks.trimmed())) {
+    } else if (mdlMain::TypedTextStorable({"The remarks", mdlMain::BoxName::Plural}, remarks.trimmed())) {
         // Stored as typed.
         return true;
     }

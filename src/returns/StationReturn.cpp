@@ -229,7 +229,7 @@ bool StationReturn::PostStationReturn()
         return false;
     }
     // The remarks keep their line breaks and tabs, and hold nothing an engine cannot store.
-    if (!TypedTextStorable("The remarks", remarks, true)) {
+    if (!TypedTextStorable({"The remarks", BoxName::Plural}, remarks, true)) {
         if (focusRemarks)
             focusRemarks();
         return false;

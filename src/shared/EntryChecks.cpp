@@ -71,26 +71,43 @@ std::optional<double> TypedQuantity(const QString& typed, int decimals, const QS
 }
 
 namespace {
-// The code points of a text; a surrogate without its pair comes as itself.
+// The code points of a text, each read as it is; a surrogate without its pair comes as itself.
 template <typename Each>
-bool allCodePoints(const QString& text, Each each)
+bool allCodePoints(QStringView text, Each each)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            // The low half read on its own: a call's arguments have no fixed order.
+            const char16_t low = text[++i].unicode();
+            c = QChar::surrogateToUcs4(char16_t(c), low);
+        }
         if (!each(c))
             return false;
     }
     return true;
 }
 
-// Shown as nothing: format characters (zero-width spaces and joiners, direction marks, U+FEFF),
-// the Hangul fillers and the variation selectors.
-bool isInvisible(char32_t c)
+// Unicode's Default_Ignorable_Code_Point: what a screen shows as nothing (zero-width spaces and
+// joiners, direction marks, fillers, variation selectors, tags, and the places kept for more).
+constexpr struct {
+    char32_t first;
+    char32_t last;
+} kShownAsNothing[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160}, {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+bool showsNothing(char32_t c)
 {
-    return QChar::category(c) == QChar::Other_Format || c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x3164
-           || c == 0xFFA0 || (c >= 0x180B && c <= 0x180F) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+    if (QChar::isSpace(c))
+        return true;
+    for (const auto& range : kShownAsNothing)
+        if (c >= range.first && c <= range.last)
+            return true;
+    return false;
 }
 }
 
@@ -107,16 +124,25 @@ bool IsStorableText(const QString& text, bool severalLines)
     });
 }
 
-bool IsBlankText(const QString& text)
+bool IsBlankText(const QString& text) { return allCodePoints(text, showsNothing); }
+
+QString VisibleText(const QString& text)
 {
-    return allCodePoints(text, [](char32_t c) { return QChar::isSpace(c) || isInvisible(c); });
+    QString shown;
+    allCodePoints(text, [&](char32_t c) {
+        if (!showsNothing(c))
+            shown += QStringView(QChar::fromUcs4(c));
+        return true;
+    });
+    return shown;
 }
 
-bool TypedTextStorable(const QString& what, const QString& text, bool severalLines)
+bool TypedTextStorable(const BoxName& what, const QString& text, bool severalLines)
 {
     if (IsStorableText(text, severalLines))
         return true;
-    platform::msgBox(what + " holds a character that cannot be saved. Nothing was saved; please type it again.",
+    platform::msgBox(what.words + (what.number == BoxName::Plural ? " hold" : " holds")
+                         + " a character that cannot be saved. Nothing was saved; please type it again.",
                      platform::BoxIcon::Exclamation);
     return false;
 }

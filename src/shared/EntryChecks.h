@@ -45,14 +45,29 @@ std::optional<double> TypedQuantity(const QString& typed, int decimals, const QS
 // breaks and tabs.
 bool IsStorableText(const QString& text, bool severalLines = false);
 
-// A text of nothing but blanks and characters shown as nothing (zero-width spaces, U+FEFF): a
-// reason or a name of it is none.
+// A text of nothing but blanks and characters shown as nothing (Unicode's default-ignorable
+// ones: zero-width spaces, direction marks, U+FEFF, tags): a reason or a name of it is none.
 bool IsBlankText(const QString& text);
 
+// The text as the clerk sees it: its blanks and the characters shown as nothing left out.
+QString VisibleText(const QString& text);
+
+// The box a message names, as its subject: "The name holds", "The remarks hold".
+struct BoxName {
+    enum Number { Singular, Plural };
+    BoxName(const char* words, Number number = Singular)
+        : words(QString::fromUtf8(words))
+        , number(number)
+    {
+    }
+    QString words;
+    Number number;
+};
+
 // Before anything is written, each typed text that reaches the save: false after "<what> holds
-// a character that cannot be saved. ..." (what: "The name", "The remarks"), and nothing may be
-// saved.
-bool TypedTextStorable(const QString& what, const QString& text, bool severalLines = false);
+// a character that cannot be saved. ..." (what: "The name"; "The remarks hold ..."), and nothing
+// may be saved.
+bool TypedTextStorable(const BoxName& what, const QString& text, bool severalLines = false);
 
 // Lines entered for one patient are never posted for another: with lines on screen the clerk
 // is asked first; true when the window may go on to the new patient (the lines cleared).

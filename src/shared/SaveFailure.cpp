@@ -151,6 +151,12 @@ void tellOutside(const platform::AppError& e)
     }
     case db::Failure::ServerAway:
     case db::Failure::ConnectionLost:
+        // A window that cannot read what it needs as it loads is not opened: no entry is kept.
+        if (platform::windowLoading()) {
+            platform::msgBox(e.description() + " The window was not opened; please try again in a moment.",
+                             platform::BoxIcon::Exclamation);
+            return;
+        }
         // A look-up in a work window (a code the clerk typed, the window's next row) is told in
         // the words its Save would use, so that the clerk reads one text for one outage.
         if (!entries().isEmpty()) {

@@ -175,6 +175,13 @@ TEST_F(CashAssessment, TheIdLookUpFindsThePatientOrOpensTheListWithTheTypedText)
 TEST_F(CashAssessment, SaveChecksRunInOrderWithTheirTexts)
 {
     entry.Form_Load();
+    // A BRIX walk-in named as typed; "CASH" is no name, whatever shows as nothing around it.
+    const auto brixBuyer = [&](const QString& name) {
+        return [&, name] {
+            mdlMain::ClientName = "BRIX";
+            entry.form.patName = name;
+        };
+    };
     const struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -186,6 +193,14 @@ TEST_F(CashAssessment, SaveChecksRunInOrderWithTheirTexts)
          "Discount Type", BoxIcon::Information},
         {"BRIX walk-in named CASH", [&] { mdlMain::ClientName = "BRIX"; }, "Enter Patient's Name", "Dalvo Vuzerevoze",
          BoxIcon::None},
+        {"BRIX walk-in named CASH and a zero-width space", brixBuyer(QString("CASH") + QChar(0x200B)),
+         "Enter Patient's Name", "Dalvo Vuzerevoze", BoxIcon::None},
+        {"BRIX walk-in named a word joiner and CASH", brixBuyer(QString(QChar(0x2060)) + "CASH"),
+         "Enter Patient's Name", "Dalvo Vuzerevoze", BoxIcon::None},
+        {"BRIX walk-in named CASH between direction marks", brixBuyer(QString(QChar(0x200E)) + "CASH" + QChar(0x200F)),
+         "Enter Patient's Name", "Dalvo Vuzerevoze", BoxIcon::None},
+        {"BRIX walk-in named nothing but U+1D173 and a tag", brixBuyer(QString::fromUcs4(U"\U0001D173\U000E0041")),
+         "Enter Patient's Name", "Dalvo Vuzerevoze", BoxIcon::None},
         {"in-patient before a look-up", [&] { entry.setInPatient(true); },
          "Incomplete Data. Please search registered patient.", "Message", BoxIcon::Information},
         {"GASKOLM without a name", [&] { mdlMain::ClientName = "GASKOLM"; entry.form.patName.clear(); },

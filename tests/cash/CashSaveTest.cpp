@@ -240,6 +240,8 @@ TEST_F(AssessmentSave, ATypedTextThatCannotBeStoredIsRefusedBeforeAnythingIsWrit
     } cases[] = {
         {"a NUL in the name", &cash::CashForm::patName, QString("PE") + QChar(0) + "NA", "The name"},
         {"a tab in the name", &cash::CashForm::patName, "PE\tNA", "The name"},
+        {"a noncharacter beyond U+FFFF in the name", &cash::CashForm::patName, QString::fromUcs4(U"PE\U0001FFFENA"),
+         "The name"},
         {"a control character in the SC number", &cash::CashForm::scNumber, QString("SC") + QChar(1), "The SC number"},
         {"a line break in the GSIS number", &cash::CashForm::gsisNumber, "GS\n1", "The GSIS number"},
         {"a tab in the doctor's code", &cash::CashForm::doctorId, "D\t01", "The doctor's code"},
@@ -267,6 +269,18 @@ TEST_F(AssessmentSave, ATypedTextThatCannotBeStoredIsRefusedBeforeAnythingIsWrit
     ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
     EXPECT_EQ(conn().scalar("SELECT Name FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").toString(), "PENA");
     EXPECT_EQ(conn().scalar("SELECT DoctorID FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000102'").toString(), "D01");
+
+    // Characters beyond U+FFFF are a name's own (a skin tone, a CJK character of plane 2).
+    for (const QString& name : {QString::fromUcs4(U"SANTOS \U0001F44D\U0001F3FF"), QString::fromUcs4(U"\u738B\U000203FF")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(line(1, "100101", "2"));
+        entry.form.patName = name;
+        shownNumbers.clear();
+        ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+        ASSERT_EQ(shownNumbers.size(), 1);
+        EXPECT_EQ(conn().scalar("SELECT Name FROM BILLING.tbCashAssessment WHERE RefNum = ?", {shownNumbers[0]}).toString(),
+                  name);
+    }
 }
 
 // The class panel's percent, typed with or without a "%" at its end: a percent from 0 to 100

@@ -151,7 +151,7 @@ TEST_F(NoticeWindows, ClearanceRemarksAreStoredAsTypedOrRefused)
     prompts->shown.clear();
     form.cmdSave_Click();
     EXPECT_EQ(prompts->texts(),
-              QStringList{"The remarks holds a character that cannot be saved. Nothing was saved; please type it again."});
+              QStringList{"The remarks hold a character that cannot be saved. Nothing was saved; please type it again."});
     EXPECT_EQ(clearanceOf("26001204"), "");
     EXPECT_TRUE(form.cmdSave->isEnabled());
     form.txtClearRemarks->setPlainText("Bill settled\n\tby the family");

@@ -2,6 +2,7 @@
 // opens a box by itself, and it closes at once, naming what is awaited.
 #include "MainWindowFixture.h"
 #include "db/Connection.h"
+#include "platform/ModalDisplay.h"
 #include "support/PrivateServer.h"
 #include <QStatusBar>
 #include <gtest/gtest.h>
@@ -89,6 +90,48 @@ TEST_F(MainWindowServerAway, ActivationsOpenNoBoxAndTheCloseQuestionNamesTheAwai
     EXPECT_TRUE(window->close());
     EXPECT_EQ(programEnds, 1);
     EXPECT_EQ(tried.rounds, before) << "nor after it";
+}
+
+// With the server away, a work window that reads what it needs as it loads says so and does not
+// open; once the server is back it opens.
+TEST_F(MainWindowServerAway, AWindowThatCannotLoadWhatItNeedsSaysSoAndStaysClosed)
+{
+    if (IsSkipped())
+        return;
+    rights(mdlMain::CurrentUserID, true);
+    open();
+    conn().setReconnectTries(1, 10);
+    const std::pair<const char*, const char*> windows[] = {
+        {"mnuEmployeesMeds", "frmEmployee"}, {"mnuManualInPatient", "frmEntry"}, {"mnuAssessment", "frmCashEntry"}};
+    QStringList opened;
+    for (const auto& [item, name] : windows)
+        platform::setModalHandler(name, [&opened](QDialog& d) {
+            opened << d.objectName();
+            return 0;
+        });
+
+    privateServer().stopImmediately();
+    for (const auto& [item, name] : windows) {
+        SCOPED_TRACE(item);
+        prompts->shown.clear();
+        opened.clear();
+        prompts->answer(platform::BoxAnswer::Ok);
+        window->menuItem(item)->trigger();
+        EXPECT_EQ(prompts->texts(),
+                  QStringList{db::kServerAwayText + " The window was not opened; please try again in a moment."});
+        EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Exclamation);
+        EXPECT_TRUE(opened.isEmpty());
+    }
+
+    privateServer().start();
+    for (const auto& [item, name] : windows) {
+        SCOPED_TRACE(item);
+        prompts->shown.clear();
+        opened.clear();
+        window->menuItem(item)->trigger();
+        EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
+        EXPECT_EQ(opened, QStringList{name});
+    }
 }
 
 } // namespace

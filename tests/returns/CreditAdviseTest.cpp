@@ -334,9 +334,10 @@ TEST_F(CreditAdvises, MovrelsReasonIsGivenAndStorable)
         QString message;
     } cases[] = {
         {"no reason", " ", "Please provide reason."},
-        {"a tab", "WRONG\tITEM", "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},
-        {"a line break", "WRONG\nITEM", "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},
-        {"U+0001", QString("WRONG") + QChar(1), "The remarks holds a character that cannot be saved. Nothing was saved; please type it again."},
+        {"nothing that shows", QString::fromUcs4(U"\uFFF0\U000E0020"), "Please provide reason."},
+        {"a tab", "WRONG\tITEM", "The remarks hold a character that cannot be saved. Nothing was saved; please type it again."},
+        {"a line break", "WRONG\nITEM", "The remarks hold a character that cannot be saved. Nothing was saved; please type it again."},
+        {"U+0001", QString("WRONG") + QChar(1), "The remarks hold a character that cannot be saved. Nothing was saved; please type it again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

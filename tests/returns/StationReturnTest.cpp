@@ -158,12 +158,13 @@ TEST_F(StationReturns, RemarksAreStoredAsTypedOrRefusedBeforeTheSave)
         prompts->shown.clear();
         EXPECT_FALSE(station->PostStationReturn());
         EXPECT_EQ(prompts->texts(),
-            QStringList { "The remarks holds a character that cannot be saved. Nothing was saved; please type it again." });
+            QStringList { "The remarks hold a character that cannot be saved. Nothing was saved; please type it again." });
         EXPECT_EQ(memoRows("2A-0031").recordCount(), 0);
         EXPECT_EQ(request().at(0, "isPosted").toInt(), 0);
     }
     // Remarks of nothing but blanks and invisible characters are none.
-    for (const QString& typed : { QString(QChar(0xFEFF)), QString(" \t") + QChar(0x200B) + QChar(0x00A0) }) {
+    for (const QString& typed : { QString(QChar(0xFEFF)), QString(" \t") + QChar(0x200B) + QChar(0x00A0),
+             QString::fromUcs4(U"\u17B4\u2065 \U0001D173") }) {
         SCOPED_TRACE(typed.toUtf8().toHex().toStdString());
         station->remarks = typed;
         prompts->shown.clear();

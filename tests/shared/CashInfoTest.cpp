@@ -84,6 +84,8 @@ TEST_F(CashInfoTest, ARevokeReasonWithAControlCharacterIsRefusedAndNothingIsWrit
         {"a leading U+FFFE", QString(QChar(0xFFFE)) + "changed mind"},
         {"U+FFFF", QString("changed mind") + QChar(0xFFFF)},
         {"a surrogate without its pair", QString("changed") + QChar(0xD800) + "mind"},
+        {"U+1FFFE", QString::fromUcs4(U"changed \U0001FFFE mind")},
+        {"U+10FFFE", QString::fromUcs4(U"\U0010FFFEchanged mind")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,6 +121,9 @@ TEST_F(CashInfoTest, AnInvisibleReasonIsNoneAndAGivenOneReadsBackAsTyped)
         {"blanks and zero-width characters", QString(" ") + QChar(0x200B) + QChar(0x00A0) + QChar(0x2060) + QChar(0xFEFF) + " "},
         {"a joiner and a direction mark", QString(QChar(0x200D)) + QChar(0x200E) + QChar(0x3000)},
         {"a Hangul filler", QString(QChar(0x3164))},
+        {"Khmer inherent vowels and places kept for more", QString::fromUcs4(U"\u17B4\u17B5 \u2065\uFFF0")},
+        {"U+1D173 alone", QString::fromUcs4(U"\U0001D173")},
+        {"a tag space and a variation selector", QString::fromUcs4(U"\U000E0020\U000E0100")},
     };
     for (const auto& c : invisible) {
         SCOPED_TRACE(c.what);
@@ -133,22 +138,26 @@ TEST_F(CashInfoTest, AnInvisibleReasonIsNoneAndAGivenOneReadsBackAsTyped)
         EXPECT_EQ(revokedLines("A0007"), QStringList("|||"));
     }
 
-    const QString typed = QString(" Peña ") + QChar(0x200B) + QString::fromUtf8("cambió \xF0\x9F\x98\x80 ");
-    exec("DELETE FROM BILLING.tbCashAssessment");
-    addAssessment("A0007", 2);
-    prompts->shown.clear();
-    prompts->answerInput(typed).answer(BoxAnswer::Ok);
-    CashInfo().Revoke_Assessment("A0007");
-    EXPECT_EQ(prompts->last().text, "Request has been revoked.");
-    const QString sql = "SELECT remarks FROM BILLING.tbCashAssessment WHERE RefNum = ? ORDER BY ItemID";
-    EXPECT_EQ(conn().scalar(sql, {"A0007"}).toString(), typed);
-    const db::Recordset rs = conn().query(sql, {"A0007"});
-    ASSERT_EQ(rs.recordCount(), 2);
-    EXPECT_EQ(rs.at(0, 0).toString(), typed);
-    EXPECT_EQ(rs.at(1, 0).toString(), typed);
-    QStringList handed;
-    conn().forEachRow(sql, {"A0007"}, [&](const QVector<QVariant>& row) { handed << row[0].toString(); });
-    EXPECT_EQ(handed, QStringList({typed, typed}));
+    // Characters beyond U+FFFF too: a skin tone, a CJK character of plane 2.
+    for (const QString& typed : {QString(" Peña ") + QChar(0x200B) + QString::fromUtf8("cambió \xF0\x9F\x98\x80 "),
+                                 QString::fromUcs4(U"SANTOS \U0001F44D\U0001F3FF"), QString::fromUcs4(U"\u738B\U000203FF")}) {
+        SCOPED_TRACE(typed.toStdString());
+        exec("DELETE FROM BILLING.tbCashAssessment");
+        addAssessment("A0007", 2);
+        prompts->shown.clear();
+        prompts->answerInput(typed).answer(BoxAnswer::Ok);
+        CashInfo().Revoke_Assessment("A0007");
+        EXPECT_EQ(prompts->last().text, "Request has been revoked.");
+        const QString sql = "SELECT remarks FROM BILLING.tbCashAssessment WHERE RefNum = ? ORDER BY ItemID";
+        EXPECT_EQ(conn().scalar(sql, {"A0007"}).toString(), typed);
+        const db::Recordset rs = conn().query(sql, {"A0007"});
+        ASSERT_EQ(rs.recordCount(), 2);
+        EXPECT_EQ(rs.at(0, 0).toString(), typed);
+        EXPECT_EQ(rs.at(1, 0).toString(), typed);
+        QStringList handed;
+        conn().forEachRow(sql, {"A0007"}, [&](const QVector<QVariant>& row) { handed << row[0].toString(); });
+        EXPECT_EQ(handed, QStringList({typed, typed}));
+    }
 }
 
 TEST_F(CashInfoTest, AnAssessmentPaidMeanwhileIsNotRevoked)
