@@ -124,6 +124,16 @@ void DateBox::begin()
     for (QString& p : m_sections)
         p.clear();
     m_advanced = false;
+    // What is typed is shown as typed: the date edit's validator would correct it (a typed
+    // 02/29 shown as 02/28) and keep the day it corrected, to put it into the next text shown.
+    m_dateValidator = edit->validator();
+    lineEdit()->setValidator(nullptr);
+}
+
+void DateBox::end()
+{
+    m_section = -1;
+    lineEdit()->setValidator(m_dateValidator);
 }
 
 void DateBox::typeDigit(QChar digit)
@@ -202,15 +212,15 @@ void DateBox::showTyped()
 
 void DateBox::cancel()
 {
-    m_section = -1;
-    showDate();
+    end();
+    hold(date());
 }
 
 bool DateBox::finish()
 {
     if (!typing())
         return true;
-    m_section = -1;
+    end();
     const QDate held = date();
     const auto value = [&](int section, int current) { return m_sections[section].isEmpty() ? current : m_sections[section].toInt(); };
     const int month = value(kMonth, held.month());
@@ -218,7 +228,7 @@ bool DateBox::finish()
     const int year = value(kYear, held.year());
     const QDate typed(year, month, day);
     if (!m_sections[kYear].isEmpty() && m_sections[kYear].size() != 4) {
-        showDate();
+        hold(held);
         tell(QString("%1/%2/%3 is not a date: the year takes four digits.")
                  .arg(month, 2, 10, QChar('0'))
                  .arg(day, 2, 10, QChar('0'))
@@ -228,29 +238,28 @@ bool DateBox::finish()
     const QString typedText =
         QString("%1/%2/%3").arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0')).arg(year, 4, 10, QChar('0'));
     if (!typed.isValid() || typed < minimumDate()) {
-        showDate();
+        hold(held);
         tell(QString("%1 is not a date.").arg(typedText));
         return false;
     }
     if (typed > maximumDate()) {
         const QString latest = maximumDate().toString(displayFormat());
-        setDate(maximumDate());
+        hold(maximumDate());
         tell(QString("%1 is after the latest date this box takes: it holds %2.").arg(typedText, latest));
     } else {
-        setDate(typed);
+        hold(typed);
     }
-    showDate();
     return true;
 }
 
-void DateBox::showDate()
+void DateBox::hold(QDate d)
 {
-    QLineEdit* edit = lineEdit();
-    const QSignalBlocker quiet(edit);
-    edit->setText(date().toString(displayFormat()));
+    // Through the date edit, never by writing its text: it then forgets what its parser kept
+    // from texts before and shows exactly the date it holds, even one it held already.
+    setDate(d);
     // The next date typed replaces this one whole.
     if (hasFocus())
-        edit->selectAll();
+        lineEdit()->selectAll();
 }
 
 void DateBox::tell(const QString& words)

@@ -3,6 +3,8 @@
 // types it. Every window takes its date boxes from here.
 #include <QDateEdit>
 
+class QValidator;
+
 namespace platform {
 
 // Typed digits are gathered, not applied one at a time: a month, day or year half typed
@@ -37,15 +39,19 @@ private:
     void erase();
     void showTyped();
     void cancel();
+    // Typing is over: the date edit has its text back.
+    void end();
     // Takes the typed date; false when it is no date (told, the box keeps its date).
     bool finish();
     void tell(const QString& words);
-    void showDate();
+    // Holds the date and shows it.
+    void hold(QDate d);
 
     QString m_sections[3];    // month, day, year as typed
     int m_section = -1;       // the section being typed, -1: not typing
     bool m_fromStart = false; // the whole box was selected: the typed text stands alone
     bool m_advanced = false;  // the last section ended by itself: a separator typed now is its own
+    const QValidator* m_dateValidator = nullptr; // the date edit's, set aside while typing
 };
 
 } // namespace platform
