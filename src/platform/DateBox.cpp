@@ -1,9 +1,12 @@
 #include "platform/DateBox.h"
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolTip>
+#include <functional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -31,6 +34,31 @@ bool sectionWhole(int section, const QString& typed)
     const int first = typed.toInt();
     return typed.size() == 1 && ((section == kMonth && first >= 2) || (section == kDay && first >= 4));
 }
+
+// Calls back once when a mouse button is let go anywhere in the program.
+class ReleaseWatch : public QObject {
+public:
+    ReleaseWatch(QObject* parent, std::function<void()> released)
+        : QObject(parent)
+        , m_released(std::move(released))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && m_released) {
+            qApp->removeEventFilter(this);
+            std::exchange(m_released, nullptr)();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_released;
+};
 
 } // namespace
 
@@ -266,8 +294,13 @@ void DateBox::tell(const QString& words)
 {
     // Shown once the event that took the date is over: a focus on its way would hide it at once.
     QTimer::singleShot(0, this, [this, words] {
-        if (isVisible())
-            QToolTip::showText(mapToGlobal(QPoint(0, height())), words, this, QRect(), 8000);
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            if (isVisible())
+                QToolTip::showText(mapToGlobal(QPoint(0, height())), words, this, QRect(), 8000);
+            return;
+        }
+        // The click that left the box: its release would hide the words, so they wait for it.
+        new ReleaseWatch(this, [this, words] { tell(words); });
     });
 }
 

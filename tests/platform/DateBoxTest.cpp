@@ -58,7 +58,12 @@ struct Desk {
         case 'b': QTest::keyClick(box, Qt::Key_Backspace); break;
         case 'e': QTest::keyClick(box, Qt::Key_Return); break;
         case 't': QTest::keyClick(box, Qt::Key_Tab); break;
-        case 'c': QTest::mouseClick(other, Qt::LeftButton); break;
+        case 'c':
+            // Pressed and let go a moment later, as a hand clicks.
+            QTest::mousePress(other, Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::mouseRelease(other, Qt::LeftButton);
+            break;
         case 'o': other->setFocus(Qt::OtherFocusReason); break;
         default: QTest::keyClick(box, key); break;
         }
