@@ -110,6 +110,14 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    const bool erasing = plain && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete);
+    if (erasing && !typing()) {
+        // The section selected, or the whole box, is to be typed anew.
+        begin();
+        showTyped();
+        e->accept();
+        return;
+    }
     if (typing()) {
         if (plain && isSeparator(c)) {
             typeSeparator();
@@ -118,6 +126,7 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         }
         switch (e->key()) {
         case Qt::Key_Backspace:
+        case Qt::Key_Delete:
             erase();
             e->accept();
             return;
@@ -135,6 +144,9 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         }
     }
     QDateEdit::keyPressEvent(e);
+    // Any other edit of the text (a cut, a paste, an undo) leaves the date held shown.
+    if (!typing() && lineEdit()->text() != date().toString(displayFormat()))
+        hold(date());
 }
 
 void DateBox::focusOutEvent(QFocusEvent* e)

@@ -19,8 +19,8 @@ QString text(QDate d) { return d.toString(platform::DateBox::displayFormat()); }
 enum Selected { Whole, Month, Day, Year };
 
 // The box in a window with a button to leave it for. Keys are written as characters: digits and
-// "/" as typed, ^ v < > the arrows, b Backspace, e Enter, t Tab, c a click on the button, o the
-// focus taken away by the program.
+// "/" as typed, ^ v < > the arrows, b Backspace, d Delete, e Enter, t Tab, c a click on the
+// button, o the focus taken away by the program.
 struct Desk {
     QWidget window;
     platform::DateBox* box = new platform::DateBox(&window);
@@ -56,6 +56,7 @@ struct Desk {
         case '<': QTest::keyClick(box, Qt::Key_Left); break;
         case '>': QTest::keyClick(box, Qt::Key_Right); break;
         case 'b': QTest::keyClick(box, Qt::Key_Backspace); break;
+        case 'd': QTest::keyClick(box, Qt::Key_Delete); break;
         case 'e': QTest::keyClick(box, Qt::Key_Return); break;
         case 't': QTest::keyClick(box, Qt::Key_Tab); break;
         case 'c':
@@ -93,6 +94,9 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
         {before, Day, "31", "11/31/2026", before, "11/31/2026 is not a date."},
         {before, Month, "228", "2/28/2026", {2026, 2, 28}, ""},
         {before, Month, "1", "1/20/2026", {2026, 1, 20}, ""},
+        // Erased, a section is to be typed anew: it shows the date's own until then.
+        {before, Year, "b", "11/20/2026", before, ""},
+        {before, Whole, "b", "", before, ""},
         {before, Whole, "1/5", "1/5/", {2026, 1, 5}, ""},
         // A month stepped down to a shorter one, then another month typed.
         {{2026, 1, 31}, Month, "^3", "3/28/2026", {2026, 3, 28}, ""},
@@ -156,7 +160,7 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
         case 1: return QString::number(random.bounded(1, 32));
         case 2: return QString("%1").arg(random.bounded(28, 32), 2, 10, QChar('0'));
         case 3: return QString::number(random.bounded(2024, 2028));
-        default: return QString(QChar::fromLatin1("0123456789//^v<>bbetco"[random.bounded(22)]));
+        default: return QString(QChar::fromLatin1("0123456789//^v<>bbdetco"[random.bounded(23)]));
         }
     };
     for (int run = 0; run < 300; ++run) {
