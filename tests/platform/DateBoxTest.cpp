@@ -19,8 +19,8 @@ QString text(QDate d) { return d.toString(platform::DateBox::displayFormat()); }
 enum Selected { Whole, Month, Day, Year };
 
 // The box in a window with a button to leave it for. Keys are written as characters: digits and
-// "/" as typed, ^ v < > the arrows, b Backspace, d Delete, e Enter, t Tab, c a click on the
-// button, o the focus taken away by the program.
+// "/" as typed, ^ v < > the arrows, b Backspace, d Delete, x a cut, e Enter, t Tab, c a click on
+// the button, o the focus taken away by the program.
 struct Desk {
     QWidget window;
     platform::DateBox* box = new platform::DateBox(&window);
@@ -57,6 +57,7 @@ struct Desk {
         case '>': QTest::keyClick(box, Qt::Key_Right); break;
         case 'b': QTest::keyClick(box, Qt::Key_Backspace); break;
         case 'd': QTest::keyClick(box, Qt::Key_Delete); break;
+        case 'x': QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier); break;
         case 'e': QTest::keyClick(box, Qt::Key_Return); break;
         case 't': QTest::keyClick(box, Qt::Key_Tab); break;
         case 'c':
@@ -97,6 +98,8 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
         // Erased, a section is to be typed anew: it shows the date's own until then.
         {before, Year, "b", "11/20/2026", before, ""},
         {before, Whole, "b", "", before, ""},
+        // A cut leaves the date whole.
+        {before, Year, "x", "11/20/2026", before, ""},
         {before, Whole, "1/5", "1/5/", {2026, 1, 5}, ""},
         // A month stepped down to a shorter one, then another month typed.
         {{2026, 1, 31}, Month, "^3", "3/28/2026", {2026, 3, 28}, ""},
