@@ -16,6 +16,8 @@ namespace platform {
 //   from 4 are whole at one digit).
 // - One section selected (or the cursor in it): the typing starts there and goes on into the
 //   sections after it; the sections not typed keep the box's date.
+// Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
+// shows the date it holds, and nothing else.
 // A date past the box's latest (today, in most) is held at the latest and told beside the
 // box; one that is no date (02/30/2026, a year of two digits) is told and the box keeps its date.
 class DateBox : public QDateEdit {
