@@ -15,8 +15,11 @@ namespace lists {
 namespace {
 constexpr int kColumns = 8;
 constexpr int kNumber = 1;
+constexpr int kIssuedBy = 2;
 constexpr int kDrugName = 3;
+constexpr int kDrugCode = 4;
 constexpr int kWord = 5;
+constexpr int kEncoder = 7;
 // The list's designed width in twips; each column is a share of it.
 constexpr int kListWidth = 10515;
 
@@ -108,9 +111,10 @@ void PostedList::ClearGridList()
         m_grid.setColWidth(c, widths[c]);
     // The transaction date and time show whole, whichever list's width the column has.
     m_grid.setColWhole(0);
-    // The designed widths add up past the list's own: the drug name gives up width, so that
-    // every column stays in view.
-    m_grid.setGivingColumn(kDrugName, kColumns - 1);
+    // The designed widths add up past the list's own: the free texts (the slip number, the
+    // clerk's name, the drug's name and code, the encoder) give up width, so that every column
+    // stays in view.
+    m_grid.setGivingColumns({kNumber, kIssuedBy, kDrugName, kDrugCode, kEncoder}, kColumns - 1);
 }
 
 void PostedList::ClearAll()

@@ -1,9 +1,12 @@
 #include "platform/DateBox.h"
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolTip>
+#include <functional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -31,6 +34,31 @@ bool sectionWhole(int section, const QString& typed)
     const int first = typed.toInt();
     return typed.size() == 1 && ((section == kMonth && first >= 2) || (section == kDay && first >= 4));
 }
+
+// Calls back once when a mouse button is let go anywhere in the program.
+class ReleaseWatch : public QObject {
+public:
+    ReleaseWatch(QObject* parent, std::function<void()> released)
+        : QObject(parent)
+        , m_released(std::move(released))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && m_released) {
+            qApp->removeEventFilter(this);
+            std::exchange(m_released, nullptr)();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_released;
+};
 
 } // namespace
 
@@ -82,6 +110,14 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    const bool erasing = plain && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete);
+    if (erasing && !typing()) {
+        // The section selected, or the whole box, is to be typed anew.
+        begin();
+        showTyped();
+        e->accept();
+        return;
+    }
     if (typing()) {
         if (plain && isSeparator(c)) {
             typeSeparator();
@@ -90,6 +126,7 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         }
         switch (e->key()) {
         case Qt::Key_Backspace:
+        case Qt::Key_Delete:
             erase();
             e->accept();
             return;
@@ -107,6 +144,9 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         }
     }
     QDateEdit::keyPressEvent(e);
+    // Any other edit of the text (a cut, a paste, an undo) leaves the date held shown.
+    if (!typing() && lineEdit()->text() != date().toString(displayFormat()))
+        hold(date());
 }
 
 void DateBox::focusOutEvent(QFocusEvent* e)
@@ -124,6 +164,16 @@ void DateBox::begin()
     for (QString& p : m_sections)
         p.clear();
     m_advanced = false;
+    // What is typed is shown as typed: the date edit's validator would correct it (a typed
+    // 02/29 shown as 02/28) and keep the day it corrected, to put it into the next text shown.
+    m_dateValidator = edit->validator();
+    lineEdit()->setValidator(nullptr);
+}
+
+void DateBox::end()
+{
+    m_section = -1;
+    lineEdit()->setValidator(m_dateValidator);
 }
 
 void DateBox::typeDigit(QChar digit)
@@ -202,15 +252,15 @@ void DateBox::showTyped()
 
 void DateBox::cancel()
 {
-    m_section = -1;
-    showDate();
+    end();
+    hold(date());
 }
 
 bool DateBox::finish()
 {
     if (!typing())
         return true;
-    m_section = -1;
+    end();
     const QDate held = date();
     const auto value = [&](int section, int current) { return m_sections[section].isEmpty() ? current : m_sections[section].toInt(); };
     const int month = value(kMonth, held.month());
@@ -218,7 +268,7 @@ bool DateBox::finish()
     const int year = value(kYear, held.year());
     const QDate typed(year, month, day);
     if (!m_sections[kYear].isEmpty() && m_sections[kYear].size() != 4) {
-        showDate();
+        hold(held);
         tell(QString("%1/%2/%3 is not a date: the year takes four digits.")
                  .arg(month, 2, 10, QChar('0'))
                  .arg(day, 2, 10, QChar('0'))
@@ -228,37 +278,41 @@ bool DateBox::finish()
     const QString typedText =
         QString("%1/%2/%3").arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0')).arg(year, 4, 10, QChar('0'));
     if (!typed.isValid() || typed < minimumDate()) {
-        showDate();
+        hold(held);
         tell(QString("%1 is not a date.").arg(typedText));
         return false;
     }
     if (typed > maximumDate()) {
         const QString latest = maximumDate().toString(displayFormat());
-        setDate(maximumDate());
+        hold(maximumDate());
         tell(QString("%1 is after the latest date this box takes: it holds %2.").arg(typedText, latest));
     } else {
-        setDate(typed);
+        hold(typed);
     }
-    showDate();
     return true;
 }
 
-void DateBox::showDate()
+void DateBox::hold(QDate d)
 {
-    QLineEdit* edit = lineEdit();
-    const QSignalBlocker quiet(edit);
-    edit->setText(date().toString(displayFormat()));
+    // Through the date edit, never by writing its text: it then forgets what its parser kept
+    // from texts before and shows exactly the date it holds, even one it held already.
+    setDate(d);
     // The next date typed replaces this one whole.
     if (hasFocus())
-        edit->selectAll();
+        lineEdit()->selectAll();
 }
 
 void DateBox::tell(const QString& words)
 {
     // Shown once the event that took the date is over: a focus on its way would hide it at once.
     QTimer::singleShot(0, this, [this, words] {
-        if (isVisible())
-            QToolTip::showText(mapToGlobal(QPoint(0, height())), words, this, QRect(), 8000);
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            if (isVisible())
+                QToolTip::showText(mapToGlobal(QPoint(0, height())), words, this, QRect(), 8000);
+            return;
+        }
+        // The click that left the box: its release would hide the words, so they wait for it.
+        new ReleaseWatch(this, [this, words] { tell(words); });
     });
 }
 

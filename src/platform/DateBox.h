@@ -3,6 +3,8 @@
 // types it. Every window takes its date boxes from here.
 #include <QDateEdit>
 
+class QValidator;
+
 namespace platform {
 
 // Typed digits are gathered, not applied one at a time: a month, day or year half typed
@@ -14,6 +16,8 @@ namespace platform {
 //   from 4 are whole at one digit).
 // - One section selected (or the cursor in it): the typing starts there and goes on into the
 //   sections after it; the sections not typed keep the box's date.
+// Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
+// shows the date it holds, and nothing else.
 // A date past the box's latest (today, in most) is held at the latest and told beside the
 // box; one that is no date (02/30/2026, a year of two digits) is told and the box keeps its date.
 class DateBox : public QDateEdit {
@@ -37,15 +41,19 @@ private:
     void erase();
     void showTyped();
     void cancel();
+    // Typing is over: the date edit has its text back.
+    void end();
     // Takes the typed date; false when it is no date (told, the box keeps its date).
     bool finish();
     void tell(const QString& words);
-    void showDate();
+    // Holds the date and shows it.
+    void hold(QDate d);
 
     QString m_sections[3];    // month, day, year as typed
     int m_section = -1;       // the section being typed, -1: not typing
     bool m_fromStart = false; // the whole box was selected: the typed text stands alone
     bool m_advanced = false;  // the last section ended by itself: a separator typed now is its own
+    const QValidator* m_dateValidator = nullptr; // the date edit's, set aside while typing
 };
 
 } // namespace platform

@@ -1,11 +1,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include <QEvent>
+#include <QHelpEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -210,9 +212,9 @@ void FlexGrid::setColWhole(int col)
     refitColumn(col);
 }
 
-void FlexGrid::setGivingColumn(int col, int keepInView)
+void FlexGrid::setGivingColumns(std::vector<int> cols, int keepInView)
 {
-    m_giver = col;
+    m_givers = std::move(cols);
     m_keepInView = keepInView;
     balance();
 }
@@ -226,25 +228,34 @@ int FlexGrid::ownNeed(int col) const
 
 void FlexGrid::balance()
 {
-    if (m_balancing || m_giver < 0 || m_giver >= columnCount() || m_designed[size_t(m_giver)] <= 0)
+    if (m_balancing)
         return;
-    m_balancing = true;
     const int last = std::min(m_keepInView, columnCount() - 1);
     const auto sized = [this](int c) { return !isColumnHidden(c) && m_designed[size_t(c)] > 0; };
+    std::vector<int> givers;
+    for (int g : m_givers)
+        if (g >= 0 && g <= last && sized(g))
+            givers.push_back(g);
+    if (givers.empty())
+        return;
+    const auto giving = [&givers](int c) { return std::find(givers.begin(), givers.end(), c) != givers.end(); };
+    m_balancing = true;
     int others = 0;
     int spare = 0; // what the others hold beyond their own texts
     for (int c = 0; c <= last; ++c)
-        if (c != m_giver && !isColumnHidden(c)) {
+        if (!giving(c) && !isColumnHidden(c)) {
             others += sized(c) ? fittedWidth(c) : columnWidth(c);
             spare += sized(c) ? std::max(0, fittedWidth(c) - ownNeed(c)) : 0;
         }
-    const int want = fittedWidth(m_giver);
-    // The giver's text comes first: the others give up what they hold beyond their own texts,
-    // each in proportion, before the giver is cut.
+    int want = 0;
+    for (int g : givers)
+        want += fittedWidth(g);
+    // The givers' texts come first: the others give up what they hold beyond their own texts,
+    // each in proportion, before a giver is cut.
     const int lack = std::clamp(want - (viewport()->width() - others), 0, spare);
     int given = 0;
     for (int c = 0, left = spare; c <= last; ++c)
-        if (c != m_giver && sized(c)) {
+        if (!giving(c) && sized(c)) {
             const int own = std::max(0, fittedWidth(c) - ownNeed(c));
             const int take = left > 0 ? int(std::lround(double(lack - given) * own / left)) : 0;
             left -= own;
@@ -252,13 +263,76 @@ void FlexGrid::balance()
             if (columnWidth(c) != fittedWidth(c) - take)
                 setColumnWidth(c, fittedWidth(c) - take);
         }
-    const int room = viewport()->width() - (others - given);
-    // A column whose values show whole never gives what they need: the grid scrolls instead.
-    const int least = std::max(m_designed[size_t(m_giver)] / 2, m_whole[size_t(m_giver)] ? ownNeed(m_giver) : 0);
-    const int width = std::max(least, std::min(want, room));
-    if (columnWidth(m_giver) != width)
-        setColumnWidth(m_giver, width);
+    shareAmongGivers(givers, viewport()->width() - (others - given));
     m_balancing = false;
+}
+
+void FlexGrid::shareAmongGivers(const std::vector<int>& givers, int room)
+{
+    struct Giver {
+        int col, want, keep, heading, least, width;
+    };
+    std::vector<Giver> gs;
+    int want = 0;
+    int keep = 0;
+    int headings = 0;
+    for (int g : givers) {
+        const int fitted = fittedWidth(g);
+        // A column whose values show whole never gives what they need: the grid scrolls instead.
+        const int least = std::min(fitted, std::max(m_designed[size_t(g)] / 2, m_whole[size_t(g)] ? ownNeed(g) : 0));
+        const int heading = std::max(least, rowCount() > 0 ? textNeed(TextMatrix(0, g)) : 0);
+        const int kept = std::clamp(ownNeed(g), heading, fitted);
+        gs.push_back({g, fitted, kept, heading, least, fitted});
+        want += fitted;
+        keep += kept;
+        headings += heading;
+    }
+    if (want > room && keep <= room) {
+        // What the givers hold beyond their texts, each in proportion.
+        int lack = want - room;
+        int left = want - keep;
+        for (Giver& g : gs) {
+            const int own = g.want - g.keep;
+            const int take = left > 0 ? int(std::lround(double(lack) * own / left)) : 0;
+            left -= own;
+            lack -= take;
+            g.width = g.want - take;
+        }
+    } else if (want > room) {
+        // Then their values, the widest first: every one wider than a common width is cut to it,
+        // their headings kept whole while there is room for them.
+        const bool headingsWhole = headings <= room;
+        const auto floor = [headingsWhole](const Giver& g) { return headingsWhole ? g.heading : g.least; };
+        const auto total = [&](int cut) {
+            int sum = 0;
+            for (const Giver& g : gs)
+                sum += std::max(floor(g), std::min(g.keep, cut));
+            return sum;
+        };
+        int low = 0;
+        int high = 0;
+        for (const Giver& g : gs)
+            high = std::max(high, g.keep);
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (total(mid) <= room)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        int left = room - total(low);
+        for (Giver& g : gs) {
+            g.width = std::max(floor(g), std::min(g.keep, low));
+            // The pixels the common width leaves over go to values still cut.
+            if (left > 0 && g.width < g.keep && g.width == low) {
+                ++g.width;
+                --left;
+            }
+        }
+    }
+    for (const Giver& g : gs)
+        if (columnWidth(g.col) != g.width)
+            setColumnWidth(g.col, g.width);
 }
 
 // Measures again the values a column already holds, as later ones are measured when set.
@@ -384,6 +458,21 @@ void FlexGrid::resizeEvent(QResizeEvent* e)
 }
 
 void FlexGrid::RemoveItem(int row) { removeRow(row); }
+
+bool FlexGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        // A text its column cuts shows whole under the pointer.
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const QModelIndex at = indexAt(help->pos());
+        const QString text = at.isValid() ? shownText(at.row(), at.column()) : QString();
+        if (!text.isEmpty() && columnWidth(at.column()) < textNeed(text)) {
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(at));
+            return true;
+        }
+    }
+    return QTableWidget::viewportEvent(e);
+}
 
 void setDesignedColumnWidth(QTableView& view, int col, int twips)
 {

@@ -41,12 +41,16 @@ public:
     // to half as wide again as designed (a longer text is cut as the design cuts it).
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
-    // The column that gives up width, down to half its designed width, so that the columns
-    // up to `keepInView`, grown for their texts, still fit the grid's view (-1: none). Before
-    // it gives any of the width its own text needs, the other columns in view give what they
-    // hold beyond their heading and values. A giving column whose values show whole (below)
-    // never goes below its heading and values.
-    void setGivingColumn(int col, int keepInView);
+    // The column that gives up width, down to half its designed width (its heading kept whole
+    // while there is room for it), so that the columns up to `keepInView`, grown for their
+    // texts, still fit the grid's view (-1: none). Before it gives any of the width its own
+    // text needs, the other columns in view give what they hold beyond their heading and
+    // values. A giving column whose values show whole (below) never goes below its heading and
+    // values. A text a column cuts shows whole in its tooltip.
+    void setGivingColumn(int col, int keepInView) { setGivingColumns(col < 0 ? std::vector<int>{} : std::vector{col}, keepInView); }
+    // Several columns that give up width so: first what they hold beyond their texts, then the
+    // widest text is cut first, down to the next widest, and so on.
+    void setGivingColumns(std::vector<int> cols, int keepInView);
     // A column whose values always show whole, however much wider than designed (a date).
     void setColWhole(int col);
     // Room a column keeps beside its text for an editor's button (pixels).
@@ -95,6 +99,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     QTableWidgetItem* cell(int row, int col);
@@ -106,12 +111,13 @@ private:
     int fittedWidth(int col) const;
     int ownNeed(int col) const;
     void balance();
+    void shareAmongGivers(const std::vector<int>& givers, int room);
     std::vector<int> m_designed;  // pixels; -1 while the window has set none
     std::vector<int> m_reserve;   // pixels
     std::vector<int> m_valueNeed; // widest value's need, pixels
     std::vector<ColFormat> m_formats;
     std::vector<bool> m_whole;
-    int m_giver = -1;
+    std::vector<int> m_givers;
     int m_keepInView = -1;
     bool m_balancing = false;
     int m_fixedRows = 1;

@@ -6,12 +6,15 @@
 #include "platform/ModalDisplay.h"
 #include "printing/frmView.h"
 #include "support/ColumnsInView.h"
+#include "support/ItemBuilders.h"
+#include "support/PasswordRows.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <optional>
 
 using lists::Document;
 using lists::PostedList;
@@ -280,21 +283,38 @@ TEST_F(PostedListTest, TheWindowOpenedWithAPatient)
 }
 
 // The window's list shows every column in its view (the desk's screen is 1366 x 768; the window
-// keeps its designed size): a long drug name gives up width, the other columns what they hold
-// beyond their headings and values.
+// keeps its designed size): long texts give up width, the other columns what they hold beyond
+// their headings and values; a text cut shows whole in its tooltip.
 TEST_F(PostedListTest, EveryColumnIsInViewWithoutAScrollBar)
 {
+    // A line posted by a clerk of a long name: the clerk's code, the item and the slip number.
+    struct Line {
+        QString clerk, item, slip;
+    };
     const struct {
         const lists::ListKind& kind;
         QString id;
+        std::optional<Line> line;
     } cases[] = {
-        {lists::inPatientList(), "26001201"},
-        {lists::outPatientList(), "454B"},
-        {lists::inPatientList(), ""},
+        {lists::inPatientList(), "26001201", {}},
+        {lists::outPatientList(), "454B", {}},
+        {lists::inPatientList(), "", {}},
+        {lists::inPatientList(), "26001201", Line{"1099", "100199", "107"}},
+        {lists::outPatientList(), "454B", Line{"EMP-2026-0000000001001", "SUP-100101-STERILE-0001", "CS-2026-12-000000000106"}},
     };
-    const int drugName = 3;
+    for (const QString& clerk : {"1099", "EMP-2026-0000000001001"})
+        testsupport::addPasswordRow(conn(), {clerk, QVariant(), "15", "A", "S", "DELA CRUZ-VILLANUEVA Y SANTISTEBAN",
+                                             "MARIA CORAZON CONCEPCION"});
+    for (const QString& item : {"100199", "SUP-100101-STERILE-0001"})
+        testsupport::addItem(conn(), item, "STERILE GAUZE PADS, TEN BY TEN CENTIMETRES, TWELVE PLY, BOX OF ONE HUNDRED",
+                             "21", 5000, 5);
+    const std::vector<int> texts{1, 2, 3, 4, 7}; // Ref. #, Issued by, Drug Name, Drug Code, Encoder
     for (const auto& c : cases) {
-        SCOPED_TRACE((c.kind.title + " " + c.id).toStdString());
+        SCOPED_TRACE((c.kind.title + " " + c.id + (c.line ? " " + c.line->clerk : "")).toStdString());
+        if (c.line) {
+            mdlMain::CurrentUserID = c.line->clerk;
+            testsupport::postIssue(*mdlMain::DrugComponent, c.id, c.line->item, c.line->slip, 125000, 625000);
+        }
         frmListPosted window(c.kind);
         bool shown = false;
         platform::setModalHandler("frmListPosted", [&](QDialog&) {
@@ -303,7 +323,7 @@ TEST_F(PostedListTest, EveryColumnIsInViewWithoutAScrollBar)
             QApplication::processEvents();
             const platform::FlexGrid& g = *window.flexMSHList;
             EXPECT_EQ(g.Rows() > 2, !c.id.isEmpty());
-            testsupport::expectEveryColumnInView(g, drugName);
+            testsupport::expectEveryColumnInView(g, texts);
             return 0;
         });
         window.Show(c.id);

@@ -332,7 +332,7 @@ TEST_F(OxygenProfileTest, EveryColumnIsInViewWithoutAScrollBar)
             QApplication::processEvents();
             const platform::FlexGrid& g = *window.flexMSHList;
             EXPECT_EQ(g.Rows() > 2 || !g.TextMatrix(1, 1).isEmpty(), !c.id.isEmpty());
-            testsupport::expectEveryColumnInView(g, description);
+            testsupport::expectEveryColumnInView(g, {description});
             return 0;
         });
         window.Show(c.id);

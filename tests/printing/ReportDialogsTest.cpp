@@ -294,6 +294,12 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
         {Month, "12152025", {2025, 12, 15}, ""},
         {Whole, "12202026", future, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
         {Day, "31", before, "11/31/2026 is not a date."},
+        // Typed on from the month into a day the month has not.
+        {Month, "229", before, "02/29/2026 is not a date."},
+        {Month, "231", before, "02/31/2026 is not a date."},
+        {Month, "431", before, "04/31/2026 is not a date."},
+        {Month, "1131", before, "11/31/2026 is not a date."},
+        {Month, "230", before, "02/30/2026 is not a date."},
         {Whole, "02302026", before, "02/30/2026 is not a date."},
         {Month, "13", before, "13/20/2026 is not a date."},
         {Year, "26", before, "11/20/26 is not a date: the year takes four digits."},

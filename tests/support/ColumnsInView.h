@@ -3,9 +3,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include <QAbstractItemDelegate>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <QToolTip>
 #include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -32,19 +36,30 @@ inline int wholeWidth(const platform::FlexGrid& grid, int row, int col)
     return grid.itemDelegate()->sizeHint(option, cell).width() + (grid.showGrid() ? 1 : 0);
 }
 
-// Every column in the grid's view with no scroll bar, every heading (row 0) whole, and the
-// values of every column but the one that gives up width cut no more than the design cuts them
-// (whole up to half as wide again as designed).
-inline void expectEveryColumnInView(const platform::FlexGrid& grid, int givingColumn)
+// Every column in the grid's view with no scroll bar, every heading (row 0) whole, the values of
+// every column but those that give up width cut no more than the design cuts them (whole up to
+// half as wide again as designed), and each value cut on screen whole in its tooltip.
+inline void expectEveryColumnInView(const platform::FlexGrid& grid, const std::vector<int>& givingColumns)
 {
     EXPECT_EQ(widthPastView(grid), 0);
     EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
     for (int c = 0; c < grid.Cols(); ++c) {
+        const bool giving = std::find(givingColumns.begin(), givingColumns.end(), c) != givingColumns.end();
         const int designed = int(platform::twipsToPixels(grid.ColWidth(c)) * platform::kValueWidthSlack);
-        for (int r = 0; r < (c == givingColumn ? 1 : grid.Rows()); ++r)
+        for (int r = 0; r < (giving ? 1 : grid.Rows()); ++r)
             if (!grid.TextMatrix(r, c).isEmpty())
                 EXPECT_GE(grid.columnWidth(c), r == 0 ? wholeWidth(grid, r, c) : std::min(wholeWidth(grid, r, c), designed))
                     << grid.TextMatrix(r, c).toStdString();
+        for (int r = 1; r < grid.Rows(); ++r) {
+            const QRect cell = grid.cellRect(r, c);
+            if (grid.columnWidth(c) >= wholeWidth(grid, r, c) || !grid.viewport()->rect().contains(cell.center()))
+                continue;
+            QHelpEvent hover(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(grid.viewport(), &hover);
+            EXPECT_EQ((QToolTip::isVisible() ? QToolTip::text() : QString()).toStdString(), grid.shownText(r, c).toStdString())
+                << "row " << r << ", column " << c;
+            QToolTip::hideText();
+        }
     }
 }
 

@@ -1,0 +1,203 @@
+// The date box shows the date it holds after every key it takes and after the clerk leaves it,
+// so that the date shown is the date a report receives.
+#include "platform/DateBox.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate latest(2026, 12, 13);
+
+QString text(QDate d) { return d.toString(platform::DateBox::displayFormat()); }
+
+enum Selected { Whole, Month, Day, Year };
+
+// The box in a window with a button to leave it for. Keys are written as characters: digits and
+// "/" as typed, ^ v < > the arrows, b Backspace, d Delete, x a cut, e Enter, t Tab, c a click on
+// the button, o the focus taken away by the program.
+struct Desk {
+    QWidget window;
+    platform::DateBox* box = new platform::DateBox(&window);
+    QPushButton* other = new QPushButton("Generate", &window);
+
+    Desk()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(other);
+        box->setMaximumDate(latest);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QString shown() const { return box->findChild<QLineEdit*>()->text(); }
+    std::string shownText() const { return shown().toStdString(); }
+    void enter(Selected s)
+    {
+        box->setFocus(Qt::OtherFocusReason);
+        if (s == Whole)
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        else
+            box->setSelectedSection(s == Month ? QDateTimeEdit::MonthSection
+                                    : s == Day ? QDateTimeEdit::DaySection
+                                               : QDateTimeEdit::YearSection);
+    }
+    void press(char key)
+    {
+        switch (key) {
+        case '^': QTest::keyClick(box, Qt::Key_Up); break;
+        case 'v': QTest::keyClick(box, Qt::Key_Down); break;
+        case '<': QTest::keyClick(box, Qt::Key_Left); break;
+        case '>': QTest::keyClick(box, Qt::Key_Right); break;
+        case 'b': QTest::keyClick(box, Qt::Key_Backspace); break;
+        case 'd': QTest::keyClick(box, Qt::Key_Delete); break;
+        case 'x': QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier); break;
+        case 'e': QTest::keyClick(box, Qt::Key_Return); break;
+        case 't': QTest::keyClick(box, Qt::Key_Tab); break;
+        case 'c':
+            // Pressed and let go a moment later, as a hand clicks.
+            QTest::mousePress(other, Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::mouseRelease(other, Qt::LeftButton);
+            break;
+        case 'o': other->setFocus(Qt::OtherFocusReason); break;
+        default: QTest::keyClick(box, key); break;
+        }
+        if (key == 'c' || key == 'o')
+            QApplication::processEvents();
+    }
+    QString words() const { return QToolTip::isVisible() ? QToolTip::text() : QString(); }
+};
+
+TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
+{
+    Desk desk;
+    const QDate before(2026, 11, 20);
+    const struct {
+        QDate from;
+        Selected selected;
+        const char* keys;
+        QString typing; // shown after the last key, before the clerk leaves
+        QDate held;
+        QString words;
+    } cases[] = {
+        {before, Month, "229", "2/29/2026", before, "02/29/2026 is not a date."},
+        {before, Month, "231", "2/31/2026", before, "02/31/2026 is not a date."},
+        {before, Month, "431", "4/31/2026", before, "04/31/2026 is not a date."},
+        {before, Month, "1131", "11/31/2026", before, "11/31/2026 is not a date."},
+        {before, Month, "230", "2/30/2026", before, "02/30/2026 is not a date."},
+        {before, Day, "31", "11/31/2026", before, "11/31/2026 is not a date."},
+        {before, Month, "228", "2/28/2026", {2026, 2, 28}, ""},
+        {before, Month, "1", "1/20/2026", {2026, 1, 20}, ""},
+        // Erased, a section is to be typed anew: it shows the date's own until then.
+        {before, Year, "b", "11/20/2026", before, ""},
+        {before, Whole, "b", "", before, ""},
+        // A cut leaves the date whole.
+        {before, Year, "x", "11/20/2026", before, ""},
+        {before, Whole, "1/5", "1/5/", {2026, 1, 5}, ""},
+        // A month stepped down to a shorter one, then another month typed.
+        {{2026, 1, 31}, Month, "^3", "3/28/2026", {2026, 3, 28}, ""},
+        {before, Whole, "12202026", text(latest), latest,
+         "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        desk.box->setDate(c.from);
+        desk.enter(c.selected);
+        for (const char* k = c.keys; *k; ++k)
+            desk.press(*k);
+        EXPECT_EQ(desk.shownText(), c.typing.toStdString());
+        desk.press('c');
+        EXPECT_EQ(desk.box->date(), c.held);
+        EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
+        EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
+        QToolTip::hideText();
+    }
+}
+
+// The date the box takes when the clerk ends the typing: the sections shown, the date held for
+// those not shown; one that is no date leaves the date held, one after the latest is the latest.
+QDate taken(const QString& shown, QDate held)
+{
+    const QStringList parts = shown.split('/');
+    const auto part = [&](int i, int of) { return i < parts.size() && !parts[i].isEmpty() ? parts[i].toInt() : of; };
+    if (parts.size() > 2 && !parts[2].isEmpty() && parts[2].size() != 4)
+        return held;
+    const QDate d(part(2, held.year()), part(0, held.month()), part(1, held.day()));
+    if (!d.isValid() || d < QDate(1752, 9, 14))
+        return held;
+    return std::min(d, latest);
+}
+
+// Mid-typing the box shows the sections typed so far in order, separated by "/": each section
+// either as typed (up to its width in digits) or, not typed yet, the date held's own.
+bool typingShape(const QString& shown, QDate held)
+{
+    const QStringList parts = shown.split('/');
+    const QStringList own = text(held).split('/');
+    if (parts.size() > 3)
+        return false;
+    for (int i = 0; i < parts.size(); ++i) {
+        const bool digits = std::all_of(parts[i].begin(), parts[i].end(), [](QChar c) { return c.isDigit(); });
+        if (parts[i] != own[i] && !(digits && parts[i].size() <= own[i].size()))
+            return false;
+    }
+    return true;
+}
+
+TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped)
+{
+    const quint32 seed = 81;
+    QRandomGenerator random(seed);
+    Desk desk;
+    // Whole months, days and years now and then, as a clerk types them, among single keys.
+    const auto nextKeys = [&]() -> QString {
+        switch (random.bounded(6)) {
+        case 0: return QString::number(random.bounded(1, 13));
+        case 1: return QString::number(random.bounded(1, 32));
+        case 2: return QString("%1").arg(random.bounded(28, 32), 2, 10, QChar('0'));
+        case 3: return QString::number(random.bounded(2024, 2028));
+        default: return QString(QChar::fromLatin1("0123456789//^v<>bbdetco"[random.bounded(23)]));
+        }
+    };
+    for (int run = 0; run < 300; ++run) {
+        QString pressed;
+        const auto where = [&] { return QString("seed %1, sequence %2, keys %3").arg(seed).arg(run).arg(pressed).toStdString(); };
+        desk.box->setDate(QDate(2025, 1, 1).addDays(random.bounded(qint64(QDate(2025, 1, 1).daysTo(latest)) + 1)));
+        while (pressed.size() < 24) {
+            for (const QChar k : nextKeys()) {
+                if (!desk.box->hasFocus()) {
+                    const auto s = Selected(random.bounded(4));
+                    desk.enter(s);
+                    pressed += QString("[%1]").arg("WMDY"[s]);
+                }
+                const char key = k.toLatin1();
+                pressed += key;
+                const QString shownBefore = desk.shown();
+                const QDate heldBefore = desk.box->date();
+                desk.press(key);
+                const QDate held = desk.box->date();
+                if (QByteArray("etco").contains(key)) {
+                    ASSERT_EQ(text(held).toStdString(), text(taken(shownBefore, heldBefore)).toStdString()) << where();
+                    ASSERT_EQ(desk.shownText(), text(held).toStdString()) << where();
+                } else if (QByteArray("^v<>").contains(key)) {
+                    ASSERT_EQ(desk.shownText(), text(held).toStdString()) << where();
+                } else if (desk.shown() != text(held)) {
+                    ASSERT_EQ(held, heldBefore) << where();
+                    ASSERT_TRUE(typingShape(desk.shown(), held)) << desk.shownText() << "; " << where();
+                }
+            }
+        }
+        desk.press('o');
+        ASSERT_EQ(desk.shownText(), text(desk.box->date()).toStdString()) << where();
+        QToolTip::hideText();
+    }
+}
+
+} // namespace
