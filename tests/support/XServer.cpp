@@ -10,6 +10,15 @@
 namespace testsupport {
 namespace {
 const xcb_screen_t* firstScreen(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
+
+// The process an X server's lock file names for a display; 0 while there is none yet.
+qint64 lockHolder(int display)
+{
+    QFile lock("/tmp/.X" + QString::number(display) + "-lock");
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readAll().trimmed().toLongLong();
+}
 }
 
 XServer::XServer()
@@ -24,7 +33,12 @@ XServer::XServer()
             return; // not installed
         const QDeadlineTimer deadline(10000);
         while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
-            if (QFile::exists("/tmp/.X11-unix/X" + QString::number(n))) {
+            // The display is this server's only once its lock names it: two tests starting at once
+            // may both find a number free, and the one whose server lost would draw on the other's.
+            const qint64 holder = lockHolder(n);
+            if (holder != 0 && holder != m_process.processId())
+                break;
+            if (holder == m_process.processId() && QFile::exists("/tmp/.X11-unix/X" + QString::number(n))) {
                 xcb_connection_t* c = xcb_connect((":" + QString::number(n)).toLatin1().constData(), nullptr);
                 if (c && !xcb_connection_has_error(c)) {
                     m_connection = c;
