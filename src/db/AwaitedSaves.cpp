@@ -291,18 +291,11 @@ bool writeSlot(const QString& path, const QByteArray& bytes, bool fresh)
         syncFolder(folder());
         return true;
     }
+    // Opened for writing from its start, not truncated: its blocks stay where they are.
     const int fd = ::open(native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool written = true;
-    for (qsizetype done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        done += std::max<ssize_t>(n, 0);
-    }
-    written = written && ::fdatasync(fd) == 0;
+    const bool written = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && written;
 }
 
@@ -379,7 +372,7 @@ bool Holder::ready()
 
 QString Holder::newSlot() { return slotPath(m_id, QString::number(++m_slots)); }
 
-bool keep(QJsonObject mark, Holder& holder)
+bool keep(const QJsonObject& mark, Holder& holder)
 {
     const QString token = mark.value(QStringLiteral("token")).toString();
     // The holder first: a mark is never on the disk without its desk's hold.
@@ -415,11 +408,8 @@ void forget(const QString& token, Holder& holder)
     // Blank, not synced: the slot is free for the next mark.
     const int fd = ::open(native(slot).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    bool cleared = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (cleared) {
-        const QByteArray blank(qsizetype(st.st_size), ' ');
-        cleared = ::pwrite(fd, blank.constData(), size_t(blank.size()), 0) == ssize_t(blank.size());
-    }
+    const bool cleared = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && writeAll(fd, QByteArray(qsizetype(st.st_size), ' '));
     if (fd >= 0)
         ::close(fd);
     if (cleared)

@@ -36,7 +36,7 @@ public:
     bool ready();
 
 private:
-    friend bool keep(QJsonObject mark, Holder& holder);
+    friend bool keep(const QJsonObject& mark, Holder& holder);
     friend void forget(const QString& token, Holder& holder);
     friend QList<QJsonObject> takeUp(const QString& server, Holder& holder);
     QString newSlot(); // the path of a slot not made yet
@@ -50,7 +50,7 @@ private:
 
 // Keeps a mark (its "token", a UUID, names it) held by the holder, written and synced to the disk
 // before this returns; false when it could not be.
-bool keep(QJsonObject mark, Holder& holder);
+bool keep(const QJsonObject& mark, Holder& holder);
 // Forgets the mark of a save the server has answered for (or that never reached it).
 void forget(const QString& token, Holder& holder);
 // The marks kept for one server and database ("server" of each mark) that no living desk holds,

@@ -1,5 +1,4 @@
 #include "db/PgSession.h"
-#include <QVarLengthArray>
 #include "db/Dialect.h"
 #include "db/PgResult.h"
 #include "db/ServerWait.h"
@@ -18,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <atomic>
 #include <cerrno>
 #include <libpq-fe.h>
@@ -404,6 +404,7 @@ BatchResult runBatch(const QSqlDatabase& db, const QList<BatchStep>& steps, cons
     for (const BatchStep& step : steps) {
         QList<QByteArray> texts;
         QVarLengthArray<const char*, 4> values;
+        // Every text made first: the values point into them.
         for (const QString& v : step.values)
             texts << v.toUtf8();
         for (int i = 0; i < step.values.size(); ++i)
