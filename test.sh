@@ -4,5 +4,6 @@
 # failure.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
+# A warning in the desk's own code (src/, tools/) fails this build.
+./scripts/setup.sh -DDALVO_WERROR=ON
 ./scripts/suite.sh build

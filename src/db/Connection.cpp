@@ -412,7 +412,7 @@ void Connection::readSession()
                               "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text)"))
             .toString()
             .split(u'|');
-    m_session = session.size() == 3 ? SaveMark{QString(), session[0], session[1], session[2]} : SaveMark();
+    m_session = session.size() == 3 ? SaveMark{QString(), session[0], session[1], session[2], QString()} : SaveMark();
 }
 
 // The fixed clock and host id of this program reach the server's GETDATE() and HOST_ID()

@@ -528,7 +528,7 @@ bool RowRead::next()
 void releaseStatement(const QSqlDatabase& db, const QByteArray& name)
 {
     PGconn* c = name.isEmpty() ? nullptr : connectionOf(db);
-    if (!c || PQstatus(c) == CONNECTION_BAD || PQtransactionStatus(c) != PQTRANS_IDLE && PQtransactionStatus(c) != PQTRANS_INTRANS)
+    if (!c || PQstatus(c) == CONNECTION_BAD || (PQtransactionStatus(c) != PQTRANS_IDLE && PQtransactionStatus(c) != PQTRANS_INTRANS))
         return;
     PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));
 }

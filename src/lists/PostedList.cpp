@@ -77,9 +77,9 @@ Document documentOf(const QString& word)
 }
 
 PostedList::PostedList(platform::FlexGrid& grid, const ListKind& kind)
-    : m_grid(grid)
+    : patientInPatient(kind.inPatient)
+    , m_grid(grid)
     , m_kind(&kind)
-    , patientInPatient(kind.inPatient)
 {
     const auto member = [this](bool inPatient) -> const ReprintMember& {
         if (m_kind->slipBox)

@@ -57,11 +57,6 @@ std::function<QString(const ReportMembers&)> byShift(const QString& title)
 }
 
 QList<CatalogueParameter> hospital() { return {{"HOSPITALNAME", HN}, {"HOSPITALADDRESS", HA}}; }
-QList<CatalogueParameter> operator+(QList<CatalogueParameter> a, const QList<CatalogueParameter>& b)
-{
-    a += b;
-    return a;
-}
 QList<CatalogueParameter> reportRange()
 {
     return {{"@STARTDATE", member(&ReportMembers::ReportDate)}, {"@ENDDATE", member(&ReportMembers::EndDate)}};
