@@ -71,6 +71,15 @@ protected:
                 return int(QDialog::Rejected);
             });
     }
+    // The main window over the demo hospital, every right given; a server away is found at once.
+    void openOnTheDemoDesk()
+    {
+        testsupport::openDemoDesk(conn());
+        testsupport::connectOxygenDesk();
+        rights(mdlMain::CurrentUserID, true);
+        open();
+        conn().setReconnectTries(1, 10);
+    }
     // Windows shown beside the desk, closed again.
     static void closeModeless(QList<Opened>& opened, const QWidget* desk)
     {
@@ -191,11 +200,7 @@ TEST_F(MainWindowServerAway, EveryMenuCommandOpensWholeOrNotAtAll)
 {
     if (IsSkipped())
         return;
-    testsupport::openDemoDesk(conn());
-    testsupport::connectOxygenDesk();
-    rights(mdlMain::CurrentUserID, true);
-    open();
-    conn().setReconnectTries(1, 10);
+    openOnTheDemoDesk();
     const testsupport::ProgramFolder programFolder(true);
     QList<Opened> opened;
     answerEveryWindow(opened);
@@ -251,11 +256,7 @@ TEST_F(MainWindowServerAway, ALookUpMeetingTheOutageIsToldAsTheOutageAlone)
 {
     if (IsSkipped())
         return;
-    testsupport::openDemoDesk(conn());
-    testsupport::connectOxygenDesk();
-    rights(mdlMain::CurrentUserID, true);
-    open();
-    conn().setReconnectTries(1, 10);
+    openOnTheDemoDesk();
     const struct {
         const char* command;
         const char* window;
