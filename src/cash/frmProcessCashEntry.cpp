@@ -84,7 +84,9 @@ frmProcessCashEntry::~frmProcessCashEntry() = default;
 
 int frmProcessCashEntry::Show()
 {
-    platform::handlerGuard(kOwner, "Form_Load", [&](platform::Line&) { Form_Load(); });
+    // A window that could not load what it needs has said so and is not shown.
+    if (!platform::windowLoads(kOwner, [this] { Form_Load(); }))
+        return QDialog::Rejected;
     return platform::showModal(*this);
 }
 

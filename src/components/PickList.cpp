@@ -69,10 +69,15 @@ void PickList::setFigureColumns(const QStringList& fields) { m_rows->setFigureFi
 bool PickList::Search(const QString& text)
 {
     m_rows->setRecordset(db::Recordset());
+    m_unreachable = false;
     try {
         m_rows->setRecordset(m_finder(text.trimmed()));
     } catch (...) {
-        platform::msgBox(platform::currentError().description(), platform::BoxIcon::Exclamation);
+        // The server away is told in the desk's words, as an outage met while reading.
+        const platform::AppError e = platform::currentError();
+        m_unreachable = platform::tellOutsideFailure(e);
+        if (!m_unreachable)
+            platform::msgBox(e.description(), platform::BoxIcon::Exclamation);
     }
     const bool found = m_rows->rowCount() > 0;
     cmdSelect->setEnabled(found);
@@ -95,7 +100,9 @@ void PickList::select()
 QString pick(PickList& list, const QString& text)
 {
     list.txtSearch->setText(text.trimmed());
-    list.Search(text);
+    // The first search is the list's load: a list the server could not give is not shown empty.
+    if (!list.Search(text) && list.unreachable())
+        return {};
     platform::showModal(list);
     return list.Chosen;
 }

@@ -26,6 +26,8 @@ public:
 
     // Lists the rows found for the text; false when none.
     bool Search(const QString& text);
+    // Whether the last search could not reach the server (the clerk has been told).
+    bool unreachable() const { return m_unreachable; }
     // The first column of the row chosen with Select; empty when the list was closed.
     QString Chosen;
     // Columns of dates and times, shown as the desk shows them (MM/dd/yyyy HH:mm).
@@ -45,6 +47,7 @@ private:
     Finder m_finder;
     db::RecordsetModel* m_rows;
     QHBoxLayout* m_top;
+    bool m_unreachable = false;
 };
 
 // Shows the list searched from the text and returns the code chosen, empty when closed.

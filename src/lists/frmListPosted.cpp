@@ -125,9 +125,10 @@ frmListPosted::~frmListPosted() = default;
 void frmListPosted::Show(const QString& idNum)
 {
     IDNum = idNum;
-    // Opened with a patient, the list is filled before the window shows.
-    platform::handlerGuard(objectName().toUtf8().constData(), "Form_Load", [&](platform::Line&) { Form_Load(); });
-    platform::showModal(*this);
+    // Opened with a patient, the list is filled before the window shows; a list that could not
+    // load has said so and is not shown.
+    if (platform::windowLoads(objectName().toUtf8().constData(), [this] { Form_Load(); }))
+        platform::showModal(*this);
 }
 
 void frmListPosted::Form_Load()

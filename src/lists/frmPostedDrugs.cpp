@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "components/clsDrug.h"
 #include "components/clsListDrugs.h"
+#include "db/Connection.h"
 #include "lists/StockCardMonitor.h"
 #include "platform/AppError.h"
 #include "platform/DateBox.h"
@@ -56,11 +57,13 @@ frmPostedDrugs::frmPostedDrugs(QWidget* parent)
     cmdClose = platform::placedButton(this, "cmdClose", "&Close", twipsRect(4700, 2750, 1700, 420));
     setFixedSize(twipsToPixels(6550), twipsToPixels(3300));
 
-    // Form_Load: Generate waits for an item; both dates today and never later.
+    // Form_Load: Generate waits for an item; both dates the server's today and never later
+    // (without the server the window does not open).
     cmdGenerate->setEnabled(false);
+    const QDate today = mdlMain::conn().serverNow().date();
     for (QDateEdit* d : {dpStart, dpEnd}) {
-        d->setDate(QDate::currentDate());
-        d->setMaximumDate(QDate::currentDate());
+        d->setDate(today);
+        d->setMaximumDate(today);
     }
     const auto guarded = [this](const char* routine, void (frmPostedDrugs::*slot)()) {
         return [this, routine, slot] {

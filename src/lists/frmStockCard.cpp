@@ -174,12 +174,9 @@ void frmStockCard::Form_Load()
 {
     cmdSummary->setEnabled(false);
     m_defaultLocation = mdlMain::StockLocationID;
-    try {
-        const QDateTime now = db::serverNow();
-        m_serverDate = now.isValid() ? now.date() : QDate::currentDate();
-    } catch (...) {
-        m_serverDate = QDate::currentDate();
-    }
+    // The report period starts at the server's today: without the server the window does not
+    // open (no date of the workstation's own stands in for it).
+    m_serverDate = mdlMain::conn().serverNow().date();
     move(twipsToPixels(30), twipsToPixels(200));
     LoadLocation(cboLocation, true);
     txtStartDate->setDate(m_serverDate);
@@ -206,7 +203,11 @@ void frmStockCard::LoadLocation(QComboBox* target, bool loadDefault)
             }
         }
     } catch (...) {
-        platform::msgBox("Called from: Sub LoadLocation -" + platform::currentError().description());
+        // The server away is the window's load failing, told in the desk's words.
+        const platform::AppError e = platform::currentError();
+        if (platform::isOutsideFailure(e))
+            throw e;
+        platform::msgBox("Called from: Sub LoadLocation -" + e.description());
     }
 }
 

@@ -13,8 +13,11 @@ bool shownFailure(const char* owner, const char* routine, F&& body)
         body(line);
         return true;
     } catch (...) {
-        platform::msgBox(platform::currentError().description() + "\n" + platform::errorLocation(owner, routine, line),
-                         platform::BoxIcon::Exclamation, platform::BoxButtons::Ok, QStringLiteral("Application Error"));
+        // The server away is told in the desk's words, never as a routine's error.
+        const platform::AppError e = platform::currentError();
+        if (!platform::tellOutsideFailure(e))
+            platform::msgBox(e.description() + "\n" + platform::errorLocation(owner, routine, line),
+                             platform::BoxIcon::Exclamation, platform::BoxButtons::Ok, QStringLiteral("Application Error"));
         return false;
     }
 }

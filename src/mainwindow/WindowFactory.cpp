@@ -60,14 +60,23 @@ void RegisteredWindows::open(const WindowOpening& opening)
 namespace {
 WindowFactory* g_installed = nullptr;
 
-// A work window, loaded afresh and shown only when its load went through: one that could not
-// read what it needs (the server away) has said so and stays closed.
-template <class Window, class... Args>
-void showLoaded(Args... args)
+// A window loaded afresh by `build` and shown by `show` only when its load went through: one
+// that could not read what it needs (the server away) has said so and stays closed.
+template <class Window, class Build, class Show>
+void openLoaded(const char* name, Build build, Show show)
 {
     std::optional<Window> window;
-    if (platform::windowLoads([&] { window.emplace(args..., mdlMain::MainWindow); }))
-        platform::showModal(*window);
+    if (platform::windowLoads(name, [&] { build(window); }) && window)
+        show(*window);
+}
+
+// A work window, loaded afresh and shown modally only when its load went through.
+template <class Window, class... Args>
+void showLoaded(const char* name, Args... args)
+{
+    openLoaded<Window>(
+        name, [&](std::optional<Window>& window) { window.emplace(args..., mdlMain::MainWindow); },
+        [](Window& window) { platform::showModal(window); });
 }
 
 // A report dialog of the Reports menu: told which entry it serves, then shown.
@@ -92,10 +101,10 @@ void registerDeskWindows(RegisteredWindows& w)
 {
     w.add("frmReports", reportDialog<frmReports>);
     // Loaded afresh at every showing, so each starts without a patient.
-    w.add("frmEntry", [](const WindowOpening&) { showLoaded<frmEntry>(); });
-    w.add("frmEntryOP", [](const WindowOpening&) { showLoaded<frmEntryOP>(); });
+    w.add("frmEntry", [](const WindowOpening&) { showLoaded<frmEntry>("frmEntry"); });
+    w.add("frmEntryOP", [](const WindowOpening&) { showLoaded<frmEntryOP>("frmEntryOP"); });
     // Loaded afresh at every showing: a walk-in buyer and an empty grid.
-    w.add("frmCashEntry", [](const WindowOpening&) { showLoaded<frmCashEntry>(); });
+    w.add("frmCashEntry", [](const WindowOpening&) { showLoaded<frmCashEntry>("frmCashEntry"); });
     // The paid receipt's issue, loaded afresh for the receipt chosen.
     w.add("frmProcessCashEntry", [](const WindowOpening& o) {
         frmProcessCashEntry window(mdlMain::MainWindow);
@@ -106,11 +115,11 @@ void registerDeskWindows(RegisteredWindows& w)
     });
     // The company supplies, each loaded afresh without a patient.
     const auto companySupplies = [](company::Twin twin) {
-        return [twin](const WindowOpening&) { showLoaded<frmEntryMarkUp>(twin); };
+        return [twin](const WindowOpening&) { showLoaded<frmEntryMarkUp>("frmEntryMarkUp", twin); };
     };
     w.add("frmEntryMarkUp", companySupplies(company::Twin::InPatient));
     w.add("frmEntryOPMarkUp", companySupplies(company::Twin::OutPatient));
-    w.add("frmEmployee", [](const WindowOpening&) { showLoaded<frmEmployee>(); });
+    w.add("frmEmployee", [](const WindowOpening&) { showLoaded<frmEmployee>("frmEmployee"); });
     // The posted lists and the slip verification, each opened afresh.
     const auto list = [](const lists::ListKind& kind) {
         return [&kind](const WindowOpening& o) {
@@ -144,13 +153,13 @@ void registerDeskWindows(RegisteredWindows& w)
     w.add("frmListChargeSlip", list(lists::slipVerification()));
     // Shown beside the main window, which stays usable; each opening loads it afresh.
     w.add("frmStockCard", [](const WindowOpening&) {
-        auto* window = new frmStockCard(mdlMain::MainWindow);
-        window->show();
+        frmStockCard* window = nullptr;
+        if (platform::windowLoads("frmStockCard", [&] { window = new frmStockCard(mdlMain::MainWindow); }))
+            window->show();
+        else
+            delete window;
     });
-    w.add("frmPostedDrugs", [](const WindowOpening&) {
-        frmPostedDrugs window(mdlMain::MainWindow);
-        platform::showModal(window);
-    });
+    w.add("frmPostedDrugs", [](const WindowOpening&) { showLoaded<frmPostedDrugs>("frmPostedDrugs"); });
     w.add("frmReportDateRange", reportDialog<frmReportDateRange>);
     w.add("frmVerification", reportDialog<frmVerification>);
     w.add("frmReportsRange", [](const WindowOpening& o) {
@@ -167,7 +176,8 @@ void registerDeskWindows(RegisteredWindows& w)
         d.Summary = o.property("Summary").toBool();
         const QVariant caption = o.property("Caption");
         if (caption.isValid()) {
-            d.Load();
+            if (!d.Load())
+                return;
             d.setWindowTitle(caption.toString());
         }
         const QVariant type = o.property("ReportType");
@@ -188,7 +198,7 @@ void registerDeskWindows(RegisteredWindows& w)
     });
     // The oxygen entries, each loaded afresh.
     const auto oxygenEntry = [](oxygen::OxygenEntry::Kind kind) {
-        return [kind](const WindowOpening&) { showLoaded<frmOxygenEntry>(kind); };
+        return [kind](const WindowOpening&) { showLoaded<frmOxygenEntry>("frmOxygenEntry", kind); };
     };
     w.add("frmOxygenIP", oxygenEntry(oxygen::OxygenEntry::Kind::InPatient));
     w.add("frmOxygenOP", oxygenEntry(oxygen::OxygenEntry::Kind::OutPatient));
@@ -196,17 +206,19 @@ void registerDeskWindows(RegisteredWindows& w)
     // The return and correction windows, loaded afresh in the mode the command hands over.
     const auto returnWindow = [](returns::Twin twin) {
         return [twin](const WindowOpening& o) {
-            frmReturn window(twin, o.property("ReturnOrAdjustment").toInt(), mdlMain::MainWindow);
-            platform::showModal(window);
+            showLoaded<frmReturn>(o.window.toLatin1().constData(), twin, o.property("ReturnOrAdjustment").toInt());
         };
     };
     w.add("frmReturn", returnWindow(returns::Twin::InPatient));
     w.add("frmReturnOP", returnWindow(returns::Twin::OutPatient));
     // Empty from the menu; Revoke on a paid receipt hands over its OR number.
     w.add("frmReturnCash", [](const WindowOpening& o) {
-        frmReturnCash window(mdlMain::MainWindow);
-        window.txtORNumber->setText(o.property("ORNumber").toString().trimmed());
-        platform::showModal(window);
+        openLoaded<frmReturnCash>(
+            "frmReturnCash", [](std::optional<frmReturnCash>& window) { window.emplace(mdlMain::MainWindow); },
+            [&o](frmReturnCash& window) {
+                window.txtORNumber->setText(o.property("ORNumber").toString().trimmed());
+                platform::showModal(window);
+            });
     });
     // The advises of a receipt's item still waiting for the cashier, from the receipt picker.
     w.add("frmUnpostedCreditAdvise", [](const WindowOpening& o) {
@@ -215,10 +227,7 @@ void registerDeskWindows(RegisteredWindows& w)
         list.ORNumber = o.property("ORNumber").toString();
         list.Show();
     });
-    w.add("frmReturnCashEntry", [](const WindowOpening&) {
-        frmReturnCashEntry window(mdlMain::MainWindow);
-        platform::showModal(window);
-    });
+    w.add("frmReturnCashEntry", [](const WindowOpening&) { showLoaded<frmReturnCashEntry>("frmReturnCashEntry"); });
     w.add("frmPostReturn", [](const WindowOpening& o) {
         frmPostReturn window(mdlMain::MainWindow);
         window.Show(o.property("IDNum").toString(), o.property("HospNum").toString(), o.property("CMSlip").toString(),

@@ -2,6 +2,7 @@
 // the returns button, the supply inquiry and the menu items that open windows.
 #include "app/Globals.h"
 #include "components/clsListDrugs.h"
+#include "db/Connection.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/WaitPointer.h"
 #include "mainwindow/frmPharma.h"
@@ -121,6 +122,10 @@ void frmPharma::mnuDrugsInquiry_Click()
         line = 100;
         if (!mdlMain::ItemListComponent)
             throw platform::AppError(91, platform::kProjectName, "Object variable or With block variable not set");
+        // The list reads the server as it opens: with the server away it says so as a window
+        // not opened, and nothing opens.
+        if (!platform::windowLoads("frmListDrugs", [] { mdlMain::conn().reachServer(); }))
+            return;
         // Browsing only: the code chosen is not used.
         mdlMain::ItemListComponent->ShowList(QString(), mdlMain::RuzoderoduLocationID);
     });

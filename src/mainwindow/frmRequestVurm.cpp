@@ -119,7 +119,9 @@ frmRequestVurm::frmRequestVurm(QWidget* parent)
 
 void frmRequestVurm::Show()
 {
-    Form_Load();
+    // A list that could not be read for the server away has said so and is not shown.
+    if (!platform::windowLoads([this] { Form_Load(); }))
+        return;
     platform::centreOnScreen(*this);
     platform::showModal(*this);
 }

@@ -61,6 +61,11 @@ bool g_loadFailed = false;
 
 bool windowLoading() { return g_windowsLoading > 0; }
 
+bool windowLoads(const char* owner, const std::function<void()>& load)
+{
+    return windowLoads([&] { handlerGuard(owner, "Form_Load", [&](Line&) { load(); }); });
+}
+
 bool windowLoads(const std::function<void()>& load)
 {
     const bool outer = std::exchange(g_loadFailed, false);
@@ -73,19 +78,30 @@ bool windowLoads(const std::function<void()>& load)
     return !g_loadFailed;
 }
 
+bool isOutsideFailure(const AppError& e) { return outsideFailure() && outsideFailure()(e); }
+
+bool tellOutsideFailure(const AppError& e)
+{
+    if (!isOutsideFailure(e))
+        return false;
+    // A window that cannot load says so once, whatever else of its load meets the same outage.
+    if (g_windowsLoading > 0 && std::exchange(g_loadFailed, true))
+        return true;
+    // Its first line is the clerk's; the rest only says where it was met.
+    const QString first = e.description().section('\n', 0, 0);
+    if (outsideFailureTeller())
+        outsideFailureTeller()(AppError(e.number(), e.source(), first));
+    else
+        msgBox(first + " Please try again in a moment.", BoxIcon::Exclamation);
+    return true;
+}
+
 void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line)
 {
+    if (tellOutsideFailure(e))
+        return;
     if (g_windowsLoading > 0)
         g_loadFailed = true;
-    if (outsideFailure() && outsideFailure()(e)) {
-        // Its first line is the clerk's; the rest only says where it was met.
-        const QString first = e.description().section('\n', 0, 0);
-        if (outsideFailureTeller())
-            outsideFailureTeller()(AppError(e.number(), e.source(), first));
-        else
-            msgBox(first + " Please try again in a moment.", BoxIcon::Exclamation);
-        return;
-    }
     msgBox(e.description() + "\n" + errorLocation(owner, routine, line), BoxIcon::Exclamation, BoxButtons::Ok,
            QStringLiteral("Application Error"));
     endProgram(1);

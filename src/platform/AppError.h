@@ -76,6 +76,11 @@ auto plainReraise(const char* owner, const char* routine, F&& body) -> decltype(
 void reportAndEnd(const AppError& e, const QString& owner, const QString& routine, int line);
 // Tells such a failure apart; set by the database layer, which knows its words.
 void setOutsideFailureTest(std::function<bool(const AppError&)> test);
+// Whether the failure is one of the surroundings.
+bool isOutsideFailure(const AppError& e);
+// Shows a failure of the surroundings as reportAndEnd does (the window loading now then does
+// not open) and answers true; false, with nothing shown, for any other failure.
+bool tellOutsideFailure(const AppError& e);
 // Shows such a failure, given its first line; set by the layer that knows what the clerk is
 // doing (a work window's look-up is told in its save's words). Without one: the first line
 // and "Please try again in a moment."
@@ -84,6 +89,9 @@ void setOutsideFailureTeller(std::function<void(const AppError&)> teller);
 // A window built and loaded by `load`: false when a failure was reported as it loaded (the
 // server away as it read what it needs). The clerk has been told, and the window is not shown.
 bool windowLoads(const std::function<void()>& load);
+// The same with the load run as the window's Form_Load handler: a failure it lets out is
+// reported as that handler's.
+bool windowLoads(const char* owner, const std::function<void()>& load);
 // While a window loads: a failure of the surroundings is told as the window's, not as an entry's.
 bool windowLoading();
 

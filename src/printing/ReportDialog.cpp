@@ -1,5 +1,6 @@
 #include "printing/ReportDialog.h"
 #include "app/Globals.h"
+#include "platform/AppError.h"
 #include "platform/DateBox.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Twips.h"
@@ -20,17 +21,21 @@ ReportDialog::ReportDialog(QWidget* parent)
     connect(this, &QDialog::finished, this, [this] { m_loaded = false; });
 }
 
-void ReportDialog::Load()
+bool ReportDialog::Load()
 {
     if (m_loaded)
-        return;
+        return true;
+    // A load that could not read what it needs (the server's date) leaves the dialog unloaded:
+    // its next showing loads it again, and it is never shown with dates nobody gave it.
     m_loaded = true;
-    Form_Load();
+    m_loaded = platform::windowLoads(metaObject()->className(), [this] { Form_Load(); });
+    return m_loaded;
 }
 
 void ReportDialog::Show()
 {
-    Load();
+    if (!Load())
+        return;
     platform::showModal(*this);
     m_loaded = false;
 }

@@ -19,9 +19,11 @@ class ReportDialog : public QDialog {
 public:
     explicit ReportDialog(QWidget* parent = nullptr);
 
-    // Loads the dialog (its Form_Load) unless it is loaded already.
-    void Load();
-    // Loads when needed and shows the dialog modally; it unloads when it closes.
+    // Loads the dialog (its Form_Load) unless it is loaded already. False when the load failed
+    // (the clerk has been told): the dialog is not to be shown, and loads again next time.
+    bool Load();
+    // Loads when needed and shows the dialog modally, only when it loaded; it unloads when it
+    // closes.
     void Show();
 
 protected:

@@ -55,7 +55,8 @@ frmReportsRange::frmReportsRange(QWidget* parent)
 
 void frmReportsRange::ShowModeless()
 {
-    Load();
+    if (!Load())
+        return;
     setModal(false);
     show();
     raise();

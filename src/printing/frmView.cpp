@@ -1,5 +1,6 @@
 #include "printing/frmView.h"
 #include "app/Globals.h"
+#include "db/Connection.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "platform/ProgramEnd.h"
@@ -150,6 +151,12 @@ void frmView::setEndDate(const QDate& date) { EndDate = printing::mdyText(date);
 void frmView::Show()
 {
     ++m_showing;
+    // The report reads the server as the window loads: with the server away the window says so
+    // once and is not opened, rather than shown and closed again.
+    if (!platform::windowLoads("frmView", [] { mdlMain::conn().reachServer(); })) {
+        Form_Unload();
+        return;
+    }
     m_loaded = false;
     platform::maximise(*this);
     platform::showModal(*this);

@@ -287,8 +287,9 @@ frmCommEntry::~frmCommEntry() = default;
 
 void frmCommEntry::Show()
 {
-    platform::handlerGuard(kind().name, "Form_Load", [&](platform::Line&) { Form_Load(); });
-    platform::showModal(*this);
+    // A window that could not load what it needs has said so and is not shown.
+    if (platform::windowLoads(kind().name, [this] { Form_Load(); }))
+        platform::showModal(*this);
 }
 
 void frmCommEntry::Form_Load()

@@ -82,7 +82,7 @@ void CashInvoicePicker::load()
 {
     if (m_kept.refuseChange())
         return;
-    date = db::serverNow().date();
+    date = mdlMain::conn().serverNow().date();
     ServerToday = date.toString("MM/dd/yyyy");
     TheresEntry = false;
     CINumber.clear();
@@ -100,7 +100,7 @@ void CashInvoicePicker::LoadCIList()
     if (m_kept.refuseChange())
         return;
     if (!date.isValid())
-        date = db::serverNow().date();
+        date = mdlMain::conn().serverNow().date();
     ClearCIList();
     const db::Recordset rs = db::openProcedure(
         mdlMain::conn(), "Pharma_CashDalvoInvoiceList", { date.toString("MM/dd/yyyy"), search.trimmed() });

@@ -12,6 +12,7 @@
 #include "returns/ReturnEntry.h"
 #include "returns/ReturnSlip.h"
 #include "returns/frmReturnCI.h"
+#include <optional>
 #include "shared/DefaultInstance.h"
 #include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
@@ -85,9 +86,12 @@ bool CashInvoiceReturn::pick(int row, QString& text)
 {
     if (m_kept.refuseChange())
         return false;
-    frmReturnCI listing;
-    platform::showModal(listing);
-    const CashInvoicePicker& chosen = listing.picker();
+    // The listing that could not load what it needs has said so and is not shown.
+    std::optional<frmReturnCI> listing;
+    if (!platform::windowLoads("frmReturnCI", [&] { listing.emplace(); }))
+        return false;
+    platform::showModal(*listing);
+    const CashInvoicePicker& chosen = listing->picker();
     if (!chosen.TheresEntry)
         return false;
     text = chosen.ItemCode;

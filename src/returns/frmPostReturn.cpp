@@ -168,8 +168,9 @@ void frmPostReturn::Show(
     m_station->HospNum = hospNum;
     m_station->CMSlip = cmSlip;
     m_station->PatientName = patientName;
-    platform::handlerGuard(kOwner, "Form_Load", [&](platform::Line&) { Form_Load(); });
-    platform::showModal(*this);
+    // A window that could not load what it needs has said so and is not shown.
+    if (platform::windowLoads(kOwner, [this] { Form_Load(); }))
+        platform::showModal(*this);
 }
 
 void frmPostReturn::Form_Load()

@@ -181,7 +181,7 @@ void frmReturnCI::cmdFindName_Click()
         c.scalar("SELECT MIN(TransDate) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = 'CASH'", { invoice }));
     {
         const QSignalBlocker quiet(dpDate);
-        dpDate->setDate(when.isValid() ? when.date() : db::serverNow().date());
+        dpDate->setDate(when.isValid() ? when.date() : mdlMain::conn().serverNow().date());
         m_picker->date = dpDate->date();
     }
     txtInvSearch->setText(invoice);

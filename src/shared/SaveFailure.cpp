@@ -157,12 +157,8 @@ void tellOutside(const platform::AppError& e)
                              platform::BoxIcon::Exclamation);
             return;
         }
-        // A look-up in a work window (a code the clerk typed, the window's next row) is told in
-        // the words its Save would use, so that the clerk reads one text for one outage.
-        if (!entries().isEmpty()) {
-            tell(e);
-            return;
-        }
+        // Met while reading (a look-up, a list, a refresh): nothing was being saved, so the
+        // outage alone is told; a save tells its own outcome.
         break;
     case db::Failure::Statement:
         break;

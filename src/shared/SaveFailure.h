@@ -28,8 +28,9 @@ void tell(const platform::AppError& e, const QString& kept = kEntryKept);
 // ("DELA CRUZ, JUAN (26001201)"); either alone when the other is empty.
 QString nameAndNumber(const QString& name, const QString& number);
 
-// Shows a failure of the desk's surroundings met outside a save (the server away, a transaction
-// of a window's own, such as a shift change or a revoke, that the server did not confirm).
+// Shows a failure of the desk's surroundings met outside a save (the server away as a window
+// loads or reads, a transaction of a window's own, such as a shift change or a revoke, that the
+// server did not confirm).
 void tellOutside(const platform::AppError& e);
 
 // The entry a work window keeps on screen while it saves it. When the server, asked again after

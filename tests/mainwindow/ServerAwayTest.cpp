@@ -2,9 +2,17 @@
 // opens a box by itself, and it closes at once, naming what is awaited.
 #include "MainWindowFixture.h"
 #include "db/Connection.h"
+#include "mainwindow/MainCommands.h"
 #include "platform/ModalDisplay.h"
+#include "printing/frmView.h"
+#include "support/DemoDesk.h"
 #include "support/PrivateServer.h"
+#include "support/ProgramFolder.h"
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +39,57 @@ protected:
         });
     }
     Rounds tried;
+
+    // What a menu command opened: each window shown (modal or beside the desk) with the dates
+    // its date boxes showed, and whether it loaded whole.
+    struct Opened {
+        QString window;
+        QList<QDate> dates;
+        bool whole = true;
+    };
+    static QList<QDate> datesOf(const QWidget& w)
+    {
+        QList<QDate> dates;
+        for (const QDateEdit* d : w.findChildren<QDateEdit*>())
+            dates << d->date();
+        return dates;
+    }
+    // Every modal window the commands open is answered at once; the report window loads its
+    // report first, as its showing does.
+    void answerEveryWindow(QList<Opened>& opened)
+    {
+        for (const char* name :
+             {"frmEntry", "frmEntryOP", "frmEmployee", "frmOxygenEntry", "frmCashEntry", "frmEntryMarkUp", "frmReturn",
+              "frmReturnCash", "frmReturnCashEntry", "frmListPosted", "frmVerification", "frmChargeSlip", "frmReports",
+              "frmReportsRange", "frmReportDateRange", "frmReportOX", "frmReportFilter", "frmView", "frmPostedDrugs",
+              "Marquel::frmListDrugs"})
+            platform::setModalHandler(name, [&opened](QDialog& d) {
+                Opened o{d.objectName(), datesOf(d)};
+                if (auto* view = qobject_cast<frmView*>(&d))
+                    o.whole = view->Form_Load();
+                opened << o;
+                return int(QDialog::Rejected);
+            });
+    }
+    // The main window over the demo hospital, every right given; a server away is found at once.
+    void openOnTheDemoDesk()
+    {
+        testsupport::openDemoDesk(conn());
+        testsupport::connectOxygenDesk();
+        rights(mdlMain::CurrentUserID, true);
+        open();
+        conn().setReconnectTries(1, 10);
+    }
+    // Windows shown beside the desk, closed again.
+    static void closeModeless(QList<Opened>& opened, const QWidget* desk)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != desk && w->isVisible() && qobject_cast<QDialog*>(w)) {
+                opened << Opened{w->objectName(), datesOf(*w)};
+                w->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 // A save whose COMMIT the server did not confirm, the server gone since and still away. The list
@@ -132,6 +191,113 @@ TEST_F(MainWindowServerAway, AWindowThatCannotLoadWhatItNeedsSaysSoAndStaysClose
         EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
         EXPECT_EQ(opened, QStringList{name});
     }
+}
+
+// With the server away, every command of the menus that opens a window or a report dialog says
+// so once, in the words of a window not opened, and leaves nothing open; none shows a date
+// nobody gave it. With the server back each opens whole, also one whose earlier load failed.
+TEST_F(MainWindowServerAway, EveryMenuCommandOpensWholeOrNotAtAll)
+{
+    if (IsSkipped())
+        return;
+    openOnTheDemoDesk();
+    const testsupport::ProgramFolder programFolder(true);
+    QList<Opened> opened;
+    answerEveryWindow(opened);
+    QStringList commands;
+    for (const mainwindow::Command& c : mainwindow::menuCommands()) {
+        QAction* item = window->menuItem(c.item);
+        if (item && item->isEnabled())
+            commands << c.item;
+    }
+    commands << "mnuDrugsInquiry";
+    ASSERT_GE(commands.size(), 30);
+
+    const QString away = db::kServerAwayText + " The window was not opened; please try again in a moment.";
+    for (const bool serverUp : {false, true}) {
+        if (serverUp)
+            privateServer().start();
+        else
+            privateServer().stopImmediately();
+        for (const QString& command : commands) {
+            SCOPED_TRACE((command + (serverUp ? ", the server back" : ", the server away")).toStdString());
+            prompts->shown.clear();
+            opened.clear();
+            prompts->allowUnscriptedOk();
+            window->menuItem(command)->trigger();
+            closeModeless(opened, window.get());
+            for (const Opened& o : opened)
+                for (const QDate& d : o.dates)
+                    EXPECT_NE(d, QDate(2000, 1, 1)) << qPrintable(o.window) << " shows a date nobody gave it";
+            // Opened whole (a window that reads nothing as it opens opens so with the server
+            // away too), or the one message and nothing open.
+            if (serverUp || !prompts->shown.isEmpty() || opened.isEmpty()) {
+                EXPECT_EQ(prompts->texts().join(" | ").toStdString(), serverUp ? std::string() : away.toStdString());
+                if (!serverUp && !prompts->shown.isEmpty())
+                    EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Exclamation);
+            }
+            if (serverUp || prompts->shown.isEmpty()) {
+                ASSERT_EQ(opened.size(), 1);
+                EXPECT_TRUE(opened.first().whole) << qPrintable(opened.first().window);
+            } else {
+                QStringList shown;
+                for (const Opened& o : opened)
+                    shown << o.window;
+                EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(", "));
+            }
+        }
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
+// With the server away, a look-up in a work window (a number, a code typed and Enter) is told
+// as the outage alone: nothing was being saved.
+TEST_F(MainWindowServerAway, ALookUpMeetingTheOutageIsToldAsTheOutageAlone)
+{
+    if (IsSkipped())
+        return;
+    openOnTheDemoDesk();
+    const struct {
+        const char* command;
+        const char* window;
+        QStringList boxes; // each typed into and Enter, in turn
+    } cases[] = {
+        {"mnuManualInPatient", "frmEntry", {"txtFind"}},
+        {"mnuManualOutPatient", "frmEntryOP", {"txtHospNum"}},
+        {"mnuEmployeesMeds", "frmEmployee", {"txtHospNum"}},
+        {"mnuCompanyIn", "frmEntryMarkUp", {"txtFind"}},
+        {"mnuCompanyOut", "frmEntryMarkUp", {"txtHospNum"}},
+        {"mnuIPOxygenEntry", "frmOxygenEntry", {"txtFind"}},
+        {"mnuAssessment", "frmCashEntry", {"txtDoctorID"}},
+        {"mnuPostInPatient", "frmReturn", {"txtFind", "txtDocCode"}},
+        {"mnuPostOutPatient", "frmReturn", {"txtFind", "txtDocCode"}},
+        {"mnuAdjustmentInPatient", "frmReturn", {"txtFind", "txtDocCode"}},
+        {"mnuAdjustmentOutPatient", "frmReturn", {"txtFind", "txtDocCode"}},
+        {"mnuReturnCash", "frmReturnCash", {"txtORNumber"}},
+    };
+    const QString away = db::kServerAwayText + " Please try again in a moment.";
+    for (const auto& c : cases) {
+        platform::setModalHandler(c.window, [&](QDialog& d) {
+            privateServer().stopImmediately();
+            for (const QString& name : c.boxes) {
+                SCOPED_TRACE((QString(c.command) + " " + name).toStdString());
+                auto* box = d.findChild<QLineEdit*>(name);
+                EXPECT_TRUE(box && box->isEnabled()) << "no box to type in";
+                if (!box || !box->isEnabled())
+                    continue;
+                prompts->shown.clear();
+                prompts->allowUnscriptedOk();
+                box->setText("455B");
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_EQ(prompts->texts().join(" | ").toStdString(), away.toStdString());
+            }
+            privateServer().start();
+            return int(QDialog::Rejected);
+        });
+        prompts->shown.clear();
+        window->menuItem(c.command)->trigger();
+    }
+    EXPECT_EQ(programEnds, 0);
 }
 
 } // namespace

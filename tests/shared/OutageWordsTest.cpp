@@ -1,6 +1,6 @@
-// A window's handler that meets the server away is told in the words the clerk reads for the
-// same outage at a save: a look-up in a work window (a code typed, the window's next row) in its
-// Save's words, a transaction of a handler (a shift change) by what it was.
+// A window's handler that meets the server away is told in the words of what the clerk is doing:
+// a look-up, in a work window or not (a code typed, the window's next row), as the outage alone,
+// never in a save's words; a transaction of a handler (a shift change) by what it was.
 #include "db/Connection.h"
 #include "platform/AppError.h"
 #include "platform/ProgramEnd.h"
@@ -22,10 +22,9 @@ TEST(OutageWords, AHandlerMeetingAnOutageIsToldInTheWordsOfWhatTheClerkIsDoing)
         QString shown;
     } cases[] = {
         {"a look-up in a work window, the server away", true, db::kServerAwayText + where,
-         "The database server cannot be reached. Nothing was saved; the entry is kept so that you can try again."},
+         "The database server cannot be reached. Please try again in a moment."},
         {"a look-up in a work window, the connection lost", true, db::kConnectionLostText + where,
-         "The connection to the database server was lost. Nothing was saved; the entry is kept so that you can try "
-         "again."},
+         "The connection to the database server was lost. Please try again in a moment."},
         {"outside a work window", false, db::kServerAwayText + where,
          "The database server cannot be reached. Please try again in a moment."},
         {"a shift change the server did not confirm", false, db::unconfirmedText("shift change") + where,
