@@ -1386,8 +1386,12 @@ TEST_P(StoppedLine, AnotherDeskSavesWithinTheLimitAndTheStoppedSaveIsStoredOnceO
     // However the test ends, a stalled line is let go and the desk's thread ends.
     const auto letGo = qScopeGuard([&] { proxy.closeStopped(); });
 
-    if (stalled || k.deskGone)
+    if (stalled || k.deskGone) {
+        // The server runs what reached it a moment after the line stopped.
+        for (int i = 0; i < 100 && k.holdsLock && locks() == 0; ++i)
+            QThread::msleep(20);
         EXPECT_EQ(locks(), k.holdsLock ? 1 : 0) << "the stopped session holds the save lock";
+    }
     const QString otherTold = saveOn(*other, "other-" + tag);
     const qint64 waited = sinceStop.elapsed();
     EXPECT_EQ(otherTold.toStdString(), "");
@@ -1500,6 +1504,8 @@ struct RefusalCase {
     // Makes the server refuse; `role`: a login of the test's without the superuser's rights.
     std::function<void(db::Connection& c, const QString& role)> refuse;
 };
+
+void PrintTo(const RefusalCase& k, std::ostream* os) { *os << k.name; }
 
 class RefusedSave : public testsupport::DeskFixture, public ::testing::WithParamInterface<RefusalCase> {};
 
