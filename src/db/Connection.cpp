@@ -160,6 +160,17 @@ platform::AppError sqliteError(int code, const QString& text)
     return sqlError(text);
 }
 
+// A batch of the save's own the server refused: a lock wait that ran out is for the clerk to try
+// again; anything else (a right missing, a trigger, a table that differs from this program's) is
+// not the clerk's to mend, and the server's words go to the log for whoever looks after it.
+platform::AppError refusal(const pg::BatchResult& r, const QString& work)
+{
+    if (pg::isLockTimeout(r.sqlState))
+        return sqlError(r.error);
+    qWarning("The database server refused a save (%s): %s", qPrintable(r.sqlState), qPrintable(r.error));
+    return sqlError(refusedText(work));
+}
+
 platform::AppError statementError(const QSqlError& e)
 {
     return sqliteError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
@@ -191,6 +202,13 @@ QString unconfirmedText(const QString& work)
 
 const QString kSaveWaitText =
     QStringLiteral("Another desk is saving. This save waits until it has finished, then goes on by itself.");
+const QString kRefusedAdvice = QStringLiteral("Please tell the person who looks after the server.");
+
+QString refusedText(const QString& work)
+{
+    return "The database server refused the " + (work.isEmpty() ? QStringLiteral("save") : work) + ". " + kRefusedAdvice;
+}
+
 const QString kNulText = QStringLiteral("A text given to the database holds a NUL character, which it cannot store.");
 
 namespace {
@@ -401,6 +419,15 @@ void Connection::openPg(const ServerSettings& server)
     pg::open(m_db, m_name, server);
     setCommandTimeout(m_commandTimeout);
     readSession();
+}
+
+void Connection::endSession(const SaveMark& session)
+{
+    if (session.process.isEmpty())
+        return;
+    scalar(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE pid = CAST(? AS "
+                          "integer) AND CAST(extract(epoch FROM backend_start) AS text) = ?"),
+           {session.process, session.sessionStart});
 }
 
 void Connection::readSession()
@@ -645,13 +672,16 @@ void Connection::beginTrans(const QString& work)
         // for should the connection break at the commit; the session that wrote it was read when
         // the connection opened) and the savepoint its first statement runs after; each result
         // is read, so a lock wait that ran out is seen.
+        // The save lock is taken through the statement that ends a holder whose line stopped
+        // in the middle of a batch, and says whether the wait is on another session.
+        static const QString saveLock = pg::lockStatement(20151);
         const auto open = [this] {
             if (m_statementWatcher)
                 m_statementWatcher(QStringLiteral("BEGIN"), {});
             return pg::runBatch(
                 m_db,
                 QList<pg::BatchStep>{{QStringLiteral("BEGIN"), {}},
-                                     {QStringLiteral("SELECT pg_advisory_xact_lock(20151)"), {}},
+                                     {saveLock, {}},
                                      {QStringLiteral("INSERT INTO dalvo.save_mark (token) VALUES (CAST($1 AS uuid)) "
                                                      "RETURNING CAST(extract(epoch FROM written) AS text)"),
                                       {m_mark.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : m_mark.token}},
@@ -681,7 +711,7 @@ void Connection::beginTrans(const QString& work)
             if (opened.broken)
                 throw lostConnection();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
-            throw sqlError(opened.error);
+            throw refusal(opened, m_document.work);
         }
         m_mark.written = m_mark.isEmpty() ? QString() : opened.lastValue;
         m_statementSavepoint = StatementSavepoint::Ready;
@@ -770,9 +800,7 @@ Connection::Outcome Connection::askOutcome(const SaveMark& mark, UnconfirmedSave
         // The desk's own session, cut off from it and never used again: ended here, its
         // transaction ends with it, committed or not. A login not allowed to end it waits.
         try {
-            scalar(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE pid = CAST(? AS "
-                                  "integer) AND CAST(extract(epoch FROM backend_start) AS text) = ?"),
-                   {mark.process, mark.sessionStart});
+            endSession(mark);
         } catch (const platform::AppError& e) {
             if (failureOf(e.description()) != Failure::Statement)
                 throw;
@@ -945,6 +973,7 @@ void Connection::reconnect()
     m_lost = true;
     m_prepared.clear();
     const int tries = g_quickReconnects > 0 ? 1 : m_reconnectTries;
+    const SaveMark earlier = m_session;
     g_reconnecting = true;
     const auto over = qScopeGuard([] { g_reconnecting = false; });
     for (int attempt = 1; attempt <= tries; ++attempt) {
@@ -958,6 +987,15 @@ void Connection::reconnect()
             m_lost = false;
             m_pushedGeneration = -1;
             m_statementSavepoint = StatementSavepoint::None;
+            // The earlier session may live on, the server unaware that its line was cut, holding
+            // the save lock in a transaction nobody will finish: ended first, so that this desk
+            // never waits on itself.
+            try {
+                endSession(earlier);
+            } catch (const platform::AppError& e) {
+                if (failureOf(e.description()) != Failure::Statement)
+                    throw;
+            }
             setCommandTimeout(m_commandTimeout);
             readSession();
             if (g_reconnectListener)
@@ -1013,7 +1051,7 @@ void Connection::commitPg()
             // A commit the server refused leaves nothing behind.
             answered();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
-            throw sqlError(committed.error);
+            throw refusal(committed, m_document.work);
         }
     }
     // The connection broke while committing: whether it did shows by the save's mark, once the

@@ -43,6 +43,10 @@ QString unconfirmedText(const QString& work);
 // Added to that text when the save's mark could not be kept on the workstation's disk: the answer
 // is told by this desk alone.
 extern const QString kNotKeptText;
+// What the clerk is told of a transaction the server refused (not a lock wait, not a lost line:
+// a right missing, a trigger, a table that differs): in the desk's words, whom to tell included.
+QString refusedText(const QString& work = QStringLiteral("save"));
+extern const QString kRefusedAdvice;
 // A value holding a NUL, refused before any statement runs with it: the server's driver cuts a
 // text there, so neither engine is given one.
 extern const QString kNulText;
@@ -294,6 +298,10 @@ private:
     // it does not change while the connection lives.
     SaveMark m_session;
     void readSession();
+    // Ends a session of this desk's that it no longer uses (cut off from it), and waits a moment
+    // for its end: its transaction ends with it and its locks are freed. A login not allowed to
+    // end it raises the statement's failure.
+    void endSession(const SaveMark& session);
     SaveMark m_mark; // the open transaction's
     UnconfirmedSave m_document; // the open transaction's note
     quint64 m_nextEntry = 0;

@@ -351,7 +351,7 @@ void Connection::migratePg()
         }
     });
     const pg::BatchResult locked =
-        pg::runBatch(m_db, QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(20152)"), kSchemaWaitText);
+        pg::runBatch(m_db, "BEGIN; " + pg::lockStatement(20152), kSchemaWaitText);
     if (locked.broken)
         throw lostConnection();
     open = true;

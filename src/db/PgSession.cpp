@@ -19,6 +19,7 @@
 #include <QUuid>
 #include <QVarLengthArray>
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <libpq-fe.h>
 #include <poll.h>
@@ -303,24 +304,78 @@ bool inFailedTransaction(const QSqlDatabase& db)
 }
 
 namespace {
+// The word lockStatement's server sends when another session holds the lock.
+constexpr char kLockHeld[] = "dalvo: the lock is held by another session";
+
+// What a batch that may wait on a lock has heard and told.
+struct LockWait {
+    bool held = false;      // the server said another session holds the lock
+    QString told;           // the words told, empty: none yet
+    PQnoticeReceiver earlier = nullptr;
+};
+
+// Takes the server's word on the lock; every other notice goes on as before.
+void lockNotice(void* arg, const PGresult* notice)
+{
+    auto* wait = static_cast<LockWait*>(arg);
+    const char* text = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+    if (text && qstrcmp(text, kLockHeld) == 0) {
+        wait->held = true;
+        return;
+    }
+    if (wait->earlier)
+        wait->earlier(nullptr, notice);
+}
+
+// Listens for the server's word while a batch runs; the receiver before it is put back after.
+class LockWord {
+public:
+    LockWord(PGconn* c, LockWait& wait)
+        : m_conn(c)
+        , m_wait(wait)
+    {
+        if (m_conn)
+            m_wait.earlier = PQsetNoticeReceiver(m_conn, lockNotice, &m_wait);
+    }
+    ~LockWord()
+    {
+        // libpq's own receiver, the only one the desk's connections have, takes no argument.
+        if (m_conn)
+            PQsetNoticeReceiver(m_conn, m_wait.earlier, nullptr);
+    }
+    LockWord(const LockWord&) = delete;
+    LockWord& operator=(const LockWord&) = delete;
+
+private:
+    PGconn* m_conn;
+    LockWait& m_wait;
+};
+
 // Waits until the server's next result is in, telling the wait listener once it has lasted more
-// than a moment. False when the line failed meanwhile (PQgetResult then reports it).
-bool awaitResult(PGconn* c, const QString& waiting, QElapsedTimer& since, bool& told)
+// than a moment: a wait on the lock in the batch's words, else the server's silence; and the
+// lock's words as soon as the server says another session holds it. False when the line failed
+// meanwhile (PQgetResult then reports it).
+bool awaitResult(PGconn* c, const QString& waiting, QElapsedTimer& since, LockWait& wait)
 {
     const int socket = PQsocket(c);
+    const auto tell = [&] {
+        const QString words = wait.held ? waiting : kServerWaitText;
+        if (words == wait.told)
+            return;
+        wait.told = words;
+        if (waitListener())
+            waitListener()(words);
+    };
     while (PQisBusy(c)) {
         const qint64 left = g_waitToldAfterMs.load() - since.elapsed();
         pollfd p{socket, POLLIN, 0};
-        const int ready = ::poll(&p, 1, told ? -1 : int(std::max<qint64>(0, left)));
+        const int ready = ::poll(&p, 1, !wait.told.isEmpty() ? -1 : int(std::max<qint64>(0, left)));
         if (ready < 0 && errno != EINTR)
             return false;
         if (ready > 0 && !PQconsumeInput(c))
             return false;
-        if (!told && since.elapsed() >= g_waitToldAfterMs.load() && PQisBusy(c)) {
-            told = true;
-            if (waitListener())
-                waitListener()(waiting);
-        }
+        if (PQisBusy(c) && (!wait.told.isEmpty() || since.elapsed() >= g_waitToldAfterMs.load()))
+            tell();
     }
     return true;
 }
@@ -334,15 +389,18 @@ BatchResult readBatch(PGconn* c, const QString& waiting, bool pipelined)
     BatchResult out;
     QElapsedTimer since;
     since.start();
-    bool told = false;
+    LockWait wait;
+    std::optional<LockWord> word;
+    if (!waiting.isEmpty())
+        word.emplace(c, wait);
     const auto untold = qScopeGuard([&] {
-        if (told && waitListener())
+        if (!wait.told.isEmpty() && waitListener())
             waitListener()(QString());
     });
     int ends = 0;
     for (;;) {
         if (!waiting.isEmpty())
-            awaitResult(c, waiting, since, told);
+            awaitResult(c, waiting, since, wait);
         PGresult* r = PQgetResult(c);
         if (!r) {
             // In a pipeline each statement's end; the sync ends the batch.
@@ -384,6 +442,63 @@ BatchResult notSent(const QSqlDatabase& db, PGconn* c)
     return out;
 }
 } // namespace
+
+QString lockStatement(int key)
+{
+    // A holder stopped between its statements' Execute and the batch's Sync is 'active',
+    // reading (ClientRead), and its query_start is when its last message arrived: the silence
+    // limit (idle_in_transaction_session_timeout, which such a session escapes) ends it. The
+    // lock is waited for in slices, so that one stopped while this desk waits is seen; the
+    // desk's own lock_timeout still ends the wait, with the server's lock timeout error.
+    return QStringLiteral(R"SQL(DO $$
+DECLARE
+  kept text;
+  silence interval;
+  patience bigint;
+  deadline timestamptz;
+  slice bigint;
+BEGIN
+  IF pg_try_advisory_xact_lock(%1) THEN
+    RETURN;
+  END IF;
+  RAISE WARNING USING MESSAGE = '%2', ERRCODE = 'lock_not_available';
+  kept := current_setting('lock_timeout');
+  silence := (SELECT CAST(setting AS bigint) FROM pg_settings
+              WHERE name = 'idle_in_transaction_session_timeout') * interval '1 ms';
+  patience := (SELECT CAST(setting AS bigint) FROM pg_settings WHERE name = 'lock_timeout');
+  deadline := CASE WHEN patience > 0 THEN clock_timestamp() + patience * interval '1 ms' END;
+  LOOP
+    IF silence > interval '0' THEN
+      BEGIN
+        PERFORM pg_terminate_backend(a.pid, 1000)
+          FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid
+          WHERE l.locktype = 'advisory' AND l.granted AND l.classid = 0 AND l.objid = %1 AND l.objsubid = 1
+            AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
+            AND a.pid <> pg_backend_pid() AND a.state = 'active' AND a.wait_event = 'ClientRead'
+            AND a.query_start < clock_timestamp() - silence;
+      EXCEPTION WHEN insufficient_privilege THEN
+        NULL;
+      END;
+    END IF;
+    slice := 500;
+    IF deadline IS NOT NULL THEN
+      slice := least(slice, greatest(1, CAST(ceil(extract(epoch FROM deadline - clock_timestamp()) * 1000) AS bigint)));
+    END IF;
+    BEGIN
+      PERFORM set_config('lock_timeout', CAST(slice AS text), true);
+      PERFORM pg_advisory_xact_lock(%1);
+      PERFORM set_config('lock_timeout', kept, true);
+      RETURN;
+    EXCEPTION WHEN lock_not_available THEN
+      IF deadline IS NOT NULL AND clock_timestamp() >= deadline THEN
+        RAISE;
+      END IF;
+    END;
+  END LOOP;
+END $$)SQL")
+        .arg(key)
+        .arg(QLatin1String(kLockHeld));
+}
 
 BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting)
 {

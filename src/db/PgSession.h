@@ -73,6 +73,13 @@ bool isConnectionFailure(const QSqlError& e);
 // The same, told by the failure's code alone (none: the line failed).
 bool isConnectionFailure(const QString& sqlState);
 
+// The statement that takes a lock of the transaction, named by its key (the save lock, the
+// upgrade lock). Free, it is taken at once. Held, the server first tells the desk so (a wait on
+// another desk, not on a silent server), then waits for it until the session's lock_timeout,
+// ending meanwhile a holder whose line stopped in the middle of a batch: such a session reads
+// the rest of its batch for ever, and no timeout of the server's own applies to it.
+QString lockStatement(int key);
+
 // What a batch of statements gave, every result read: the driver's own query reports only
 // the first, so a later statement's failure would go unseen.
 struct BatchResult {
@@ -82,8 +89,9 @@ struct BatchResult {
     QString error;        // the first failure's message as the desk shows it
     QString lastValue;    // the first field of the last row returned
 };
-// `waiting`: what the clerk is told (db::setWaitListener) should the batch wait on another desk
-// for more than a moment.
+// `waiting`: what the clerk is told (db::setWaitListener) should the batch wait for more than a
+// moment on a lock another session holds (lockStatement says so); a wait with no such word from
+// the server is the server's silence, told as kServerWaitText.
 BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting = {});
 // One statement of a batch whose values go bound ($1, $2, ...; as text, typed by the statement).
 struct BatchStep {

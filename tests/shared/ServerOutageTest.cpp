@@ -4,6 +4,7 @@
 #include "components/Session.h"
 #include "db/AwaitedSaves.h"
 #include "db/Connection.h"
+#include "db/ServerWait.h"
 #include "mainwindow/frmPharma.h"
 #include "shared/clsCashInfo.h"
 #include "support/AwaitedMarks.h"
@@ -14,21 +15,26 @@
 #include "shared/SaveFailure.h"
 #include "support/DeskFixture.h"
 #include "support/PrivateServer.h"
+#include "support/RefusingTrigger.h"
 #include "support/TcpProxy.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUuid>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -1261,6 +1267,207 @@ INSTANTIATE_TEST_SUITE_P(ServerOutage, VanishedDesk,
                                     (info.param.shippedLimit ? "_ShippedLimit" : "_ShortLimit");
                          });
 
+// A desk's line that stops in the middle of one of a save's two batches, between two of its
+// statements or before its Sync: stalled (nothing more passes either way), or cut (the desk sees
+// its line broken while the server's end stays open and silent), with the desk alive or gone
+// (killed while it waits). Another desk's save waiting on the save lock goes through within about
+// the silence limit of the stop; the stopped save is on the server once or not at all, never in
+// part; and a desk that comes back saves again without waiting on its own earlier session.
+enum class Batch { Opening, Commit };
+struct StopCase {
+    Batch batch;
+    int executes; // the stop follows the batch's n-th statement (the last: before its Sync)
+    const char* after;
+    testsupport::TcpProxy::Stop how;
+    bool deskGone;
+    bool holdsLock; // the stopped session then holds the save lock
+};
+
+std::string stopCaseName(const StopCase& k)
+{
+    std::string name = std::string(k.batch == Batch::Opening ? "Opening" : "Commit") + "BatchAfter" + k.after;
+    name += k.how == testsupport::TcpProxy::Stop::Stall ? "_Stalled" : "_Cut";
+    return name + (k.deskGone ? "_DeskGone" : "_DeskAlive");
+}
+
+void PrintTo(const StopCase& k, std::ostream* os) { *os << stopCaseName(k); }
+
+std::vector<StopCase> allStopCases()
+{
+    using Stop = testsupport::TcpProxy::Stop;
+    struct Point {
+        Batch batch;
+        int executes;
+        const char* after;
+        bool holdsLock;
+    };
+    // After its COMMIT ran, the server has committed the save and freed the lock, though the
+    // batch's Sync never came.
+    const Point points[] = {{Batch::Opening, 1, "Begin", false}, {Batch::Opening, 2, "TheLock", true},
+                            {Batch::Opening, 3, "TheMark", true}, {Batch::Opening, 4, "TheSavepoint", true},
+                            {Batch::Commit, 1, "TheUpdate", true}, {Batch::Commit, 2, "TheCommit", false}};
+    std::vector<StopCase> cases;
+    for (const Point& p : points) {
+        cases.push_back({p.batch, p.executes, p.after, Stop::Stall, false, p.holdsLock});
+        cases.push_back({p.batch, p.executes, p.after, Stop::Cut, false, p.holdsLock});
+        // A desk killed is gone from its line however the line stopped: the server's end stays
+        // open and silent.
+        cases.push_back({p.batch, p.executes, p.after, Stop::Stall, true, p.holdsLock});
+    }
+    return cases;
+}
+
+// A save that notes what it took, so that its commit batch writes it into the server's mark.
+QString noteAndSave(db::Connection& c, const QString& tag)
+{
+    try {
+        c.noteEntry(1, tag, "the charges of " + tag);
+        db::Transaction t(c);
+        c.noteDocument("charge slip", tag, "the patient's posted list");
+        writeTagged(c, tag, "ITM1", tag);
+        t.commit();
+        return {};
+    } catch (const platform::AppError& e) {
+        return e.description();
+    }
+}
+
+class StoppedLine : public ServerOutage, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedLine, AnotherDeskSavesWithinTheLimitAndTheStoppedSaveIsStoredOnceOrNotAtAll)
+{
+    const StopCase k = GetParam();
+    const bool stalled = k.how == testsupport::TcpProxy::Stop::Stall;
+    const std::chrono::seconds shipped = db::pg::silenceLimit();
+    db::pg::setSilenceLimit(std::chrono::seconds(3));
+    const auto restore = qScopeGuard([shipped] { db::pg::setSilenceLimit(shipped); });
+    const qint64 limitMs = 3000;
+    // The other desk's sessions take the short limit: it is theirs that judges a stopped holder.
+    auto other = testsupport::secondConnection(conn());
+    other->setCommandTimeout(120);
+    auto aside = testsupport::secondConnection(conn());
+    const auto locks = [&] {
+        return aside->scalar("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 20151 AND granted").toInt();
+    };
+
+    testsupport::TcpProxy proxy(server->socketFile());
+    const QString proxied = throughProxy(conn(), proxy);
+    const QString tag = QString::fromStdString(stopCaseName(k));
+    proxy.stopAt(k.batch == Batch::Opening ? "BEGIN" : "UPDATE dalvo.save_mark", k.executes, k.how);
+
+    QElapsedTimer sinceStop;
+    std::future<std::pair<QString, qint64>> alive;
+    QProcess gone;
+    QTemporaryDir goneSettings;
+    if (k.deskGone) {
+        gone.start(DALVO_CUT_DESK, {proxied, goneSettings.path(), tag});
+        ASSERT_TRUE(proxy.waitStopped(std::chrono::seconds(60))) << gone.readAllStandardError().toStdString();
+        sinceStop.start();
+        gone.kill();
+        ASSERT_TRUE(gone.waitForFinished(10000));
+    } else {
+        // The desk's save (and, told that nothing was saved, its save again), in a thread of its
+        // own; with the time its last save took.
+        alive = std::async(std::launch::async, [&] {
+            auto desk = db::Connection::openConnectionString(proxied);
+            desk->setReconnectTries(3, 200);
+            QElapsedTimer took;
+            took.start();
+            QString told = noteAndSave(*desk, tag);
+            if (told == db::kConnectionLostText) {
+                took.start();
+                told = noteAndSave(*desk, tag);
+            }
+            return std::make_pair(told, took.elapsed());
+        });
+        ASSERT_TRUE(proxy.waitStopped(std::chrono::seconds(60)));
+        sinceStop.start();
+    }
+    // However the test ends, a stalled line is let go and the desk's thread ends.
+    const auto letGo = qScopeGuard([&] { proxy.closeStopped(); });
+
+    if (stalled || k.deskGone) {
+        // The server runs what reached it a moment after the line stopped.
+        for (int i = 0; i < 100 && k.holdsLock && locks() == 0; ++i)
+            QThread::msleep(20);
+        EXPECT_EQ(locks(), k.holdsLock ? 1 : 0) << "the stopped session holds the save lock";
+    }
+    const QString otherTold = saveOn(*other, "other-" + tag);
+    const qint64 waited = sinceStop.elapsed();
+    EXPECT_EQ(otherTold.toStdString(), "");
+    EXPECT_LT(waited, limitMs + 2000) << "the other desk's save went through within the limit of the stop";
+    EXPECT_EQ(left("other-" + tag, *aside), std::make_pair(1, 1));
+
+    int expected = 1;
+    if (k.deskGone) {
+        // Gone: committed only when its COMMIT reached the server.
+        expected = k.batch == Batch::Commit && k.executes == 2 ? 1 : 0;
+        EXPECT_EQ(aside->scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = ?", {tag}).toInt(), expected);
+        EXPECT_EQ(aside->scalar("SELECT COUNT(*) FROM dalvo.save_mark WHERE number = ?", {tag}).toInt(), expected)
+            << "its mark goes with its line, or neither";
+    } else {
+        QElapsedTimer released;
+        released.start();
+        proxy.closeStopped();
+        ASSERT_EQ(alive.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        const auto [told, took] = alive.get();
+        EXPECT_EQ(told.toStdString(), "") << "saved, at once or again once back";
+        // Back on a new line, the desk never waits on the session it left.
+        EXPECT_LT(stalled ? released.elapsed() : took, limitMs) << "waited on itself";
+        EXPECT_EQ(left(tag, *aside), std::make_pair(1, 1)) << "on the server once";
+    }
+    EXPECT_EQ(locks(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerOutage, StoppedLine, ::testing::ValuesIn(allStopCases()),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return stopCaseName(info.param); });
+
+// What a desk waiting in its opening batch is told: another desk only when the server said that
+// another session holds the save lock; a line that stalled is the server's silence.
+TEST_F(ServerOutage, AWaitIsToldAsAnotherDeskOnlyWhenTheServerSaysSo)
+{
+    std::mutex mutex;
+    QStringList waits;
+    db::setWaitListener([&](const QString& text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        waits << text;
+    });
+    const auto noListener = qScopeGuard([] { db::setWaitListener({}); });
+    const auto toldAfter = qScopeGuard([before = db::waitToldAfter()] { db::setWaitToldAfter(before); });
+    db::setWaitToldAfter(std::chrono::milliseconds(300));
+    const auto heard = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return waits;
+    };
+    for (const bool lockHeld : {false, true}) {
+        SCOPED_TRACE(lockHeld ? "the save lock held by another desk" : "the line stalled");
+        waits.clear();
+        testsupport::TcpProxy proxy(server->socketFile());
+        auto holder = testsupport::secondConnection(conn());
+        if (lockHeld)
+            holder->beginTrans();
+        else
+            proxy.stopAt("BEGIN", 1, testsupport::TcpProxy::Stop::Stall);
+        const QString proxied = throughProxy(conn(), proxy);
+        std::future<QString> saved = std::async(std::launch::async, [&] {
+            auto desk = db::Connection::openConnectionString(proxied);
+            desk->setCommandTimeout(120);
+            desk->setReconnectTries(3, 200);
+            return saveOn(*desk, lockHeld ? "behind a desk" : "stalled");
+        });
+        const auto letGo = qScopeGuard([&] { proxy.closeStopped(); });
+        QThread::msleep(1500);
+        EXPECT_EQ(heard(), QStringList{lockHeld ? db::kSaveWaitText : db::kServerWaitText});
+        if (lockHeld)
+            holder->rollbackTrans();
+        else
+            proxy.closeStopped();
+        ASSERT_EQ(saved.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(saved.get().toStdString(), "");
+        EXPECT_EQ(heard(), QStringList({lockHeld ? db::kSaveWaitText : db::kServerWaitText, QString()}));
+    }
+}
+
 // Another desk holding the save lock past this desk's lock timeout: on either engine.
 class SaveLockWait : public testsupport::DeskFixture {};
 
@@ -1288,5 +1495,76 @@ TEST_F(SaveLockWait, ALockHeldPastTheTimeoutIsBusyThenTheSaveWorks)
     EXPECT_EQ(released.posted, Posted::Saved) << qPrintable(released.box);
     EXPECT_EQ(left("held"), std::make_pair(1, 1));
 }
+
+// A save the server refuses in its opening batch or its commit batch (a trigger, a right
+// missing, a column missing): the clerk reads the desk's words, naming no table or column, each
+// sentence ended; nothing of the save is left. The server's own words go to the desk's log.
+struct RefusalCase {
+    const char* name;
+    // Makes the server refuse; `role`: a login of the test's without the superuser's rights.
+    std::function<void(db::Connection& c, const QString& role)> refuse;
+};
+
+void PrintTo(const RefusalCase& k, std::ostream* os) { *os << k.name; }
+
+class RefusedSave : public testsupport::DeskFixture, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedSave, IsToldInTheDesksWords)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "the batches of a save on the server";
+    mdlMain::ClientName = "JEM_old";
+    prompts->allowUnscriptedOk();
+    // A role of the test's own, with every right a desk uses; a case takes one away.
+    const QString role = "dalvo_clerk_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    auto admin = testsupport::secondConnection(conn());
+    admin->execute("CREATE ROLE " + role);
+    const auto dropRole = qScopeGuard([&] {
+        try {
+            conn().execute("RESET ROLE");
+            admin->execute("DROP OWNED BY " + role);
+            admin->execute("DROP ROLE " + role);
+        } catch (const platform::AppError&) {
+        }
+    });
+    QStringList schemas{"dalvo", "public"};
+    for (const QString& name : db::databaseNames())
+        schemas << db::pg::schemaOf(name);
+    admin->execute("GRANT USAGE ON SCHEMA " + schemas.join(", ") + " TO " + role);
+    admin->execute("GRANT ALL ON ALL TABLES IN SCHEMA " + schemas.join(", ") + " TO " + role);
+    admin->execute("GRANT ALL ON ALL SEQUENCES IN SCHEMA " + schemas.join(", ") + " TO " + role);
+    conn().execute("SET ROLE " + role);
+    const QString tag = GetParam().name;
+    EXPECT_EQ(save(*prompts, tag + " before").box, "") << "saves with the role's rights";
+    GetParam().refuse(*admin, role);
+    const int marks = admin->scalar("SELECT COUNT(*) FROM dalvo.save_mark").toInt();
+    const Outcome refused = save(*prompts, tag);
+    EXPECT_EQ(refused.posted, Posted::Failed);
+    EXPECT_EQ(refused.box.toStdString(),
+              "The database server refused the save. Nothing was saved; the entry is kept so that you can try again. "
+              "Please tell the person who looks after the server.");
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_EQ(left(tag), std::make_pair(0, 0));
+    EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM dalvo.save_mark").toInt(), marks) << "no mark of it left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerOutage, RefusedSave,
+    ::testing::Values(
+        RefusalCase{"OpeningBatchTrigger",
+                    [](db::Connection& c, const QString&) { refuseWrites(c, "dalvo.save_mark", "INSERT", "the mark refused"); }},
+        RefusalCase{"OpeningBatchRightMissing",
+                    [](db::Connection& c, const QString& role) { c.execute("REVOKE INSERT ON dalvo.save_mark FROM " + role); }},
+        RefusalCase{"OpeningBatchColumnMissing",
+                    [](db::Connection& c, const QString&) {
+                        c.execute("ALTER TABLE dalvo.save_mark DROP COLUMN written CASCADE");
+                    }},
+        RefusalCase{"CommitBatchTrigger",
+                    [](db::Connection& c, const QString&) { refuseWrites(c, "dalvo.save_mark", "UPDATE", "the mark refused"); }},
+        RefusalCase{"CommitBatchRightMissing",
+                    [](db::Connection& c, const QString& role) { c.execute("REVOKE UPDATE ON dalvo.save_mark FROM " + role); }},
+        RefusalCase{"CommitBatchColumnMissing",
+                    [](db::Connection& c, const QString&) { c.execute("ALTER TABLE dalvo.save_mark DROP COLUMN document"); }}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
