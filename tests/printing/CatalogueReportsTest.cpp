@@ -191,8 +191,8 @@ TEST_F(CatalogueReportsTest, VerificationOfACashAssessmentListsItsLines)
         text << page.plainText();
     const QString all = text.join('\n');
     view.Form_Unload();
-    for (const QString& shown : {"Cash Assessment", "DISPOSABLE SYRINGE", "GAUZE PAD", "O'NEIL, TERESA", "90.00", "Lines:  2"})
-        EXPECT_TRUE(all.contains(shown)) << shown.toStdString() << "\n" << all.toStdString();
+    for (const char* shown : {"Cash Assessment", "DISPOSABLE SYRINGE", "GAUZE PAD", "O'NEIL, TERESA", "90.00", "Lines:  2"})
+        EXPECT_TRUE(all.contains(shown)) << shown << "\n" << all.toStdString();
     EXPECT_FALSE(all.contains("35.00")) << all.toStdString();
     const QStringList lines = all.split('\n');
     const auto grand = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("GRAND TOTAL"); });

@@ -35,11 +35,6 @@ const QVariant shift2 = QVariant::fromValue<short>(2);
 
 Values hosp() { return {{"HOSPITALNAME", HN}, {"HOSPITALADDRESS", HA}}; }
 Values range() { return {{"@STARTDATE", RD}, {"@ENDDATE", ED}}; }
-Values operator+(Values a, const Values& b)
-{
-    a += b;
-    return a;
-}
 
 QList<Expected> expectedCatalogue()
 {

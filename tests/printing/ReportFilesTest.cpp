@@ -307,7 +307,7 @@ TEST_F(ReportFilesTest, MemoSlipsListTheMemosLines)
     mdlMain::AppendCM("0001", "CM0007", "COTTON BALLS", 1, 12.25, "C0040C", 0, "1001");
     mdlMain::AppendCM("0001", "CM0008", "OTHER MEMO", 1, 5, "C0040C", 0, "1001");
     exec("UPDATE tbPharmaCMPrint SET Remarks = ? WHERE RefNum = ?", {"Wrong size", "CM0007"});
-    for (const QString& file : {"CMSlip.rpt", "AdjustSlip.rpt", "OPDCMSlip.rpt", "OPDAdjustSlip.rpt"}) {
+    for (const char* file : {"CMSlip.rpt", "AdjustSlip.rpt", "OPDCMSlip.rpt", "OPDAdjustSlip.rpt"}) {
         const QString path = mdlMain::GetReportPath(file);
         mdlMain::CheckReportFile(path);
         std::shared_ptr<Report> report = Report::open(path);
@@ -318,7 +318,7 @@ TEST_F(ReportFilesTest, MemoSlipsListTheMemosLines)
         const QString text = report->render().pages[0].plainText();
         EXPECT_TRUE(text.contains("C0042C  GAUZE PAD 4X4  3  25.50\nC0040C  COTTON BALLS  1  12.25\n"
                                   "Reason:  Wrong size  TOTAL  37.75\nEncoded by:  DELA CRUZ, JUAN  Received by:"))
-            << file.toStdString() << "\n" << text.toStdString();
+            << file << "\n" << text.toStdString();
     }
 }
 

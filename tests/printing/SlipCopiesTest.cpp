@@ -32,7 +32,7 @@ TEST_F(SlipCopiesTest, DialogStoresOnlyAWholeNumberOfCopies)
         EXPECT_EQ(dlg.windowTitle(), "Charge Slip");
         EXPECT_EQ(dlg.txtCopies->text(), "1");
         EXPECT_EQ(dlg.txtCopies->maxLength(), 2);
-        for (const QString& typed : {"a", "", "0", ".5"}) {
+        for (const char* typed : {"a", "", "0", ".5"}) {
             dlg.txtCopies->setText(typed);
             prompts->answer(platform::BoxAnswer::Ok);
             dlg.cmdOK->click();
@@ -40,7 +40,7 @@ TEST_F(SlipCopiesTest, DialogStoresOnlyAWholeNumberOfCopies)
             EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Critical);
             EXPECT_EQ(prompts->last().title, "Dalvo Vuzerevoze");
             EXPECT_EQ(dlg.result(), 0);
-            EXPECT_EQ(stored(), "<absent>") << typed.toStdString();
+            EXPECT_EQ(stored(), "<absent>") << typed;
         }
         dlg.txtCopies->setText(" 4");
         dlg.cmdOK->click();

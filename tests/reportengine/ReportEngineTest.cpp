@@ -161,7 +161,7 @@ TEST_F(ReportEngineTest, TablesFollowTheirLocationAndNeedALogOn)
         }
     }
 
-    setConnectionResolver([](const LogOnInfo& l) -> db::Connection* { return nullptr; });
+    setConnectionResolver([](const LogOnInfo&) -> db::Connection* { return nullptr; });
     r->tables()[1].setLocation("INVENTORY.dbo.tbHosp");
     try {
         r->render();
