@@ -137,9 +137,9 @@ bool setAside(int dir, const QByteArray& name, Unread why = Unread::Damaged)
 }
 
 // The settings folder, and the marks' folder in it opened without following a link: made the
-// user's alone when missing, tightened when found looser. A link (or anything but a folder of
-// the user's) in the marks' folder's place is set aside and told, the place it points to never
-// written, read or changed, and a folder made in its place. -1 when there is none.
+// user's alone when missing, tightened when found looser. A link in the marks' folder's place is
+// set aside and told, the place it points to never written, read or changed, and a folder made
+// in its place. -1 when there is none (anything else in its place is left as it is).
 int openFolder()
 {
     if (!platform::createOwnerOnlyFolder(settingsFolder()))
@@ -150,9 +150,7 @@ int openFolder()
         const int dir = platform::openOwnerOnlyFolder(folder());
         if (dir >= 0)
             return dir;
-        const int why = errno;
-        if ((why != ELOOP && why != ENOTDIR && why != EPERM) ||
-            !setAside(AT_FDCWD, path, why == ELOOP ? Unread::FolderLinked : Unread::Damaged))
+        if (errno != ELOOP || !setAside(AT_FDCWD, path, Unread::FolderLinked))
             return -1;
     }
     return -1;
