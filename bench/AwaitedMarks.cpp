@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -104,6 +105,14 @@ Round desks(const QString& program, const QString& server, const QString& settin
     return r;
 }
 
+// The machine's load as the system counts it (runnable tasks, averaged over 1, 5 and 15 minutes):
+// a ratio means little without it on a shared machine.
+QString load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("unknown");
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -129,8 +138,8 @@ int main(int argc, char** argv)
     }
     const QString disk = onDisk.filePath("settings");
     const QString memory = inMemory.filePath("settings");
-    std::printf("marks on the disk in %s, on tmpfs in %s\n%-52s %9s %9s %9s\n", qPrintable(disk), qPrintable(memory),
-                "measure (ms)", "min", "median", "max");
+    std::printf("marks on the disk in %s, on tmpfs in %s; load %s\n%-52s %9s %9s %9s\n", qPrintable(disk), qPrintable(memory),
+                qPrintable(load()), "measure (ms)", "min", "median", "max");
 
     // One synced write of a new small file, and its removal: what one fsync costs on this disk.
     QDir().mkpath(disk);
@@ -194,14 +203,16 @@ int main(int argc, char** argv)
     const int seconds = std::max(1, named.value("--seconds", "30").toInt());
     const int rounds = std::max(1, named.value("--rounds", "2").toInt());
     std::printf("\n%d desks of one workstation saving at once, %d s a round, disk and tmpfs in turn\n", count, seconds);
-    std::printf("%-8s %-6s %10s %10s %10s %7s\n", "round", "marks", "saves/s", "median ms", "p99 ms", "errors");
+    std::printf("%-8s %-6s %10s %10s %10s %7s  %s\n", "round", "marks", "saves/s", "median ms", "p99 ms", "errors",
+                "load after (1, 5, 15 min)");
     QList<double> ratios;
     for (int r = 1; r <= rounds; ++r) {
         Round byMarks[2];
-        for (const bool onTheDisk : {true, false}) {
+        // Each pair in turn starts with the other, so that neither always meets the machine first.
+        for (const bool onTheDisk : {r % 2 == 1, r % 2 == 0}) {
             const Round got = desks(app.applicationFilePath(), server, onTheDisk ? disk : memory, count, seconds);
-            std::printf("%-8d %-6s %10.1f %10.2f %10.2f %7d\n", r, onTheDisk ? "disk" : "tmpfs", got.rate, got.median,
-                        got.p99, got.errors);
+            std::printf("%-8d %-6s %10.1f %10.2f %10.2f %7d  %s\n", r, onTheDisk ? "disk" : "tmpfs", got.rate, got.median,
+                        got.p99, got.errors, qPrintable(load()));
             std::fflush(stdout);
             byMarks[onTheDisk ? 0 : 1] = got;
         }

@@ -22,9 +22,12 @@ QString folder();
 // desk signs in.
 QString file();
 
-// A desk's hold on the marks it keeps: a lock the system frees when the program ends, however it
-// ends. A mark whose desk still lives is never taken up by another: that desk answers for it (and
-// its COMMIT may still be under way).
+// A desk's hold on the marks it keeps: a holder file locked for as long as the desk runs (the
+// system frees the lock when the program ends, however it ends), and a lock on each of its
+// slots. A mark is taken up by another desk only when its slot's lock and its holder's are both
+// won on the files really at their places: a mark whose desk still lives is never taken (that
+// desk answers for it, and its COMMIT may still be under way). Neither a holder nor a slot is
+// ever in its place unlocked: each is made and locked under a name of its own first.
 class Holder {
 public:
     Holder() = default;
@@ -32,19 +35,30 @@ public:
     Holder(const Holder&) = delete;
     Holder& operator=(const Holder&) = delete;
     QString id() const { return m_id; }
-    // Made under the file's lock, so that no other desk ever sees its marks without it.
+    // Its holder file in place and locked, and its marks' folder open; one found removed or
+    // replaced (a desk never sees its own go) is made again, under the same name, so that the
+    // desk's marks stay its own.
     bool ready();
 
 private:
     friend bool keep(const QJsonObject& mark, Holder& holder);
     friend void forget(const QString& token, Holder& holder);
     friend QList<QJsonObject> takeUp(const QString& server, Holder& holder);
-    QString newSlot(); // the path of a slot not made yet
+    // A slot of this desk's: its file's name in the folder, and the file held open and locked.
+    // Writable: one of its own, rewritten in place; else one taken up, removed once answered.
+    struct Slot {
+        QString name;
+        int fd = -1;
+        bool writable = true;
+    };
+    QString newSlot(); // the name of a slot not made yet
+    void dropFree();   // lets go of the free slots (removed from the folder)
     QString m_id;
-    QString m_path;
+    QString m_path;    // the holder file
     int m_fd = -1;
-    QHash<QString, QString> m_busy; // the token of each mark kept, and its slot's path
-    QStringList m_free;             // the paths of slots made and free for the next mark
+    int m_folder = -1; // the marks' folder the slots are in, held open
+    QHash<QString, Slot> m_busy; // the slot of each mark kept, by its token
+    QList<Slot> m_free;          // the slots made and free for the next mark
     int m_slots = 0;
 };
 
@@ -62,5 +76,9 @@ QList<QJsonObject> takeUp(const QString& server, Holder& holder);
 void setNoticeListener(std::function<void(const QString& text)> listener);
 bool hasNotices();
 void tellNotices();
+
+// Tests only: run between the making of a holder file or a slot and its lock, to widen that
+// moment. Empty: none.
+void setBeforeLockHook(std::function<void()> hook);
 
 } // namespace db::awaitedsaves

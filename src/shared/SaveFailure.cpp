@@ -43,6 +43,28 @@ QString wentThroughText(const db::UnconfirmedSave& save, bool named)
     return QStringLiteral("The earlier save went through: it is saved. It was not saved again.");
 }
 
+// When a save was made, by the workstation's clock, as the clerk reads a date and a time.
+QString madeOn(const db::UnconfirmedSave& save)
+{
+    return save.when.isValid() ? save.when.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+QString madeAt(const db::UnconfirmedSave& save)
+{
+    return save.when.isValid() ? save.when.toString(QStringLiteral("h:mm AP")) : QString();
+}
+
+// A save named by when it was made and what it held (" It was made on 11/14/2026 at 10:32 AM and
+// held GAUZE PAD (4); COTTON BALLS (2)."), so that the clerk knows which entry it was; empty
+// when neither is known.
+QString madeAndHeld(const db::UnconfirmedSave& save)
+{
+    if (!save.when.isValid() && save.contents.isEmpty())
+        return {};
+    return QStringLiteral(" It was") + (save.when.isValid() ? " made on " + madeOn(save) + " at " + madeAt(save) : QString()) +
+           (save.when.isValid() && !save.contents.isEmpty() ? QStringLiteral(" and") : QString()) +
+           (save.contents.isEmpty() ? QString() : " held " + save.contents) + ".";
+}
+
 // A save the server confirmed after the desk had said it could not: told, and the window that
 // kept its entry cleared as after its own save while it still holds that entry. Answers
 // whether it was cleared.
@@ -68,7 +90,7 @@ void reopen(const db::UnconfirmedSave& save, const KeptEntry* saving)
     KeptEntry* entry = save.entry && !save.carried ? entries().value(save.entry) : nullptr;
     if (!entry) {
         if (save.entry || !save.label.isEmpty())
-            platform::msgBox(closedUnsavedText(save.label), platform::BoxIcon::Exclamation);
+            platform::msgBox(closedUnsavedText(save), platform::BoxIcon::Exclamation);
         else
             platform::msgBox("The earlier " + save.work + " did not go through: nothing of it was saved. Please " +
                                  (save.work == QLatin1String("save") ? "save it" : "do it") + " again.",
@@ -236,13 +258,9 @@ QString unanswerableText(const db::UnconfirmedSave& save)
     if (isSave && !save.label.isEmpty())
         what += " of " + save.label;
     QString text = "The database server can no longer tell whether " + what +
-                   " went through: it keeps its record of a save for a month only.";
-    const QString date = save.when.isValid() ? save.when.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-    const QString time = save.when.isValid() ? save.when.toString(QStringLiteral("h:mm AP")) : QString();
-    if (save.when.isValid() || !save.contents.isEmpty())
-        text += QStringLiteral(" It was") + (save.when.isValid() ? " made on " + date + " at " + time : QString()) +
-                (save.when.isValid() && !save.contents.isEmpty() ? QStringLiteral(" and") : QString()) +
-                (save.contents.isEmpty() ? QString() : " held " + save.contents) + ".";
+                   " went through: it keeps its record of a save for a month only." + madeAndHeld(save);
+    const QString date = madeOn(save);
+    const QString time = madeAt(save);
     QString look = save.where.isEmpty() ? (isSave ? QStringLiteral("check whether it was saved")
                                                   : QStringLiteral("check whether it was done"))
                                         : "check " + save.where;
@@ -273,11 +291,11 @@ QString linesHeld(const QList<std::pair<QString, double>>& lines)
     return named.join(QStringLiteral("; "));
 }
 
-QString closedUnsavedText(const QString& label)
+QString closedUnsavedText(const db::UnconfirmedSave& save)
 {
-    return "The earlier save of " + (label.isEmpty() ? QStringLiteral("an entry") : label) +
-           " did not go through: nothing of it was saved. Its window was closed meanwhile, so it must be entered "
-           "again.";
+    return "The earlier save of " + (save.label.isEmpty() ? QStringLiteral("an entry") : save.label) +
+           " did not go through: nothing of it was saved." + madeAndHeld(save) +
+           " Its window was closed meanwhile, so it must be entered again.";
 }
 
 void KeptEntry::hold(bool held)

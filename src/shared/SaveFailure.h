@@ -92,8 +92,9 @@ inline const QString kReopenedText = QStringLiteral(
     "save it.");
 
 // Told when the server answers that nothing of a save was saved whose window was closed while
-// it waited for that answer: the entry must be entered again.
-QString closedUnsavedText(const QString& label);
+// it waited for that answer: the entry must be entered again, and is named by when it was made
+// and what it held, as the clerk cannot see it any more.
+QString closedUnsavedText(const db::UnconfirmedSave& save);
 
 // Told when the server can no longer answer for a save it did not confirm (it keeps the marks of
 // saves a month only): whether it went through is unknown, and where to look before the entry

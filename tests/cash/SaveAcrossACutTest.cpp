@@ -8,6 +8,7 @@
 #include "cash/frmProcessCashEntry.h"
 #include "reportengine/Report.h"
 #include "shared/SaveFailure.h"
+#include "support/AwaitedMarks.h"
 #include "support/PrivateServer.h"
 #include "platform/WorkWindow.h"
 #include "support/ProgramFolder.h"
@@ -282,6 +283,7 @@ TEST_F(CashAcrossACut, AHeldAssessmentWhoseWindowWasClosedIsToldItsAnswer)
     for (const bool recorded : {true, false}) {
         SCOPED_TRACE(recorded ? "the save recorded" : "the save not recorded");
         const QString buyer = QString("CLOSED %1").arg(++n);
+        const QDateTime from = QDateTime::currentDateTime();
         {
             frmCashEntry w;
             w.txtPatName->selectAll();
@@ -299,18 +301,19 @@ TEST_F(CashAcrossACut, AHeldAssessmentWhoseWindowWasClosedIsToldItsAnswer)
             EXPECT_TRUE(w.close());
             EXPECT_EQ(prompts->last().text.toStdString(), platform::kHeldEntryQuestion);
         }
+        const QDateTime to = QDateTime::currentDateTime();
         server().start();
         prompts->shown.clear();
         conn().scalar("SELECT 1");
         const QString saved =
             conn().scalar("SELECT RefNum FROM BILLING.tbCashAssessment WHERE Name = ?", {buyer}).toString();
         EXPECT_EQ(saved.isEmpty(), !recorded);
-        EXPECT_EQ(prompts->texts().join(" | ").toStdString(),
+        const QString told = prompts->texts().join(" | ");
+        EXPECT_EQ(told.toStdString(),
                   (recorded ? "The earlier save of the cash assessment of " + buyer + " went through: assessment " + saved +
                                   " is saved, and the list of unpaid assessments shows it. It was not saved again."
-                            : "The earlier save of the cash assessment of " + buyer +
-                                  " did not go through: nothing of it was saved. Its window was closed meanwhile, so it "
-                                  "must be entered again.")
+                            : testsupport::closedUnsavedWords(told, "the cash assessment of " + buyer,
+                                                              "GAUZE PAD 4 X 4 STERILE, 12 PLY (2)", from, to))
                       .toStdString());
     }
 }

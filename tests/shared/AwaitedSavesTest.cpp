@@ -21,12 +21,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -178,6 +183,7 @@ TEST_F(AwaitedSaves, ADeskKilledAtItsCommitHasItsAnswerToldAtTheNextSignIn)
         SCOPED_TRACE(qPrintable(tag));
         lock->scalar("SELECT pg_advisory_lock(76011)");
         QProcess desk;
+        const QDateTime started = QDateTime::currentDateTime();
         QStringList args{keeping().connectionString(), registryDir.path(), tag};
         if (cut == Cut::BeforeCommit)
             args << "open";
@@ -193,6 +199,7 @@ TEST_F(AwaitedSaves, ADeskKilledAtItsCommitHasItsAnswerToldAtTheNextSignIn)
         } else
             pid = commitHeld(*lock);
         ASSERT_NE(pid, 0) << desk.readAllStandardError().toStdString();
+        const QDateTime saving = QDateTime::currentDateTime();
         EXPECT_TRUE(awaitedMarksText().contains(label)) << "on the disk before COMMIT left";
 
         EXPECT_EQ(toldAtSignIn().toStdString(), "") << "a living desk's mark is its own";
@@ -208,10 +215,11 @@ TEST_F(AwaitedSaves, ADeskKilledAtItsCommitHasItsAnswerToldAtTheNextSignIn)
             lock->scalar("SELECT pg_advisory_unlock(76011)");
             ASSERT_TRUE(sessionGone(*lock, pid));
         }
-        EXPECT_EQ(toldAtSignIn().toStdString(),
+        const QString told = toldAtSignIn();
+        EXPECT_EQ(told.toStdString(),
                   (committed ? "The earlier save of " + label + " went through: charge slip " + tag +
                                    " is saved, and the patient's posted list shows it. It was not saved again."
-                             : savefailure::closedUnsavedText(label))
+                             : testsupport::closedUnsavedWords(told, label, {}, started, saving))
                       .toStdString());
         EXPECT_EQ(rowsOf(*lock, tag), committed ? 1 : 0) << "as told";
         if (!committed)
@@ -405,7 +413,9 @@ TEST_F(AwaitedSaves, AMarkTheServerNoLongerKeepsIsNeverToldAsNotSaved)
                 ? "The earlier save of " + label + " went through: charge slip C" + tag +
                       " is saved, and the patient's posted list shows it. It was not saved again."
             : QString(c.told) == "not"
-                ? savefailure::closedUnsavedText(label)
+                ? "The earlier save of " + label + " did not go through: nothing of it was saved. It was made on "
+                      "11/14/2026 at 10:32 AM" + QString(c.earlier ? "" : " and held PARACETAMOL 500MG TAB (2); GAUZE 4X4 (10)") +
+                      ". Its window was closed meanwhile, so it must be entered again."
             : c.earlier
                 ? "The database server can no longer tell whether the earlier save of " + label +
                       " went through: it keeps its record of a save for a month only. It was made on 11/14/2026 at "
@@ -566,6 +576,9 @@ TEST_F(AwaitedSaves, TwoDesksSigningInAtOnceTakeAMarkOnce)
     // The test's own desk, signed in, holds its own.
     const QStringList living = settingsFiles().filter(".desk-");
     const QStringList livingSlots = awaitedMarkFiles();
+    // The moment between a holder's (or a slot's) making and its lock, widened.
+    awaited::setBeforeLockHook([] { QThread::usleep(QRandomGenerator::global()->bounded(3000)); });
+    const auto unhooked = qScopeGuard([] { awaited::setBeforeLockHook({}); });
     for (int round = 0; round < 20; ++round) {
         keepOrphan(mark("S", QString("the charges of round %1").arg(round)));
         awaited::Holder first, second;
@@ -592,4 +605,173 @@ TEST_F(AwaitedSaves, TwoDesksSigningInAtOnceTakeAMarkOnce)
     // The holds of desks that ended, and their free slots, are not left behind.
     EXPECT_EQ(awaitedMarkFiles(), livingSlots);
     EXPECT_EQ(settingsFiles().filter(".desk-"), living);
+}
+
+// A desk whose holder file is removed, or replaced by another file, under it keeps its marks from
+// every other sign-in, makes its holder again before its next mark, and once it has ended its
+// marks are taken up as any ended desk's.
+TEST_F(AwaitedSaves, ADeskWhoseHolderWasRemovedKeepsItsMarks)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        QString holderFile;
+        QJsonObject first = mark("S", "the charges of the first"), second = mark("S", "the charges of the second");
+        {
+            awaited::Holder desk;
+            EXPECT_TRUE(awaited::takeUp("S", desk).isEmpty());
+            ASSERT_TRUE(awaited::keep(first, desk));
+            holderFile = QDir(platform::registryFolder()).filePath(settingsFiles().filter(desk.id()).value(0));
+            ASSERT_TRUE(QFile::remove(holderFile)) << qPrintable(holderFile);
+            if (replaced)
+                writeBytes(holderFile, "another file");
+            {
+                awaited::Holder other;
+                EXPECT_TRUE(awaited::takeUp("S", other).isEmpty()) << "a living desk's mark";
+            }
+            EXPECT_TRUE(awaitedMarksText().contains("the charges of the first"));
+            ASSERT_TRUE(awaited::keep(second, desk));
+            EXPECT_NE(readBytes(holderFile), "another file") << "made again";
+            {
+                awaited::Holder other;
+                EXPECT_TRUE(awaited::takeUp("S", other).isEmpty()) << "a living desk's marks";
+            }
+        } // the desk ends with both marks awaited
+        awaited::Holder later;
+        QStringList taken;
+        for (const QJsonObject& m : awaited::takeUp("S", later)) {
+            taken << m["label"].toString();
+            awaited::forget(m["token"].toString(), later);
+        }
+        taken.sort();
+        EXPECT_EQ(taken, (QStringList{"the charges of the first", "the charges of the second"}));
+        EXPECT_FALSE(QFileInfo::exists(holderFile)) << "the ended desk's holder is not left behind";
+    }
+}
+
+// "Awaited saves" a link to another folder, found at a sign-in or only at a save: the link is set
+// aside as it is and the clerk told; the marks are kept in a folder of their own, the user's
+// alone, and the folder the link points to is never written, read or changed.
+TEST_F(AwaitedSaves, AMarksFolderThatIsALinkIsSetAsideAndTold)
+{
+    for (const bool atTheSave : {false, true}) {
+        SCOPED_TRACE(atTheSave ? "linked before a save" : "linked before a sign-in");
+        QTemporaryDir outside;
+        const QString target = outside.filePath("elsewhere");
+        ASSERT_TRUE(QDir().mkpath(target));
+        writeBytes(QDir(target).filePath("theirs.txt"), "someone else's");
+        testsupport::setModeBits(target, 0755);
+        const auto targetState = [&] {
+            QString state = QString::number(testsupport::modeBits(target), 8) + u'\n';
+            for (const QFileInfo& f : QDir(target).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                state += f.fileName() + u' ' + QString::number(f.size()) + u' ' +
+                         QString::fromUtf8(readBytes(f.filePath()).toBase64()) + u'\n';
+            return state;
+        };
+        const QString before = targetState();
+        const auto linkFolder = [&] {
+            QDir(awaited::folder()).removeRecursively();
+            ASSERT_TRUE(QFile::link(target, awaited::folder()));
+        };
+        if (!atTheSave)
+            linkFolder();
+        prompts->shown.clear();
+        awaited::Holder desk;
+        EXPECT_TRUE(awaited::takeUp("S", desk).isEmpty());
+        if (atTheSave)
+            linkFolder();
+        const QJsonObject m = mark("S", "the charges of a linked folder");
+        {
+            awaited::Holder cut; // a desk whose save was cut, ended
+            ASSERT_TRUE(awaited::keep(m, cut));
+        }
+        awaited::tellNotices();
+        ASSERT_EQ(prompts->shown.size(), 1) << qPrintable(prompts->texts().join(" | "));
+        const QString told = prompts->last().text;
+        const QStringList asides = QDir(platform::registryFolder()).entryList({"Awaited saves, unreadable *"}, QDir::System | QDir::AllEntries);
+        ASSERT_EQ(asides.size(), 1);
+        const QString aside = QDir(platform::registryFolder()).filePath(asides.first());
+        EXPECT_EQ(told.toStdString(),
+                  ("The answers this workstation awaited from the database server on earlier saves could not be read: the "
+                   "folder that kept them is a link to another place. It is kept as it was in " +
+                   QDir::toNativeSeparators(aside) +
+                   ". Before a save the desk could not confirm is entered again, check whether it went through (a charge "
+                   "that was saved shows on the patient's posted list).")
+                      .toStdString());
+        EXPECT_EQ(QFileInfo(aside).symLinkTarget(), target) << "set aside as the link it is";
+        EXPECT_FALSE(QFileInfo(awaited::folder()).isSymLink());
+        EXPECT_EQ(testsupport::modeBits(awaited::folder()), 0700);
+        EXPECT_TRUE(awaitedMarksText().contains("the charges of a linked folder"));
+
+        awaited::Holder next;
+        const QList<QJsonObject> taken = awaited::takeUp("S", next);
+        ASSERT_EQ(taken.size(), 1);
+        EXPECT_EQ(taken.first()["label"].toString(), "the charges of a linked folder");
+        awaited::forget(taken.first()["token"].toString(), next);
+        EXPECT_EQ(targetState().toStdString(), before.toStdString()) << "the link's target unchanged";
+        QFile::remove(aside);
+    }
+}
+
+// A file among the slots larger than a mark can be (a 1 GB sparse one named as a dead desk's
+// slot, or one a byte past a block) is set aside at once, unread, and told; a full block is read.
+TEST_F(AwaitedSaves, ASlotLargerThanAMarkIsSetAsideUnread)
+{
+    struct Case {
+        const char* name;
+        qint64 size;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"1 GB, sparse", 1LL << 30, true},
+        {"a byte past a block", 4097, true},
+        {"a block", 4096, false},
+    };
+    const auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:")
+                return value;
+        return -1LL;
+    };
+    ASSERT_TRUE(QDir().mkpath(awaited::folder()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString slot = QDir(awaited::folder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".1.mark");
+        {
+            QFile f(slot);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const QByteArray bytes = QJsonDocument(mark("S", "the charges of " + QString(c.name))).toJson(QJsonDocument::Compact);
+            f.write(bytes + QByteArray(std::max<qint64>(0, std::min<qint64>(c.size, 8192) - bytes.size()), ' '));
+            f.flush();
+            ASSERT_EQ(::ftruncate(f.handle(), c.size), 0);
+        }
+        prompts->shown.clear();
+        const long long readBefore = bytesRead();
+        QElapsedTimer took;
+        took.start();
+        awaited::Holder desk;
+        const QList<QJsonObject> taken = awaited::takeUp("S", desk);
+        awaited::tellNotices();
+        EXPECT_LT(took.elapsed(), 1000);
+        EXPECT_EQ(taken.size(), c.setAside ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(slot), false);
+        if (c.setAside) {
+            EXPECT_LT(bytesRead() - readBefore, 64 * 1024) << "its contents not read";
+            ASSERT_EQ(prompts->shown.size(), 1);
+            EXPECT_TRUE(prompts->last().text.startsWith("The answers this workstation awaited from the database server on "
+                                                        "earlier saves could not be read: the file that kept them is damaged. It "
+                                                        "is kept as it was in "))
+                << qPrintable(prompts->last().text);
+            const QStringList asides = QDir(platform::registryFolder()).entryList({"Awaited saves, unreadable *"}, QDir::Files);
+            ASSERT_EQ(asides.size(), 1);
+            EXPECT_EQ(QFileInfo(QDir(platform::registryFolder()).filePath(asides.first())).size(), c.size) << "kept whole";
+            QFile::remove(QDir(platform::registryFolder()).filePath(asides.first()));
+        } else {
+            EXPECT_TRUE(prompts->shown.isEmpty());
+            for (const QJsonObject& m : taken)
+                awaited::forget(m["token"].toString(), desk);
+        }
+    }
 }

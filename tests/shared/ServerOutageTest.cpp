@@ -509,6 +509,7 @@ TEST_F(ServerOutage, EveryAnswerIsToldNamingTheEntryOrTheWork)
         for (const bool work : {false, true}) {
             const QString tag = QString("told-%1-%2").arg(recorded).arg(work);
             SCOPED_TRACE(qPrintable(tag));
+            const QDateTime from = QDateTime::currentDateTime();
             if (!work) {
                 auto entry = std::make_unique<Entry>(tag);
                 const Outcome cut = cutAway(tag, recorded, entry.get());
@@ -537,9 +538,11 @@ TEST_F(ServerOutage, EveryAnswerIsToldNamingTheEntryOrTheWork)
                     stop.join();
                 EXPECT_EQ(told.toStdString(), "The database server did not confirm the shift change.");
             }
+            const QDateTime to = QDateTime::currentDateTime();
             server->start();
             prompts->shown.clear();
             conn().scalar("SELECT 1");
+            const QString told = prompts->texts().join(" | ");
             const auto slip = [&] { return conn().scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString(); };
             QString expected;
             if (work)
@@ -549,10 +552,10 @@ TEST_F(ServerOutage, EveryAnswerIsToldNamingTheEntryOrTheWork)
             else
                 expected = recorded ? "The earlier save of the charges of " + tag + " went through: charge slip " + slip() +
                                           " is saved, and the patient's posted list shows it. It was not saved again."
-                                    : "The earlier save of the charges of " + tag +
-                                          " did not go through: nothing of it was saved. Its window was closed meanwhile, "
-                                          "so it must be entered again.";
-            EXPECT_EQ(prompts->texts().join(" | ").toStdString(), expected.toStdString());
+                                    // When it was made and what it held: the clerk enters it again.
+                                    : testsupport::closedUnsavedWords(told, "the charges of " + tag, "PARACETAMOL 500MG (1)",
+                                                                      from, to);
+            EXPECT_EQ(told.toStdString(), expected.toStdString());
             EXPECT_EQ(left(tag), recorded ? std::make_pair(1, 1) : std::make_pair(0, 0));
         }
 }
@@ -578,6 +581,7 @@ TEST_F(ServerOutage, TheAnswerOnACutSaveOutlivesTheDesk)
         const QString label = "the charges of " + tag;
         SCOPED_TRACE(qPrintable(tag));
         signIn(testsupport::secondConnection(keeper->SQLConnection()), "0001");
+        const QDateTime from = QDateTime::currentDateTime();
         {
             Entry entry(tag);
             const Outcome cut = cutAway(tag, recorded, &entry);
@@ -596,6 +600,7 @@ TEST_F(ServerOutage, TheAnswerOnACutSaveOutlivesTheDesk)
                           .toStdString());
         }
         mdlMain::SessionUser.reset(); // the desk ends
+        const QDateTime to = QDateTime::currentDateTime();
         server->start();
 
         // Another database on the same server is never asked for it.
@@ -608,10 +613,11 @@ TEST_F(ServerOutage, TheAnswerOnACutSaveOutlivesTheDesk)
         signIn(testsupport::secondConnection(keeper->SQLConnection()), "0002");
         conn().scalar("SELECT 1");
         const QString slip = aside->scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString();
-        EXPECT_EQ(prompts->texts().join(" | ").toStdString(),
+        const QString told = prompts->texts().join(" | ");
+        EXPECT_EQ(told.toStdString(),
                   (recorded ? "The earlier save of " + label + " went through: charge slip " + slip +
                                   " is saved, and the patient's posted list shows it. It was not saved again."
-                            : savefailure::closedUnsavedText(label))
+                            : testsupport::closedUnsavedWords(told, label, "PARACETAMOL 500MG (1)", from, to))
                       .toStdString());
         EXPECT_EQ(left(tag, *aside), recorded ? std::make_pair(1, 1) : std::make_pair(0, 0));
         // Told once: the answered mark is gone from the workstation.

@@ -1,6 +1,7 @@
 #pragma once
 // What the workstation keeps of saves awaiting the server's answer, as a test reads it.
 #include "db/AwaitedSaves.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,26 @@ inline QString awaitedMarksState()
                  QString::number(info.lastModified().toMSecsSinceEpoch()) + u'\n';
     }
     return state;
+}
+
+// The words that tell a save that did not go through once its window is gone: they name when it
+// was made, by the workstation's clock, and what it held (none: nothing said of it). Its time lies
+// between `from` and `to`; the one of the two minutes that `told` names, else the first.
+inline QString closedUnsavedWords(const QString& told, const QString& label, const QString& held, const QDateTime& from,
+                                  const QDateTime& to)
+{
+    QString first;
+    for (const QDateTime& when : {from, to}) {
+        const QString words = "The earlier save of " + label + " did not go through: nothing of it was saved. It was made on " +
+                              when.toString("MM/dd/yyyy") + " at " + when.toString("h:mm AP") +
+                              (held.isEmpty() ? QString() : " and held " + held) +
+                              ". Its window was closed meanwhile, so it must be entered again.";
+        if (words == told)
+            return words;
+        if (first.isEmpty())
+            first = words;
+    }
+    return first;
 }
 
 } // namespace testsupport
