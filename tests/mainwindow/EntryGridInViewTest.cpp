@@ -14,6 +14,7 @@
 #include "support/DemoDesk.h"
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 
 namespace {
 
@@ -96,6 +97,9 @@ TEST_F(EntryGridInView, ALongDescriptionKeepsEveryColumnInView)
             {
                 SCOPED_TRACE("with the line");
                 testsupport::expectEveryColumnInView(*g, {col.description}, col.amount);
+                // A picture of the window where DALVO_SCREENSHOTS names a folder (under xvfb-run).
+                if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
+                    w.grab().save(QDir(shots).filePath(c.opening.window + "-long-description.png"));
                 EXPECT_LT(g->columnWidth(col.description), g->fontMetrics().horizontalAdvance(description)) << "cut";
             }
             entry->ClearAll();

@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <QCalendarWidget>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -53,6 +54,12 @@ protected:
         DeskFixture::TearDown();
     }
     static frmView& view() { return frmView::defaultInstance(); }
+    // The report dialogs with date boxes.
+    static auto dateDialogs()
+    {
+        return std::tie(frmReports::defaultInstance(), frmReportsRange::defaultInstance(), frmReportDateRange::defaultInstance(),
+                        frmReportFilter::defaultInstance(), frmReportOX::defaultInstance());
+    }
     // Closes and loads again, as the next showing does.
     template <class D>
     static void reopen(D& d)
@@ -237,11 +244,7 @@ TEST_F(ReportDialogsTest, CorrectedItemsDialogCoversWholeDaysAndTakesTheSearched
 // and the box keeps its date.
 TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
 {
-    frmReports& reports = frmReports::defaultInstance();
-    frmReportsRange& shift = frmReportsRange::defaultInstance();
-    frmReportDateRange& range = frmReportDateRange::defaultInstance();
-    frmReportFilter& filter = frmReportFilter::defaultInstance();
-    frmReportOX& ox = frmReportOX::defaultInstance();
+    auto [reports, shift, range, filter, ox] = dateDialogs();
     const auto menuReport = [&](short type) {
         return [&reports, type] {
             reports.ReportType = type;
@@ -344,11 +347,7 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
 // while a date is being typed ends the typing as leaving the box does.
 TEST_F(ReportDialogsTest, APressOnADateBoxChangesItsDateOnlyThroughTheArrowAndTheCalendar)
 {
-    frmReports& reports = frmReports::defaultInstance();
-    frmReportsRange& shift = frmReportsRange::defaultInstance();
-    frmReportDateRange& range = frmReportDateRange::defaultInstance();
-    frmReportFilter& filter = frmReportFilter::defaultInstance();
-    frmReportOX& ox = frmReportOX::defaultInstance();
+    auto [reports, shift, range, filter, ox] = dateDialogs();
     const auto report23 = [&] {
         reports.ReportType = 23;
         reopen(reports);
