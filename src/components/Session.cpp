@@ -5,6 +5,7 @@
 #include "platform/OwnerOnly.h"
 #include "platform/Prompter.h"
 #include "platform/RegistryStore.h"
+#include "platform/CharacterLimit.h"
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -58,10 +59,10 @@ SignInDialog::SignInDialog(db::Connection& c, QString department, QString key, Q
     heading->setAlignment(Qt::AlignCenter);
     txtEmployeeCode = new QLineEdit(this);
     txtEmployeeCode->setObjectName("txtEmployeeCode");
-    txtEmployeeCode->setMaxLength(15);
+    platform::limitCharacters(txtEmployeeCode, 15);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName("txtPassword");
-    txtPassword->setMaxLength(15);
+    platform::limitCharacters(txtPassword, 15);
     txtPassword->setEchoMode(QLineEdit::Password);
     cmdOK = new QPushButton(tr("&OK"), this);
     cmdOK->setObjectName("cmdOK");

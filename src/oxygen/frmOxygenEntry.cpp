@@ -9,6 +9,7 @@
 #include "platform/WorkWindow.h"
 #include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
+#include "platform/CharacterLimit.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -64,7 +65,7 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
         Option1 = option("Option1", "Walk-In", twipsRect(60, 500, 1260, 300));
         txtPxName = new QLineEdit(fraPatInfo);
         txtPxName->setObjectName("txtPxName");
-        txtPxName->setMaxLength(12);
+        platform::limitCharacters(txtPxName, 12);
         txtPxName->setGeometry(twipsRect(1440, 690, 1960, 330)); // twelve letters
         platform::placedCaption(fraPatInfo, "Name", twipsRect(120, 690, 1300, 330), txtPxName);
     }

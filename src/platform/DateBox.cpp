@@ -1,11 +1,17 @@
 #include "platform/DateBox.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTimer>
 #include <QToolTip>
-#include <functional>
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -35,38 +41,81 @@ bool sectionWhole(int section, const QString& typed)
     return typed.size() == 1 && ((section == kMonth && first >= 2) || (section == kDay && first >= 4));
 }
 
-// Calls back once when a mouse button is let go anywhere in the program.
-class ReleaseWatch : public QObject {
+} // namespace
+
+// The words of a date the box refused, under the box, in a window of their own that takes no
+// input: a click where they stand goes to the control beneath, and no click, pointer move or
+// focus hides them (a tooltip hides at the click that left the box). They follow the box's
+// window, and go when the clerk types in the box, when the box is hidden, or after a while.
+class DateWords : public QLabel {
 public:
-    ReleaseWatch(QObject* parent, std::function<void()> released)
-        : QObject(parent)
-        , m_released(std::move(released))
+    explicit DateWords(QWidget* box)
+        : QLabel(box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
+        , m_box(box)
     {
-        qApp->installEventFilter(this);
+        setObjectName("lblDateWords");
+        setTextFormat(Qt::PlainText);
+        setPalette(QToolTip::palette());
+        setFont(QToolTip::font());
+        setAutoFillBackground(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setMargin(2);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    }
+
+    void tell(const QString& words)
+    {
+        setText(words);
+        adjustSize();
+        if (m_window != m_box->window()) {
+            if (m_window)
+                m_window->removeEventFilter(this);
+            m_window = m_box->window();
+            m_window->installEventFilter(this);
+        }
+        place();
+        show();
+        raise();
+        m_timer.start(kShownFor);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonRelease && m_released) {
-            qApp->removeEventFilter(this);
-            std::exchange(m_released, nullptr)();
-            deleteLater();
-        }
+        if (isVisible() && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+            place();
         return false;
     }
 
 private:
-    std::function<void()> m_released;
-};
+    static constexpr int kShownFor = 10000;
 
-} // namespace
+    // Under the box, or over it where the screen ends first.
+    void place()
+    {
+        QPoint at = m_box->mapToGlobal(QPoint(0, m_box->height()));
+        if (const QScreen* screen = m_box->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (at.y() + height() > room.bottom())
+                at.setY(m_box->mapToGlobal(QPoint(0, 0)).y() - height());
+            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+        }
+        move(at);
+    }
+
+    QWidget* m_box;
+    QWidget* m_window = nullptr;
+    QTimer m_timer;
+};
 
 DateBox::DateBox(QWidget* parent)
     : QDateEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(displayFormat());
+    lineEdit()->installEventFilter(this);
 }
 
 QString DateBox::displayFormat() { return "MM/dd/yyyy"; }
@@ -88,6 +137,7 @@ bool DateBox::event(QEvent* e)
                 finish();
             break;
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
             finish();
             break;
@@ -95,7 +145,69 @@ bool DateBox::event(QEvent* e)
             break;
         }
     }
+    if (e->type() == QEvent::KeyPress && m_words)
+        m_words->hide();
     return QDateEdit::event(e);
+}
+
+bool DateBox::eventFilter(QObject* watched, QEvent* e)
+{
+    // A click in the text ends a typing as leaving the box does.
+    if (watched == lineEdit() && typing() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
+        finish();
+    return QDateEdit::eventFilter(watched, e);
+}
+
+bool DateBox::onArrow(QPoint at) const
+{
+    if (calendarPopup()) {
+        // The date edit draws itself as an editable combo box when it has a calendar.
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).contains(at);
+    }
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return buttonSymbols() != QAbstractSpinBox::NoButtons
+        && (style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this).contains(at)
+            || style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, this).contains(at));
+}
+
+void DateBox::toText(QMouseEvent* e)
+{
+    QLineEdit* edit = lineEdit();
+    const QPoint inside = edit->mapFrom(this, e->position().toPoint());
+    const QPoint at(std::clamp(inside.x(), 0, std::max(0, edit->width() - 1)), std::clamp(inside.y(), 0, std::max(0, edit->height() - 1)));
+    QMouseEvent handed(e->type(), QPointF(at), e->globalPosition(), e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+    QCoreApplication::sendEvent(edit, &handed);
+    e->accept();
+}
+
+void DateBox::mousePressEvent(QMouseEvent* e)
+{
+    m_pressInText = !onArrow(e->position().toPoint());
+    if (m_pressInText)
+        toText(e);
+    else
+        QDateEdit::mousePressEvent(e);
+}
+
+void DateBox::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_pressInText && e->buttons() != Qt::NoButton)
+        toText(e);
+    else
+        QDateEdit::mouseMoveEvent(e);
+}
+
+void DateBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (std::exchange(m_pressInText, false))
+        toText(e);
+    else
+        QDateEdit::mouseReleaseEvent(e);
 }
 
 void DateBox::keyPressEvent(QKeyEvent* e)
@@ -154,6 +266,13 @@ void DateBox::focusOutEvent(QFocusEvent* e)
     if (typing())
         finish();
     QDateEdit::focusOutEvent(e);
+}
+
+void DateBox::hideEvent(QHideEvent* e)
+{
+    if (m_words)
+        m_words->hide();
+    QDateEdit::hideEvent(e);
 }
 
 void DateBox::begin()
@@ -304,15 +423,13 @@ void DateBox::hold(QDate d)
 
 void DateBox::tell(const QString& words)
 {
-    // Shown once the event that took the date is over: a focus on its way would hide it at once.
+    // Shown once the event that took the date is over, where the box is still shown.
     QTimer::singleShot(0, this, [this, words] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
-            if (isVisible())
-                QToolTip::showText(mapToGlobal(QPoint(0, height())), words, this, QRect(), 8000);
+        if (!isVisible())
             return;
-        }
-        // The click that left the box: its release would hide the words, so they wait for it.
-        new ReleaseWatch(this, [this, words] { tell(words); });
+        if (!m_words)
+            m_words = new DateWords(this);
+        m_words->tell(words);
     });
 }
 

@@ -7,6 +7,8 @@ class QValidator;
 
 namespace platform {
 
+class DateWords;
+
 // Typed digits are gathered, not applied one at a time: a month, day or year half typed
 // would pass through dates the box refuses (the 1 of a 10 in a box whose latest day is the
 // 9th). The date is taken whole once its year is typed, or when the clerk leaves the box,
@@ -18,8 +20,12 @@ namespace platform {
 //   sections after it; the sections not typed keep the box's date.
 // Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
 // shows the date it holds, and nothing else.
-// A date past the box's latest (today, in most) is held at the latest and told beside the
+// A date past the box's latest (today, in most) is held at the latest and told under the
 // box; one that is no date (02/30/2026, a year of two digits) is told and the box keeps its date.
+// The words stay, whatever the clerk clicks, until the clerk types in the box again or a few
+// seconds pass.
+// Only keys, the arrow and its calendar change the date: a press anywhere else in the box (its
+// frame too, which the spin box would read as its up button) is a click into the text.
 class DateBox : public QDateEdit {
     Q_OBJECT
 public:
@@ -30,8 +36,13 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     bool typing() const { return m_section >= 0; }
@@ -46,6 +57,10 @@ private:
     // Takes the typed date; false when it is no date (told, the box keeps its date).
     bool finish();
     void tell(const QString& words);
+    // Whether a point of the box is on its arrow (the calendar's, or the spin box's own).
+    bool onArrow(QPoint at) const;
+    // A press, move or release the box had, handed to its text at the nearest point of it.
+    void toText(QMouseEvent* e);
     // Holds the date and shows it.
     void hold(QDate d);
 
@@ -54,6 +69,8 @@ private:
     bool m_fromStart = false; // the whole box was selected: the typed text stands alone
     bool m_advanced = false;  // the last section ended by itself: a separator typed now is its own
     const QValidator* m_dateValidator = nullptr; // the date edit's, set aside while typing
+    bool m_pressInText = false; // the press under way was handed to the text
+    DateWords* m_words = nullptr;
 };
 
 } // namespace platform

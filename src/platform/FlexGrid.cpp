@@ -459,14 +459,20 @@ void FlexGrid::resizeEvent(QResizeEvent* e)
 
 void FlexGrid::RemoveItem(int row) { removeRow(row); }
 
+QString FlexGrid::cutText(int row, int col) const
+{
+    const QString text = shownText(row, col);
+    return !text.isEmpty() && columnWidth(col) < textNeed(text) ? text : QString();
+}
+
 bool FlexGrid::viewportEvent(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip) {
         // A text its column cuts shows whole under the pointer.
         const auto* help = static_cast<QHelpEvent*>(e);
         const QModelIndex at = indexAt(help->pos());
-        const QString text = at.isValid() ? shownText(at.row(), at.column()) : QString();
-        if (!text.isEmpty() && columnWidth(at.column()) < textNeed(text)) {
+        const QString text = at.isValid() ? cutText(at.row(), at.column()) : QString();
+        if (!text.isEmpty()) {
             QToolTip::showText(help->globalPos(), text, viewport(), visualRect(at));
             return true;
         }

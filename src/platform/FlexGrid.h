@@ -66,6 +66,8 @@ public:
     void setColFormat(int col, ColFormat format);
     // The text a cell shows.
     QString shownText(int row, int col) const;
+    // The text a cell shows when its column cuts it (its tooltip); empty when it shows whole.
+    QString cutText(int row, int col) const;
     void setColAlignment(int col, Qt::Alignment a);
     Qt::Alignment ColAlignment(int col) const;
 

@@ -53,6 +53,9 @@ EntryTable manualPostingTable()
         {"Remarks", Qt::AlignLeft, fixed(0), true},
         {"", Qt::AlignLeft, fixed(0), false},
     };
+    // The clerk checks the stock and the amount before saving: a long description gives up
+    // width rather than push them out of view.
+    t.keepInView = 6;
     return t;
 }
 
@@ -823,6 +826,9 @@ bool EntryGrid::showToolTip(QHelpEvent* e)
     const QModelIndex at = flexMSEntry->indexAt(e->pos());
     if (at.isValid())
         run("flexMSEntry_MouseMove", [&] { text = m_table.toolTip(*flexMSEntry, at.row(), at.column()); });
+    // A text its column cuts shows whole first, the window's own tip under it.
+    if (const QString cut = at.isValid() ? flexMSEntry->cutText(at.row(), at.column()) : QString(); !cut.isEmpty())
+        text = text.isEmpty() ? cut : cut + '\n' + text;
     if (text.isEmpty())
         QToolTip::hideText();
     else

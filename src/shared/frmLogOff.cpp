@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "shared/ScramblerSettings.h"
+#include "platform/CharacterLimit.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,7 +141,7 @@ frmLogOff::frmLogOff(QWidget* parent)
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
         box->setGeometry(twipsRect(300, top, 2475, 375));
-        box->setMaxLength(15);
+        platform::limitCharacters(box, 15);
         box->installEventFilter(this);
         // Every character is turned into upper case as it is typed.
         connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {

@@ -9,6 +9,7 @@
 #include "shared/MainWindowLink.h"
 #include "shared/clsShift.h"
 #include "shared/mdlMain.h"
+#include "platform/CharacterLimit.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -111,9 +112,9 @@ frmShift::frmShift(QWidget* parent)
     txtChargeslip = new QLineEdit(Frame3);
     txtChargeslip->setObjectName("txtChargeslip");
     txtChargeslip->setAlignment(Qt::AlignCenter);
-    txtChargeslip->setMaxLength(10);
     // Only a whole number can become the counter's starting value.
     txtChargeslip->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), txtChargeslip));
+    platform::limitCharacters(txtChargeslip, 10);
     QFont big = txtChargeslip->font();
     big.setPointSize(14);
     big.setBold(true);

@@ -8,9 +8,12 @@
 #include "platform/UpDown.h"
 #include "shared/clsCashInfo.h"
 #include "support/RefusingTrigger.h"
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -233,6 +236,59 @@ TEST_F(OxygenCashTest, CashAssessmentUnderTheOxygenButtonOpensTheWindow)
     EXPECT_EQ(seen, QStringList{"Oxygen Cash Assessment Entry"});
     EXPECT_EQ(reports, QStringList{"29 CS1234"});
     EXPECT_EQ(line("CS1234").section('|', 1, 1), "A VERY LONG ");
+}
+
+// The walk-in's name takes twelve characters as the clerk sees them: a twelfth beyond U+FFFF,
+// typed or pasted, is kept whole (two UTF-16 units, one character) and saved as typed; a
+// character more is left out, as the box leaves out any beyond twelve.
+TEST_F(OxygenCashTest, AWalkInsNameKeepsItsTwelfthCharacterWholeBeyondUFFFF)
+{
+    const QString name = QStringLiteral("MARIA CLARA\U0001D11E"); // eleven characters and the G clef
+    ASSERT_EQ(name.size(), 13);
+    const struct {
+        const char* way;
+        std::function<void(QLineEdit*)> put;
+    } ways[] = {
+        {"typed", [&](QLineEdit* box) {
+             QTest::keyClicks(box, name.left(11));
+             // One key, one character: the keyboard hands over the whole of it.
+             QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, name.mid(11), Qt::NoModifier);
+             QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("\U0001F600"), Qt::NoModifier);
+             QTest::keyClick(box, Qt::Key_X);
+         }},
+        {"pasted", [&](QLineEdit* box) {
+             QApplication::clipboard()->setText(name);
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"pasted with a character more", [&](QLineEdit* box) {
+             QApplication::clipboard()->setText(name + QStringLiteral("\U0001F600"));
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    QStringList numbers;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        platform::setModalHandler("frmOxygenEntry", [&](QDialog& d) {
+            auto& window = static_cast<frmOxygenEntry&>(d);
+            window.Option1->click();
+            window.txtPxName->setText("");
+            window.txtPxName->setFocus();
+            w.put(window.txtPxName);
+            EXPECT_EQ(window.txtPxName->text().toStdString(), name.toStdString());
+            window.txtCode->setText("900101");
+            window.cmdCode_Click();
+            window.cmdPrintSave->click();
+            EXPECT_EQ(window.txtPxName->text(), "") << "saved";
+            return 0;
+        });
+        reports.clear();
+        mainwindow::windowFactory().open({"frmOxygenCash", {}, mainwindow::Display::Modal});
+        ASSERT_EQ(reports.size(), 1);
+        const QString number = reports.last().section(' ', 1);
+        EXPECT_EQ(line(number).section('|', 1, 1).toStdString(), name.toStdString());
+        EXPECT_FALSE(numbers.contains(number));
+        numbers << number;
+    }
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 // so that the date shown is the date a report receives.
 #include "platform/DateBox.h"
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -72,7 +72,12 @@ struct Desk {
         if (key == 'c' || key == 'o')
             QApplication::processEvents();
     }
-    QString words() const { return QToolTip::isVisible() ? QToolTip::text() : QString(); }
+    // The words under the box.
+    QString words() const
+    {
+        const auto* w = box->findChild<QLabel*>("lblDateWords");
+        return w && w->isVisible() ? w->text() : QString();
+    }
 };
 
 TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
@@ -117,7 +122,6 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
         EXPECT_EQ(desk.box->date(), c.held);
         EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
         EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
-        QToolTip::hideText();
     }
 }
 
@@ -196,7 +200,6 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
         }
         desk.press('o');
         ASSERT_EQ(desk.shownText(), text(desk.box->date()).toStdString()) << where();
-        QToolTip::hideText();
     }
 }
 

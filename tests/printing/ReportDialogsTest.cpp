@@ -17,8 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolTip>
+#include <QTest>
+#include <QWindow>
+#include <QCalendarWidget>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -51,6 +54,12 @@ protected:
         DeskFixture::TearDown();
     }
     static frmView& view() { return frmView::defaultInstance(); }
+    // The report dialogs with date boxes.
+    static auto dateDialogs()
+    {
+        return std::tie(frmReports::defaultInstance(), frmReportsRange::defaultInstance(), frmReportDateRange::defaultInstance(),
+                        frmReportFilter::defaultInstance(), frmReportOX::defaultInstance());
+    }
     // Closes and loads again, as the next showing does.
     template <class D>
     static void reopen(D& d)
@@ -235,11 +244,7 @@ TEST_F(ReportDialogsTest, CorrectedItemsDialogCoversWholeDaysAndTakesTheSearched
 // and the box keeps its date.
 TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
 {
-    frmReports& reports = frmReports::defaultInstance();
-    frmReportsRange& shift = frmReportsRange::defaultInstance();
-    frmReportDateRange& range = frmReportDateRange::defaultInstance();
-    frmReportFilter& filter = frmReportFilter::defaultInstance();
-    frmReportOX& ox = frmReportOX::defaultInstance();
+    auto [reports, shift, range, filter, ox] = dateDialogs();
     const auto menuReport = [&](short type) {
         return [&reports, type] {
             reports.ReportType = type;
@@ -329,10 +334,122 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
             ASSERT_EQ(handed.size(), shown + 1);
             EXPECT_EQ(handed.last().*b.handedAs, held.toString("MM/dd/yyyy") + b.after);
             const QString words = w.held > today && !b.latestToday ? QString() : w.words;
-            EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), words);
-            QToolTip::hideText();
+            const auto* told = b.box->findChild<QLabel*>("lblDateWords");
+            EXPECT_EQ(told && told->isVisible() ? told->text() : QString(), words);
             b.dialog.done(QDialog::Rejected);
         }
+    }
+}
+
+// A press on any part of a report dialog's date box but its arrow is a click into its text: its
+// frame's edges (which the spin box reads as its up button) never step the date, a press held
+// there neither. The arrow opens the calendar, whose day chosen is the date. A click in the text
+// while a date is being typed ends the typing as leaving the box does.
+TEST_F(ReportDialogsTest, APressOnADateBoxChangesItsDateOnlyThroughTheArrowAndTheCalendar)
+{
+    auto [reports, shift, range, filter, ox] = dateDialogs();
+    const auto report23 = [&] {
+        reports.ReportType = 23;
+        reopen(reports);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QDialog& dialog;
+        QDateEdit* box;
+    } boxes[] = {
+        {"report 23 start", report23, reports, reports.dtpStartDate},
+        {"report 23 end", report23, reports, reports.dtpEndDate},
+        {"shift report", [&] { shift.ReportType = 12; reopen(shift); }, shift, shift.dtpReportDate},
+        {"date range start", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpStartingDate},
+        {"date range end", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpEndingDate},
+        {"filter from", [&] { reopen(filter); }, filter, filter.dtpFrom},
+        {"oxygen start", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpStartDate},
+        {"oxygen end", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpEndDate},
+    };
+    const auto text = [](QDateEdit& box) { return box.findChild<QLineEdit*>(); };
+    // Where a section's digits are in the box.
+    const auto section = [&](QDateEdit& box, const QString& before) {
+        const QLineEdit* t = text(box);
+        return t->geometry().topLeft() + QPoint(4 + t->fontMetrics().horizontalAdvance(before), t->height() / 2);
+    };
+    const auto press = [](QDateEdit& box, QPoint at, int heldFor) {
+        QWindow* window = box.window()->windowHandle();
+        const QPoint p = box.mapTo(box.window(), at);
+        QTest::mousePress(window, Qt::LeftButton, {}, p);
+        if (heldFor > 0)
+            QTest::qWait(heldFor);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+    };
+    enum Part { Frame, Text };
+    const struct {
+        const char* part;
+        Part kind;
+        std::function<QPoint(QDateEdit&)> at;
+        int heldFor = 0;
+    } presses[] = {
+        {"left edge", Frame, [](QDateEdit& b) { return QPoint(0, b.height() / 2); }},
+        {"left edge, its second pixel", Frame, [](QDateEdit& b) { return QPoint(1, b.height() / 2); }},
+        {"top edge", Frame, [](QDateEdit& b) { return QPoint(b.width() / 3, 0); }},
+        {"bottom edge", Frame, [](QDateEdit& b) { return QPoint(b.width() / 3, b.height() - 1); }},
+        {"left edge, held", Frame, [](QDateEdit& b) { return QPoint(0, b.height() / 2); }, 1000},
+        {"the month", Text, [&](QDateEdit& b) { return section(b, ""); }},
+        {"the year", Text, [&](QDateEdit& b) { return section(b, "10/20/2"); }},
+    };
+    const QDate before(2026, 10, 20);
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        b.open();
+        ASSERT_TRUE(drive::showActive(b.dialog));
+        QDateEdit& box = *b.box;
+        const QRect textAt = text(box)->geometry();
+        for (const auto& p : presses) {
+            if (p.heldFor > 0 && b.box != reports.dtpStartDate)
+                continue; // held once: a held press steps, if at all, within the first second
+            SCOPED_TRACE(p.part);
+            box.setDate(before);
+            box.setFocus(Qt::OtherFocusReason);
+            box.setSelectedSection(QDateTimeEdit::MonthSection);
+            const QPoint at = p.at(box);
+            ASSERT_EQ(textAt.contains(at), p.kind == Text) << "the press lands on the part named";
+            press(box, at, p.heldFor);
+            EXPECT_EQ(box.date(), before);
+            EXPECT_EQ(text(box)->text(), "10/20/2026");
+            EXPECT_FALSE(box.calendarWidget()->isVisible());
+            EXPECT_EQ(drive::focus(), &box);
+        }
+
+        SCOPED_TRACE("a click on the year while the month is typed");
+        box.setDate(before);
+        box.setFocus(Qt::OtherFocusReason);
+        box.setSelectedSection(QDateTimeEdit::MonthSection);
+        drive::typeEach("1");
+        press(box, section(box, "1/20/2"), 0);
+        EXPECT_EQ(box.date(), QDate(2026, 1, 20));
+        EXPECT_EQ(text(box)->text(), "01/20/2026");
+        drive::typeEach("5");
+        EXPECT_EQ(text(box)->text(), "01/20/5") << "the next typing starts where the click was";
+        drive::key(Qt::Key_Escape);
+        EXPECT_EQ(box.date(), QDate(2026, 1, 20));
+
+        SCOPED_TRACE("the arrow and its calendar");
+        box.setDate(before);
+        const QPoint arrow((textAt.right() + box.width()) / 2, box.height() / 2);
+        ASSERT_FALSE(textAt.contains(arrow));
+        press(box, arrow, 0);
+        ASSERT_TRUE(box.calendarWidget()->isVisible());
+        EXPECT_EQ(box.date(), before);
+        QWidget* calendar = QApplication::activePopupWidget();
+        ASSERT_NE(calendar, nullptr);
+        QWidget* days = calendar->focusWidget() ? calendar->focusWidget() : calendar;
+        QTest::keyClick(days, Qt::Key_Left);
+        QTest::keyClick(days, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(box.calendarWidget()->isVisible());
+        EXPECT_EQ(box.date(), QDate(2026, 10, 19));
+        EXPECT_EQ(text(box)->text(), "10/19/2026");
+        b.dialog.done(QDialog::Rejected);
     }
 }
 

@@ -123,6 +123,30 @@ void XServer::typeKey(uint32_t window, uint32_t keysym) const
     xcb_flush(m_connection);
 }
 
+void XServer::click(uint32_t window, int x, int y) const
+{
+    const xcb_screen_t* screen = firstScreen(m_connection);
+    xcb_warp_pointer(m_connection, XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+    for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
+        char raw[32] = {};
+        auto* e = reinterpret_cast<xcb_button_press_event_t*>(raw);
+        e->response_type = type;
+        e->detail = 1;
+        e->time = XCB_CURRENT_TIME;
+        e->root = screen->root;
+        e->event = window;
+        e->child = XCB_NONE;
+        e->root_x = e->event_x = int16_t(x);
+        e->root_y = e->event_y = int16_t(y);
+        e->state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+        e->same_screen = 1;
+        // No event mask: the event goes to the program that made the window, whichever way it
+        // asked for the pointer's events.
+        xcb_send_event(m_connection, 0, window, 0, raw);
+    }
+    xcb_flush(m_connection);
+}
+
 QImage XServer::pointerAt(int x, int y) const
 {
     const xcb_screen_t* screen = firstScreen(m_connection);

@@ -26,6 +26,9 @@ public:
     // A key pressed and released on a window, as the X server delivers it to the program that
     // owns the window.
     void typeKey(uint32_t window, uint32_t keysym) const;
+    // The pointer moved to a point of the screen and the first button pressed and let go there,
+    // delivered to the program that owns `window` (a top-level window at the screen's origin).
+    void click(uint32_t window, int x, int y) const;
     // The pointer's picture with the pointer moved to a point of the screen.
     QImage pointerAt(int x, int y) const;
 
