@@ -341,7 +341,7 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
     }
 }
 
-// A press on any part of a report dialog's date box but its arrow is a click into its text: its
+// A press anywhere on a report dialog's date box but its arrow is a click into its text: its
 // frame's edges (which the spin box reads as its up button) never step the date, a press held
 // there neither. The arrow opens the calendar, whose day chosen is the date. A click in the text
 // while a date is being typed ends the typing as leaving the box does.
@@ -382,10 +382,10 @@ TEST_F(ReportDialogsTest, APressOnADateBoxChangesItsDateOnlyThroughTheArrowAndTh
         QTest::mouseRelease(window, Qt::LeftButton, {}, p);
         QApplication::processEvents();
     };
-    enum Part { Frame, Text };
+    enum Spot { Frame, Text };
     const struct {
-        const char* part;
-        Part kind;
+        const char* spot;
+        Spot kind;
         std::function<QPoint(QDateEdit&)> at;
         int heldFor = 0;
     } presses[] = {
@@ -407,12 +407,12 @@ TEST_F(ReportDialogsTest, APressOnADateBoxChangesItsDateOnlyThroughTheArrowAndTh
         for (const auto& p : presses) {
             if (p.heldFor > 0 && b.box != reports.dtpStartDate)
                 continue; // held once: a held press steps, if at all, within the first second
-            SCOPED_TRACE(p.part);
+            SCOPED_TRACE(p.spot);
             box.setDate(before);
             box.setFocus(Qt::OtherFocusReason);
             box.setSelectedSection(QDateTimeEdit::MonthSection);
             const QPoint at = p.at(box);
-            ASSERT_EQ(textAt.contains(at), p.kind == Text) << "the press lands on the part named";
+            ASSERT_EQ(textAt.contains(at), p.kind == Text) << "the press lands where the case says";
             press(box, at, p.heldFor);
             EXPECT_EQ(box.date(), before);
             EXPECT_EQ(text(box)->text(), "10/20/2026");
