@@ -204,10 +204,12 @@ const QString kSaveWaitText =
     QStringLiteral("Another desk is saving. This save waits until it has finished, then goes on by itself.");
 const QString kRefusedAdvice = QStringLiteral("Please tell the person who looks after the server.");
 
-QString refusedText(const QString& work)
+QString refusedSentence(const QString& work)
 {
-    return "The database server refused the " + (work.isEmpty() ? QStringLiteral("save") : work) + ". " + kRefusedAdvice;
+    return "The database server refused the " + (work.isEmpty() ? QStringLiteral("save") : work) + ".";
 }
+
+QString refusedText(const QString& work) { return refusedSentence(work) + " " + kRefusedAdvice; }
 
 const QString kNulText = QStringLiteral("A text given to the database holds a NUL character, which it cannot store.");
 

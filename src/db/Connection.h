@@ -46,6 +46,9 @@ extern const QString kNotKeptText;
 // What the clerk is told of a transaction the server refused (not a lock wait, not a lost line:
 // a right missing, a trigger, a table that differs): in the desk's words, whom to tell included.
 QString refusedText(const QString& work = QStringLiteral("save"));
+// Its first sentence alone ("The database server refused the save."): a save's failure puts what
+// became of the entry between it and kRefusedAdvice.
+QString refusedSentence(const QString& work = QStringLiteral("save"));
 extern const QString kRefusedAdvice;
 // A value holding a NUL, refused before any statement runs with it: the server's driver cuts a
 // text there, so neither engine is given one.

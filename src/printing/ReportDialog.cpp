@@ -27,7 +27,6 @@ bool ReportDialog::Load()
         return true;
     // A load that could not read what it needs (the server's date) leaves the dialog unloaded:
     // its next showing loads it again, and it is never shown with dates nobody gave it.
-    m_loaded = true;
     m_loaded = platform::windowLoads(metaObject()->className(), [this] { Form_Load(); });
     return m_loaded;
 }

@@ -417,9 +417,7 @@ void tell(const platform::AppError& e, const QString& kept)
     }
     // A refusal the clerk cannot mend: what became of the entry, then whom to tell.
     if (e.description() == db::refusedText()) {
-        QString refused = e.description();
-        refused.chop(db::kRefusedAdvice.size());
-        platform::msgBox(refused + kept + " " + db::kRefusedAdvice, BoxIcon::Critical);
+        platform::msgBox(db::refusedSentence() + " " + kept + " " + db::kRefusedAdvice, BoxIcon::Critical);
         return;
     }
     platform::msgBox(e.description() + "\n\n" + kept, BoxIcon::Critical);
