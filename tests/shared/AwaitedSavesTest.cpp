@@ -31,6 +31,8 @@
 #include <atomic>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
 
@@ -150,6 +152,30 @@ int commitHeld(db::Connection& c)
         QThread::msleep(50);
     }
     return 0;
+}
+
+// A file replaced by a copy of itself, as a restore or sync tool puts one in place: written
+// beside it, then renamed over it.
+void replaceByCopy(const QString& path)
+{
+    const QString copy = path + ".synced";
+    ASSERT_TRUE(QFile::copy(path, copy)) << qPrintable(path);
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0) << qPrintable(path);
+}
+
+// What stands at a path, as far as a test can tell without opening it: its kind, mode and owner,
+// and a plain file's bytes or a folder's names.
+QString standing(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("nothing");
+    QString state = QString::number(st.st_mode, 8) + u' ' + QString::number(st.st_uid) + u' ';
+    if (S_ISREG(st.st_mode))
+        state += QString::fromUtf8(readBytes(path));
+    if (S_ISDIR(st.st_mode))
+        state += QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(u',');
+    return state;
 }
 
 bool sessionGone(db::Connection& c, int pid)
@@ -648,6 +674,89 @@ TEST_F(AwaitedSaves, ADeskWhoseHolderWasRemovedKeepsItsMarks)
     }
 }
 
+// Copies put in place of a living desk's files by a restore or sync tool (its free slot, or its
+// slot and its holder, before its save; the slot holding its mark and its holder while its commit
+// waits): its mark stands at its slot's name, no other sign-in takes it while the desk lives, and
+// once the desk is killed the next sign-in tells the entry once; answered to the desk itself, it
+// leaves nothing to tell when the desk is killed after.
+TEST_F(AwaitedSaves, ADesksMarkStaysItsOwnWhateverIsCopiedOverItsFiles)
+{
+    if (!keeping().isServer())
+        GTEST_SKIP() << "a commit on the server";
+    holdCommits();
+    auto lock = testsupport::secondConnection(keeping());
+    struct Case {
+        const char* name;
+        bool holder;  // the holder replaced as well as the slots
+        bool atCommit; // replaced while the commit waits, else once signed in
+        bool answered; // the commit let go, else the desk killed
+    };
+    const Case cases[] = {
+        {"the free slot, before the save", false, false, false},
+        {"the free slot and the holder, before the save", true, false, false},
+        {"the mark's slot and the holder, at the commit", true, true, false},
+        {"the mark's slot, at the commit, answered", false, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = QString("held-copied-%1").arg(++n);
+        const QString label = "the charges of " + tag;
+        lock->scalar("SELECT pg_advisory_lock(76011)");
+        const QStringList holders = settingsFiles().filter(".desk-");
+        QProcess desk;
+        const QDateTime started = QDateTime::currentDateTime();
+        desk.start(DALVO_CUT_DESK, {keeping().connectionString(), registryDir.path(), tag, "signed in"});
+        while (!desk.readAllStandardOutput().contains("signed in") && desk.waitForReadyRead(30000)) {
+        }
+        QStringList own = settingsFiles().filter(".desk-");
+        for (const QString& h : holders)
+            own.removeAll(h);
+        ASSERT_EQ(own.size(), 1) << desk.readAllStandardError().toStdString();
+        const QString id = own.first().section(".desk-", 1);
+        const auto copyOver = [&] {
+            for (const QString& slot : awaitedMarkFiles().filter(id))
+                replaceByCopy(QDir(awaited::folder()).filePath(slot));
+            if (c.holder)
+                replaceByCopy(QDir(platform::registryFolder()).filePath(own.first()));
+        };
+        if (!c.atCommit)
+            copyOver();
+        desk.write("save\n");
+        ASSERT_TRUE(desk.waitForBytesWritten(10000));
+        const int pid = commitHeld(*lock);
+        ASSERT_NE(pid, 0) << desk.readAllStandardError().toStdString();
+        const QDateTime saving = QDateTime::currentDateTime();
+        if (c.atCommit)
+            copyOver();
+        EXPECT_TRUE(awaitedMarksText().contains(label)) << "in the file at its slot's name";
+
+        EXPECT_EQ(toldAtSignIn().toStdString(), "") << "a living desk's mark is its own";
+        EXPECT_TRUE(awaitedMarksText().contains(label)) << "not taken";
+        EXPECT_EQ(lock->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt(), 1)
+            << "its commit goes on";
+
+        if (c.answered) {
+            lock->scalar("SELECT pg_advisory_unlock(76011)");
+            while (!desk.readAllStandardOutput().contains("committed") && desk.waitForReadyRead(30000)) {
+            }
+            desk.kill();
+            ASSERT_TRUE(desk.waitForFinished(10000));
+            EXPECT_EQ(rowsOf(*lock, tag), 1);
+            EXPECT_EQ(toldAtSignIn().toStdString(), "") << "told to the desk that saved";
+            continue;
+        }
+        desk.kill();
+        ASSERT_TRUE(desk.waitForFinished(10000));
+        const QString told = toldAtSignIn();
+        EXPECT_EQ(told.toStdString(), testsupport::closedUnsavedWords(told, label, {}, started, saving).toStdString());
+        lock->scalar("SELECT pg_advisory_unlock(76011)");
+        EXPECT_EQ(rowsOf(*lock, tag), 0) << "as told";
+        EXPECT_FALSE(awaitedMarksText().contains(label));
+        EXPECT_EQ(toldAtSignIn().toStdString(), "") << "told once";
+    }
+}
+
 // "Awaited saves" a link to another folder, found at a sign-in or only at a save: the link is set
 // aside as it is and the clerk told; the marks are kept in a folder of their own, the user's
 // alone, and the folder the link points to is never written, read or changed.
@@ -709,6 +818,87 @@ TEST_F(AwaitedSaves, AMarksFolderThatIsALinkIsSetAsideAndTold)
         awaited::forget(taken.first()["token"].toString(), next);
         EXPECT_EQ(targetState().toStdString(), before.toStdString()) << "the link's target unchanged";
         QFile::remove(aside);
+    }
+}
+
+// "Awaited saves" that no desk can keep marks in (a plain file, a FIFO, another user's folder):
+// the sign-in tells it once, in the desk's words, and leaves it as it is; a save meanwhile goes
+// on with its mark not kept, telling nothing more; once it is mended, marks are kept again.
+TEST_F(AwaitedSaves, AMarksFolderThatCannotBeUsedIsToldAtTheSignIn)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& folder)> put; // false: this user cannot make it
+    };
+    const Case cases[] = {
+        {"a plain file", [](const QString& f) {
+             writeBytes(f, "someone's notes");
+             return true;
+         }},
+        {"a FIFO", [](const QString& f) { return ::mkfifo(QFile::encodeName(f).constData(), 0600) == 0; }},
+        {"a folder of another user", [](const QString& f) {
+             if (!QDir().mkpath(f))
+                 return false;
+             writeBytes(QDir(f).filePath("theirs.txt"), "someone else's");
+             return ::chown(QFile::encodeName(f).constData(), 65534, 65534) == 0;
+         }},
+    };
+    const QString words =
+        "The answer on a save the database server does not confirm cannot be kept on this workstation's disk now: the "
+        "desk cannot write in " +
+        QDir::toNativeSeparators(awaited::folder()) +
+        ", which must be a folder of this user's. Until that is mended, such an answer will not outlive the desk: "
+        "check whether the save went through before the desk is closed. Please tell the person who looks after this "
+        "workstation.";
+    // Whatever stands in the folder's place, gone.
+    const auto clear = [] {
+        if (!QFile::remove(awaited::folder()))
+            QDir(awaited::folder()).removeRecursively();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        if (!c.put(awaited::folder())) {
+            std::cerr << c.name << ": not made by this user, not tried\n";
+            clear();
+            continue;
+        }
+        const QString put = standing(awaited::folder());
+        const auto signInHere = [&] {
+            if (keeping().isServer())
+                return toldAtSignIn();
+            prompts->shown.clear();
+            awaited::Holder desk;
+            awaited::takeUp("S", desk);
+            awaited::tellNotices();
+            return prompts->texts().join(" | ");
+        };
+        EXPECT_EQ(signInHere().toStdString(), words.toStdString());
+
+        prompts->shown.clear();
+        if (keeping().isServer()) {
+            keeping().noteEntry(9, c.name, "the charges of " + QString(c.name));
+            db::Transaction t(keeping());
+            keeping().execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', "
+                              "'1001', 1, 'unkept')",
+                              {QString(c.name).left(20)});
+            t.commit();
+            keeping().scalar("SELECT 1");
+            EXPECT_EQ(rowsOf(keeping(), "unkept"), 1);
+            keeping().execute("DELETE FROM tbInvStockCard WHERE Remarks = 'unkept'");
+        }
+        awaited::Holder saving;
+        EXPECT_FALSE(awaited::keep(mark("S", "the charges of " + QString(c.name)), saving));
+        awaited::tellNotices();
+        EXPECT_TRUE(prompts->shown.isEmpty()) << "told once: " << qPrintable(prompts->texts().join(" | "));
+        EXPECT_EQ(standing(awaited::folder()).toStdString(), put.toStdString()) << "left as it is";
+
+        clear();
+        EXPECT_EQ(signInHere().toStdString(), "") << "mended";
+        awaited::Holder mended;
+        const QJsonObject m = mark("S", "the charges of a mended folder");
+        EXPECT_TRUE(awaited::keep(m, mended));
+        awaited::forget(m["token"].toString(), mended);
     }
 }
 
