@@ -88,6 +88,39 @@ bool isAt(int fd, int dir, const QByteArray& name)
            open.st_dev == there.st_dev && open.st_ino == there.st_ino;
 }
 
+// A desk's lock on the marks' folder itself, for as long as it runs: one byte of its own, named by
+// its id, held by the folder's descriptor the desk keeps open (freed by the system when that
+// closes, the program ending however it ends). No file moved over the desk's holder or slots
+// takes its place, so its marks stay its own whatever a restore or sync tool puts there.
+struct flock livingByte(const QString& id, short type)
+{
+    const QByteArray uuid = QUuid::fromString(id).toRfc4122();
+    quint64 at = 0;
+    for (int i = 0; i < 8; ++i)
+        at = (at << 8) | quint8(uuid.at(i));
+    struct flock byte {};
+    byte.l_type = type;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = off_t(at & 0x3fffffffffffffffULL);
+    byte.l_len = 1;
+    return byte;
+}
+
+// Where the system has no such lock the files' own locks tell alone.
+bool holdLiving(int dir, const QString& id)
+{
+    struct flock byte = livingByte(id, F_RDLCK);
+    return ::fcntl(dir, F_OFD_SETLK, &byte) == 0;
+}
+
+bool livingHeld(int dir, const QString& id)
+{
+    if (!isToken(id))
+        return false;
+    struct flock byte = livingByte(id, F_WRLCK);
+    return ::fcntl(dir, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
+}
+
 QMutex g_noticesLock;
 QStringList g_notices;
 // Set by another library's start-up: made on first use, never after it is set.
@@ -134,6 +167,18 @@ bool setAside(int dir, const QByteArray& name, Unread why = Unread::Damaged)
         return true;
     }
     return false;
+}
+
+// What the clerk is told at a sign-in when the marks cannot be kept: the saves go on, each mark
+// not kept, until the folder is mended.
+QString unusableText()
+{
+    return "The answer on a save the database server does not confirm cannot be kept on this workstation's disk now: "
+           "the desk cannot write in " +
+           QDir::toNativeSeparators(folder()) +
+           ", which must be a folder of this user's. Until that is mended, such an answer will not outlive the desk: "
+           "check whether the save went through before the desk is closed. Please tell the person who looks after "
+           "this workstation.";
 }
 
 // The settings folder, and the marks' folder in it opened without following a link: made the
@@ -449,6 +494,15 @@ Holder::~Holder()
 
 bool Holder::ready()
 {
+    if (!holdFiles())
+        return false;
+    if (!m_living)
+        m_living = holdLiving(m_folder, m_id);
+    return true;
+}
+
+bool Holder::holdFiles()
+{
     // The marks' folder: opened anew, so that one moved or replaced (a link set aside) is not
     // written into; the free slots made in another are let go.
     Fd dir(openFolder());
@@ -463,6 +517,7 @@ bool Holder::ready()
             ::close(m_folder);
         }
         m_folder = dir.release();
+        m_living = false;
     }
     if (m_fd >= 0 && m_path == holderPath(m_id)) {
         if (isAt(m_fd, AT_FDCWD, native(m_path)))
@@ -494,6 +549,7 @@ bool Holder::ready()
     m_id = id;
     m_path = path;
     m_fd = fd.release();
+    m_living = false;
     return true;
 }
 
@@ -512,10 +568,12 @@ bool keep(const QJsonObject& mark, Holder& holder)
     if (done) {
         Holder::Slot slot;
         done = false;
-        // A free slot is rewritten; one that cannot be is let go, and a new one made.
+        // A free slot is rewritten while it is the file at its name; one replaced under the desk (a
+        // copy moved over it), removed, or that cannot be written is let go, what stands at its
+        // name with it, and a new one made: a mark is kept only where a sign-in looks for it.
         while (!done && !holder.m_free.isEmpty()) {
             slot = holder.m_free.takeLast();
-            done = writeAll(slot.fd, bytes) && ::fdatasync(slot.fd) == 0;
+            done = isAt(slot.fd, holder.m_folder, native(slot.name)) && writeAll(slot.fd, bytes) && ::fdatasync(slot.fd) == 0;
             if (!done) {
                 ::unlinkat(holder.m_folder, native(slot.name).constData(), 0);
                 ::close(slot.fd);
@@ -545,8 +603,9 @@ void forget(const QString& token, Holder& holder)
         return;
     const Holder::Slot slot = *it;
     holder.m_busy.erase(it);
-    // Blank, not synced: the slot is free for the next mark.
-    if (slot.writable && writeAll(slot.fd, QByteArray(kSlotBytes, ' '))) {
+    // Blank, not synced: the slot is free for the next mark. One replaced under the desk goes,
+    // with the copy at its name, so that no answered mark is left to be told again.
+    if (slot.writable && isAt(slot.fd, holder.m_folder, native(slot.name)) && writeAll(slot.fd, QByteArray(kSlotBytes, ' '))) {
         holder.m_free << slot;
         return;
     }
@@ -557,8 +616,10 @@ void forget(const QString& token, Holder& holder)
 QList<QJsonObject> takeUp(const QString& server, Holder& holder)
 {
     QList<QJsonObject> taken;
-    if (!holder.ready())
+    if (!holder.ready()) {
+        notice(unusableText());
         return taken;
+    }
     const int dir = holder.m_folder;
     moveEarlierMarks(dir);
     QStringList left;
@@ -594,8 +655,9 @@ QList<QJsonObject> takeUp(const QString& server, Holder& holder)
                 left.removeLast();
             continue;
         }
-        // Its desk ended: the slot's lock won, on the file at its place, and its holder's.
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !isAt(fd.get(), dir, native) || holderHeld(by))
+        // Its desk ended: the slot's lock won, on the file at its place, and its holder's, and its
+        // lock on the folder gone.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !isAt(fd.get(), dir, native) || holderHeld(by) || livingHeld(dir, by))
             continue;
         read = readOpen(fd.get(), dir, native, kSlotBytes);
         if (read.kind != Read::Bytes)
@@ -631,6 +693,8 @@ QList<QJsonObject> takeUp(const QString& server, Holder& holder)
         const QString name = holder.newSlot();
         if (Fd fd = makeLocked(dir, QFile::encodeName(name), padded({})))
             holder.m_free << Holder::Slot{name, fd.release(), true};
+        else
+            notice(unusableText());
     }
     syncFolder(dir);
     return taken;

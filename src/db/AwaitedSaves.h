@@ -23,11 +23,13 @@ QString folder();
 QString file();
 
 // A desk's hold on the marks it keeps: a holder file locked for as long as the desk runs (the
-// system frees the lock when the program ends, however it ends), and a lock on each of its
-// slots. A mark is taken up by another desk only when its slot's lock and its holder's are both
-// won on the files really at their places: a mark whose desk still lives is never taken (that
-// desk answers for it, and its COMMIT may still be under way). Neither a holder nor a slot is
-// ever in its place unlocked: each is made and locked under a name of its own first.
+// system frees the lock when the program ends, however it ends), a lock on each of its slots,
+// and one on the marks' folder itself, named by the desk. A mark is taken up by another desk only
+// when its slot's lock and its holder's are both won on the files really at their places and its
+// desk's lock on the folder is gone: a mark whose desk still lives is never taken (that desk
+// answers for it, and its COMMIT may still be under way), whatever was moved over its files.
+// Neither a holder nor a slot is ever in its place unlocked: each is made and locked under a name
+// of its own first.
 class Holder {
 public:
     Holder() = default;
@@ -35,9 +37,9 @@ public:
     Holder(const Holder&) = delete;
     Holder& operator=(const Holder&) = delete;
     QString id() const { return m_id; }
-    // Its holder file in place and locked, and its marks' folder open; one found removed or
-    // replaced (a desk never sees its own go) is made again, under the same name, so that the
-    // desk's marks stay its own.
+    // Its holder file in place and locked, and its marks' folder open and locked by it; a holder
+    // found removed or replaced (a desk never sees its own go) is made again, under the same
+    // name, so that the desk's marks stay its own.
     bool ready();
 
 private:
@@ -51,12 +53,14 @@ private:
         int fd = -1;
         bool writable = true;
     };
+    bool holdFiles();  // the holder file and the folder of ready(), without the folder's lock
     QString newSlot(); // the name of a slot not made yet
     void dropFree();   // lets go of the free slots (removed from the folder)
     QString m_id;
     QString m_path;    // the holder file
     int m_fd = -1;
     int m_folder = -1; // the marks' folder the slots are in, held open
+    bool m_living = false; // this desk's lock on that folder held
     QHash<QString, Slot> m_busy; // the slot of each mark kept, by its token
     QList<Slot> m_free;          // the slots made and free for the next mark
     int m_slots = 0;
