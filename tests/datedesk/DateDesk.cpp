@@ -1,50 +1,74 @@
 // The desk of the date box's on-screen test, on the test's own X server: a window with two date
-// boxes one above the other, as a date range dialog has them, the first one's month selected.
+// boxes one above the other and a button under them, as a date range dialog has them, the first
+// box's month selected. "narrow": the window is no wider than its controls and has no room
+// beside them, as a report dialog's; else it has room to the right of them.
 // It tells on its output:
-//   ready <window id> <x> <y>    the window is up; x y: a point of the second box, just under
-//                                the first, where the first box's words appear
-//   clicked <name>               the box the focus went to
-//   words <x> <y> <w> <h> <text> once a line comes on its input: where the first box's words
-//                                are and what they say ("words none" when not shown); their own
-//                                rendering is <folder>/words.png
+//   control <name> <x> <y> <w> <h>  each control and where it stands on the screen
+//   ready <window id> <x> <y>       the window is up; x y: a point of the second box, just under
+//                                   the first
+//   pressed <name>                  a mouse press reached that control
+//   words <x> <y> <w> <h> <text>    once a line comes on its input: where on the screen the
+//                                   first box's words are and what they say ("words none" when
+//                                   not shown); their own rendering is <folder>/words.png
 #include "platform/DateBox.h"
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: date_desk <folder>\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: date_desk <folder> [narrow]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    const bool narrow = argc == 3 && QByteArray(argv[2]) == "narrow";
     const auto say = [](const QString& line) {
         std::printf("%s\n", qPrintable(line));
         std::fflush(stdout);
     };
     QWidget window;
-    window.setGeometry(0, 0, 400, 200);
+    window.setGeometry(0, 0, narrow ? 200 : 400, narrow ? 104 : 200);
     auto* from = new platform::DateBox(&window);
     from->setObjectName("dtpStartDate");
     from->setGeometry(20, 20, 160, 24);
     auto* to = new platform::DateBox(&window);
     to->setObjectName("dtpEndDate");
     to->setGeometry(20, 46, 160, 24);
+    auto* generate = new QPushButton("&Generate", &window);
+    generate->setObjectName("cmdGenerate");
+    generate->setGeometry(20, 72, 160, 28);
+    const QList<QWidget*> controls{from, to, generate};
     for (auto* box : {from, to})
         box->setDate(QDate(2026, 11, 20));
     window.show();
     window.activateWindow();
     from->setFocus();
     from->setSelectedSection(QDateTimeEdit::MonthSection);
-    QObject::connect(&app, &QApplication::focusChanged, &app, [&](QWidget*, QWidget* now) {
-        if (now && now != from && now->window() == &window)
-            say("clicked " + now->objectName());
-    });
-    // "report" on the input: the words as they are now.
+    struct Presses : QObject {
+        std::function<void(QObject*)> pressed;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress)
+                pressed(o);
+            return false;
+        }
+    } presses;
+    presses.pressed = [&](QObject* o) {
+        for (; o; o = o->parent())
+            if (controls.contains(o)) {
+                say("pressed " + o->objectName());
+                return;
+            }
+    };
+    app.installEventFilter(&presses);
+    // A line on the input: the words as they are now.
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char line[64];
@@ -63,7 +87,11 @@ int main(int argc, char** argv)
         app.quit();
     });
     QTimer::singleShot(1000, &app, [&] {
-        const QPoint under = to->mapTo(&window, QPoint(12, 4));
+        for (const QWidget* c : controls) {
+            const QPoint at = c->mapToGlobal(QPoint(0, 0));
+            say(QString("control %1 %2 %3 %4 %5").arg(c->objectName()).arg(at.x()).arg(at.y()).arg(c->width()).arg(c->height()));
+        }
+        const QPoint under = to->mapToGlobal(QPoint(12, 4));
         say(QString("ready %1 %2 %3").arg(window.winId()).arg(under.x()).arg(under.y()));
     });
     return app.exec();

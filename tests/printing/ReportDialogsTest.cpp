@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QWindow>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <functional>
 #include <tuple>
 
@@ -337,6 +338,82 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
             const auto* told = b.box->findChild<QLabel*>("lblDateWords");
             EXPECT_EQ(told && told->isVisible() ? told->text() : QString(), words);
             b.dialog.done(QDialog::Rejected);
+        }
+    }
+}
+
+// A text pasted over a report dialog's whole date box (Ctrl+A, then Ctrl+V or Shift+Insert) is
+// read as the same text typed: a date in range is held, shown and reaches the report; a date
+// that is no date, one before the box's earliest and a text that is no date are told and the box
+// keeps its date; one after the latest is held at the latest and told, as typed.
+TEST_F(ReportDialogsTest, APastedDateIsReadAsTheSameDateTyped)
+{
+    auto [reports, shift, range, filter, ox] = dateDialogs();
+    const auto report23 = [&] {
+        reports.ReportType = 23;
+        reopen(reports);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QDialog& dialog;
+        QDateEdit* box;
+        QPushButton* button;
+        QString Handed::*handedAs;
+        QString after;
+    } boxes[] = {
+        {"report 23 start", report23, reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, ""},
+        {"date range start", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpStartingDate, range.cmdGenerate,
+         &Handed::startDate, ""},
+        {"oxygen start", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpStartDate, ox.cmdGenerate, &Handed::reportDate, ""},
+        {"oxygen end", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpEndDate, ox.cmdGenerate, &Handed::endDate,
+         " 23:59:59.99"},
+    };
+    const QDate before(2026, 11, 20);
+    const struct {
+        QString pasted;
+        QDate held; // a date after today: held at today in a box whose latest is today
+        QString words;
+    } pastes[] = {
+        {"10/15/2026", {2026, 10, 15}, ""},
+        {" 2/1/2025\n", {2025, 2, 1}, ""},
+        {"02/28/2026", {2026, 2, 28}, ""},
+        {"02/29/2026", before, "02/29/2026 is not a date."},
+        {"04/31/2026", before, "04/31/2026 is not a date."},
+        {"01/01/1700", before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
+        {"12/20/2026", {2026, 12, 20}, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
+        {"2/29/26", before, "02/29/26 is not a date: the year takes four digits."},
+        {"Feb 28, 2026", before, "Feb 28, 2026 is not a date."},
+        {"10/15/2026 10:00", before, "10/15/2026 10:00 is not a date."},
+    };
+    const QKeyCombination pasteKeys[] = {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert};
+    for (const auto& b : boxes) {
+        for (const auto& p : pastes) {
+            for (const QKeyCombination keys : pasteKeys) {
+                SCOPED_TRACE(QString("%1: %2 by %3").arg(b.name, p.pasted, QKeySequence(keys).toString()).toStdString());
+                b.open();
+                ASSERT_TRUE(drive::showActive(b.dialog));
+                const bool latestToday = b.box->maximumDate() == today;
+                b.box->setDate(before);
+                b.box->setFocus(Qt::OtherFocusReason);
+                drive::key(Qt::Key_A, Qt::ControlModifier);
+                QGuiApplication::clipboard()->setText(p.pasted);
+                drive::key(keys.key(), keys.keyboardModifiers());
+                const QDate held = p.held > today && latestToday ? today : p.held;
+                const QString words = p.held > today && !latestToday ? QString() : p.words;
+                EXPECT_EQ(b.box->date(), held);
+                EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), held.toString("MM/dd/yyyy"));
+                const qsizetype shown = handed.size();
+                QTest::mouseClick(b.button, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_EQ(b.box->date(), held);
+                EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), held.toString("MM/dd/yyyy"));
+                ASSERT_EQ(handed.size(), shown + 1);
+                EXPECT_EQ(handed.last().*b.handedAs, held.toString("MM/dd/yyyy") + b.after);
+                const auto* told = b.box->findChild<QLabel*>("lblDateWords");
+                EXPECT_EQ(told && told->isVisible() ? told->text() : QString(), words);
+                b.dialog.done(QDialog::Rejected);
+            }
         }
     }
 }
