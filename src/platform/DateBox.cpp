@@ -83,7 +83,7 @@ std::optional<std::array<QString, 3>> sectionsOf(const QString& text)
 class DateWords : public QLabel {
 public:
     explicit DateWords(QWidget* box)
-        : QLabel(box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
+        : QLabel(box, kind() | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
         , m_box(box)
     {
         setObjectName("lblDateWords");
@@ -94,7 +94,6 @@ public:
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setMargin(2);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
     }
@@ -125,6 +124,16 @@ protected:
 
 private:
     static constexpr int kShownFor = 10000;
+
+    // A tooltip's window, but on X11 a tool's kept over the others by the X server alone: X11
+    // hands a click on a tooltip's window to it, transparent or not. (Elsewhere a tool's window
+    // may take the focus from the box's window when shown.)
+    static Qt::WindowFlags kind()
+    {
+        if (QGuiApplication::platformName() == "xcb")
+            return Qt::Tool | Qt::X11BypassWindowManagerHint;
+        return Qt::ToolTip;
+    }
     static constexpr int kGap = 4;
 
     // The controls of the box's window the words must leave in view, in the window's

@@ -1,15 +1,17 @@
 // The desk of the date box's on-screen test, on the test's own X server: a window with two date
 // boxes one above the other and a button under them, as a date range dialog has them, the first
 // box's month selected. "narrow": the window is no wider than its controls and has no room
-// beside them, as a report dialog's; else it has room to the right of them.
+// beside them, as a report dialog's, and another window stands at its right, a button all over
+// it; else the window has room to the right of its controls.
 // It tells on its output:
 //   control <name> <x> <y> <w> <h>  each control and where it stands on the screen
 //   ready <window id> <x> <y>       the window is up; x y: a point of the second box, just under
 //                                   the first
 //   pressed <name>                  a mouse press reached that control
-//   words <x> <y> <w> <h> <text>    once a line comes on its input: where on the screen the
-//                                   first box's words are and what they say ("words none" when
-//                                   not shown); their own rendering is <folder>/words.png
+//   words <x> <y> <w> <h> <text>    for each line on its input: where on the screen the first
+//                                   box's words are and what they say ("words none" when not
+//                                   shown); their own rendering is <folder>/words.png
+// It ends when its input does.
 #include "platform/DateBox.h"
 #include <QApplication>
 #include <QLabel>
@@ -45,6 +47,13 @@ int main(int argc, char** argv)
     generate->setObjectName("cmdGenerate");
     generate->setGeometry(20, 72, 160, 28);
     const QList<QWidget*> controls{from, to, generate};
+    QWidget beside;
+    beside.setGeometry(200, 0, 400, 104);
+    auto* other = new QPushButton("Another window", &beside);
+    other->setObjectName("cmdBeside");
+    other->setGeometry(0, 0, 400, 104);
+    if (narrow)
+        beside.show();
     for (auto* box : {from, to})
         box->setDate(QDate(2026, 11, 20));
     window.show();
@@ -62,7 +71,7 @@ int main(int argc, char** argv)
     } presses;
     presses.pressed = [&](QObject* o) {
         for (; o; o = o->parent())
-            if (controls.contains(o)) {
+            if (controls.contains(o) || o == other) {
                 say("pressed " + o->objectName());
                 return;
             }
@@ -84,7 +93,6 @@ int main(int argc, char** argv)
             const QRect g = words->geometry();
             say(QString("words %1 %2 %3 %4 %5").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).arg(words->text()));
         }
-        app.quit();
     });
     QTimer::singleShot(1000, &app, [&] {
         for (const QWidget* c : controls) {

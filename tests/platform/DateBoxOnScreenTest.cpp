@@ -30,7 +30,8 @@ QString told(QProcess& desk, const QString& word)
 // "229" typed into the first box's month, then the box left by Tab or by a click into the box
 // under it, in a window with room beside the boxes and in one without: three seconds later the
 // words are still on the screen as they render themselves, over none of the window's controls,
-// and a click made by the X server on the box under the first reaches it.
+// and a click made by the X server on the box under the first reaches it. Where the words stand
+// over another window, a click on them reaches that window.
 TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
 {
     const struct {
@@ -67,14 +68,19 @@ TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
             x.typeKey(window, 0xff09); // XK_Tab
         } else {
             x.clickOnScreen(atX, atY);
-            EXPECT_EQ(told(desk, "pressed"), "dtpEndDate");
+            EXPECT_EQ(told(desk, "pressed").toStdString(), "dtpEndDate");
         }
         QThread::msleep(3000);
         const QImage screen = x.screenshot();
         x.clickOnScreen(atX, atY);
-        EXPECT_EQ(told(desk, "pressed"), "dtpEndDate") << "a click on the box under the first, the words shown";
+        EXPECT_EQ(told(desk, "pressed").toStdString(), "dtpEndDate") << "a click on the box under the first, the words shown";
         desk.write("report\n");
         const QStringList words = told(desk, "words").split(' ');
+        if (QByteArray(c.layout) == "narrow" && words.size() >= 5) {
+            x.clickOnScreen(words[0].toInt() + words[2].toInt() / 2, words[1].toInt() + words[3].toInt() / 2);
+            EXPECT_EQ(told(desk, "pressed").toStdString(), "cmdBeside") << "a click on the words";
+        }
+        desk.closeWriteChannel();
         desk.waitForFinished();
         if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
             screen.save(QDir(shots).filePath(QString("date-words-%1-%2.png").arg(c.layout, c.leave)));
