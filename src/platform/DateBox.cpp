@@ -515,8 +515,12 @@ void DateBox::readPasted(const QString& pasted)
     }
     if (!sections) {
         hold(date());
+        // A long text is told by its start, cut between whole characters.
         constexpr int kShownAtMost = 40;
-        tell(QString("%1 is not a date.").arg(text.size() > kShownAtMost ? text.left(kShownAtMost) + "..." : text));
+        QString shown = text.left(kShownAtMost);
+        if (shown.size() < text.size())
+            shown = (shown.back().isHighSurrogate() ? shown.chopped(1) : shown) + "...";
+        tell(QString("%1 is not a date.").arg(shown));
         return;
     }
     begin();

@@ -8,13 +8,19 @@
 //   ready <window id> <x> <y>       the window is up; x y: a point of the second box, just under
 //                                   the first
 //   pressed <name>                  a mouse press reached that control
-//   words <x> <y> <w> <h> <text>    for each line on its input: where on the screen the first
-//                                   box's words are and what they say ("words none" when not
-//                                   shown); their own rendering is <folder>/words.png
+//   held <date> <text>              for each line on its input: the date the first box holds
+//                                   and the text it shows; then
+//   words <x> <y> <w> <h> <text>    where on the screen the first box's words are and what they
+//                                   say ("words none" when not shown); their own rendering is
+//                                   <folder>/words.png
+// DALVO_DESK_SELECTION: a text the desk selects at its start (X11's selection, which the middle
+// button pastes).
 // It ends when its input does.
 #include "platform/DateBox.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -56,6 +62,8 @@ int main(int argc, char** argv)
         beside.show();
     for (auto* box : {from, to})
         box->setDate(QDate(2026, 11, 20));
+    if (const QString selected = qEnvironmentVariable("DALVO_DESK_SELECTION"); !selected.isEmpty())
+        QGuiApplication::clipboard()->setText(selected, QClipboard::Selection);
     window.show();
     window.activateWindow();
     from->setFocus();
@@ -85,6 +93,7 @@ int main(int argc, char** argv)
             app.quit();
             return;
         }
+        say(QString("held %1 %2").arg(from->date().toString(Qt::ISODate), from->findChild<QLineEdit*>()->text()));
         auto* words = from->findChild<QLabel*>("lblDateWords");
         if (!words || !words->isVisible()) {
             say("words none");

@@ -27,6 +27,49 @@ QString told(QProcess& desk, const QString& word)
     return {};
 }
 
+// The date desk on an X server of its own, up and ready.
+struct RunningDesk {
+    testsupport::XServer x;
+    QTemporaryDir folder;
+    QProcess desk;
+    QHash<QString, QRect> controls; // where the desk's controls stand on the screen
+    uint32_t window = 0;
+    QPoint under; // a point of the second box, just under the first
+
+    // False (the test told why) when the desk did not come up.
+    bool start(const QString& layout, const QString& selected = {})
+    {
+        EXPECT_TRUE(x.started()) << "Xvfb (scripts/setup.sh installs it)";
+        if (!x.started())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DALVO_DESK_SELECTION", selected);
+        desk.setProcessEnvironment(env);
+        desk.start(DALVO_DATE_DESK, {folder.path(), layout});
+        EXPECT_TRUE(desk.waitForStarted());
+        for (int i = 0; i < 3; ++i) {
+            const QStringList at = told(desk, "control").split(' ');
+            if (at.size() != 5)
+                break;
+            controls[at[0]] = QRect(at[1].toInt(), at[2].toInt(), at[3].toInt(), at[4].toInt());
+        }
+        const QStringList ready = told(desk, "ready").split(' ');
+        EXPECT_EQ(ready.size(), 3) << desk.readAllStandardError().toStdString();
+        if (controls.size() != 3 || ready.size() != 3)
+            return false;
+        window = ready[0].toUInt();
+        under = QPoint(ready[1].toInt(), ready[2].toInt());
+        return true;
+    }
+    ~RunningDesk()
+    {
+        desk.closeWriteChannel();
+        desk.waitForFinished();
+    }
+};
+
 // "229" typed into the first box's month, then the box left by Tab or by a click into the box
 // under it, in a window with room beside the boxes and in one without: three seconds later the
 // words are still on the screen as they render themselves, over none of the window's controls,
@@ -40,39 +83,22 @@ TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
     } cases[] = {{"roomy", "tab"}, {"roomy", "click"}, {"narrow", "tab"}, {"narrow", "click"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + ", left by " + c.leave);
-        testsupport::XServer x;
-        ASSERT_TRUE(x.started()) << "Xvfb (scripts/setup.sh installs it)";
-        QTemporaryDir folder;
-        QProcess desk;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        desk.setProcessEnvironment(env);
-        desk.start(DALVO_DATE_DESK, {folder.path(), c.layout});
-        ASSERT_TRUE(desk.waitForStarted());
-        QHash<QString, QRect> controls;
-        for (int i = 0; i < 3; ++i) {
-            const QStringList at = told(desk, "control").split(' ');
-            ASSERT_EQ(at.size(), 5) << desk.readAllStandardError().toStdString();
-            controls[at[0]] = QRect(at[1].toInt(), at[2].toInt(), at[3].toInt(), at[4].toInt());
-        }
-        const QStringList ready = told(desk, "ready").split(' ');
-        ASSERT_EQ(ready.size(), 3) << desk.readAllStandardError().toStdString();
-        const uint32_t window = ready[0].toUInt();
-        const int atX = ready[1].toInt();
-        const int atY = ready[2].toInt();
+        RunningDesk run;
+        ASSERT_TRUE(run.start(c.layout));
+        testsupport::XServer& x = run.x;
+        QProcess& desk = run.desk;
         for (const uint32_t key : {'2', '2', '9'})
-            x.typeKey(window, key);
+            x.typeKey(run.window, key);
         QThread::msleep(300);
         if (QByteArray(c.leave) == "tab") {
-            x.typeKey(window, 0xff09); // XK_Tab
+            x.typeKey(run.window, 0xff09); // XK_Tab
         } else {
-            x.clickOnScreen(atX, atY);
+            x.clickOnScreen(run.under.x(), run.under.y());
             EXPECT_EQ(told(desk, "pressed").toStdString(), "dtpEndDate");
         }
         QThread::msleep(3000);
         const QImage screen = x.screenshot();
-        x.clickOnScreen(atX, atY);
+        x.clickOnScreen(run.under.x(), run.under.y());
         EXPECT_EQ(told(desk, "pressed").toStdString(), "dtpEndDate") << "a click on the box under the first, the words shown";
         desk.write("report\n");
         const QStringList words = told(desk, "words").split(' ');
@@ -80,17 +106,15 @@ TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
             x.clickOnScreen(words[0].toInt() + words[2].toInt() / 2, words[1].toInt() + words[3].toInt() / 2);
             EXPECT_EQ(told(desk, "pressed").toStdString(), "cmdBeside") << "a click on the words";
         }
-        desk.closeWriteChannel();
-        desk.waitForFinished();
         if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
             screen.save(QDir(shots).filePath(QString("date-words-%1-%2.png").arg(c.layout, c.leave)));
 
         ASSERT_GE(words.size(), 5) << "the words are shown: " << words.join(' ').toStdString();
         EXPECT_EQ(words.mid(4).join(' '), "02/29/2026 is not a date.");
         const QRect at(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt());
-        for (auto control = controls.cbegin(); control != controls.cend(); ++control)
+        for (auto control = run.controls.cbegin(); control != run.controls.cend(); ++control)
             EXPECT_FALSE(at.intersects(*control)) << "the words over " << control.key().toStdString();
-        const QImage own = QImage(folder.filePath("words.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage own = QImage(run.folder.filePath("words.png")).convertToFormat(QImage::Format_RGB32);
         const QImage seen = screen.copy(at);
         ASSERT_EQ(seen.size(), own.size());
         qint64 same = 0;
@@ -98,6 +122,32 @@ TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
             for (int px = 0; px < own.width(); ++px)
                 same += own.pixel(px, y) == seen.pixel(px, y);
         EXPECT_EQ(same, qint64(own.width()) * own.height()) << "the words' own picture on the screen";
+    }
+}
+
+// The text selected on the X server pasted into the first box by the middle button is read as
+// the same text typed: a date taken whole, one that is no date told and the box keeps its date.
+TEST(DateBoxOnScreen, AMiddleButtonsPasteIsReadAsTheSameTextTyped)
+{
+    const struct {
+        QString selected;
+        QString held; // the date held and shown after
+        QString words;
+    } cases[] = {
+        {"10/15/2025", "2025-10-15 10/15/2025", "none"},
+        {"02/29/2026", "2026-11-20 11/20/2026", "02/29/2026 is not a date."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected.toStdString());
+        RunningDesk run;
+        ASSERT_TRUE(run.start("roomy", c.selected));
+        const QRect from = run.controls["dtpStartDate"];
+        run.x.clickOnScreen(from.left() + 12, from.center().y(), 2);
+        QThread::msleep(500);
+        run.desk.write("report\n");
+        EXPECT_EQ(told(run.desk, "held").toStdString(), c.held.toStdString());
+        const QStringList words = told(run.desk, "words").split(' ');
+        EXPECT_EQ(words.mid(words.size() >= 5 ? 4 : 0).join(' ').toStdString(), c.words.toStdString());
     }
 }
 

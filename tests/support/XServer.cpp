@@ -148,14 +148,14 @@ void XServer::click(uint32_t window, int x, int y) const
     xcb_flush(m_connection);
 }
 
-void XServer::clickOnScreen(int x, int y) const
+void XServer::clickOnScreen(int x, int y, unsigned button) const
 {
     Display* x11 = XOpenDisplay(display().toLatin1().constData());
     if (!x11)
         return;
     XTestFakeMotionEvent(x11, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(x11, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x11, 1, False, CurrentTime);
+    XTestFakeButtonEvent(x11, button, True, CurrentTime);
+    XTestFakeButtonEvent(x11, button, False, CurrentTime);
     XSync(x11, False);
     XCloseDisplay(x11);
 }
