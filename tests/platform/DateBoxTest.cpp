@@ -130,9 +130,10 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
     }
 }
 
-// A text pasted, by the keys or the text's menu, is read as the same text typed: over the whole box a date from its
-// month, over one section that section's digits. What is no date, or no date the box takes, is
-// told and the box keeps its date.
+// A text pasted, by the keys or the text's menu, is read as the same text typed: over the whole
+// box a date from its month, over one section that section's digits. What is no date, or a date
+// before the box's earliest, is told and the box keeps its date; one after the latest is held at
+// the latest and told, as typed.
 TEST(DateBox, APastedTextIsReadAsTheSameTextTyped)
 {
     Desk desk;

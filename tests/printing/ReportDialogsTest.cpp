@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,43 @@ protected:
     {
         d.done(QDialog::Rejected);
         d.Load();
+    }
+    // A date box of a report dialog, the button that generates the report, and what of the
+    // report window it fills.
+    struct DateBoxAt {
+        const char* name;
+        std::function<void()> open;
+        QDialog& dialog;
+        QDateEdit* box;
+        QPushButton* button;
+        QString Handed::*handedAs;
+        QString after; // what the report's date carries after the date
+        bool latestToday;
+    };
+    // Every report dialog's date box that a Generate reads.
+    static std::vector<DateBoxAt> dateBoxes()
+    {
+        auto [reports, shift, range, filter, ox] = dateDialogs();
+        // Loaded afresh for a menu entry.
+        const auto ofType = [](auto& dialog, short type) {
+            return [d = &dialog, type] {
+                d->ReportType = type;
+                reopen(*d);
+            };
+        };
+        return {
+            {"report 23 start", ofType(reports, 23), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
+            {"report 23 end", ofType(reports, 23), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
+            {"cash monthly start", ofType(reports, 6), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
+            {"cash monthly end", ofType(reports, 6), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
+            {"shift report", ofType(shift, 12), shift, shift.dtpReportDate, shift.cmdGenerate, &Handed::reportDate, "", true},
+            {"date range start", ofType(range, 1), range, range.dtpStartingDate, range.cmdGenerate, &Handed::startDate, "", false},
+            {"date range end", ofType(range, 1), range, range.dtpEndingDate, range.cmdGenerate, &Handed::endDate, "", false},
+            {"filter from", [f = &filter] { reopen(*f); }, filter, filter.dtpFrom, filter.cmdOK, &Handed::startDate, "", false},
+            {"filter to", [f = &filter] { reopen(*f); }, filter, filter.dtpTo, filter.cmdOK, &Handed::endDate, " 23:59:59", false},
+            {"oxygen start", ofType(ox, 1), ox, ox.dtpStartDate, ox.cmdGenerate, &Handed::reportDate, "", true},
+            {"oxygen end", ofType(ox, 1), ox, ox.dtpEndDate, ox.cmdGenerate, &Handed::endDate, " 23:59:59.99", true},
+        };
     }
     const QDate today{2026, 12, 13};
     QList<Handed> handed;
@@ -245,39 +283,7 @@ TEST_F(ReportDialogsTest, CorrectedItemsDialogCoversWholeDaysAndTakesTheSearched
 // and the box keeps its date.
 TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
 {
-    auto [reports, shift, range, filter, ox] = dateDialogs();
-    const auto menuReport = [&](short type) {
-        return [&reports, type] {
-            reports.ReportType = type;
-            reopen(reports);
-        };
-    };
-    const struct {
-        const char* name;
-        std::function<void()> open;
-        QDialog& dialog;
-        QDateEdit* box;
-        QPushButton* button;
-        QString Handed::*handedAs;
-        QString after; // what the report's date carries after the date
-        bool latestToday;
-    } boxes[] = {
-        {"report 23 start", menuReport(23), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
-        {"report 23 end", menuReport(23), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
-        {"cash monthly start", menuReport(6), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
-        {"cash monthly end", menuReport(6), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
-        {"shift report", [&] { shift.ReportType = 12; reopen(shift); }, shift, shift.dtpReportDate, shift.cmdGenerate,
-         &Handed::reportDate, "", true},
-        {"date range start", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpStartingDate, range.cmdGenerate,
-         &Handed::startDate, "", false},
-        {"date range end", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpEndingDate, range.cmdGenerate,
-         &Handed::endDate, "", false},
-        {"filter from", [&] { reopen(filter); }, filter, filter.dtpFrom, filter.cmdOK, &Handed::startDate, "", false},
-        {"filter to", [&] { reopen(filter); }, filter, filter.dtpTo, filter.cmdOK, &Handed::endDate, " 23:59:59", false},
-        {"oxygen start", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpStartDate, ox.cmdGenerate, &Handed::reportDate, "", true},
-        {"oxygen end", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpEndDate, ox.cmdGenerate, &Handed::endDate,
-         " 23:59:59.99", true},
-    };
+    const std::vector<DateBoxAt> boxes = dateBoxes();
     enum Selected { Whole, Month, Day, Year };
     const QDate before(2026, 11, 20); // the box's date before the clerk types
     const QDate future(2026, 12, 20);
@@ -348,27 +354,7 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
 // keeps its date; one after the latest is held at the latest and told, as typed.
 TEST_F(ReportDialogsTest, APastedDateIsReadAsTheSameDateTyped)
 {
-    auto [reports, shift, range, filter, ox] = dateDialogs();
-    const auto report23 = [&] {
-        reports.ReportType = 23;
-        reopen(reports);
-    };
-    const struct {
-        const char* name;
-        std::function<void()> open;
-        QDialog& dialog;
-        QDateEdit* box;
-        QPushButton* button;
-        QString Handed::*handedAs;
-        QString after;
-    } boxes[] = {
-        {"report 23 start", report23, reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, ""},
-        {"date range start", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpStartingDate, range.cmdGenerate,
-         &Handed::startDate, ""},
-        {"oxygen start", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpStartDate, ox.cmdGenerate, &Handed::reportDate, ""},
-        {"oxygen end", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpEndDate, ox.cmdGenerate, &Handed::endDate,
-         " 23:59:59.99"},
-    };
+    const std::vector<DateBoxAt> boxes = dateBoxes();
     const QDate before(2026, 11, 20);
     const struct {
         QString pasted;
@@ -393,14 +379,13 @@ TEST_F(ReportDialogsTest, APastedDateIsReadAsTheSameDateTyped)
                 SCOPED_TRACE(QString("%1: %2 by %3").arg(b.name, p.pasted, QKeySequence(keys).toString()).toStdString());
                 b.open();
                 ASSERT_TRUE(drive::showActive(b.dialog));
-                const bool latestToday = b.box->maximumDate() == today;
                 b.box->setDate(before);
                 b.box->setFocus(Qt::OtherFocusReason);
                 drive::key(Qt::Key_A, Qt::ControlModifier);
                 QGuiApplication::clipboard()->setText(p.pasted);
                 drive::key(keys.key(), keys.keyboardModifiers());
-                const QDate held = p.held > today && latestToday ? today : p.held;
-                const QString words = p.held > today && !latestToday ? QString() : p.words;
+                const QDate held = p.held > today && b.latestToday ? today : p.held;
+                const QString words = p.held > today && !b.latestToday ? QString() : p.words;
                 EXPECT_EQ(b.box->date(), held);
                 EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), held.toString("MM/dd/yyyy"));
                 const qsizetype shown = handed.size();
