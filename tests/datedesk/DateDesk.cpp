@@ -8,6 +8,7 @@
 //   ready <window id> <x> <y>       the window is up; x y: a point of the second box, just under
 //                                   the first
 //   pressed <name>                  a mouse press reached that control
+//   focus <name>                    the focus went to that control
 //   held <date> <text>              for each line on its input: the date the first box holds
 //                                   and the text it shows; then
 //   words <x> <y> <w> <h> <text>    where on the screen the first box's words are and what they
@@ -85,6 +86,10 @@ int main(int argc, char** argv)
             }
     };
     app.installEventFilter(&presses);
+    QObject::connect(&app, &QApplication::focusChanged, &app, [&](QWidget*, QWidget* now) {
+        if (controls.contains(now))
+            say("focus " + now->objectName());
+    });
     // A line on the input: the words as they are now.
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

@@ -70,8 +70,8 @@ struct RunningDesk {
     }
 };
 
-// "229" typed into the first box's month, then the box left by Tab or by a click into the box
-// under it, in a window with room beside the boxes and in one without: three seconds later the
+// "229" typed into the first box's month, then the box left by Tab (the first refuses the date,
+// the second leaves) or by a click into the box under it, in a window with room beside the boxes and in one without: three seconds later the
 // words are still on the screen as they render themselves, over none of the window's controls,
 // and a click made by the X server on the box under the first reaches it. Where the words stand
 // over another window, a click on them reaches that window.
@@ -91,7 +91,11 @@ TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
             x.typeKey(run.window, key);
         QThread::msleep(300);
         if (QByteArray(c.leave) == "tab") {
+            // The first Tab refuses the date and keeps the clerk in the box; the next leaves it.
             x.typeKey(run.window, 0xff09); // XK_Tab
+            QThread::msleep(300);
+            x.typeKey(run.window, 0xff09);
+            EXPECT_EQ(told(desk, "focus").toStdString(), "dtpEndDate");
         } else {
             x.clickOnScreen(run.under.x(), run.under.y());
             EXPECT_EQ(told(desk, "pressed").toStdString(), "dtpEndDate");
