@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev
           libsqlite3-dev libxlsxwriter-dev zlib1g-dev libgtest-dev
-          qt6-speech-dev qt6-speech-flite-plugin libxss-dev libxcb1-dev libxfixes-dev
+          qt6-speech-dev qt6-speech-flite-plugin libxss-dev libxcb1-dev libxfixes-dev libxtst-dev
           qt6-declarative-dev
           xvfb xauth fonts-dejavu-core fonts-dejavu-extra
           postgresql)

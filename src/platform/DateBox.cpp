@@ -1,8 +1,10 @@
 #include "platform/DateBox.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -12,6 +14,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -41,16 +45,45 @@ bool sectionWhole(int section, const QString& typed)
     return typed.size() == 1 && ((section == kMonth && first >= 2) || (section == kDay && first >= 4));
 }
 
+// The month, day and year a text typed from the month gives, as the box gathers typed digits;
+// none when it is not such a text or goes on past the year.
+std::optional<std::array<QString, 3>> sectionsOf(const QString& text)
+{
+    std::array<QString, 3> typed;
+    int section = kMonth;
+    bool advanced = false;
+    for (const QChar c : text) {
+        if (section > kYear)
+            return std::nullopt;
+        if (isSeparator(c)) {
+            if (!std::exchange(advanced, false)) {
+                if (typed[section].isEmpty() || section == kYear)
+                    return std::nullopt;
+                ++section;
+            }
+            continue;
+        }
+        if (!c.isDigit() || c.unicode() >= 128)
+            return std::nullopt;
+        typed[section] += c;
+        advanced = sectionWhole(section, typed[section]);
+        if (advanced)
+            ++section;
+    }
+    return typed;
+}
+
 } // namespace
 
-// The words of a date the box refused, under the box, in a window of their own that takes no
-// input: a click where they stand goes to the control beneath, and no click, pointer move or
-// focus hides them (a tooltip hides at the click that left the box). They follow the box's
-// window, and go when the clerk types in the box, when the box is hidden, or after a while.
+// The words of a date the box refused, in a window of their own that takes no input, standing
+// where no control of the box's window stands: beside the box or under or over it where the
+// window has room, else outside the window beside it. No click, pointer move or focus hides them
+// (a tooltip hides at the click that left the box). They follow the box's window, and go when
+// the clerk types in the box, when the box is hidden, or after a while.
 class DateWords : public QLabel {
 public:
     explicit DateWords(QWidget* box)
-        : QLabel(box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
+        : QLabel(box, kind() | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
         , m_box(box)
     {
         setObjectName("lblDateWords");
@@ -92,17 +125,78 @@ protected:
 private:
     static constexpr int kShownFor = 10000;
 
-    // Under the box, or over it where the screen ends first.
+    // A tooltip's window, but on X11 a tool's kept over the others by the X server alone: X11
+    // hands a click on a tooltip's window to it, transparent or not. (Elsewhere a tool's window
+    // may take the focus from the box's window when shown.)
+    static Qt::WindowFlags kind()
+    {
+        if (QGuiApplication::platformName() == "xcb")
+            return Qt::Tool | Qt::X11BypassWindowManagerHint;
+        return Qt::ToolTip;
+    }
+    static constexpr int kGap = 4;
+
+    // The controls of the box's window the words must leave in view, in the window's
+    // coordinates: the box and whatever stands beside it or beside its frames.
+    QList<QRect> controls() const
+    {
+        QList<QRect> taken;
+        const QWidget* inner = m_box;
+        for (const QWidget* frame = m_box->parentWidget(); frame; inner = frame, frame = frame->parentWidget()) {
+            for (const QObject* o : frame->children()) {
+                const auto* w = qobject_cast<const QWidget*>(o);
+                if (w && w != inner && !w->isWindow() && w->isVisible())
+                    taken << QRect(w->mapTo(m_window, QPoint(0, 0)), w->size());
+            }
+            if (frame == m_window)
+                break;
+        }
+        taken << QRect(m_box->mapTo(m_window, QPoint(0, 0)), m_box->size());
+        return taken;
+    }
+
+    // The first room for the words in the window on a line at `top`, from `left` rightwards.
+    std::optional<QRect> roomOnLine(const QList<QRect>& taken, int left, int top) const
+    {
+        const QRect inside = m_window->rect();
+        QRect r(QPoint(left, top), size());
+        while (inside.contains(r)) {
+            const QRect clear = r.adjusted(-kGap, -kGap, kGap, kGap);
+            const auto in = std::find_if(taken.begin(), taken.end(), [&](const QRect& t) { return t.intersects(clear); });
+            if (in == taken.end())
+                return r;
+            r.moveLeft(std::max(r.left() + 1, in->right() + 1 + kGap));
+        }
+        return std::nullopt;
+    }
+
     void place()
     {
-        QPoint at = m_box->mapToGlobal(QPoint(0, m_box->height()));
-        if (const QScreen* screen = m_box->screen()) {
-            const QRect room = screen->availableGeometry();
-            if (at.y() + height() > room.bottom())
-                at.setY(m_box->mapToGlobal(QPoint(0, 0)).y() - height());
-            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+        const QList<QRect> taken = controls();
+        const QRect box(m_box->mapTo(m_window, QPoint(0, 0)), m_box->size());
+        const int gap = kGap + 1;
+        for (const auto& room : {roomOnLine(taken, box.right() + 1 + gap, box.center().y() - height() / 2),
+                                 roomOnLine(taken, box.left(), box.bottom() + 1 + gap),
+                                 roomOnLine(taken, box.left(), box.top() - gap - height())}) {
+            if (room) {
+                move(m_window->mapToGlobal(room->topLeft()));
+                return;
+            }
         }
-        move(at);
+        // No room in the window: beside it, on the box's line, or under or over it.
+        const QRect frame = m_window->frameGeometry();
+        const QRect at(m_box->mapToGlobal(QPoint(0, 0)), m_box->size());
+        const QRect screen = m_box->screen()->availableGeometry();
+        const int y = at.center().y() - height() / 2;
+        const int x = std::clamp(at.left(), screen.left(), std::max(screen.left(), screen.right() - width()));
+        for (const QPoint p : {QPoint(frame.right() + 1 + kGap, y), QPoint(frame.left() - kGap - width(), y),
+                               QPoint(x, frame.bottom() + 1 + kGap), QPoint(x, frame.top() - kGap - height())}) {
+            if (screen.contains(QRect(p, size()))) {
+                move(p);
+                return;
+            }
+        }
+        move(x, std::min(at.bottom() + 1, screen.bottom() - height()));
     }
 
     QWidget* m_box;
@@ -145,16 +239,38 @@ bool DateBox::event(QEvent* e)
             break;
         }
     }
-    if (e->type() == QEvent::KeyPress && m_words)
-        m_words->hide();
     return QDateEdit::event(e);
 }
 
 bool DateBox::eventFilter(QObject* watched, QEvent* e)
 {
-    // A click in the text ends a typing as leaving the box does.
-    if (watched == lineEdit() && typing() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
-        finish();
+    if (watched == lineEdit()) {
+        // The text selected anywhere, pasted by the middle button (X11), is read as a text pasted
+        // by the keys.
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton
+            && QGuiApplication::clipboard()->supportsSelection()) {
+            readPasted(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            e->accept();
+            return true;
+        }
+        // The text's context menu: its Paste is read as the keys' paste, once the menu is whole.
+        // (A child is not whole yet when it is added: it is known for a menu when it shows.)
+        if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType())
+            static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
+        // A click in the text ends a typing as leaving the box does.
+        if (typing() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
+            finish();
+    }
+    if (auto* menu = qobject_cast<QMenu*>(watched); menu && e->type() == QEvent::Show) {
+        menu->removeEventFilter(this);
+        // The edit's Paste is the one action that names the paste's keys.
+        const QString pasteKeys = '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(pasteKeys)) {
+                disconnect(action, &QAction::triggered, lineEdit(), nullptr);
+                connect(action, &QAction::triggered, this, [this] { readPasted(QGuiApplication::clipboard()->text()); });
+            }
+    }
     return QDateEdit::eventFilter(watched, e);
 }
 
@@ -212,6 +328,11 @@ void DateBox::mouseReleaseEvent(QMouseEvent* e)
 
 void DateBox::keyPressEvent(QKeyEvent* e)
 {
+    if (e->matches(QKeySequence::Paste)) {
+        readPasted(QGuiApplication::clipboard()->text());
+        e->accept();
+        return;
+    }
     const QString text = e->text();
     const bool plain = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     const QChar c = text.size() == 1 ? text.front() : QChar();
@@ -277,6 +398,9 @@ void DateBox::hideEvent(QHideEvent* e)
 
 void DateBox::begin()
 {
+    // The clerk types in the box again: the words of a date refused before are over.
+    if (m_words)
+        m_words->hide();
     const QLineEdit* edit = lineEdit();
     m_fromStart = !edit->text().isEmpty() && edit->selectedText() == edit->text();
     m_section = m_fromStart ? kMonth : sectionOf(currentSection());
@@ -369,6 +493,41 @@ void DateBox::showTyped()
         edit->setCursorPosition(cursor);
 }
 
+void DateBox::readPasted(const QString& pasted)
+{
+    // A typing under way ends first, as leaving the box ends it.
+    finish();
+    const QString text = pasted.simplified();
+    if (text.isEmpty())
+        return;
+    const QLineEdit* edit = lineEdit();
+    const int into = sectionOf(currentSection());
+    // Digits for the one section selected go into it; anything else is a date from its month.
+    const bool oneSection = edit->selectedText() != edit->text()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; })
+        && text.size() <= (into == kYear ? 4 : 2);
+    std::optional<std::array<QString, 3>> sections;
+    if (oneSection) {
+        sections.emplace();
+        (*sections)[into] = text;
+    } else {
+        sections = sectionsOf(text);
+    }
+    if (!sections) {
+        hold(date());
+        // A long text is told by its start, cut between whole characters.
+        constexpr int kShownAtMost = 40;
+        QString shown = text.left(kShownAtMost);
+        if (shown.size() < text.size())
+            shown = (shown.back().isHighSurrogate() ? shown.chopped(1) : shown) + "...";
+        tell(QString("%1 is not a date.").arg(shown));
+        return;
+    }
+    begin();
+    std::copy(sections->begin(), sections->end(), std::begin(m_sections));
+    finish();
+}
+
 void DateBox::cancel()
 {
     end();
@@ -396,9 +555,14 @@ bool DateBox::finish()
     }
     const QString typedText =
         QString("%1/%2/%3").arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0')).arg(year, 4, 10, QChar('0'));
-    if (!typed.isValid() || typed < minimumDate()) {
+    if (!typed.isValid()) {
         hold(held);
         tell(QString("%1 is not a date.").arg(typedText));
+        return false;
+    }
+    if (typed < minimumDate()) {
+        hold(held);
+        tell(QString("%1 is before the earliest date this box takes, %2.").arg(typedText, minimumDate().toString(displayFormat())));
         return false;
     }
     if (typed > maximumDate()) {

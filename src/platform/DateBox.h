@@ -20,10 +20,11 @@ class DateWords;
 //   sections after it; the sections not typed keep the box's date.
 // Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
 // shows the date it holds, and nothing else.
-// A date past the box's latest (today, in most) is held at the latest and told under the
-// box; one that is no date (02/30/2026, a year of two digits) is told and the box keeps its date.
-// The words stay, whatever the clerk clicks, until the clerk types in the box again or a few
-// seconds pass.
+// A date past the box's latest (today, in most) is held at the latest and told; one that is no
+// date (02/30/2026, a year of two digits) or before the box's earliest is told and the box keeps
+// its date. A pasted text (the keys, the text's menu, the middle button) is read as the same
+// text typed. The words stand where they cover no control and stay, however the clerk leaves the
+// box and whatever the clerk clicks, until the clerk types in the box again or a few seconds pass.
 // Only keys, the arrow and its calendar change the date: a press anywhere else in the box (its
 // frame too, which the spin box would read as its up button) is a click into the text.
 class DateBox : public QDateEdit {
@@ -56,6 +57,10 @@ private:
     void end();
     // Takes the typed date; false when it is no date (told, the box keeps its date).
     bool finish();
+    // A pasted text, read as the same characters typed: digits for the one section selected go
+    // into it, anything else is a date typed from the month. A text no clerk could type as a
+    // date is refused whole, and the box keeps its date.
+    void readPasted(const QString& pasted);
     void tell(const QString& words);
     // Whether a point of the box is on its arrow (the calendar's, or the spin box's own).
     bool onArrow(QPoint at) const;

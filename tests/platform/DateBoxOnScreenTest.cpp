@@ -27,53 +27,132 @@ QString told(QProcess& desk, const QString& word)
     return {};
 }
 
-// "229" typed into the first box's month, then a click into the second box just under it, where
-// the words appear, and another click there: three seconds later the words are still on the
-// screen as they render themselves, and the clicks went to the box beneath them.
-TEST(DateBoxOnScreen, ARefusedDatesWordsStayAfterAClickWhereTheyAppear)
-{
+// The date desk on an X server of its own, up and ready.
+struct RunningDesk {
     testsupport::XServer x;
-    ASSERT_TRUE(x.started()) << "Xvfb (scripts/setup.sh installs it)";
     QTemporaryDir folder;
     QProcess desk;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    desk.setProcessEnvironment(env);
-    desk.start(DALVO_DATE_DESK, {folder.path()});
-    ASSERT_TRUE(desk.waitForStarted());
-    const QStringList ready = told(desk, "ready").split(' ');
-    ASSERT_EQ(ready.size(), 3) << desk.readAllStandardError().toStdString();
-    const uint32_t window = ready[0].toUInt();
-    const int atX = ready[1].toInt();
-    const int atY = ready[2].toInt();
-    for (const uint32_t key : {'2', '2', '9'})
-        x.typeKey(window, key);
-    QThread::msleep(300);
-    x.click(window, atX, atY);
-    EXPECT_EQ(told(desk, "clicked"), "dtpEndDate");
-    QThread::msleep(500);
-    x.click(window, atX, atY);
-    QThread::msleep(3000);
-    const QImage screen = x.screenshot();
-    desk.write("report\n");
-    const QStringList words = told(desk, "words").split(' ');
-    desk.waitForFinished();
-    if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
-        screen.save(QDir(shots).filePath("date-words.png"));
+    QHash<QString, QRect> controls; // where the desk's controls stand on the screen
+    uint32_t window = 0;
+    QPoint under; // a point of the second box, just under the first
 
-    ASSERT_GE(words.size(), 5) << "the words are shown: " << words.join(' ').toStdString();
-    EXPECT_EQ(words.mid(4).join(' '), "02/29/2026 is not a date.");
-    const QRect at(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt());
-    EXPECT_TRUE(at.contains(atX, atY)) << "where the click landed";
-    const QImage own = QImage(folder.filePath("words.png")).convertToFormat(QImage::Format_RGB32);
-    const QImage seen = screen.copy(at);
-    ASSERT_EQ(seen.size(), own.size());
-    qint64 same = 0;
-    for (int y = 0; y < own.height(); ++y)
-        for (int px = 0; px < own.width(); ++px)
-            same += own.pixel(px, y) == seen.pixel(px, y);
-    EXPECT_EQ(same, qint64(own.width()) * own.height()) << "the words' own picture on the screen";
+    // False (the test told why) when the desk did not come up.
+    bool start(const QString& layout, const QString& selected = {})
+    {
+        EXPECT_TRUE(x.started()) << "Xvfb (scripts/setup.sh installs it)";
+        if (!x.started())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DALVO_DESK_SELECTION", selected);
+        desk.setProcessEnvironment(env);
+        desk.start(DALVO_DATE_DESK, {folder.path(), layout});
+        EXPECT_TRUE(desk.waitForStarted());
+        for (int i = 0; i < 3; ++i) {
+            const QStringList at = told(desk, "control").split(' ');
+            if (at.size() != 5)
+                break;
+            controls[at[0]] = QRect(at[1].toInt(), at[2].toInt(), at[3].toInt(), at[4].toInt());
+        }
+        const QStringList ready = told(desk, "ready").split(' ');
+        EXPECT_EQ(ready.size(), 3) << desk.readAllStandardError().toStdString();
+        if (controls.size() != 3 || ready.size() != 3)
+            return false;
+        window = ready[0].toUInt();
+        under = QPoint(ready[1].toInt(), ready[2].toInt());
+        return true;
+    }
+    ~RunningDesk()
+    {
+        desk.closeWriteChannel();
+        desk.waitForFinished();
+    }
+};
+
+// "229" typed into the first box's month, then the box left by Tab (the first refuses the date,
+// the second leaves) or by a click into the box under it, in a window with room beside the boxes and in one without: three seconds later the
+// words are still on the screen as they render themselves, over none of the window's controls,
+// and a click made by the X server on the box under the first reaches it. Where the words stand
+// over another window, a click on them reaches that window.
+TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
+{
+    const struct {
+        const char* layout;
+        const char* leave;
+    } cases[] = {{"roomy", "tab"}, {"roomy", "click"}, {"narrow", "tab"}, {"narrow", "click"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + ", left by " + c.leave);
+        RunningDesk run;
+        ASSERT_TRUE(run.start(c.layout));
+        testsupport::XServer& x = run.x;
+        QProcess& desk = run.desk;
+        for (const uint32_t key : {'2', '2', '9'})
+            x.typeKey(run.window, key);
+        QThread::msleep(300);
+        if (QByteArray(c.leave) == "tab") {
+            // The first Tab refuses the date and keeps the clerk in the box; the next leaves it.
+            x.typeKey(run.window, 0xff09); // XK_Tab
+            QThread::msleep(300);
+            x.typeKey(run.window, 0xff09);
+            EXPECT_EQ(told(desk, "focus").toStdString(), "dtpEndDate");
+        } else {
+            x.clickOnScreen(run.under.x(), run.under.y());
+            EXPECT_EQ(told(desk, "pressed").toStdString(), "dtpEndDate");
+        }
+        QThread::msleep(3000);
+        const QImage screen = x.screenshot();
+        x.clickOnScreen(run.under.x(), run.under.y());
+        EXPECT_EQ(told(desk, "pressed").toStdString(), "dtpEndDate") << "a click on the box under the first, the words shown";
+        desk.write("report\n");
+        const QStringList words = told(desk, "words").split(' ');
+        if (QByteArray(c.layout) == "narrow" && words.size() >= 5) {
+            x.clickOnScreen(words[0].toInt() + words[2].toInt() / 2, words[1].toInt() + words[3].toInt() / 2);
+            EXPECT_EQ(told(desk, "pressed").toStdString(), "cmdBeside") << "a click on the words";
+        }
+        if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
+            screen.save(QDir(shots).filePath(QString("date-words-%1-%2.png").arg(c.layout, c.leave)));
+
+        ASSERT_GE(words.size(), 5) << "the words are shown: " << words.join(' ').toStdString();
+        EXPECT_EQ(words.mid(4).join(' '), "02/29/2026 is not a date.");
+        const QRect at(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt());
+        for (auto control = run.controls.cbegin(); control != run.controls.cend(); ++control)
+            EXPECT_FALSE(at.intersects(*control)) << "the words over " << control.key().toStdString();
+        const QImage own = QImage(run.folder.filePath("words.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage seen = screen.copy(at);
+        ASSERT_EQ(seen.size(), own.size());
+        qint64 same = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int px = 0; px < own.width(); ++px)
+                same += own.pixel(px, y) == seen.pixel(px, y);
+        EXPECT_EQ(same, qint64(own.width()) * own.height()) << "the words' own picture on the screen";
+    }
+}
+
+// The text selected on the X server pasted into the first box by the middle button is read as
+// the same text typed: a date taken whole, one that is no date told and the box keeps its date.
+TEST(DateBoxOnScreen, AMiddleButtonsPasteIsReadAsTheSameTextTyped)
+{
+    const struct {
+        QString selected;
+        QString held; // the date held and shown after
+        QString words;
+    } cases[] = {
+        {"10/15/2025", "2025-10-15 10/15/2025", "none"},
+        {"02/29/2026", "2026-11-20 11/20/2026", "02/29/2026 is not a date."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected.toStdString());
+        RunningDesk run;
+        ASSERT_TRUE(run.start("roomy", c.selected));
+        const QRect from = run.controls["dtpStartDate"];
+        run.x.clickOnScreen(from.left() + 12, from.center().y(), 2);
+        QThread::msleep(500);
+        run.desk.write("report\n");
+        EXPECT_EQ(told(run.desk, "held").toStdString(), c.held.toStdString());
+        const QStringList words = told(run.desk, "words").split(' ');
+        EXPECT_EQ(words.mid(words.size() >= 5 ? 4 : 0).join(' ').toStdString(), c.words.toStdString());
+    }
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // so that the date shown is the date a report receives.
 #include "platform/DateBox.h"
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +114,7 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
         {{2026, 1, 31}, Month, "^3", "3/28/2026", {2026, 3, 28}, ""},
         {before, Whole, "12202026", text(latest), latest,
          "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
+        {before, Whole, "01011700", text(before), before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -121,6 +126,92 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
         desk.press('c');
         EXPECT_EQ(desk.box->date(), c.held);
         EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
+        EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
+    }
+}
+
+// A text pasted, by the keys or the text's menu, is read as the same text typed: over the whole
+// box a date from its month, over one section that section's digits. What is no date, or a date
+// before the box's earliest, is told and the box keeps its date; one after the latest is held at
+// the latest and told, as typed.
+TEST(DateBox, APastedTextIsReadAsTheSameTextTyped)
+{
+    Desk desk;
+    const QDate before(2026, 11, 20);
+    const struct {
+        Selected selected;
+        QString pasted;
+        QDate held;
+        QString words;
+    } cases[] = {
+        {Whole, "10/15/2025", {2025, 10, 15}, ""},
+        {Whole, "10152025", {2025, 10, 15}, ""},
+        {Whole, "1/5", {2026, 1, 5}, ""},
+        {Whole, "02/29/2026", before, "02/29/2026 is not a date."},
+        {Whole, "01/01/1700", before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
+        {Whole, "12/20/2026", latest, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
+        {Whole, "10/15/2025/1", before, "10/15/2025/1 is not a date."},
+        {Whole, "today", before, "today is not a date."},
+        {Whole, "１０/15/2025", before, "１０/15/2025 is not a date."},
+        {Year, "2025", {2025, 11, 20}, ""},
+        {Day, "31", before, "11/31/2026 is not a date."},
+        {Day, "5", {2026, 11, 5}, ""},
+        {Month, "02/28/2025", {2025, 2, 28}, ""},
+    };
+    enum Way { Keys, Menu };
+    for (const Way way : {Keys, Menu}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("%1 %2").arg(way == Keys ? "pasted" : "the menu's paste", c.pasted).toStdString());
+            desk.box->setDate(before);
+            desk.enter(c.selected);
+            QGuiApplication::clipboard()->setText(c.pasted);
+            if (way == Keys) {
+                QTest::keyClick(desk.box, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTimer::singleShot(0, &desk.window, [] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    ASSERT_NE(menu, nullptr);
+                    for (QAction* action : menu->actions())
+                        if (action->text().startsWith("&Paste"))
+                            action->trigger();
+                    menu->close();
+                });
+                QContextMenuEvent menuAsked(QContextMenuEvent::Keyboard, QPoint(4, 4), desk.box->mapToGlobal(QPoint(4, 4)));
+                QApplication::sendEvent(desk.box, &menuAsked);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(desk.box->date(), c.held);
+            EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
+            EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
+            desk.press('c');
+            EXPECT_EQ(desk.box->date(), c.held);
+            EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
+        }
+    }
+}
+
+// The words of a refused date stay when the clerk leaves the box by Tab or a click, or steps
+// the date with the arrows, and go when the clerk types in the box again.
+TEST(DateBox, ARefusedDatesWordsGoOnlyWhenTheClerkTypesInTheBox)
+{
+    Desk desk;
+    const QString refused = "02/29/2026 is not a date.";
+    const struct {
+        const char* then;
+        QString words;
+    } cases[] = {{"t", refused}, {"c", refused}, {"^", refused}, {"v<", refused}, {"1", ""}, {"b", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.then);
+        desk.press('o');
+        desk.box->setDate(QDate(2026, 11, 20));
+        desk.enter(Month);
+        for (const char k : {'2', '2', '9', 'e'})
+            desk.press(k);
+        QApplication::processEvents();
+        ASSERT_EQ(desk.words().toStdString(), refused.toStdString());
+        for (const char* k = c.then; *k; ++k)
+            desk.press(*k);
+        QApplication::processEvents();
         EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
     }
 }

@@ -20,8 +20,10 @@
 #include <QTest>
 #include <QWindow>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,43 @@ protected:
     {
         d.done(QDialog::Rejected);
         d.Load();
+    }
+    // A date box of a report dialog, the button that generates the report, and what of the
+    // report window it fills.
+    struct DateBoxAt {
+        const char* name;
+        std::function<void()> open;
+        QDialog& dialog;
+        QDateEdit* box;
+        QPushButton* button;
+        QString Handed::*handedAs;
+        QString after; // what the report's date carries after the date
+        bool latestToday;
+    };
+    // Every report dialog's date box that a Generate reads.
+    static std::vector<DateBoxAt> dateBoxes()
+    {
+        auto [reports, shift, range, filter, ox] = dateDialogs();
+        // Loaded afresh for a menu entry.
+        const auto ofType = [](auto& dialog, short type) {
+            return [d = &dialog, type] {
+                d->ReportType = type;
+                reopen(*d);
+            };
+        };
+        return {
+            {"report 23 start", ofType(reports, 23), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
+            {"report 23 end", ofType(reports, 23), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
+            {"cash monthly start", ofType(reports, 6), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
+            {"cash monthly end", ofType(reports, 6), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
+            {"shift report", ofType(shift, 12), shift, shift.dtpReportDate, shift.cmdGenerate, &Handed::reportDate, "", true},
+            {"date range start", ofType(range, 1), range, range.dtpStartingDate, range.cmdGenerate, &Handed::startDate, "", false},
+            {"date range end", ofType(range, 1), range, range.dtpEndingDate, range.cmdGenerate, &Handed::endDate, "", false},
+            {"filter from", [f = &filter] { reopen(*f); }, filter, filter.dtpFrom, filter.cmdOK, &Handed::startDate, "", false},
+            {"filter to", [f = &filter] { reopen(*f); }, filter, filter.dtpTo, filter.cmdOK, &Handed::endDate, " 23:59:59", false},
+            {"oxygen start", ofType(ox, 1), ox, ox.dtpStartDate, ox.cmdGenerate, &Handed::reportDate, "", true},
+            {"oxygen end", ofType(ox, 1), ox, ox.dtpEndDate, ox.cmdGenerate, &Handed::endDate, " 23:59:59.99", true},
+        };
     }
     const QDate today{2026, 12, 13};
     QList<Handed> handed;
@@ -244,39 +283,7 @@ TEST_F(ReportDialogsTest, CorrectedItemsDialogCoversWholeDaysAndTakesTheSearched
 // and the box keeps its date.
 TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
 {
-    auto [reports, shift, range, filter, ox] = dateDialogs();
-    const auto menuReport = [&](short type) {
-        return [&reports, type] {
-            reports.ReportType = type;
-            reopen(reports);
-        };
-    };
-    const struct {
-        const char* name;
-        std::function<void()> open;
-        QDialog& dialog;
-        QDateEdit* box;
-        QPushButton* button;
-        QString Handed::*handedAs;
-        QString after; // what the report's date carries after the date
-        bool latestToday;
-    } boxes[] = {
-        {"report 23 start", menuReport(23), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
-        {"report 23 end", menuReport(23), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
-        {"cash monthly start", menuReport(6), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
-        {"cash monthly end", menuReport(6), reports, reports.dtpEndDate, reports.cmdGenerate, &Handed::endDate, "", true},
-        {"shift report", [&] { shift.ReportType = 12; reopen(shift); }, shift, shift.dtpReportDate, shift.cmdGenerate,
-         &Handed::reportDate, "", true},
-        {"date range start", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpStartingDate, range.cmdGenerate,
-         &Handed::startDate, "", false},
-        {"date range end", [&] { range.ReportType = 1; reopen(range); }, range, range.dtpEndingDate, range.cmdGenerate,
-         &Handed::endDate, "", false},
-        {"filter from", [&] { reopen(filter); }, filter, filter.dtpFrom, filter.cmdOK, &Handed::startDate, "", false},
-        {"filter to", [&] { reopen(filter); }, filter, filter.dtpTo, filter.cmdOK, &Handed::endDate, " 23:59:59", false},
-        {"oxygen start", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpStartDate, ox.cmdGenerate, &Handed::reportDate, "", true},
-        {"oxygen end", [&] { ox.ReportType = 1; reopen(ox); }, ox, ox.dtpEndDate, ox.cmdGenerate, &Handed::endDate,
-         " 23:59:59.99", true},
-    };
+    const std::vector<DateBoxAt> boxes = dateBoxes();
     enum Selected { Whole, Month, Day, Year };
     const QDate before(2026, 11, 20); // the box's date before the clerk types
     const QDate future(2026, 12, 20);
@@ -337,6 +344,61 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
             const auto* told = b.box->findChild<QLabel*>("lblDateWords");
             EXPECT_EQ(told && told->isVisible() ? told->text() : QString(), words);
             b.dialog.done(QDialog::Rejected);
+        }
+    }
+}
+
+// A text pasted over a report dialog's whole date box (Ctrl+A, then Ctrl+V or Shift+Insert) is
+// read as the same text typed: a date in range is held, shown and reaches the report; a date
+// that is no date, one before the box's earliest and a text that is no date are told and the box
+// keeps its date; one after the latest is held at the latest and told, as typed.
+TEST_F(ReportDialogsTest, APastedDateIsReadAsTheSameDateTyped)
+{
+    const std::vector<DateBoxAt> boxes = dateBoxes();
+    const QDate before(2026, 11, 20);
+    const struct {
+        QString pasted;
+        QDate held; // a date after today: held at today in a box whose latest is today
+        QString words;
+    } pastes[] = {
+        {"10/15/2026", {2026, 10, 15}, ""},
+        {" 2/1/2025\n", {2025, 2, 1}, ""},
+        {"02/28/2026", {2026, 2, 28}, ""},
+        {"02/29/2026", before, "02/29/2026 is not a date."},
+        {"04/31/2026", before, "04/31/2026 is not a date."},
+        {"01/01/1700", before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
+        {"12/20/2026", {2026, 12, 20}, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
+        {"2/29/26", before, "02/29/26 is not a date: the year takes four digits."},
+        {"Feb 28, 2026", before, "Feb 28, 2026 is not a date."},
+        {"10/15/2026 10:00", before, "10/15/2026 10:00 is not a date."},
+    };
+    const QKeyCombination pasteKeys[] = {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert};
+    for (const auto& b : boxes) {
+        for (const auto& p : pastes) {
+            for (const QKeyCombination keys : pasteKeys) {
+                SCOPED_TRACE(QString("%1: %2 by %3").arg(b.name, p.pasted, QKeySequence(keys).toString()).toStdString());
+                b.open();
+                ASSERT_TRUE(drive::showActive(b.dialog));
+                b.box->setDate(before);
+                b.box->setFocus(Qt::OtherFocusReason);
+                drive::key(Qt::Key_A, Qt::ControlModifier);
+                QGuiApplication::clipboard()->setText(p.pasted);
+                drive::key(keys.key(), keys.keyboardModifiers());
+                const QDate held = p.held > today && b.latestToday ? today : p.held;
+                const QString words = p.held > today && !b.latestToday ? QString() : p.words;
+                EXPECT_EQ(b.box->date(), held);
+                EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), held.toString("MM/dd/yyyy"));
+                const qsizetype shown = handed.size();
+                QTest::mouseClick(b.button, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_EQ(b.box->date(), held);
+                EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), held.toString("MM/dd/yyyy"));
+                ASSERT_EQ(handed.size(), shown + 1);
+                EXPECT_EQ(handed.last().*b.handedAs, held.toString("MM/dd/yyyy") + b.after);
+                const auto* told = b.box->findChild<QLabel*>("lblDateWords");
+                EXPECT_EQ(told && told->isVisible() ? told->text() : QString(), words);
+                b.dialog.done(QDialog::Rejected);
+            }
         }
     }
 }

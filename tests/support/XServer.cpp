@@ -4,6 +4,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <xcb/xcb.h>
 
@@ -145,6 +146,18 @@ void XServer::click(uint32_t window, int x, int y) const
         xcb_send_event(m_connection, 0, window, 0, raw);
     }
     xcb_flush(m_connection);
+}
+
+void XServer::clickOnScreen(int x, int y, unsigned button) const
+{
+    Display* x11 = XOpenDisplay(display().toLatin1().constData());
+    if (!x11)
+        return;
+    XTestFakeMotionEvent(x11, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(x11, button, True, CurrentTime);
+    XTestFakeButtonEvent(x11, button, False, CurrentTime);
+    XSync(x11, False);
+    XCloseDisplay(x11);
 }
 
 QImage XServer::pointerAt(int x, int y) const

@@ -29,6 +29,10 @@ public:
     // The pointer moved to a point of the screen and the first button pressed and let go there,
     // delivered to the program that owns `window` (a top-level window at the screen's origin).
     void click(uint32_t window, int x, int y) const;
+    // The pointer moved to a point of the screen and a button (the first, or 2 the middle one)
+    // pressed and let go there by the X server itself, as a hand's click: it goes to whatever
+    // window the X server finds under the pointer, a window over the one meant included.
+    void clickOnScreen(int x, int y, unsigned button = 1) const;
     // The pointer's picture with the pointer moved to a point of the screen.
     QImage pointerAt(int x, int y) const;
 
