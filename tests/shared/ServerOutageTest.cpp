@@ -1682,6 +1682,8 @@ TEST_F(ServerOutage, ADeskWaitingWhenTheHoldersLineStopsSavesOnceItIsEnded)
         EXPECT_EQ(waiting.heard(), QStringList({db::kSaveWaitText, QString()})) << "the wait's words throughout";
         proxy.closeStopped();
         proxy.flow();
+        if (!k.stopsLine)
+            EXPECT_EQ(holder.told().toStdString(), "") << "a live holder is never ended";
         holder.letGo();
         EXPECT_EQ(locks(), 0);
         aside->execute("DELETE FROM tbInvStockCard WHERE Remarks IN ('waiting', 'holder')");
