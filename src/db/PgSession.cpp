@@ -448,8 +448,12 @@ QString lockStatement(int key)
     // A holder stopped between its statements' Execute and the batch's Sync is 'active',
     // reading (ClientRead), and its query_start is when its last message arrived: the silence
     // limit (idle_in_transaction_session_timeout, which such a session escapes) ends it. The
-    // lock is waited for in slices, so that one stopped while this desk waits is seen; the
-    // desk's own lock_timeout still ends the wait, with the server's lock timeout error.
+    // server's function ends such a holder whatever role it signed in as, and says since when
+    // the holder has been silent; a server not set up for it yet has the holders of this desk's
+    // own role ended here. The lock is waited for in slices, so that one stopped while this desk
+    // waits is seen. Past the desk's own lock_timeout the wait goes on only for a holder silent
+    // since before then, which the limit ends: one that works, or worked since, is a live desk,
+    // and the wait ends with the server's lock timeout error.
     return QStringLiteral(R"SQL(DO $$
 DECLARE
   kept text;
@@ -457,6 +461,7 @@ DECLARE
   patience bigint;
   deadline timestamptz;
   slice bigint;
+  holder record;
 BEGIN
   IF pg_try_advisory_xact_lock(%1) THEN
     RETURN;
@@ -468,20 +473,34 @@ BEGIN
   patience := (SELECT CAST(setting AS bigint) FROM pg_settings WHERE name = 'lock_timeout');
   deadline := CASE WHEN patience > 0 THEN clock_timestamp() + patience * interval '1 ms' END;
   LOOP
-    IF silence > interval '0' THEN
-      BEGIN
-        PERFORM pg_terminate_backend(a.pid, 1000)
-          FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid
-          WHERE l.locktype = 'advisory' AND l.granted AND l.classid = 0 AND l.objid = %1 AND l.objsubid = 1
-            AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
-            AND a.pid <> pg_backend_pid() AND a.state = 'active' AND a.wait_event = 'ClientRead'
-            AND a.query_start < clock_timestamp() - silence;
-      EXCEPTION WHEN insufficient_privilege THEN
-        NULL;
-      END;
-    END IF;
+    BEGIN
+      SELECT * INTO holder FROM dalvo.end_silent_lock_holder(%1);
+      IF holder.ends_at < clock_timestamp() THEN
+        BEGIN
+          PERFORM pg_terminate_backend(a.pid, 1000) FROM pg_stat_activity a
+            WHERE a.pid = holder.holder AND a.backend_start = holder.holder_start;
+        EXCEPTION WHEN insufficient_privilege THEN
+          NULL;
+        END;
+      END IF;
+    EXCEPTION WHEN undefined_function OR invalid_schema_name OR insufficient_privilege THEN
+      SELECT NULL::timestamptz AS silent_since, NULL::timestamptz AS ends_at INTO holder;
+      IF silence > interval '0' THEN
+        BEGIN
+          PERFORM pg_stat_clear_snapshot();
+          PERFORM pg_terminate_backend(a.pid, 1000)
+            FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid
+            WHERE l.locktype = 'advisory' AND l.granted AND l.classid = 0 AND l.objid = %1 AND l.objsubid = 1
+              AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
+              AND a.pid <> pg_backend_pid() AND a.state = 'active' AND a.wait_event = 'ClientRead'
+              AND a.query_start < clock_timestamp() - silence;
+        EXCEPTION WHEN insufficient_privilege THEN
+          NULL;
+        END;
+      END IF;
+    END;
     slice := 500;
-    IF deadline IS NOT NULL THEN
+    IF deadline IS NOT NULL AND clock_timestamp() < deadline THEN
       slice := least(slice, greatest(1, CAST(ceil(extract(epoch FROM deadline - clock_timestamp()) * 1000) AS bigint)));
     END IF;
     BEGIN
@@ -490,7 +509,9 @@ BEGIN
       PERFORM set_config('lock_timeout', kept, true);
       RETURN;
     EXCEPTION WHEN lock_not_available THEN
-      IF deadline IS NOT NULL AND clock_timestamp() >= deadline THEN
+      IF deadline IS NOT NULL AND clock_timestamp() >= deadline
+         AND (holder.silent_since IS NULL OR holder.silent_since > deadline
+              OR clock_timestamp() > holder.ends_at + interval '5 s') THEN
         RAISE;
       END IF;
     END;
@@ -931,6 +952,107 @@ CREATE INDEX IF NOT EXISTS save_mark_written ON dalvo.save_mark (written);
 -- What the save took (its document, number and where the clerk sees it), written with its commit.
 ALTER TABLE dalvo.save_mark ADD COLUMN IF NOT EXISTS document text, ADD COLUMN IF NOT EXISTS number text,
                             ADD COLUMN IF NOT EXISTS shown_in text;
+-- A desk waiting on the save lock (20151) or the upgrade's (20152) has a holder whose line went
+-- silent ended through this function, whatever role either signed in as. It runs with the
+-- rights of dalvo_lock_keeper, a role without login that may read every session's state and
+-- end a session that is not a superuser's, and has nothing else; it ends only a holder of one
+-- of those two locks in this database, silent past the limit as the server's clock measures
+-- it: idle in its transaction, or reading the rest of a batch. A holder of the caller's own
+-- roles, which the caller could end anyway, is judged by the caller's limit; any other by the
+-- desk's own limit, 30 s, never a shorter one the caller gives. Tells since when the holder left
+-- has been silent, when the limit ends it, and which session it is (one of a superuser is left to
+-- a caller that may end it); nulls when it works or none holds the lock.
+DO $keeper$
+DECLARE
+  body constant text := $body$
+DECLARE
+  own bigint := (SELECT CAST(setting AS bigint) FROM pg_settings WHERE name = 'idle_in_transaction_session_timeout');
+  floor bigint := 30000;
+  limit_ms bigint;
+  h record;
+BEGIN
+  IF key NOT IN (20151, 20152) THEN
+    RETURN;
+  END IF;
+  PERFORM pg_stat_clear_snapshot();
+  SELECT a.pid, a.usesysid, a.backend_start,
+         CASE WHEN a.state = 'active' AND a.wait_event = 'ClientRead' THEN a.query_start
+              WHEN a.state IN ('idle in transaction', 'idle in transaction (aborted)') THEN a.state_change END AS since
+    INTO h
+    FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid
+    WHERE l.locktype = 'advisory' AND l.granted AND l.classid = 0 AND l.objid = key AND l.objsubid = 1
+      AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
+      AND a.pid <> pg_backend_pid();
+  IF NOT FOUND OR h.since IS NULL THEN
+    RETURN;
+  END IF;
+  limit_ms := CASE WHEN own > 0 AND pg_has_role(session_user, h.usesysid, 'MEMBER') THEN own ELSE greatest(own, floor) END;
+  silent_since := h.since;
+  ends_at := h.since + limit_ms * interval '1 ms';
+  holder := h.pid;
+  holder_start := h.backend_start;
+  IF ends_at < clock_timestamp() THEN
+    BEGIN
+      PERFORM pg_terminate_backend(h.pid, 1000);
+    EXCEPTION WHEN insufficient_privilege THEN
+      NULL;
+    END;
+  END IF;
+END
+$body$;
+  fn regprocedure := to_regprocedure('dalvo.end_silent_lock_holder(integer)');
+  owner oid;
+  keeper oid;
+  lent boolean := false;
+BEGIN
+  IF fn IS NOT NULL THEN
+    SELECT proowner INTO owner FROM pg_proc WHERE oid = fn;
+  END IF;
+  -- The keeper is made once, given its two rights, and lent to the set-up's role just long
+  -- enough to hand it the function. A set-up role that may not make roles or give those rights
+  -- (a plain owner of the database) keeps the function as its own: it then ends the holders of
+  -- the roles that role may end itself.
+  FOR attempt IN 1..2 LOOP
+    BEGIN
+      IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'dalvo_lock_keeper') THEN
+        CREATE ROLE dalvo_lock_keeper NOLOGIN;
+      END IF;
+      -- One that may sign in is not the one made here: left alone.
+      SELECT oid INTO keeper FROM pg_roles WHERE rolname = 'dalvo_lock_keeper' AND NOT rolcanlogin AND NOT rolsuper;
+      IF keeper IS NOT NULL THEN
+        GRANT pg_signal_backend, pg_read_all_stats TO dalvo_lock_keeper;
+        IF NOT pg_has_role(keeper, 'MEMBER') THEN
+          GRANT dalvo_lock_keeper TO CURRENT_USER;
+          lent := true;
+        END IF;
+        GRANT CREATE ON SCHEMA dalvo TO dalvo_lock_keeper;
+      END IF;
+      EXIT;
+    EXCEPTION WHEN insufficient_privilege THEN
+      keeper := NULL;
+      EXIT;
+    WHEN unique_violation OR duplicate_object THEN
+      -- Made meanwhile by the set-up of another database on this server.
+      keeper := NULL;
+    END;
+  END LOOP;
+  IF fn IS NULL OR ((SELECT prosrc FROM pg_proc WHERE oid = fn) <> body AND pg_has_role(owner, 'USAGE')) THEN
+    EXECUTE format('CREATE OR REPLACE FUNCTION dalvo.end_silent_lock_holder(key integer, OUT silent_since timestamptz, '
+                   'OUT ends_at timestamptz, OUT holder integer, OUT holder_start timestamptz) LANGUAGE plpgsql VOLATILE SECURITY DEFINER '
+                   'SET search_path = pg_catalog, pg_temp AS %L', body);
+  END IF;
+  IF keeper IS NOT NULL THEN
+    BEGIN
+      ALTER FUNCTION dalvo.end_silent_lock_holder(integer) OWNER TO dalvo_lock_keeper;
+    EXCEPTION WHEN insufficient_privilege THEN
+      NULL;
+    END;
+    REVOKE CREATE ON SCHEMA dalvo FROM dalvo_lock_keeper;
+    IF lent THEN
+      REVOKE dalvo_lock_keeper FROM CURRENT_USER;
+    END IF;
+  END IF;
+END $keeper$;
 CREATE OR REPLACE FUNCTION dalvo.ci_eq(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.=) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
 CREATE OR REPLACE FUNCTION dalvo.ci_ne(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS

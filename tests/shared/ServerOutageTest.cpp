@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -1474,6 +1475,369 @@ TEST_F(ServerOutage, AWaitIsToldAsAnotherDeskOnlyWhenTheServerSaysSo)
     }
 }
 
+// Another desk in the middle of its save, on a connection of its own in a thread of its own:
+// once its save lock is taken, `work` runs on its save (by default it goes on working, a
+// statement every moment, until let go: a live holder, never one the silence limit ends). Let
+// go, a save still open is rolled back; what it was told, if anything, is kept.
+class HoldingDesk {
+public:
+    using Work = std::function<void(db::Connection&, db::Transaction&)>;
+    explicit HoldingDesk(const QString& connectionString, Work work = {})
+        : m_work(std::move(work))
+    {
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        m_thread = std::thread([this, connectionString, holding = std::move(holding)]() mutable {
+            try {
+                auto desk = db::Connection::openConnectionString(connectionString);
+                desk->setReconnectTries(1, 100);
+                desk->noteEntry(1, "holder", "the charges of holder");
+                db::Transaction t(*desk);
+                writeTagged(*desk, "holder", "ITM1", "holder");
+                holding.set_value();
+                if (m_work)
+                    m_work(*desk, t);
+                while (!m_work && !m_letGo) {
+                    desk->scalar("SELECT 1");
+                    QThread::msleep(100);
+                }
+            } catch (const platform::AppError& e) {
+                m_told = e.description();
+            }
+            try {
+                holding.set_value();
+            } catch (const std::future_error&) {
+                // Set once it held the lock.
+            }
+        });
+        held.wait();
+    }
+    ~HoldingDesk() { letGo(); }
+    HoldingDesk(const HoldingDesk&) = delete;
+    HoldingDesk& operator=(const HoldingDesk&) = delete;
+    void letGo()
+    {
+        m_letGo = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    QString told()
+    {
+        letGo();
+        return m_told;
+    }
+
+private:
+    Work m_work;
+    std::atomic<bool> m_letGo = false;
+    QString m_told;
+    std::thread m_thread;
+};
+
+// The desk's connection string signed in as another login, through the proxy or straight to the
+// server.
+QString signedInAs(db::Connection& c, const QString& user, const testsupport::TcpProxy* proxy = nullptr)
+{
+    QString s = proxy ? throughProxy(c, *proxy) : c.connectionString();
+    static const QRegularExpression login(QStringLiteral("User ID=[^;]*"));
+    return user.isEmpty() ? s : s.replace(login, "User ID=" + user);
+}
+
+// A save on a desk of its own in a thread of its own, begun while another desk holds the save
+// lock: what it was told, how long it took, and the wait words it showed.
+struct WaitingSave {
+    WaitingSave(const QString& connectionString, int patienceSeconds)
+    {
+        db::setWaitListener([this](const QString& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (std::this_thread::get_id() == waiter)
+                words << text;
+        });
+        std::promise<void> ready;
+        std::future<void> opened = ready.get_future();
+        result = std::async(std::launch::async, [this, connectionString, patienceSeconds, ready = std::move(ready)]() mutable {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                waiter = std::this_thread::get_id();
+            }
+            auto desk = db::Connection::openConnectionString(connectionString);
+            desk->setCommandTimeout(patienceSeconds);
+            ready.set_value();
+            QElapsedTimer took;
+            took.start();
+            const QString told = saveOn(*desk, "waiting");
+            return std::make_pair(told, took.elapsed());
+        });
+        opened.wait();
+    }
+    ~WaitingSave() { db::setWaitListener({}); }
+    // Waits until the clerk is shown that the save waits on another desk.
+    bool waiting()
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (heard().contains(db::kSaveWaitText))
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    QStringList heard()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return words;
+    }
+    std::mutex mutex;
+    std::thread::id waiter;
+    QStringList words;
+    std::future<std::pair<QString, qint64>> result;
+};
+
+// A desk waiting on the save lock when the holder's line stops: the holder is ended at the
+// silence limit and the waiting desk then saves, though its own patience ran out first, and is
+// never told that the database is busy; the wait it shows stays a wait on another desk. A holder
+// that goes on working past that patience is a live desk: the waiting desk is told it is busy.
+TEST_F(ServerOutage, ADeskWaitingWhenTheHoldersLineStopsSavesOnceItIsEnded)
+{
+    const std::chrono::seconds shipped = db::pg::silenceLimit();
+    db::pg::setSilenceLimit(std::chrono::seconds(3));
+    const auto restore = qScopeGuard([shipped] { db::pg::setSilenceLimit(shipped); });
+    const qint64 limitMs = 3000;
+    const auto toldAfter = qScopeGuard([before = db::waitToldAfter()] { db::setWaitToldAfter(before); });
+    db::setWaitToldAfter(std::chrono::milliseconds(300));
+    auto aside = testsupport::secondConnection(conn());
+    const auto locks = [&] {
+        return aside->scalar("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 20151 AND granted").toInt();
+    };
+    using Stop = std::function<void(testsupport::TcpProxy&, db::Connection&, db::Transaction&)>;
+    struct Case {
+        const char* holder;
+        Stop stop;       // what the holder does once the other desk waits on it
+        bool stopsLine;  // its line stops: else it goes on working
+    };
+    const Case cases[] = {
+        {"its line stalled in the middle of its commit batch",
+         [](testsupport::TcpProxy& proxy, db::Connection& desk, db::Transaction& save) {
+             proxy.stopAt("UPDATE dalvo.save_mark", 1, testsupport::TcpProxy::Stop::Stall);
+             desk.noteDocument("charge slip", "holder", "the patient's posted list");
+             save.commit();
+         },
+         true},
+        {"its line silent between two statements",
+         [](testsupport::TcpProxy& proxy, db::Connection& desk, db::Transaction&) {
+             proxy.swallow();
+             writeTagged(desk, "holder", "ITM1", "holder");
+         },
+         true},
+        {"working in a long statement",
+         [](testsupport::TcpProxy&, db::Connection& desk, db::Transaction&) { desk.scalar("SELECT pg_sleep(6)"); },
+         false},
+        {"working in short statements",
+         [](testsupport::TcpProxy&, db::Connection& desk, db::Transaction&) {
+             for (int i = 0; i < 60; ++i) {
+                 desk.scalar("SELECT 1");
+                 QThread::msleep(100);
+             }
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.holder);
+        testsupport::TcpProxy proxy(server->socketFile());
+        std::promise<void> waitedOn;
+        std::shared_future<void> go = waitedOn.get_future().share();
+        // The holder works until the other desk waits on it, then stops or goes on.
+        HoldingDesk holder(throughProxy(conn(), proxy), [&](db::Connection& desk, db::Transaction& save) {
+            while (go.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+                desk.scalar("SELECT 1");
+            k.stop(proxy, desk, save);
+        });
+        bool goneOn = false;
+        const auto letGo = qScopeGuard([&] {
+            if (!goneOn)
+                waitedOn.set_value();
+            proxy.closeStopped();
+            proxy.flow();
+        });
+        // Its patience no longer than the limit: it runs out before the holder is ended.
+        WaitingSave waiting(conn().connectionString(), 3);
+        ASSERT_TRUE(waiting.waiting());
+        QThread::msleep(800);
+        waitedOn.set_value();
+        goneOn = true;
+        QElapsedTimer sinceStop;
+        sinceStop.start();
+        ASSERT_EQ(waiting.result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        const auto [told, took] = waiting.result.get();
+        const qint64 waited = sinceStop.elapsed();
+        if (k.stopsLine) {
+            EXPECT_EQ(told.toStdString(), "") << "saved once the holder was ended";
+            EXPECT_GT(took, 3000 + 500) << "its own patience had run out meanwhile";
+            EXPECT_LT(waited, limitMs + 2500) << "within the limit of the stop";
+            EXPECT_EQ(left("waiting", *aside), std::make_pair(1, 1));
+        } else {
+            EXPECT_EQ(told.toStdString(), "The database is busy. Please try again.");
+            EXPECT_LT(took, 3000 + 1500) << "told at its patience";
+            EXPECT_EQ(left("waiting", *aside), std::make_pair(0, 0));
+        }
+        EXPECT_EQ(waiting.heard(), QStringList({db::kSaveWaitText, QString()})) << "the wait's words throughout";
+        proxy.closeStopped();
+        proxy.flow();
+        if (!k.stopsLine)
+            EXPECT_EQ(holder.told().toStdString(), "") << "a live holder is never ended";
+        holder.letGo();
+        EXPECT_EQ(locks(), 0);
+        aside->execute("DELETE FROM tbInvStockCard WHERE Remarks IN ('waiting', 'holder')");
+        aside->execute("DELETE FROM BILLING.tbBillingLedger WHERE RequestDocID IN ('waiting', 'holder')");
+    }
+}
+
+// Two logins with the desk's rights on every schema of the test's database, made on the test's
+// own server. The server's function judges a session of another role by the desk's own limit:
+// shortened to the test's, as the desks' is.
+void makeDeskLogins(db::Connection& c, const QStringList& logins, int limitMs)
+{
+    QStringList schemas{QStringLiteral("dalvo")};
+    for (const QString& dbName : db::databaseNames())
+        schemas << db::pg::schemaOf(dbName);
+    for (const QString& login : logins) {
+        c.execute("CREATE ROLE " + login + " LOGIN");
+        for (const QString& schema : schemas)
+            c.execute("GRANT USAGE ON SCHEMA " + schema + " TO " + login + "; GRANT ALL ON ALL TABLES IN SCHEMA " + schema +
+                      " TO " + login + "; GRANT ALL ON ALL SEQUENCES IN SCHEMA " + schema + " TO " + login);
+    }
+    c.scalar("SELECT set_config('dalvo.test_limit', ?, false)", {QString::number(limitMs)});
+    c.execute("DO $$ BEGIN EXECUTE replace(pg_get_functiondef('dalvo.end_silent_lock_holder(integer)'::regprocedure), "
+              "'floor bigint := 30000;', 'floor bigint := ' || current_setting('dalvo.test_limit') || ';'); END $$");
+}
+
+// Desks signed in as two logins: one whose line stalls in the middle of its save is ended at the
+// silence limit by the other's wait, which then saves. The other's login gains no right over
+// sessions at large: it cannot end a session of the first, and the server's function ends none
+// that is not a holder of the save locks silent past the limit, whatever limit the caller gives.
+TEST_F(ServerOutage, AStalledSaveOfAnotherLoginIsEndedAtTheLimitAndNothingElseIs)
+{
+    const std::chrono::seconds shipped = db::pg::silenceLimit();
+    db::pg::setSilenceLimit(std::chrono::seconds(3));
+    const auto restore = qScopeGuard([shipped] { db::pg::setSilenceLimit(shipped); });
+    const qint64 limitMs = 3000;
+    makeDeskLogins(conn(), {"desk_one", "desk_two"}, int(limitMs));
+    EXPECT_EQ(conn().scalar("SELECT CAST(proowner::regrole AS text) FROM pg_proc WHERE proname = 'end_silent_lock_holder'")
+                  .toString(),
+              "dalvo_lock_keeper");
+    auto aside = testsupport::secondConnection(conn());
+    const auto holderOf = [&](int key) {
+        return aside->scalar("SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND objid = ? AND granted", {key});
+    };
+    const auto alive = [&](const QVariant& pid) {
+        return aside->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() == 1;
+    };
+    auto two = db::Connection::openConnectionString(signedInAs(conn(), "desk_two"));
+    two->setCommandTimeout(120);
+    ASSERT_EQ(two->scalar("SELECT session_user").toString(), "desk_two");
+
+    {
+        SCOPED_TRACE("a line stalled in the middle of a save");
+        testsupport::TcpProxy proxy(server->socketFile());
+        proxy.stopAt("UPDATE dalvo.save_mark", 1, testsupport::TcpProxy::Stop::Stall);
+        std::future<QString> stalled = std::async(std::launch::async, [&] {
+            auto one = db::Connection::openConnectionString(signedInAs(conn(), "desk_one", &proxy));
+            one->setReconnectTries(1, 100);
+            return noteAndSave(*one, "one");
+        });
+        const auto letGo = qScopeGuard([&] { proxy.closeStopped(); });
+        ASSERT_TRUE(proxy.waitStopped(std::chrono::seconds(60)));
+        QElapsedTimer sinceStop;
+        sinceStop.start();
+        QVariant pid;
+        for (int i = 0; i < 100 && pid.isNull(); ++i, QThread::msleep(20))
+            pid = holderOf(20151);
+        ASSERT_FALSE(pid.isNull()) << "the stalled desk holds the save lock";
+        EXPECT_EQ(aside->scalar("SELECT usename FROM pg_stat_activity WHERE pid = ?", {pid}).toString(), "desk_one");
+        EXPECT_EQ(saveOn(*two, "two").toStdString(), "");
+        EXPECT_LT(sinceStop.elapsed(), limitMs + 2000) << "the other login's save went through within the limit of the stop";
+        EXPECT_FALSE(alive(pid));
+        EXPECT_EQ(left("two", *aside), std::make_pair(1, 1));
+        proxy.closeStopped();
+        ASSERT_EQ(stalled.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        stalled.get();
+        EXPECT_LE(left("one", *aside).first, 1) << "stored once or not at all";
+    }
+
+    // Sessions of the first login that the second's rights must leave alone, its own limit set
+    // as short as it may: idle in a transaction that holds another lock, past the limit; holding
+    // the save lock, silent for less than the limit.
+    auto one = db::Connection::openConnectionString(signedInAs(conn(), "desk_one"));
+    auto holder = db::Connection::openConnectionString(signedInAs(conn(), "desk_one"));
+    for (db::Connection* c : {one.get(), holder.get()})
+        c->scalar("SELECT set_config('idle_in_transaction_session_timeout', '0', false)");
+    for (const auto& [c, key] : {std::make_pair(one.get(), 4242), std::make_pair(holder.get(), 20151)}) {
+        c->execute("BEGIN");
+        c->execute("SELECT pg_advisory_xact_lock(?)", {key});
+    }
+    const QVariant onePid = holderOf(4242);
+    const QVariant holderPid = holderOf(20151);
+    ASSERT_FALSE(onePid.isNull());
+    ASSERT_FALSE(holderPid.isNull());
+    two->scalar("SELECT set_config('idle_in_transaction_session_timeout', '1', false)");
+    const auto endSilent = [&](int key) {
+        return two->scalar("SELECT CAST(silent_since IS NOT NULL AS integer) FROM dalvo.end_silent_lock_holder(?)", {key});
+    };
+    QThread::msleep(500);
+    for (const int key : {20151, 20152, 4242})
+        endSilent(key);
+    EXPECT_TRUE(alive(holderPid)) << "a holder of the save lock silent for less than the limit";
+    EXPECT_EQ(endSilent(20151).toInt(), 1) << "told as silent";
+    QThread::msleep(limitMs);
+    for (const int key : {20152, 4242})
+        endSilent(key);
+    EXPECT_TRUE(alive(onePid)) << "a session past the limit that holds no save lock";
+    EXPECT_THROW(two->scalar("SELECT pg_terminate_backend(?)", {onePid}), platform::AppError);
+    EXPECT_TRUE(alive(onePid)) << "ended by the other login's own rights";
+    endSilent(20151);
+    EXPECT_FALSE(alive(holderPid)) << "a holder of the save lock silent past the limit";
+    one->execute("ROLLBACK");
+}
+
+// The server's set-up, as the desks' first sign-in runs it, by the owner of a new database:
+// a superuser or a login that may make roles hands the function to the role made for it; the
+// database's plain owner keeps it as its own. Either way the desk signs in and saves.
+TEST_F(ServerOutage, TheServerSetUpWorksForEveryOwnerOfTheDatabase)
+{
+    struct Case {
+        const char* owner;
+        const char* rights;
+        const char* functionOwner;
+    };
+    const Case cases[] = {
+        {"postgres", "", "dalvo_lock_keeper"},
+        {"setup_roles", "LOGIN CREATEROLE", "dalvo_lock_keeper"},
+        {"setup_plain", "LOGIN", "setup_plain"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.owner);
+        if (*k.rights)
+            server->adminStatement(QStringLiteral("CREATE ROLE %1 %2").arg(k.owner, k.rights));
+        const QString database = QStringLiteral("set_up_by_%1").arg(k.owner);
+        server->adminStatement(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, k.owner));
+        db::ServerSettings settings = deskSettings(database);
+        settings.user = k.owner;
+        QString refused;
+        const std::unique_ptr<db::Connection> desk = signIn(settings, refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(desk->scalar("SELECT CAST(proowner::regrole AS text) FROM pg_proc WHERE proname = 'end_silent_lock_holder'")
+                      .toString()
+                      .toStdString(),
+                  k.functionOwner);
+        EXPECT_EQ(desk->scalar("SELECT COUNT(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid "
+                               "WHERE r.rolname = 'dalvo_lock_keeper' AND m.member = (SELECT oid FROM pg_roles WHERE "
+                               "rolname = session_user)")
+                      .toInt(),
+                  0)
+            << "lent to the set-up's role no longer than the set-up";
+        EXPECT_EQ(saveOn(*desk, "set up").toStdString(), "");
+    }
+}
+
 // Another desk holding the save lock past this desk's lock timeout: on either engine.
 class SaveLockWait : public testsupport::DeskFixture {};
 
@@ -1488,14 +1852,14 @@ TEST_F(SaveLockWait, ALockHeldPastTheTimeoutIsBusyThenTheSaveWorks)
     const auto noListener = qScopeGuard([] { db::setWaitListener({}); });
     const auto toldAfter = qScopeGuard([before = db::waitToldAfter()] { db::setWaitToldAfter(before); });
     db::setWaitToldAfter(std::chrono::milliseconds(300));
-    auto other = testsupport::secondConnection(conn());
-    other->beginTrans();
+    // The other desk goes on working in its save: a live desk, not one the silence limit ends.
+    HoldingDesk other(conn().connectionString());
     const Outcome busy = save(*prompts, "held");
     EXPECT_EQ(waits, conn().isServer() ? QStringList({db::kSaveWaitText, QString()}) : QStringList());
     EXPECT_EQ(busy.posted, Posted::Failed);
     EXPECT_EQ(busy.box, "The database is busy. Please try again.\n\nNothing was saved; the entry is kept so that you can try again.");
     EXPECT_EQ(conn().transactionDepth(), 0);
-    other->rollbackTrans();
+    other.letGo();
     EXPECT_EQ(left("held"), std::make_pair(0, 0));
     const Outcome released = save(*prompts, "held");
     EXPECT_EQ(released.posted, Posted::Saved) << qPrintable(released.box);
