@@ -121,10 +121,12 @@ void frmPatientList::PatientList(const QString& text)
     try {
         rs = AssessInfo().PatientList(ListOption, 1, text);
     } catch (const platform::AppError& e) {
-        // A failing search is shown; the list stays as it was searched last.
+        // A failing search is shown (the server away as every lookup tells it); the list stays
+        // as it was searched last.
         g->setUpdatesEnabled(true);
         QApplication::restoreOverrideCursor();
-        mdlMain::InfoBox(e.description());
+        if (!platform::tellOutsideFailure(e))
+            mdlMain::InfoBox(e.description());
         return;
     }
     const int cols = rs ? std::max(5, rs->fieldCount()) : 5;

@@ -66,17 +66,21 @@ void PickList::setMoneyColumns(const QStringList& fields) { m_rows->setMoneyFiel
 void PickList::setDateColumns(const QStringList& fields) { m_rows->setDateFields(fields); }
 void PickList::setFigureColumns(const QStringList& fields) { m_rows->setFigureFields(fields); }
 
-bool PickList::Search(const QString& text)
+bool PickList::Search(const QString& text) { return search(text, false); }
+
+bool PickList::load(const QString& text) { return search(text, true); }
+
+bool PickList::search(const QString& text, bool outageLetOut)
 {
     m_rows->setRecordset(db::Recordset());
-    m_unreachable = false;
     try {
         m_rows->setRecordset(m_finder(text.trimmed()));
     } catch (...) {
-        // The server away is told in the desk's words, as an outage met while reading.
         const platform::AppError e = platform::currentError();
-        m_unreachable = platform::tellOutsideFailure(e);
-        if (!m_unreachable)
+        if (outageLetOut && platform::isOutsideFailure(e))
+            throw;
+        // The server away is told in the desk's words, as an outage met while reading.
+        if (!platform::tellOutsideFailure(e))
             platform::msgBox(e.description(), platform::BoxIcon::Exclamation);
     }
     const bool found = m_rows->rowCount() > 0;
@@ -100,9 +104,7 @@ void PickList::select()
 QString pick(PickList& list, const QString& text)
 {
     list.txtSearch->setText(text.trimmed());
-    // The first search is the list's load: a list the server could not give is not shown empty.
-    if (!list.Search(text) && list.unreachable())
-        return {};
+    list.load(text);
     platform::showModal(list);
     return list.Chosen;
 }

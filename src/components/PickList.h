@@ -24,10 +24,13 @@ public:
     QPushButton* cmdSelect;
     QPushButton* cmdClose;
 
-    // Lists the rows found for the text; false when none.
+    // Lists the rows found for the text; false when none. A failure is told, and the list
+    // stays open for another search.
     bool Search(const QString& text);
-    // Whether the last search could not reach the server (the clerk has been told).
-    bool unreachable() const { return m_unreachable; }
+    // The first search, as the list loads: the same, but an outage is let out untold, so that
+    // the lookup that opened the list stops there and tells it once, as any lookup does. A list
+    // the server could not give is never read as one the clerk closed.
+    bool load(const QString& text);
     // The first column of the row chosen with Select; empty when the list was closed.
     QString Chosen;
     // Columns of dates and times, shown as the desk shows them (MM/dd/yyyy HH:mm).
@@ -43,14 +46,15 @@ protected:
 
 private:
     void select();
+    bool search(const QString& text, bool outageLetOut);
 
     Finder m_finder;
     db::RecordsetModel* m_rows;
     QHBoxLayout* m_top;
-    bool m_unreachable = false;
 };
 
-// Shows the list searched from the text and returns the code chosen, empty when closed.
+// Shows the list searched from the text and returns the code chosen, empty when closed. An
+// outage met as the list loads is raised: nothing is shown, and nothing was chosen.
 QString pick(PickList& list, const QString& text);
 
 } // namespace components

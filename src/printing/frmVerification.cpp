@@ -151,10 +151,14 @@ bool frmVerification::DocumentCheck()
         m_checked.clear();
         m_passed = false;
         QApplication::restoreOverrideCursor();
-        platform::msgBox(platform::currentError().description(), platform::BoxIcon::Critical, platform::BoxButtons::Ok,
-                         QStringLiteral("Error"));
+        // The server away is told as every lookup tells it; the number is not checked, so OK
+        // prints nothing for it.
+        const bool away = platform::tellOutsideFailure(platform::currentError());
+        if (!away)
+            platform::msgBox(platform::currentError().description(), platform::BoxIcon::Critical,
+                             platform::BoxButtons::Ok, QStringLiteral("Error"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        return true; // the focus is free to leave the box
+        return !away; // otherwise the focus is free to leave the box
     }
 }
 

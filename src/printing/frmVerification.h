@@ -27,7 +27,8 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-    // The document check; false (and the focus kept in the box) when the number is unknown.
+    // The document check; false (and the focus kept in the box) when the number is unknown or
+    // the server could not be reached to check it.
     bool DocumentCheck();
 
 public slots:

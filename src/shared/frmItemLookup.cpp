@@ -170,6 +170,10 @@ bool frmItemLookup::LoadProducts(const QString& text)
     } catch (...) {
         grdLookup->setEnabled(false);
         cmdOptions[1]->setEnabled(false);
+        // An outage is the lookup's own: told once, by the handler that asked, as every lookup
+        // tells it. The dialog is not shown for it.
+        if (platform::isOutsideFailure(platform::currentError()))
+            throw;
         platform::msgBox(platform::currentError().description(), platform::BoxIcon::Exclamation);
         return false;
     }

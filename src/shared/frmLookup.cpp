@@ -132,6 +132,10 @@ bool frmLookup::LoadLookupList(const QString& text)
         grdLookup->setCurrentIndex(m_rows->index(0, 0));
         return true;
     } catch (...) {
+        // An outage is the lookup's own: told once, by the handler that asked, as every lookup
+        // tells it. The dialog is not shown for it.
+        if (platform::isOutsideFailure(platform::currentError()))
+            throw;
         platform::msgBox(platform::currentError().description(), platform::BoxIcon::None, platform::BoxButtons::Ok,
                          platform::kProgramTitle);
         return found;

@@ -1,6 +1,7 @@
 // The main window while the database server is away and a save's answer is awaited: it never
 // opens a box by itself, and it closes at once, naming what is awaited.
 #include "MainWindowFixture.h"
+#include "cash/frmPatientList.h"
 #include "db/Connection.h"
 #include "mainwindow/MainCommands.h"
 #include "platform/ModalDisplay.h"
@@ -8,8 +9,11 @@
 #include "support/DemoDesk.h"
 #include "support/PrivateServer.h"
 #include "support/ProgramFolder.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -297,6 +301,137 @@ TEST_F(MainWindowServerAway, ALookUpMeetingTheOutageIsToldAsTheOutageAlone)
         prompts->shown.clear();
         window->menuItem(c.command)->trigger();
     }
+    EXPECT_EQ(programEnds, 0);
+}
+
+// The desk on the server pass on a server of the test's own, which it stops; on SQLite, which no
+// outage reaches, every statement meets the server away as the connection raises it.
+class LookUpsServerAway : public testsupport::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        if (testsupport::PrivateServer::available())
+            m_private = std::make_unique<testsupport::OnPrivateServer>();
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        conn().watchStatements({});
+        MainWindowFixture::TearDown();
+        m_private.reset();
+    }
+    void stopServer()
+    {
+        if (m_private) {
+            m_private->server().stopImmediately();
+            return;
+        }
+        conn().watchStatements([](const QString&, const QVariantList&) {
+            throw platform::AppError(-2147467259L, db::pg::kProvider, db::kServerAwayText);
+        });
+    }
+    void startServer()
+    {
+        if (m_private)
+            m_private->server().start();
+        else
+            conn().watchStatements({});
+    }
+
+private:
+    std::unique_ptr<testsupport::OnPrivateServer> m_private;
+};
+
+// With the server away, a lookup whose text opens a list first (a name, a visit number, an item
+// name, a reference number) says once that the server cannot be reached, as every lookup does,
+// and nothing after it: no list shown empty, no "not found", nothing opened for what it did
+// not find.
+TEST_F(LookUpsServerAway, ALookUpThatShowsAListFirstTellsTheOutageOnceAndNothingMore)
+{
+    testsupport::openDemoDesk(conn());
+    testsupport::connectOxygenDesk();
+    rights(mdlMain::CurrentUserID, true);
+    open();
+    conn().setReconnectTries(1, 10);
+    const struct {
+        const char* command;
+        const char* window; // its class
+        const char* box;
+        const char* typed;
+        const char* press; // a button clicked after the typing, or "(leave)" for the focus leaving the box; else Enter
+    } cases[] = {
+        {"mnuOPOxygenEntry", "frmOxygenEntry", "txtFind", "455B", nullptr},
+        {"mnuIPOxygenEntry", "frmOxygenEntry", "txtFind", "DELA", nullptr},
+        {"mnuManualInPatient", "frmEntry", "txtFind", "DELA", nullptr},
+        {"mnuManualOutPatient", "frmEntryOP", "txtHospNum", "455B", nullptr},
+        {"mnuPostInPatient", "frmReturn", "txtFind", "DELA", nullptr},
+        {"mnuPostOutPatient", "frmReturn", "txtFind", "455B", nullptr},
+        {"mnuListInPatient", "frmListPosted", "txtFind", "DELA", nullptr},
+        {"mnuListOutPatient", "frmListPosted", "txtFind", "455B", nullptr},
+        {"mnuListOfCorrectedItems", "frmReportFilter", "txtItemCode", "GAUZE", nullptr},
+        {"mnuManualInPatient", "frmEntry", "txtTargetLocationID", "PHARMACY", "(leave)"},
+        {"mnuVerification", "frmVerification", "txtRefNum", "C000123C", "cmdOK"},
+    };
+    const QString away = db::kServerAwayText + " Please try again in a moment.";
+    QStringList listed; // the lists and windows the lookups opened
+    for (const char* list : {"Ostley::frmPatientList", "Drummage::frmOPDListPrevious", "Marquel::frmListDrugs",
+                             "frmItemLookup", "frmLookup", "frmView"})
+        platform::setModalHandler(list, [&listed](QDialog& d) {
+            listed << d.metaObject()->className();
+            return int(QDialog::Rejected);
+        });
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QString(c.command) + " " + c.box).toStdString());
+        bool typed = false;
+        platform::setModalHandler(c.window, [&](QDialog& d) {
+            auto* box = d.findChild<QLineEdit*>(c.box);
+            if (!box || !box->isEnabled())
+                return int(QDialog::Rejected);
+            stopServer();
+            prompts->shown.clear();
+            prompts->allowUnscriptedOk();
+            listed.clear();
+            box->setText(c.typed);
+            if (c.press == QLatin1String("(leave)")) {
+                QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(box, &left);
+            } else if (c.press)
+                d.findChild<QAbstractButton*>(c.press)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+            typed = true;
+            startServer();
+            return int(QDialog::Rejected);
+        });
+        prompts->shown.clear();
+        window->menuItem(c.command)->trigger();
+        ASSERT_TRUE(typed) << "no box to type in";
+        EXPECT_EQ(prompts->texts().join(" | ").toStdString(), away.toStdString());
+        if (!prompts->shown.isEmpty()) {
+            EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Exclamation);
+            EXPECT_EQ(prompts->last().title, platform::kProgramTitle);
+        }
+        EXPECT_TRUE(listed.isEmpty()) << qPrintable(listed.join(", "));
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
+// The cash patient list searches as the clerk types: with the server away each search says so as
+// every lookup does, and the list stays as it was.
+TEST_F(LookUpsServerAway, TheCashPatientListsSearchTellsTheOutageAsEveryLookUpDoes)
+{
+    testsupport::openDemoDesk(conn());
+    frmPatientList list;
+    list.ListOption = 3;
+    list.chkAuto->setChecked(true);
+    stopServer();
+    prompts->allowUnscriptedOk();
+    list.txtSearch->setText("DELA");
+    startServer();
+    EXPECT_EQ(prompts->texts().join(" | ").toStdString(), (db::kServerAwayText + " Please try again in a moment.").toStdString());
+    ASSERT_FALSE(prompts->shown.isEmpty());
+    EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Exclamation);
+    EXPECT_EQ(prompts->last().title, platform::kProgramTitle);
     EXPECT_EQ(programEnds, 0);
 }
 
