@@ -299,8 +299,8 @@ TEST_F(AssessmentSave, TheClassPercentTakesAPercentSignOnlyAtItsEnd)
     const auto saved = [this] { return conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt(); };
     ASSERT_TRUE(line(1, "100105", "2")); // 350.00 each
     const int before = saved();
-    for (const QString& typed : {"5%5", "1%0%0", "%", "%10", "10%%", "10 %%", "101", "101%", "100113", "100.001%",
-                                 "-5%", "1e1%", "ten%", "12,5"}) {
+    for (const QString& typed : QStringList{"5%5", "1%0%0", "%", "%10", "10%%", "10 %%", "101", "101%", "100113",
+                                            "100.001%", "-5%", "1e1%", "ten%", "12,5"}) {
         SCOPED_TRACE(typed.toStdString());
         choose(typed);
         prompts->shown.clear();

@@ -302,10 +302,10 @@ TEST_F(PostedListTest, EveryColumnIsInViewWithoutAScrollBar)
         {lists::inPatientList(), "26001201", Line{"1099", "100199", "107"}},
         {lists::outPatientList(), "454B", Line{"EMP-2026-0000000001001", "SUP-100101-STERILE-0001", "CS-2026-12-000000000106"}},
     };
-    for (const QString& clerk : {"1099", "EMP-2026-0000000001001"})
+    for (const QString& clerk : QStringList{"1099", "EMP-2026-0000000001001"})
         testsupport::addPasswordRow(conn(), {clerk, QVariant(), "15", "A", "S", "DELA CRUZ-VILLANUEVA Y SANTISTEBAN",
                                              "MARIA CORAZON CONCEPCION"});
-    for (const QString& item : {"100199", "SUP-100101-STERILE-0001"})
+    for (const QString& item : QStringList{"100199", "SUP-100101-STERILE-0001"})
         testsupport::addItem(conn(), item, "STERILE GAUZE PADS, TEN BY TEN CENTIMETRES, TWELVE PLY, BOX OF ONE HUNDRED",
                              "21", 5000, 5);
     const std::vector<int> texts{1, 2, 3, 4, 7}; // Ref. #, Issued by, Drug Name, Drug Code, Encoder

@@ -59,13 +59,13 @@ TEST_F(EntryGridInView, ALongDescriptionKeepsEveryColumnInView)
         const char* grid;
         Columns columns;
     } cases[] = {
-        {{"frmEntry"}, "flexMSEntry", posting},
-        {{"frmEntryOP"}, "flexMSEntry", posting},
+        {{"frmEntry", {}}, "flexMSEntry", posting},
+        {{"frmEntryOP", {}}, "flexMSEntry", posting},
         // Its Type A columns (discount mark, discount and gross) lie past the view by design.
-        {{"frmEmployee"}, "flexMSEntry", posting},
-        {{"frmEntryMarkUp"}, "flexMSEntry", posting},
-        {{"frmEntryOPMarkUp"}, "flexMSEntry", posting},
-        {{"frmCashEntry"}, "grdItemList", {cash::kCode, cash::kDescription, cash::kQuantity, cash::kStock, cash::kAmount}},
+        {{"frmEmployee", {}}, "flexMSEntry", posting},
+        {{"frmEntryMarkUp", {}}, "flexMSEntry", posting},
+        {{"frmEntryOPMarkUp", {}}, "flexMSEntry", posting},
+        {{"frmCashEntry", {}}, "grdItemList", {cash::kCode, cash::kDescription, cash::kQuantity, cash::kStock, cash::kAmount}},
         // The remarks, the nurse and the request date lie past the view by design.
         {request("frmCommEntry", "26001201", "2A"), "flexMSEntry", requestLine},
         {request("frmCommEntryOP", "454B", "OPD"), "flexMSEntry", requestLine},
@@ -73,8 +73,8 @@ TEST_F(EntryGridInView, ALongDescriptionKeepsEveryColumnInView)
         {{"frmReturn", {{"ReturnOrAdjustment", 2}}}, "flexMSEntry", ret},
         {{"frmReturnOP", {{"ReturnOrAdjustment", 1}}}, "flexMSEntry", ret},
         {{"frmReturnOP", {{"ReturnOrAdjustment", 2}}}, "flexMSEntry", ret},
-        {{"frmReturnCash"}, "flexMSEntry", {Advise::kCode, Advise::kDescription, Advise::kQuantity, Advise::kStock, Advise::kAmount}},
-        {{"frmReturnCashEntry"}, "flexMSEntry",
+        {{"frmReturnCash", {}}, "flexMSEntry", {Advise::kCode, Advise::kDescription, Advise::kQuantity, Advise::kStock, Advise::kAmount}},
+        {{"frmReturnCashEntry", {}}, "flexMSEntry",
          {Invoice::kCode, Invoice::kDescription, Invoice::kQuantity, Invoice::kStock, Invoice::kAmount}},
     };
     for (const auto& c : cases) {
