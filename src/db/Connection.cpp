@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
 #include "db/ServerWait.h"
+#include "db/StatementFailure.h"
 #include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
@@ -152,28 +153,26 @@ int bindValue(sqlite3_stmt* stmt, int at, const QVariant& v)
     return sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// A lock wait that ran out is for the clerk to try again, not a driver fault to show raw.
-platform::AppError sqliteError(int code, const QString& text)
+const QString kBusyText = QStringLiteral("The database is busy. Please try again.");
+
+bool isSqliteBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
+// A refusal of the server's that the clerk cannot mend, told in the desk's words; the server's
+// own words go to the log for whoever looks after it.
+platform::AppError refusedWork(const QString& code, const QString& text, const QString& work)
 {
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-        return sqlError(QStringLiteral("The database is busy. Please try again."));
-    return sqlError(text);
+    qWarning("A statement of the %s was refused (%s): %s", qPrintable(work.isEmpty() ? QStringLiteral("save") : work),
+             qPrintable(code), qPrintable(text));
+    return sqlError(refusedText(work));
 }
 
 // A batch of the save's own the server refused: a lock wait that ran out is for the clerk to try
-// again; anything else (a right missing, a trigger, a table that differs from this program's) is
-// not the clerk's to mend, and the server's words go to the log for whoever looks after it.
+// again; anything else is told as any refused statement of a save is.
 platform::AppError refusal(const pg::BatchResult& r, const QString& work)
 {
     if (pg::isLockTimeout(r.sqlState))
         return sqlError(r.error);
-    qWarning("The database server refused a save (%s): %s", qPrintable(r.sqlState), qPrintable(r.error));
-    return sqlError(refusedText(work));
-}
-
-platform::AppError statementError(const QSqlError& e)
-{
-    return sqliteError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    return refusedWork(r.sqlState, r.error, work);
 }
 
 QString fileFor(const QString& source, bool memory, const QString& dbName)
@@ -212,6 +211,15 @@ QString refusedSentence(const QString& work)
 QString refusedText(const QString& work) { return refusedSentence(work) + " " + kRefusedAdvice; }
 
 const QString kNulText = QStringLiteral("A text given to the database holds a NUL character, which it cannot store.");
+
+platform::AppError statementFailure(const QString& code, const QString& text, bool busy, const QString* work)
+{
+    if (busy)
+        return sqlError(kBusyText);
+    if (work)
+        return refusedWork(code, text, *work);
+    return sqlError(text);
+}
 
 namespace {
 bool holdsNul(const QVariant& v) { return v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)); }
@@ -541,8 +549,10 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     if (!st->ready) {
         q.setForwardOnly(true);
         if (!q.prepare(sql)) {
+            const QSqlError e = q.lastError();
             forget(sql, st);
-            throw statementError(q.lastError());
+            throw statementFailure("SQLite " + e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                                   isSqliteBusy(e.nativeErrorCode().toInt()), m_depth > 0 ? &m_document.work : nullptr);
         }
         st->ready = true;
     }
@@ -562,8 +572,10 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     const auto reset = qScopeGuard([&] { sqlite3_reset(stmt); });
     const auto fail = [&](int code) {
         const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
+        const int extended = sqlite3_extended_errcode(handle());
         forget(sql, st);
-        return sqliteError(code, text);
+        return statementFailure("SQLite " + QString::number(extended), text, isSqliteBusy(code),
+                                m_depth > 0 ? &m_document.work : nullptr);
     };
     const int places = sqlite3_bind_parameter_count(stmt);
     int bound = 0;
@@ -717,9 +729,14 @@ void Connection::beginTrans(const QString& work)
         }
         m_mark.written = m_mark.isEmpty() ? QString() : opened.lastValue;
         m_statementSavepoint = StatementSavepoint::Ready;
-    } else if (m_depth == 0)
+    } else if (m_depth == 0) {
+        // Counted as begun while it begins: its failure is the transaction's.
+        m_depth = 1;
+        auto notBegun = qScopeGuard([this] { m_depth = 0; });
         execute("BEGIN IMMEDIATE");
-    else
+        notBegun.dismiss();
+        return;
+    } else
         execute("SAVEPOINT sp" + QString::number(m_depth));
     ++m_depth;
 }
@@ -728,16 +745,19 @@ void Connection::commitTrans()
 {
     if (m_depth == 0)
         throw sqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-    --m_depth;
-    if (m_depth > 0) {
+    if (m_depth > 1) {
+        --m_depth;
         execute("RELEASE sp" + QString::number(m_depth));
         return;
     }
     if (m_server) {
+        --m_depth;
         commitPg();
         return;
     }
     try {
+        // Counted as open while it commits: its failure is the transaction's.
+        const auto ended = qScopeGuard([this] { m_depth = 0; });
         execute("COMMIT");
     } catch (...) {
         // A commit that could not finish (its lock wait ran out) leaves nothing behind.

@@ -43,8 +43,9 @@ QString unconfirmedText(const QString& work);
 // Added to that text when the save's mark could not be kept on the workstation's disk: the answer
 // is told by this desk alone.
 extern const QString kNotKeptText;
-// What the clerk is told of a transaction the server refused (not a lock wait, not a lost line:
-// a right missing, a trigger, a table that differs): in the desk's words, whom to tell included.
+// What the clerk is told of a transaction the server refused at any of its statements (not a
+// lock wait, not a lost line: a CHECK, a trigger, a time limit, a full disk, a right missing, a
+// table that differs): in the desk's words, whom to tell included.
 QString refusedText(const QString& work = QStringLiteral("save"));
 // Its first sentence alone ("The database server refused the save."): a save's failure puts what
 // became of the entry between it and kRefusedAdvice.

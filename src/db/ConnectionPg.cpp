@@ -5,6 +5,7 @@
 #include "db/ServerFunctions.h"
 #include "db/PgResult.h"
 #include "db/ServerWait.h"
+#include "db/StatementFailure.h"
 #include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
@@ -52,7 +53,12 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     const QRegularExpressionMatch controlMatch = control.match(sql);
     const bool isControl = controlMatch.hasMatch();
     // A failure is the connection's when it has gone; the statement's otherwise.
-    const auto failed = [&](const QSqlError& e) { return pg::isBroken(m_db) || pg::isConnectionFailure(e) ? lostConnection() : sqlError(pg::errorText(e, sql)); };
+    const auto failed = [&](const QSqlError& e) {
+        return pg::isBroken(m_db) || pg::isConnectionFailure(e)
+            ? lostConnection()
+            : statementFailure(e.nativeErrorCode(), pg::errorText(e, sql), pg::isLockTimeout(e),
+                               m_depth > 0 ? &m_document.work : nullptr);
+    };
     if (m_depth == 0)
         m_statementSavepoint = StatementSavepoint::None;
     QSqlQuery savepoint(m_db);

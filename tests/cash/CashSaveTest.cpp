@@ -13,6 +13,8 @@
 #include "shared/AssessmentNumbering.h"
 #include "shared/frmDeletePassword.h"
 #include "support/ProgramFolder.h"
+#include "support/AwaitedMarks.h"
+#include "support/CapturedLog.h"
 #include "support/RefusingTrigger.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
@@ -225,6 +227,44 @@ TEST_F(AssessmentSave, AFailedSaveWritesNothingAndKeepsTheEntry)
     EXPECT_TRUE(conn().query("SELECT 1 FROM BILLING.tbAssessmentNum WHERE AssessmentNum > 0").isEmpty());
     EXPECT_EQ(at(1, cash::kCode), "100101");
     EXPECT_TRUE(shownNumbers.isEmpty());
+}
+
+// The server refuses a statement in the middle of the save (a CHECK on the assessment lines, a
+// trigger, a statement time limit): the clerk reads the desk's words, the server's own go to the
+// log; nothing of the save is left, the number is not used, no mark of it stays on the
+// workstation, and the entry saves once the fault is taken away.
+TEST_F(AssessmentSave, AStatementTheServerRefusesIsToldInTheDesksWords)
+{
+    const QString condition = "ItemID <> '100101'";
+    const auto lines = [&] { return conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt(); };
+    entry.Form_Load();
+    for (const testsupport::StatementRefusal& refusal : testsupport::statementRefusals()) {
+        if (refusal.serverOnly && !conn().isServer())
+            continue;
+        SCOPED_TRACE(refusal.name);
+        ASSERT_TRUE(line(1, "100101", "2"));
+        const qlonglong number = counter("AssessmentNum").toLongLong();
+        const int before = lines();
+        refusal.set(conn(), "BILLING.tbCashAssessment", condition);
+        prompts->shown.clear();
+        {
+            const testsupport::CapturedLog log;
+            EXPECT_FALSE(entry.Save(false));
+            EXPECT_TRUE(log.text().contains(refusal.logged)) << log.text().toStdString();
+        }
+        EXPECT_EQ(prompts->texts().join(" | ").toStdString(), testsupport::kRefusedSaveWords.toStdString());
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(counter("AssessmentNum").toLongLong(), number);
+        EXPECT_EQ(testsupport::awaitedMarksHeld(), QStringList());
+        EXPECT_EQ(conn().transactionDepth(), 0);
+        EXPECT_EQ(at(1, cash::kCode), "100101");
+
+        refusal.remove(conn(), "BILLING.tbCashAssessment", condition);
+        shownNumbers.clear();
+        ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(lines(), before + 1);
+        EXPECT_EQ(shownNumbers.size(), 1);
+    }
 }
 
 // A typed text holding a character that cannot be stored (a NUL, which the server's driver cuts

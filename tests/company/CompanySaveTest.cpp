@@ -272,8 +272,7 @@ TEST_F(CompanySave, NothingIsPostedToARefusedPatientOrAfterAFailure)
     // the entry stays for another try.
     refuseWrites(conn(), "tbPharmaCompanyMeds", "INSERT", "The company table is full.");
     EXPECT_FALSE(in.print("D014", ""));
-    EXPECT_TRUE(prompts->last().text.endsWith("Nothing was saved; the entry is kept so that you can try again."))
-        << prompts->last().text.toStdString();
+    EXPECT_EQ(prompts->last().text.toStdString(), testsupport::kRefusedSaveWords.toStdString());
     EXPECT_TRUE(card("000453").isEmpty());
     nothingPosted();
     EXPECT_TRUE(in.hasAcceptedPatient());

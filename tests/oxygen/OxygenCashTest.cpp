@@ -154,8 +154,7 @@ TEST_F(OxygenCashTest, AFailedLineGivesItsNumberBack)
     prompts->allowUnscriptedOk();
     EXPECT_FALSE(e.save(false));
     EXPECT_EQ(counters(), "40/77");
-    EXPECT_TRUE(prompts->last().text.contains("line refused"));
-    EXPECT_TRUE(prompts->last().text.endsWith("Nothing was saved; the entry is kept so that you can try again."));
+    EXPECT_EQ(prompts->last().text, testsupport::kRefusedSaveWords);
     EXPECT_EQ(e.readings.box[Quantity], "3"); // kept for another try
     EXPECT_TRUE(e.saveEnabled());
 }

@@ -133,8 +133,7 @@ TEST_F(EmployeeSave, RefusalsAndFailuresPostNothing)
     // The billing credit fails after the lines were written: all of it goes back.
     refuseWrites(conn(), "BILLING.tbBillingLedger", "INSERT", "The ledger is closed.");
     EXPECT_EQ(entry.save("", ""), Saved::Failed);
-    EXPECT_TRUE(prompts->last().text.endsWith("Nothing was saved; the entry is kept so that you can try again."))
-        << prompts->last().text.toStdString();
+    EXPECT_EQ(prompts->last().text.toStdString(), testsupport::kRefusedSaveWords.toStdString());
 
     EXPECT_TRUE(card("000454").isEmpty());
     EXPECT_TRUE(credits("000454").isEmpty());

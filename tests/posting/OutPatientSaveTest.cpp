@@ -219,8 +219,7 @@ TEST_F(OutPatientSave, RefusalsAndFailuresPostPrintAndRegisterNothing)
     // The print rows fail after the visit and the lines were written: all of it goes back.
     refuseWrites(conn(), "tbPharmaChargePrint", "INSERT", "The print table is full.");
     EXPECT_EQ(entry.print("D014", ""), false);
-    EXPECT_TRUE(prompts->last().text.endsWith("Nothing was saved; the entry is kept so that you can try again."))
-        << prompts->last().text.toStdString();
+    EXPECT_EQ(prompts->last().text.toStdString(), testsupport::kRefusedSaveWords.toStdString());
 
     EXPECT_TRUE(card("000453").isEmpty());
     EXPECT_TRUE(visitsOf("000453").isEmpty());

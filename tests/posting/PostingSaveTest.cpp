@@ -16,6 +16,8 @@
 #include "shared/clsCashInfo.h"
 #include "support/ProgramFolder.h"
 #include "support/ViewedReport.h"
+#include "support/AwaitedMarks.h"
+#include "support/CapturedLog.h"
 #include "support/RefusingTrigger.h"
 #include "support/PrivateServer.h"
 #include "db/Connection.h"
@@ -289,8 +291,7 @@ TEST_F(PostingSave, AFailureInTheMiddleLeavesNothingPostedAndTheCounterUnmoved)
     refuseWrites(conn(), "tbPharmaChargePrint", "INSERT", "The print table is full.");
     EXPECT_EQ(entry.save("D014", ""), Saved::Failed);
     ASSERT_EQ(prompts->shown.size(), 1);
-    EXPECT_TRUE(prompts->last().text.contains("The print table is full.")) << prompts->last().text.toStdString();
-    EXPECT_TRUE(prompts->last().text.contains("Nothing was saved"));
+    EXPECT_EQ(prompts->last().text, testsupport::kRefusedSaveWords);
     EXPECT_TRUE(card().isEmpty());
     EXPECT_EQ(counter(), slip);
     EXPECT_DOUBLE_EQ(onHand("100103"), tapes);
@@ -299,6 +300,43 @@ TEST_F(PostingSave, AFailureInTheMiddleLeavesNothingPostedAndTheCounterUnmoved)
     EXPECT_EQ(cells.TextMatrix(1, 1), "100103");
     EXPECT_EQ(side.cleared, 0);
     EXPECT_EQ(programEnds, 0);
+}
+
+// The server refuses a statement in the middle of the save (a CHECK on the stock card, a
+// trigger, a statement time limit): the clerk reads the desk's words, the server's own go to the
+// log; nothing of the save is left, no mark of it stays on the workstation, and the entry saves
+// once the fault is taken away.
+TEST_F(PostingSave, AStatementTheServerRefusesIsToldInTheDesksWords)
+{
+    const QString condition = "ItemID <> '100106'"; // the second line's item breaks it
+    for (const testsupport::StatementRefusal& refusal : testsupport::statementRefusals()) {
+        if (refusal.serverOnly && !conn().isServer())
+            continue;
+        SCOPED_TRACE(refusal.name);
+        enterThree();
+        const QString slip = counter();
+        const int lines = card().recordCount();
+        const double tapes = onHand("100103");
+        refusal.set(conn(), "tbInvStockCard", condition);
+        prompts->shown.clear();
+        {
+            const testsupport::CapturedLog log;
+            EXPECT_EQ(entry.save("D014", ""), Saved::Failed);
+            EXPECT_TRUE(log.text().contains(refusal.logged)) << log.text().toStdString();
+        }
+        EXPECT_EQ(prompts->texts().join(" | ").toStdString(), testsupport::kRefusedSaveWords.toStdString());
+        EXPECT_EQ(card().recordCount(), lines);
+        EXPECT_EQ(counter(), slip);
+        EXPECT_DOUBLE_EQ(onHand("100103"), tapes);
+        EXPECT_EQ(testsupport::awaitedMarksHeld(), QStringList());
+        EXPECT_EQ(conn().transactionDepth(), 0);
+        EXPECT_EQ(cells.TextMatrix(2, 1), "100106");
+        EXPECT_FALSE(entry.EntrySaved);
+
+        refusal.remove(conn(), "tbInvStockCard", condition);
+        ASSERT_EQ(entry.save("D014", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(card().recordCount(), lines + 3);
+    }
 }
 
 TEST_F(PostingSave, PrintSavesThenPutsOutTheSlipOfWhatWasSaved)

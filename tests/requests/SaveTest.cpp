@@ -97,7 +97,8 @@ TEST_F(RequestSave, AFailureLeavesTheRequestsPendingAsTheyWere)
     const QString slip = counter();
     refuseWrites(conn(), "tbPharmaCommunication", "UPDATE", "The request table is locked.");
     EXPECT_EQ(entry->save("D022"), Saved::Failed);
-    EXPECT_TRUE(prompts->last().text.contains("The request table is locked.")) << prompts->last().text.toStdString();
+    EXPECT_EQ(prompts->last().text, "The database server refused the save. Nothing was saved; the requests are kept so "
+                                    "that you can try again. Please tell the person who looks after the server.");
     EXPECT_EQ(card().recordCount(), 0);
     EXPECT_EQ(pendingCount(), 3);
     EXPECT_EQ(counter(), slip);

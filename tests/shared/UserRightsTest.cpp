@@ -91,7 +91,9 @@ TEST_F(UserRightsTest, AFailedSaveWritesNothing)
     refuseWrites(conn(), "tbDalvoUserSettings", "UPDATE OF canRevokeCash", "The disk is full.");
     prompts->answer(BoxAnswer::Ok);
     EXPECT_FALSE(SaveEmployeeSettings("0002", everyOther()));
-    EXPECT_EQ(prompts->last().text, "The disk is full.");
+    // The server's refusal is told in the desk's words, naming what was refused.
+    EXPECT_EQ(prompts->last().text, "The database server refused the change of the rights of employee 0002. Please tell "
+                                    "the person who looks after the server.");
     EXPECT_EQ(prompts->last().title, "Warning!");
     EXPECT_EQ(prompts->last().icon, BoxIcon::Critical);
     EXPECT_FALSE(ReadUserRights("0002").hasRow);
