@@ -39,6 +39,8 @@ public:
     {
     }
 
+    int limit() const { return m_limit == INT_MAX ? 0 : m_limit; }
+
     void set(int limit, LetterCase letters, const QString& held)
     {
         m_limit = limit > 0 ? limit : INT_MAX;
@@ -124,6 +126,12 @@ void limitCharacters(QLineEdit* box, int characters, LetterCase letters)
     const QString text = box->text();
     if (characters > 0 && count(text) > characters)
         box->setText(text.left(characterBounds(text)[size_t(characters)]));
+}
+
+int characterLimit(const QLineEdit* box)
+{
+    const auto* limit = dynamic_cast<const CharacterLimit*>(box->validator());
+    return limit ? limit->limit() : 0;
 }
 
 } // namespace platform

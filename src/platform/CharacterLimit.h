@@ -21,4 +21,7 @@ enum class LetterCase { AsTyped, Upper };
 // 0 or less lifts it.
 void limitCharacters(QLineEdit* box, int characters, LetterCase letters = LetterCase::AsTyped);
 
+// The limit limitCharacters holds a box to; 0 when it has none.
+int characterLimit(const QLineEdit* box);
+
 } // namespace platform
