@@ -16,9 +16,8 @@ enum class LetterCase { AsTyped, Upper };
 // or pasted past the limit is left out from its end, whole characters at a time, and never
 // at the cost of what the box held; a text set longer is cut. With LetterCase::Upper what the
 // clerk types or pastes is upper-cased first and counted as it then stands ("ß" is "SS"); a
-// text the program sets is kept as set. A validator the box
-// already has still judges the text. Called again on the same box it sets the new limit;
-// 0 or less lifts it.
+// text the program sets is kept as set. A validator the box already has still judges the
+// text. Called again on the same box it sets the new limit; 0 or less lifts it.
 void limitCharacters(QLineEdit* box, int characters, LetterCase letters = LetterCase::AsTyped);
 
 // The limit limitCharacters holds a box to; 0 when it has none.
