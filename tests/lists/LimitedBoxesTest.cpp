@@ -25,10 +25,10 @@
 #include "support/WholeCharacters.h"
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -79,6 +79,10 @@ std::shared_ptr<W> shown(Args&&... args)
     return w;
 }
 
+// An emoji, an N with a combining tilde, U+111E1 (which Qt's grapheme tables break in two) and
+// a sharp s (two letters once a box upper-cases it) typed and pasted into each box one short of
+// its limit: the character goes in whole where the box takes it, a second one is left out
+// whole, and the window's search (or the cell the entry grid keeps) takes the text shown.
 TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
 {
     platform::setModalHandler("frmItemLookup", [](QDialog&) { return 0; });
