@@ -1,5 +1,6 @@
 #include "cash/frmPatientList.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
@@ -30,7 +31,8 @@ frmPatientList::frmPatientList(QWidget* parent)
     search->setGeometry(twips(120, 60, 9360, 780));
     txtSearch = new QLineEdit(search);
     txtSearch->setObjectName("txtSearch");
-    txtSearch->setMaxLength(20);
+    // Letters go in upper case.
+    platform::limitCharacters(txtSearch, 20, platform::LetterCase::Upper);
     txtSearch->setGeometry(twips(120, 300, 6000, 330));
     cmdSearch = platform::placedButton(search, "cmdSearch", "Search", twips(6240, 270, 1215, 390));
     chkAuto = new QCheckBox("&Auto search", search);
@@ -54,14 +56,6 @@ frmPatientList::frmPatientList(QWidget* parent)
                 if (chkAuto->isChecked())
                     PatientList(txtSearch->text());
             }));
-    // Letters typed in the search box are upper case.
-    connect(txtSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text != text.toUpper()) {
-            const int at = txtSearch->cursorPosition();
-            txtSearch->setText(text.toUpper());
-            txtSearch->setCursorPosition(at);
-        }
-    });
     connect(cmdOK, &QPushButton::clicked, this, guarded("cmdOK_Click", [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, guarded("cmdCancel_Click", [this] { cmdCancel_Click(); }));
     connect(flexMSHList, &QTableWidget::doubleClicked, this, guarded("flexMSHList_DblClick", [this] { cmdOK_Click(); }));

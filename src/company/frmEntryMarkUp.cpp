@@ -1,5 +1,6 @@
 #include "company/frmEntryMarkUp.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/PlacedControls.h"
 #include <QGroupBox>
@@ -42,9 +43,9 @@ frmEntryMarkUp::frmEntryMarkUp(Twin twin, QWidget* parent)
     lblMarkUpCaption->setBuddy(txtMarkUp);
     txtMarkUp->setAlignment(Qt::AlignCenter);
     txtMarkUp->setFont(QFont("Segoe UI", 12, QFont::Bold));
-    txtMarkUp->setMaxLength(5);
     // A percentage of zero or more: digits and one decimal point.
     txtMarkUp->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(\d*\.?\d*)"), txtMarkUp));
+    platform::limitCharacters(txtMarkUp, 5);
 
     m_entry = std::make_unique<company::CompanyEntry>(twin, *grid->flexMSEntry);
     if (twin == Twin::InPatient)

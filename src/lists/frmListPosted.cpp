@@ -1,4 +1,5 @@
 #include "lists/frmListPosted.h"
+#include "platform/CharacterLimit.h"
 #include "platform/PlacedControls.h"
 #include "app/Globals.h"
 #include "platform/AppError.h"
@@ -35,7 +36,7 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
         title->setGeometry(twipsRect(120, 60, 5000, 500));
         txtChargeSlip = new QLineEdit(this);
         txtChargeSlip->setObjectName("txtChargeSlip");
-        txtChargeSlip->setMaxLength(20);
+        platform::limitCharacters(txtChargeSlip, 20);
         txtChargeSlip->setStyleSheet("background-color: #FFFFC0");
         txtChargeSlip->setGeometry(twipsRect(6600, 150, 2000, 360));
         platform::placedCaption(this, "&SLIP #", twipsRect(5700, 150, 900, 360), txtChargeSlip);

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "lists/StockCardMonitor.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/DateBox.h"
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
@@ -29,7 +30,7 @@ frmPostedDrugs::frmPostedDrugs(QWidget* parent)
     item->setGeometry(twipsRect(120, 120, 6300, 1700));
     txtFind = new QLineEdit(item);
     txtFind->setObjectName("txtFind");
-    txtFind->setMaxLength(10);
+    platform::limitCharacters(txtFind, 10, platform::LetterCase::Upper);
     txtFind->setGeometry(twipsRect(1500, 300, 1800, 330));
     cmdFind = platform::placedButton(item, "cmdFind", "...", twipsRect(3330, 300, 375, 330));
     const char* captions[] = {"Item Name:", "Description:", nullptr, "On Hand:"};
@@ -74,7 +75,6 @@ frmPostedDrugs::frmPostedDrugs(QWidget* parent)
     connect(txtFind, &QLineEdit::returnPressed, this, guarded("txtFind_KeyPress", &frmPostedDrugs::cmdFind_Click));
     connect(cmdGenerate, &QPushButton::clicked, this, guarded("cmdGenerate_Click", &frmPostedDrugs::cmdGenerate_Click));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    platform::upperCaseTyping(txtFind);
 }
 
 void frmPostedDrugs::cmdFind_Click()

@@ -5,6 +5,7 @@
 #include "db/ServerFunctions.h"
 #include "lists/frmStockCardSummary.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
@@ -59,7 +60,7 @@ frmStockCard::frmStockCard(QWidget* parent)
     cboLocation->setGeometry(twipsRect(1500, 120, 3600, 330));
     platform::placedCaption(this, "Location", twipsRect(120, 120, 1350, 330), cboLocation);
     txtProdCode = box(this, "txtProdCode", "Product Code", twipsRect(120, 510, 1350, 330), twipsRect(1500, 510, 1800, 330), false);
-    txtProdCode->setMaxLength(20);
+    platform::limitCharacters(txtProdCode, 20, platform::LetterCase::Upper);
     txtProdName = box(this, "txtProdName", "Name && Desc.", twipsRect(120, 900, 1350, 330), twipsRect(1500, 900, 6600, 330), true);
     txtOnHand = box(this, "txtOnHand", "On Hand", twipsRect(8300, 120, 1300, 330), twipsRect(9600, 120, 1500, 330), true);
     txtAveCons = box(this, "txtAveCons", "Packing", twipsRect(8300, 510, 1300, 330), twipsRect(9600, 510, 1500, 330), true);
@@ -153,7 +154,9 @@ frmStockCard::frmStockCard(QWidget* parent)
         if (e.text() == "'")
             return true;
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (edit && !e.text().isEmpty() && e.text() != e.text().toUpper() && !edit->isReadOnly()) {
+        // The product code upper-cases its letters itself, counting them as they then stand.
+        if (edit && edit != txtProdCode && !e.text().isEmpty() && e.text() != e.text().toUpper()
+            && !edit->isReadOnly()) {
             edit->insert(e.text().toUpper());
             return true;
         }

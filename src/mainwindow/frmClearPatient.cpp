@@ -7,6 +7,7 @@
 #include "mainwindow/TitleBand.h"
 #include "mainwindow/WaitPointer.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
@@ -27,7 +28,7 @@ QLineEdit* box(QWidget* frame, const char* name, const QString& caption, int top
     b->setObjectName(name);
     b->setGeometry(twipsRect(left, top, width, 315));
     if (maxLength > 0)
-        b->setMaxLength(maxLength);
+        platform::limitCharacters(b, maxLength);
     b->setReadOnly(true);
     platform::placedCaption(frame, caption, twipsRect(120, top, captionWidth, 315), b);
     return b;

@@ -112,7 +112,7 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     for (int i = 0; i < BoxCount; ++i) {
         txtOxygen[i] = new QLineEdit(Frame1);
         txtOxygen[i]->setObjectName(QString("txtOxygen(%1)").arg(i));
-        txtOxygen[i]->setMaxLength(kBoxLength);
+        platform::limitCharacters(txtOxygen[i], kBoxLength);
         txtOxygen[i]->setGeometry(twipsRect(boxes[i].left + 1320, boxes[i].top, 1350, 330));
         platform::placedCaption(Frame1, boxes[i].caption, twipsRect(boxes[i].left, boxes[i].top, 1300, 330), txtOxygen[i]);
         udOxygen[i] = new platform::UpDown(Frame1);

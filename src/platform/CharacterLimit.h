@@ -8,11 +8,19 @@ namespace platform {
 // beyond U+FFFF or one typed with its accent as a second code point is one.
 int visibleCharacters(const QString& text);
 
+// How a limited box takes the letters put into it.
+enum class LetterCase { AsTyped, Upper };
+
 // Limits a box to `characters` characters as the clerk sees them, where a line edit's own
-// maximum length counts UTF-16 units and cuts a character beyond U+FFFF in two. As with that
-// maximum, what is typed or pasted past the limit is left out from its end and a text set
-// longer is cut; a character is never kept in part. A validator the box already has still
-// judges the text.
-void limitCharacters(QLineEdit* box, int characters);
+// maximum length counts UTF-16 units and cuts a character beyond U+FFFF in two. What is typed
+// or pasted past the limit is left out from its end, whole characters at a time, and never
+// at the cost of what the box held; a text set longer is cut. With LetterCase::Upper what the
+// clerk types or pastes is upper-cased first and counted as it then stands ("ß" is "SS"); a
+// text the program sets is kept as set. A validator the box already has still judges the
+// text. Called again on the same box it sets the new limit; 0 or less lifts it.
+void limitCharacters(QLineEdit* box, int characters, LetterCase letters = LetterCase::AsTyped);
+
+// The limit limitCharacters holds a box to; 0 when it has none.
+int characterLimit(const QLineEdit* box);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "posting/EntryGrid.h"
 #include "app/Globals.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
@@ -163,9 +164,10 @@ constexpr int kSpinnerWidth = 240;
 
 bool isDigitOrPoint(QChar c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// What the editor takes of a typed or pasted text: printable characters, upper-cased; a
-// digit-only column takes digits and decimal points only, and a text with anything else (blanks
-// around it aside) not at all, so that no other number is left of it.
+// What the editor takes of a typed or pasted text: printable characters (its limit upper-cases
+// them, counting them as they then stand); a digit-only column takes digits and decimal points
+// only, and a text with anything else (blanks around it aside) not at all, so that no other
+// number is left of it.
 QString filterTyped(Typing typing, const QString& text)
 {
     if (typing == Typing::Digits) {
@@ -176,7 +178,7 @@ QString filterTyped(Typing typing, const QString& text)
     for (QChar c : text)
         if (c.isPrint())
             kept.append(c);
-    return kept.toUpper();
+    return kept;
 }
 
 } // namespace
@@ -191,6 +193,7 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
     flexMSEntry->setTabKeyNavigation(false);
     auto* editor = new posting::EntryEditor(frame);
     txtEntry = editor;
+    platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
     txtEntry->setObjectName("txtEntry");
     txtEntry->setFrame(false);
     txtEntry->setStyleSheet("QLineEdit { background-color: rgb(255, 255, 192); }");
@@ -502,7 +505,8 @@ void EntryGrid::PutTextBox(int row, int col, EditorKind kind, int maxLength)
     m_editCol = col;
     m_editKind = kind;
     // A limit never cuts a longer value the cell already holds.
-    txtEntry->setMaxLength(maxLength > 0 ? std::max<int>(maxLength, txtEntry->text().size()) : 32767);
+    const int characters = maxLength > 0 ? std::max(maxLength, platform::visibleCharacters(txtEntry->text())) : 0;
+    platform::limitCharacters(txtEntry, characters, platform::LetterCase::Upper);
     txtEntry->setReadOnly(col < m_table.columns.size() && m_table.columns[col].readOnly);
     txtEntry->show();
     placeEditor();
@@ -531,7 +535,7 @@ void EntryGrid::flexMSEntry_EnterCell()
     const int row = flexMSEntry->currentRow(), col = flexMSEntry->currentColumn();
     if (row < 0 || col < 0)
         return;
-    txtEntry->setMaxLength(32767);
+    platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
     txtEntry->setText(flexMSEntry->TextMatrix(row, col));
     flexMSEntry_Click();
     updateButtons(true);
@@ -693,7 +697,7 @@ void EntryGrid::commitEdit(const Commit& commit)
     }
     if (accepted) {
         flexMSEntry->setTextMatrix(row, col, text);
-        txtEntry->setMaxLength(32767);
+        platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
         txtEntry->setText(text);
         m_advance = true;
         hideEditor();
@@ -739,7 +743,7 @@ void EntryGrid::flexMSEntry_Scroll()
     // An uncommitted edit never reaches the cell: the editor goes back to the cell's value.
     const int row = flexMSEntry->Row(), col = flexMSEntry->Col();
     if (row >= 0 && col >= 0 && row < flexMSEntry->Rows() && col < flexMSEntry->Cols()) {
-        txtEntry->setMaxLength(32767);
+        platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
         txtEntry->setText(flexMSEntry->TextMatrix(row, col));
     }
     hideEditor();
@@ -757,10 +761,11 @@ void EntryGrid::followCellRewrite(const QModelIndex& from, const QModelIndex& to
     if (txtEntry->text() == text)
         return;
     // What was typed over the cell and not committed gives way to the cell's new value.
-    txtEntry->setMaxLength(32767);
+    platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
     txtEntry->setText(text);
     if (!txtEntry->isHidden() && col < m_table.columns.size() && m_table.columns[col].maxLength > 0)
-        txtEntry->setMaxLength(std::max<int>(m_table.columns[col].maxLength, text.size()));
+        platform::limitCharacters(txtEntry, std::max(m_table.columns[col].maxLength, platform::visibleCharacters(text)),
+                                  platform::LetterCase::Upper);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "printing/frmChargeSlip.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/Prompter.h"
 #include "platform/RegistryStore.h"
 #include "platform/Twips.h"
@@ -20,7 +21,7 @@ frmChargeSlip::frmChargeSlip(QWidget* parent)
     lblCopies->setGeometry(twipsToPixels(240), twipsToPixels(300), twipsToPixels(1200), twipsToPixels(285));
     txtCopies = new QLineEdit(this);
     txtCopies->setObjectName("txtCopies");
-    txtCopies->setMaxLength(2);
+    platform::limitCharacters(txtCopies, 2);
     txtCopies->setGeometry(twipsToPixels(1500), twipsToPixels(255), twipsToPixels(600), twipsToPixels(315));
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");

@@ -3,6 +3,7 @@
 #include "components/ScriptShell.h"
 #include "db/Procedures.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
@@ -44,7 +45,8 @@ frmVerification::frmVerification(QWidget* parent)
     lblRefNum = new QLabel("Reference #: ", this);
     txtRefNum = new QLineEdit(this);
     txtRefNum->setObjectName("txtRefNum");
-    txtRefNum->setMaxLength(10);
+    // Letters go in upper case.
+    platform::limitCharacters(txtRefNum, 10, platform::LetterCase::Upper);
     lblRefNum->setBuddy(txtRefNum);
     lblHint = new QLabel("Enter Reference Number  or <ESC>/Cancel to exit", this);
     lblHint->setTextFormat(Qt::PlainText);
@@ -107,14 +109,7 @@ bool frmVerification::PreviewKey(QKeyEvent& e)
             focusNextChild();
         return true;
     }
-    const QString typed = e.text();
-    if (typed == "'")
-        return true;
-    if (!typed.isEmpty() && typed != typed.toUpper() && !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        txtRefNum->insert(typed.toUpper());
-        return true;
-    }
-    return false;
+    return e.text() == "'";
 }
 
 bool frmVerification::eventFilter(QObject* watched, QEvent* e)

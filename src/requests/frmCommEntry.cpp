@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "lists/frmListPosted.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/WorkWindow.h"
@@ -160,8 +161,8 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     txtDiscount = new QLineEdit(fraPatInfo);
     txtDiscount->setObjectName("txtDiscount");
     txtDiscount->setGeometry(twips(3150, 1470, 600, 330));
-    txtDiscount->setMaxLength(3);
     txtDiscount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), txtDiscount));
+    platform::limitCharacters(txtDiscount, 3);
     txtDiscount->setToolTip("Press Enter to confirm the discount (0: none)");
     lblPercent = platform::placedCaption(fraPatInfo, "%", twips(3780, 1470, 300, 330));
     for (QWidget* w : {static_cast<QWidget*>(chkSenior), static_cast<QWidget*>(txtDiscount), static_cast<QWidget*>(lblPercent)})

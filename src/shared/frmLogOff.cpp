@@ -141,16 +141,9 @@ frmLogOff::frmLogOff(QWidget* parent)
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
         box->setGeometry(twipsRect(300, top, 2475, 375));
-        platform::limitCharacters(box, 15);
-        box->installEventFilter(this);
         // Every character is turned into upper case as it is typed.
-        connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
-            if (t != t.toUpper()) {
-                const int pos = box->cursorPosition();
-                box->setText(t.toUpper());
-                box->setCursorPosition(pos);
-            }
-        });
+        platform::limitCharacters(box, 15, platform::LetterCase::Upper);
+        box->installEventFilter(this);
         return box;
     };
     txtEmplNo = makeBox("txtEmplNo", 780);

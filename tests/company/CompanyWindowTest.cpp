@@ -3,6 +3,7 @@
 // window's Company Supplies commands open them.
 #include "CompanyFixture.h"
 #include "company/frmEntryMarkUp.h"
+#include "platform/CharacterLimit.h"
 #include "posting/Driving.h"
 #include "posting/PostingChecks.h"
 #include "platform/Twips.h"
@@ -71,7 +72,7 @@ TEST_F(CompanyWindow, EachTwinLoadsWithItsLayoutPerClient)
         QPushButton* posted = in ? w->admission.cmdPosted : w->visit.cmdPosted;
         EXPECT_EQ(posted->text(), c.posted);
         EXPECT_EQ(w->lblMarkUpCaption->text(), "COMPANY MARKUP:");
-        EXPECT_EQ(w->txtMarkUp->maxLength(), 5);
+        EXPECT_EQ(platform::characterLimit(w->txtMarkUp), 5);
         EXPECT_TRUE(w->txtMarkUp->font().bold());
         EXPECT_EQ(w->txtMarkUp->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         EXPECT_EQ(w->admission.lblVIP != nullptr, in);

@@ -1,4 +1,5 @@
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/RegistryStore.h"
 #include "printing/SlipCopies.h"
 #include "printing/frmChargeSlip.h"
@@ -31,7 +32,7 @@ TEST_F(SlipCopiesTest, DialogStoresOnlyAWholeNumberOfCopies)
         frmChargeSlip dlg;
         EXPECT_EQ(dlg.windowTitle(), "Charge Slip");
         EXPECT_EQ(dlg.txtCopies->text(), "1");
-        EXPECT_EQ(dlg.txtCopies->maxLength(), 2);
+        EXPECT_EQ(platform::characterLimit(dlg.txtCopies), 2);
         for (const char* typed : {"a", "", "0", ".5"}) {
             dlg.txtCopies->setText(typed);
             prompts->answer(platform::BoxAnswer::Ok);

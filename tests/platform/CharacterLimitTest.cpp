@@ -1,0 +1,147 @@
+// A box with a length limit counts characters as the clerk sees them: what is typed or pasted
+// past it is left out whole, never at the cost of what the box held, and the box holds exactly
+// what it shows.
+#include "platform/CharacterLimit.h"
+#include "support/WholeCharacters.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::halfACharacter;
+using testsupport::typeCharacter;
+
+void paste(QLineEdit& box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+}
+
+const QString kFlags = QStringLiteral("\U0001F1F5\U0001F1ED\U0001F1EF\U0001F1F5"); // two flags
+const QString kKa = QStringLiteral("\u0915"); // a Devanagari letter
+
+// A character beyond U+FFFF (an emoji, a Sinhala number Qt's grapheme tables break in two) and
+// a letter with its accent as a second code point, typed and pasted into a box one short of its
+// limit of five: it goes in whole, and one more is left out whole; a text set longer is cut
+// after it.
+TEST(CharacterLimit, ACharacterAtTheLimitGoesInWholeOrNotAtAll)
+{
+    const struct {
+        const char* name;
+        QString character;
+    } characters[] = {
+        {"an emoji", QStringLiteral("\U0001F600")},
+        {"N and a combining tilde", QStringLiteral("N\u0303")},
+        {"U+111E1", QStringLiteral("\U000111E1")},
+    };
+    for (const auto& c : characters) {
+        SCOPED_TRACE(c.name);
+        const QString full = "ABCD" + c.character;
+        QLineEdit box;
+        platform::limitCharacters(&box, 5);
+        QTest::keyClicks(&box, "ABCD");
+        typeCharacter(box, c.character);
+        EXPECT_EQ(box.text().toStdString(), full.toStdString()) << "typed";
+        typeCharacter(box, c.character);
+        EXPECT_EQ(box.text().toStdString(), full.toStdString()) << "typed past the limit";
+        EXPECT_EQ(box.cursorPosition(), full.size());
+
+        box.clear();
+        paste(box, full + c.character + "E");
+        EXPECT_EQ(box.text().toStdString(), full.toStdString()) << "pasted";
+        box.clear();
+        paste(box, "ABC");
+        box.setCursorPosition(1);
+        paste(box, c.character + c.character + c.character);
+        EXPECT_EQ(box.text().toStdString(), (QString("A") + c.character + c.character + "BC").toStdString())
+            << "pasted inside";
+        EXPECT_EQ(box.cursorPosition(), 1 + 2 * c.character.size());
+
+        box.setText(full + c.character);
+        EXPECT_EQ(box.text().toStdString(), full.toStdString()) << "set";
+        EXPECT_FALSE(halfACharacter(box.text()));
+    }
+}
+
+// A letter of an Indic script typed between two flags makes Qt's grapheme tables break the
+// flags (and any character beyond U+FFFF near it) unit by unit: each of a flag's two letters
+// then counts as one, but neither is ever cut in two. A box that has room takes the letter with
+// the flags whole; a full box refuses it and keeps all it held, typed or pasted.
+TEST(CharacterLimit, AnIndicLetterTypedBetweenTwoFlagsLeavesWhatTheBoxHeld)
+{
+    const struct {
+        int limit;
+        QString held;
+        QString after;
+    } cases[] = {
+        {4, kFlags + "AB", kFlags + "AB"},
+        {15, kFlags + "ABCDEFGHIJKLM", kFlags + "ABCDEFGHIJKLM"},
+        {12, kFlags + "AB", kFlags.left(4) + kKa + kFlags.mid(4) + "AB"},
+        {4, kFlags, kFlags}, // counted unit by unit next to the letter, the flags leave no room
+        {5, kFlags, kFlags.left(4) + kKa + kFlags.mid(4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        QLineEdit box;
+        platform::limitCharacters(&box, c.limit);
+        box.setText(c.held);
+        ASSERT_EQ(box.text().toStdString(), c.held.toStdString());
+        box.setCursorPosition(4);
+        typeCharacter(box, kKa);
+        EXPECT_EQ(box.text().toStdString(), c.after.toStdString());
+        EXPECT_FALSE(halfACharacter(box.text()));
+        box.setCursorPosition(4);
+        paste(box, kKa + kFlags);
+        EXPECT_FALSE(halfACharacter(box.text()));
+        EXPECT_TRUE(box.text().startsWith(c.after.left(4)) && box.text().endsWith(c.after.mid(4)));
+    }
+}
+
+// A box that keeps its letters upper case counts them as they then stand: "ß" is "SS", and
+// where only one more character fits it is refused whole rather than cut to "S".
+TEST(CharacterLimit, UpperCasingCountsTheLettersItMakes)
+{
+    const struct {
+        const char* name;
+        const char* held;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"room for both", "abc", "ß", "ABCSS"},
+        {"room for one", "abcd", "ß", "ABCD"},
+        {"a plain letter", "abcd", "e", "ABCDE"},
+        {"full", "abcde", "f", "ABCDE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit box;
+        platform::limitCharacters(&box, 5, platform::LetterCase::Upper);
+        QTest::keyClicks(&box, c.held);
+        typeCharacter(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box.text().toStdString(), c.shown);
+        box.clear();
+        paste(box, QString::fromUtf8(c.held) + QString::fromUtf8(c.typed));
+        EXPECT_EQ(box.text().toStdString(), c.shown) << "pasted";
+    }
+}
+
+// Set again, the limit is the new one, and 0 lifts it; a text longer than a new limit is cut.
+TEST(CharacterLimit, ALimitSetAgainReplacesTheOldOne)
+{
+    QLineEdit box;
+    platform::limitCharacters(&box, 3);
+    box.setText("ABCDE");
+    EXPECT_EQ(box.text(), "ABC");
+    platform::limitCharacters(&box, 0);
+    box.setText("ABCDE");
+    EXPECT_EQ(box.text(), "ABCDE");
+    platform::limitCharacters(&box, 4);
+    EXPECT_EQ(box.text(), "ABCD");
+    typeCharacter(box, "F");
+    EXPECT_EQ(box.text(), "ABCD");
+}
+
+} // namespace
