@@ -546,13 +546,20 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     st->busy = true;
     const auto done = qScopeGuard([&] { st->busy = false; });
     QSqlQuery& q = st->query;
+    // A failure of this statement: `code` judges it (SQLite's result code), `logged` goes to the
+    // log with SQLite's words.
+    const QString* const work = m_depth > 0 ? &m_document.work : nullptr;
+    const auto failure = [&](int code, int logged, const QString& text) {
+        forget(sql, st);
+        return statementFailure("SQLite " + QString::number(logged), text, isSqliteBusy(code), work);
+    };
     if (!st->ready) {
         q.setForwardOnly(true);
         if (!q.prepare(sql)) {
+            // The driver gives SQLite's result code as its native code.
             const QSqlError e = q.lastError();
-            forget(sql, st);
-            throw statementFailure("SQLite " + e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
-                                   isSqliteBusy(e.nativeErrorCode().toInt()), m_depth > 0 ? &m_document.work : nullptr);
+            const int code = e.nativeErrorCode().toInt();
+            throw failure(code, code, e.databaseText().isEmpty() ? e.text() : e.databaseText());
         }
         st->ready = true;
     }
@@ -571,11 +578,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     sqlite3_clear_bindings(stmt);
     const auto reset = qScopeGuard([&] { sqlite3_reset(stmt); });
     const auto fail = [&](int code) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(handle()));
-        const int extended = sqlite3_extended_errcode(handle());
-        forget(sql, st);
-        return statementFailure("SQLite " + QString::number(extended), text, isSqliteBusy(code),
-                                m_depth > 0 ? &m_document.work : nullptr);
+        return failure(code, sqlite3_extended_errcode(handle()), QString::fromUtf8(sqlite3_errmsg(handle())));
     };
     const int places = sqlite3_bind_parameter_count(stmt);
     int bound = 0;

@@ -181,6 +181,12 @@ QString filterTyped(Typing typing, const QString& text)
     return kept;
 }
 
+// The editor's limit: `characters` whole characters (0: none), its letters put in upper case.
+void limitEditor(QLineEdit* editor, int characters)
+{
+    platform::limitCharacters(editor, characters, platform::LetterCase::Upper);
+}
+
 } // namespace
 } // namespace posting
 
@@ -193,7 +199,7 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
     flexMSEntry->setTabKeyNavigation(false);
     auto* editor = new posting::EntryEditor(frame);
     txtEntry = editor;
-    platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
+    posting::limitEditor(txtEntry, 0);
     txtEntry->setObjectName("txtEntry");
     txtEntry->setFrame(false);
     txtEntry->setStyleSheet("QLineEdit { background-color: rgb(255, 255, 192); }");
@@ -506,7 +512,7 @@ void EntryGrid::PutTextBox(int row, int col, EditorKind kind, int maxLength)
     m_editKind = kind;
     // A limit never cuts a longer value the cell already holds.
     const int characters = maxLength > 0 ? std::max(maxLength, platform::visibleCharacters(txtEntry->text())) : 0;
-    platform::limitCharacters(txtEntry, characters, platform::LetterCase::Upper);
+    posting::limitEditor(txtEntry, characters);
     txtEntry->setReadOnly(col < m_table.columns.size() && m_table.columns[col].readOnly);
     txtEntry->show();
     placeEditor();
@@ -535,7 +541,7 @@ void EntryGrid::flexMSEntry_EnterCell()
     const int row = flexMSEntry->currentRow(), col = flexMSEntry->currentColumn();
     if (row < 0 || col < 0)
         return;
-    platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
+    posting::limitEditor(txtEntry, 0);
     txtEntry->setText(flexMSEntry->TextMatrix(row, col));
     flexMSEntry_Click();
     updateButtons(true);
@@ -697,7 +703,7 @@ void EntryGrid::commitEdit(const Commit& commit)
     }
     if (accepted) {
         flexMSEntry->setTextMatrix(row, col, text);
-        platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
+        posting::limitEditor(txtEntry, 0);
         txtEntry->setText(text);
         m_advance = true;
         hideEditor();
@@ -743,7 +749,7 @@ void EntryGrid::flexMSEntry_Scroll()
     // An uncommitted edit never reaches the cell: the editor goes back to the cell's value.
     const int row = flexMSEntry->Row(), col = flexMSEntry->Col();
     if (row >= 0 && col >= 0 && row < flexMSEntry->Rows() && col < flexMSEntry->Cols()) {
-        platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
+        posting::limitEditor(txtEntry, 0);
         txtEntry->setText(flexMSEntry->TextMatrix(row, col));
     }
     hideEditor();
@@ -761,11 +767,10 @@ void EntryGrid::followCellRewrite(const QModelIndex& from, const QModelIndex& to
     if (txtEntry->text() == text)
         return;
     // What was typed over the cell and not committed gives way to the cell's new value.
-    platform::limitCharacters(txtEntry, 0, platform::LetterCase::Upper);
+    posting::limitEditor(txtEntry, 0);
     txtEntry->setText(text);
     if (!txtEntry->isHidden() && col < m_table.columns.size() && m_table.columns[col].maxLength > 0)
-        platform::limitCharacters(txtEntry, std::max(m_table.columns[col].maxLength, platform::visibleCharacters(text)),
-                                  platform::LetterCase::Upper);
+        posting::limitEditor(txtEntry, std::max(m_table.columns[col].maxLength, platform::visibleCharacters(text)));
 }
 
 namespace {
