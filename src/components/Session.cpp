@@ -166,7 +166,9 @@ void clsCurrentUser::ShowMain()
         try {
             conn = db::Connection::openServer(*server);
         } catch (const platform::AppError& e) {
-            refuse("The database server " + server->host + " cannot be reached.\n" + e.description());
+            // A server it reaches but must not work on is told in its own words.
+            refuse(e.number() == db::kOpenPathNumber ? e.description()
+                                                     : "The database server " + server->host + " cannot be reached.\n" + e.description());
             return;
         }
     } else {

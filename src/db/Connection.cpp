@@ -435,7 +435,7 @@ void Connection::endSession(const SaveMark& session)
 {
     if (session.process.isEmpty())
         return;
-    scalar(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE pid = CAST(? AS "
+    scalar(QStringLiteral("SELECT pg_catalog.pg_terminate_backend(pid, CAST(5000 AS bigint)) FROM pg_stat_activity WHERE pid = CAST(? AS "
                           "integer) AND CAST(extract(epoch FROM backend_start) AS text) = ?"),
            {session.process, session.sessionStart});
 }

@@ -58,6 +58,12 @@ extern const QString kNulText;
 extern const QString kSaveWaitText;
 // Told while a sign-in waits on another desk's upgrade of the schema.
 extern const QString kSchemaWaitText;
+// The number of the failure that tells that other logins can put their own code on the desk's
+// path on the server (openPathText): the desk does not work there.
+constexpr long kOpenPathNumber = -2147217843L;
+// Its words, from the lines the server's check gave ("schema\tcreate\trole" or
+// "schema\tobjects\trole"): every schema named, with the right to take back or what to remove.
+QString openPathText(const QString& lines);
 Failure failureOf(const QString& description);
 
 // A save whose commit the server did not confirm: what it saved, as the clerk finds it, and
@@ -355,6 +361,12 @@ private:
     void openPg(const ServerSettings& server);
     void pushSessionSettings();
     void migratePg();
+    // On the server: refuses to go on where another role may put its own code on the path the
+    // desk's statements look names up in (kOpenPathNumber).
+    void refuseOpenPath();
+    // What leaves that path open (pg::openPathQuery's lines), empty when nothing does.
+    // `inTransaction`: read inside the set-up's open transaction.
+    QString openPathLines(bool inTransaction);
     Recordset runPg(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
                     bool wantRows, int* affected, const RowSink* sink = nullptr, bool fewRows = false);
 };

@@ -318,6 +318,7 @@ void Connection::migratePg()
                !scalar("SELECT 1 FROM dalvo.schema_stamp WHERE fingerprint = ?", {fingerprint}).isNull();
     };
     if (stamped()) {
+        refuseOpenPath();
         clearOldMarks();
         return;
     }
@@ -365,6 +366,18 @@ void Connection::migratePg()
         throw sqlError(locked.error);
     // The desk it waited for may have brought the schema up to date meanwhile.
     if (!stamped()) {
+        // Nothing of the set-up runs where another role's code could take part in it: the rights
+        // to create in the desk's schemas are taken back first, and what another role made there
+        // is told.
+        script(pg::closePathScript(), "Server functions");
+        if (const QString lines = openPathLines(true); !lines.isEmpty()) {
+            // The rights taken back are kept; the set-up goes no further.
+            const pg::BatchResult closed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
+            open = false;
+            if (closed.broken)
+                throw lostConnection();
+            throw platform::AppError(kOpenPathNumber, kProvider, openPathText(lines));
+        }
         script(pg::helperScript(), "Server functions");
         clearOldMarks();
         for (const QString& dbName : databaseNames()) {
@@ -395,6 +408,54 @@ void Connection::migratePg()
         throw lostConnection();
     if (!committed.ok)
         throw sqlError("Schema: " + committed.error);
+}
+
+void Connection::refuseOpenPath()
+{
+    if (const QString lines = openPathLines(false); !lines.isEmpty())
+        throw platform::AppError(kOpenPathNumber, kProvider, openPathText(lines));
+}
+
+QString Connection::openPathLines(bool inTransaction)
+{
+    // Read with the path pinned to pg_catalog, and the session's path put back after.
+    const QString pinned = "SET LOCAL search_path = pg_catalog, pg_temp; " + pg::openPathQuery();
+    const pg::BatchResult read = pg::runBatch(
+        m_db, inTransaction ? "SAVEPOINT dalvo_path; " + pinned +
+                                  "; ROLLBACK TO SAVEPOINT dalvo_path; RELEASE SAVEPOINT dalvo_path"
+                            : "BEGIN; " + pinned + "; COMMIT");
+    if (read.broken)
+        throw lostConnection();
+    if (!read.ok) {
+        if (!inTransaction && pg::runBatch(m_db, QStringLiteral("ROLLBACK")).broken)
+            throw lostConnection();
+        throw sqlError("Server functions: " + read.error);
+    }
+    return read.lastValue;
+}
+
+QString openPathText(const QString& lines)
+{
+    QStringList steps;
+    for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() != 3)
+            continue;
+        if (f[1] == QLatin1String("create"))
+            steps << QStringLiteral("- in schema %1, take back the right to create from %2: REVOKE CREATE ON SCHEMA %1 FROM %2;")
+                         .arg(f[0], f[2]);
+        else if (f[1] == QLatin1String("owner"))
+            steps << QStringLiteral("- schema %1 belongs to login %2, not to the desk's owner: give it to the owner of schema "
+                                    "dalvo, or remove it.")
+                         .arg(f[0], f[2]);
+        else
+            steps << QStringLiteral("- in schema %1, remove what login %2 made there, or give it to the owner of schema dalvo.")
+                         .arg(f[0], f[2]);
+    }
+    return QStringLiteral("Other logins can put their own code into this desk's statements on the database server, so "
+                          "the desk does not work on this database and has saved nothing there. Please tell the person "
+                          "who looks after the server:\n") +
+           steps.join(u'\n');
 }
 
 } // namespace db

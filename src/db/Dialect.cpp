@@ -203,7 +203,7 @@ QString toPostgresDdl(const QString& sqliteDdl)
             // plain word from the compiled-in schema, which the function quotes with %I.
             const QString t = table.captured(2);
             out << "\nCREATE TRIGGER " + t.section('.', -1) + "_identity AFTER INSERT ON " + t +
-                       " FOR EACH STATEMENT EXECUTE FUNCTION public.dalvo_sync_identity('" + column.captured(1).toLower() + "')";
+                       " FOR EACH STATEMENT EXECUTE FUNCTION dalvo.dalvo_sync_identity('" + column.captured(1).toLower() + "')";
         }
     }
     return out.join(";") + ";";

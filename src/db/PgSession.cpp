@@ -163,7 +163,7 @@ QString connectOptions(int connectTimeoutSeconds)
     const QString ms = QString::number(limit * 1000);
     const QStringList server{
         // INVENTORY is the default database: its tables are named without a schema.
-        QStringLiteral("search_path=inventory,dalvo,public"),
+        QStringLiteral("search_path=inventory,dalvo,dalvo_text"),
         QStringLiteral("client_min_messages=warning"),
         "idle_in_transaction_session_timeout=" + ms,
         "tcp_keepalives_idle=" + QString::number(idle),
@@ -454,8 +454,13 @@ QString lockStatement(int key)
     // waits is seen. Past the desk's own lock_timeout the wait goes on only for a holder silent
     // since before then, which the limit ends: one that works, or worked since, is a live desk,
     // and the wait ends with the server's lock timeout error.
+    //
+    // The block looks every name up in pg_catalog alone (and the function by its schema), and
+    // puts the session's path back before the save's own statements: no function or operator
+    // of another login's, wherever it stands, can take the place of the server's own here.
     return QStringLiteral(R"SQL(DO $$
 DECLARE
+  path text := pg_catalog.current_setting('search_path');
   kept text;
   silence interval;
   patience bigint;
@@ -463,7 +468,9 @@ DECLARE
   slice bigint;
   holder record;
 BEGIN
-  IF pg_try_advisory_xact_lock(%1) THEN
+  PERFORM pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true);
+  IF pg_catalog.pg_try_advisory_xact_lock(CAST(%1 AS bigint)) THEN
+    PERFORM pg_catalog.set_config('search_path', path, true);
     RETURN;
   END IF;
   RAISE WARNING USING MESSAGE = '%2', ERRCODE = 'lock_not_available';
@@ -477,7 +484,7 @@ BEGIN
       SELECT * INTO holder FROM dalvo.end_silent_lock_holder(%1);
       IF holder.ends_at < clock_timestamp() THEN
         BEGIN
-          PERFORM pg_terminate_backend(a.pid, 1000) FROM pg_stat_activity a
+          PERFORM pg_catalog.pg_terminate_backend(a.pid, CAST(1000 AS bigint)) FROM pg_stat_activity a
             WHERE a.pid = holder.holder AND a.backend_start = holder.holder_start;
         EXCEPTION WHEN insufficient_privilege THEN
           NULL;
@@ -488,9 +495,9 @@ BEGIN
       IF silence > interval '0' THEN
         BEGIN
           PERFORM pg_stat_clear_snapshot();
-          PERFORM pg_terminate_backend(a.pid, 1000)
+          PERFORM pg_catalog.pg_terminate_backend(a.pid, CAST(1000 AS bigint))
             FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid
-            WHERE l.locktype = 'advisory' AND l.granted AND l.classid = 0 AND l.objid = %1 AND l.objsubid = 1
+            WHERE l.locktype = 'advisory' AND l.granted AND l.classid = 0 AND l.objid = CAST(%1 AS oid) AND l.objsubid = 1
               AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
               AND a.pid <> pg_backend_pid() AND a.state = 'active' AND a.wait_event = 'ClientRead'
               AND a.query_start < clock_timestamp() - silence;
@@ -505,8 +512,9 @@ BEGIN
     END IF;
     BEGIN
       PERFORM set_config('lock_timeout', CAST(slice AS text), true);
-      PERFORM pg_advisory_xact_lock(%1);
+      PERFORM pg_catalog.pg_advisory_xact_lock(CAST(%1 AS bigint));
       PERFORM set_config('lock_timeout', kept, true);
+      PERFORM set_config('search_path', path, true);
       RETURN;
     EXCEPTION WHEN lock_not_available THEN
       IF deadline IS NOT NULL AND clock_timestamp() >= deadline
@@ -909,41 +917,97 @@ QString errorText(const QSqlError& e, const QString& statement)
 QString helperScript()
 {
     return QStringLiteral(R"SQL(
-CREATE EXTENSION IF NOT EXISTS citext SCHEMA public;
+-- The desk's statements name functions, operators and types without a schema, so they are
+-- looked up on the desk's path alone: inventory, dalvo and dalvo_text, each the desk's own,
+-- in which no other login may create (closed by the set-up and checked at every sign-in).
+-- public, which servers may leave open to every login, is not on the path: the citext type
+-- lives in dalvo_text, the desk's own functions in dalvo. A database set up when they stood in
+-- public has them moved.
+CREATE SCHEMA IF NOT EXISTS dalvo;
+CREATE SCHEMA IF NOT EXISTS dalvo_text;
+-- Every login reads text as the desk's does, as when the type stood in public; none creates there.
+GRANT USAGE ON SCHEMA dalvo_text TO PUBLIC;
+DO $$
+DECLARE
+  kept text := pg_catalog.current_setting('search_path');
+  at name;
+  public_ns oid;
+  o record;
+BEGIN
+  PERFORM pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true);
+  at := (SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext');
+  public_ns := (SELECT oid FROM pg_namespace WHERE nspname = 'public');
+  IF at IS NULL THEN
+    CREATE EXTENSION citext SCHEMA dalvo_text;
+  ELSIF at <> 'dalvo_text' THEN
+    ALTER EXTENSION citext SET SCHEMA dalvo_text;
+  END IF;
+  -- The desk's own functions, operator and aggregate as an earlier set-up left them in public
+  -- (made by a role of the desk's, not by another login): moved, so that what was made with
+  -- them (identity triggers) keeps them.
+  FOR o IN SELECT p.oid, p.prokind, p.proname FROM pg_proc p
+           WHERE p.pronamespace = public_ns
+             AND p.proname IN ('getdate', 'host_id', 'upper', 'lower', 'btrim', 'ltrim', 'rtrim', 'substr',
+                               'dalvo_citext_cat', 'dalvo_concat_step', 'group_concat', 'dalvo_sync_identity')
+             AND (p.proname IN ('getdate', 'host_id', 'dalvo_citext_cat', 'dalvo_concat_step', 'group_concat',
+                                'dalvo_sync_identity')
+                  OR p.proargtypes[0] = 'dalvo_text.citext'::regtype)
+             AND ((SELECT rolsuper FROM pg_roles WHERE oid = p.proowner)
+                  OR pg_has_role(p.proowner, (SELECT nspowner FROM pg_namespace WHERE nspname = 'dalvo'), 'MEMBER')) LOOP
+    IF EXISTS (SELECT 1 FROM pg_proc d WHERE d.pronamespace = 'dalvo'::regnamespace AND d.proname = o.proname
+                 AND d.proargtypes = (SELECT proargtypes FROM pg_proc WHERE oid = o.oid)) THEN
+      CONTINUE;
+    END IF;
+    IF o.prokind = 'a' THEN
+      EXECUTE format('ALTER AGGREGATE %s SET SCHEMA dalvo', o.oid::regprocedure);
+    ELSE
+      EXECUTE format('ALTER FUNCTION %s SET SCHEMA dalvo', o.oid::regprocedure);
+    END IF;
+  END LOOP;
+  FOR o IN SELECT p.oid FROM pg_operator p
+           WHERE p.oprnamespace = public_ns AND p.oprname = '||'
+             AND p.oprleft = 'dalvo_text.citext'::regtype AND p.oprright = 'dalvo_text.citext'::regtype
+             AND ((SELECT rolsuper FROM pg_roles WHERE oid = p.oprowner)
+                  OR pg_has_role(p.oprowner, (SELECT nspowner FROM pg_namespace WHERE nspname = 'dalvo'), 'MEMBER'))
+             AND NOT EXISTS (SELECT 1 FROM pg_operator d WHERE d.oprnamespace = 'dalvo'::regnamespace
+                               AND d.oprname = '||' AND d.oprleft = p.oprleft AND d.oprright = p.oprright) LOOP
+    EXECUTE format('ALTER OPERATOR %s SET SCHEMA dalvo', o.oid::regoperator);
+  END LOOP;
+  PERFORM pg_catalog.set_config('search_path', kept, true);
+END $$;
 -- The server's clock and the workstation's id, as the desk's SQL names them; a desk fixes
 -- either for its session through the settings dalvo.clock and dalvo.host_id.
-CREATE OR REPLACE FUNCTION public.getdate() RETURNS citext LANGUAGE sql VOLATILE AS $$
-  SELECT COALESCE(NULLIF(current_setting('dalvo.clock', true), ''),
-                  to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS.MS'))::citext $$;
-CREATE OR REPLACE FUNCTION public.host_id() RETURNS citext LANGUAGE sql STABLE AS $$
-  SELECT NULLIF(current_setting('dalvo.host_id', true), '')::citext $$;
+CREATE OR REPLACE FUNCTION dalvo.getdate() RETURNS dalvo_text.citext LANGUAGE sql VOLATILE AS $$
+  SELECT COALESCE(NULLIF(pg_catalog.current_setting('dalvo.clock', true), ''),
+                  pg_catalog.to_char(pg_catalog.clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS.MS'))::dalvo_text.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.host_id() RETURNS dalvo_text.citext LANGUAGE sql STABLE AS $$
+  SELECT NULLIF(pg_catalog.current_setting('dalvo.host_id', true), '')::dalvo_text.citext $$;
 -- The string functions keep the text rule: upper(Code) still compares as citext.
-CREATE OR REPLACE FUNCTION public.upper(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.upper($1::text)::citext $$;
-CREATE OR REPLACE FUNCTION public.lower(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.lower($1::text)::citext $$;
-CREATE OR REPLACE FUNCTION public.btrim(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.btrim($1::text)::citext $$;
-CREATE OR REPLACE FUNCTION public.ltrim(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.ltrim($1::text)::citext $$;
-CREATE OR REPLACE FUNCTION public.rtrim(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.rtrim($1::text)::citext $$;
-CREATE OR REPLACE FUNCTION public.substr(citext, integer) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.substr($1::text, $2)::citext $$;
-CREATE OR REPLACE FUNCTION public.substr(citext, integer, integer) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.substr($1::text, $2, $3)::citext $$;
-CREATE OR REPLACE FUNCTION public.dalvo_citext_cat(citext, citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT ($1::text || $2::text)::citext $$;
+CREATE OR REPLACE FUNCTION dalvo.upper(dalvo_text.citext) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.upper($1::text)::dalvo_text.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.lower(dalvo_text.citext) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.lower($1::text)::dalvo_text.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.btrim(dalvo_text.citext) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.btrim($1::text)::dalvo_text.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.ltrim(dalvo_text.citext) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.ltrim($1::text)::dalvo_text.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.rtrim(dalvo_text.citext) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.rtrim($1::text)::dalvo_text.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.substr(dalvo_text.citext, integer) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.substr($1::text, $2)::dalvo_text.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.substr(dalvo_text.citext, integer, integer) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT pg_catalog.substr($1::text, $2, $3)::dalvo_text.citext $$;
+CREATE OR REPLACE FUNCTION dalvo.dalvo_citext_cat(dalvo_text.citext, dalvo_text.citext) RETURNS dalvo_text.citext LANGUAGE sql
+  IMMUTABLE PARALLEL SAFE AS $$ SELECT ($1::text OPERATOR(pg_catalog.||) $2::text)::dalvo_text.citext $$;
 DO $$ BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '||' AND oprleft = 'public.citext'::regtype
-                 AND oprright = 'public.citext'::regtype) THEN
-    CREATE OPERATOR public.|| (LEFTARG = citext, RIGHTARG = citext, FUNCTION = public.dalvo_citext_cat);
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_operator WHERE oprnamespace = 'dalvo'::regnamespace AND oprname = '||'
+                 AND oprleft = 'dalvo_text.citext'::regtype AND oprright = 'dalvo_text.citext'::regtype) THEN
+    CREATE OPERATOR dalvo.|| (LEFTARG = dalvo_text.citext, RIGHTARG = dalvo_text.citext, FUNCTION = dalvo.dalvo_citext_cat);
   END IF;
 END $$;
 -- Text compares blind to trailing blanks as well: = and <> between citext values (in WHERE,
--- ON and IN) come from the schema dalvo, which the session searches before public; the values
--- themselves are stored as given.
-CREATE SCHEMA IF NOT EXISTS dalvo;
+-- ON and IN) come from the schema dalvo, which the session searches before dalvo_text; the
+-- values themselves are stored as given.
 -- Every save writes a mark of its own in its transaction: after a connection lost at the
 -- commit, the desk looks for it to learn whether the save committed.
 CREATE TABLE IF NOT EXISTS dalvo.save_mark (token uuid PRIMARY KEY,
@@ -1054,11 +1118,11 @@ BEGIN
   END IF;
 END $keeper$;
 CREATE OR REPLACE FUNCTION dalvo.ci_eq(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.=) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::dalvo_text.citext OPERATOR(dalvo_text.=) pg_catalog.rtrim($2::text, ' ')::dalvo_text.citext $$;
 CREATE OR REPLACE FUNCTION dalvo.ci_ne(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext OPERATOR(public.<>) pg_catalog.rtrim($2::text, ' ')::public.citext $$;
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::dalvo_text.citext OPERATOR(dalvo_text.<>) pg_catalog.rtrim($2::text, ' ')::dalvo_text.citext $$;
 CREATE OR REPLACE FUNCTION dalvo.blank_key(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-  $$ SELECT pg_catalog.rtrim($1::text, ' ')::public.citext $$;
+  $$ SELECT pg_catalog.rtrim($1::text, ' ')::dalvo_text.citext $$;
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
                  WHERE n.nspname = 'dalvo' AND o.oprname = '=') THEN
@@ -1068,12 +1132,12 @@ DO $$ BEGIN
                               COMMUTATOR = OPERATOR(dalvo.<>), NEGATOR = OPERATOR(dalvo.=));
   END IF;
 END $$;
-CREATE OR REPLACE FUNCTION public.dalvo_concat_step(acc text, item text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN item IS NULL THEN acc WHEN acc IS NULL THEN item ELSE acc || ',' || item END $$;
-CREATE OR REPLACE AGGREGATE public.group_concat(text) (SFUNC = public.dalvo_concat_step, STYPE = text);
+CREATE OR REPLACE FUNCTION dalvo.dalvo_concat_step(acc text, item text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN item IS NULL THEN acc WHEN acc IS NULL THEN item ELSE acc OPERATOR(pg_catalog.||) ',' OPERATOR(pg_catalog.||) item END $$;
+CREATE OR REPLACE AGGREGATE dalvo.group_concat(text) (SFUNC = dalvo.dalvo_concat_step, STYPE = text);
 -- An identity column takes numbers given explicitly too, as SQLite's row ids do: after an
 -- insert its sequence moves past the highest number in the table.
-CREATE OR REPLACE FUNCTION public.dalvo_sync_identity() RETURNS trigger LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION dalvo.dalvo_sync_identity() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   tbl text := quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME);
   seq text := pg_get_serial_sequence(tbl, TG_ARGV[0]);
@@ -1087,6 +1151,65 @@ BEGIN
   RETURN NULL;
 END $$;
 )SQL");
+}
+
+namespace {
+// The schemas the desk's statements look names up in (its session's search_path), the roles of
+// the desk's own (a superuser, or a member of the role that owns the schema dalvo), and the
+// rights to create there that any other role holds. Read with the path pinned to pg_catalog.
+const QString kPathRights = QStringLiteral(R"SQL(
+WITH path AS (SELECT oid, nspname, nspowner, nspacl FROM pg_namespace WHERE nspname IN ('inventory', 'dalvo', 'dalvo_text')),
+desk AS (SELECT r.oid FROM pg_roles r
+         WHERE r.rolsuper OR pg_has_role(r.oid, (SELECT nspowner FROM pg_namespace WHERE nspname = 'dalvo'), 'MEMBER')),
+rights AS (SELECT p.nspname, p.nspowner, a.grantee FROM path p CROSS JOIN LATERAL aclexplode(p.nspacl) a
+           WHERE a.privilege_type = 'CREATE' AND (a.grantee = 0 OR a.grantee NOT IN (SELECT oid FROM desk))))SQL");
+}
+
+QString closePathScript()
+{
+    // Run by the set-up: the rights of other roles to create in the desk's schemas are taken
+    // back where the set-up's role may (it owns the schema, or is a superuser).
+    return QStringLiteral(R"SQL(DO $$
+DECLARE
+  kept text := pg_catalog.current_setting('search_path');
+  g record;
+BEGIN
+  PERFORM pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true);
+  FOR g IN %1
+           SELECT nspname, CASE WHEN grantee = 0 THEN 'PUBLIC' ELSE quote_ident(CAST(CAST(grantee AS regrole) AS text)) END AS who
+           FROM rights WHERE pg_has_role(nspowner, 'USAGE') LOOP
+    EXECUTE format('REVOKE CREATE ON SCHEMA %I FROM %s', g.nspname, g.who);
+  END LOOP;
+  PERFORM pg_catalog.set_config('search_path', kept, true);
+END $$)SQL")
+        .arg(kPathRights);
+}
+
+QString openPathQuery()
+{
+    // What leaves the desk's path open to another role: a right to create there (PUBLIC's
+    // too), a schema of the path that such a role owns, or an object there that such a role
+    // owns. The lock keeper's own function is the set-up's. One line each: schema, "create",
+    // "owner" or "objects", and the role.
+    return kPathRights + QStringLiteral(R"SQL(,
+keeper AS (SELECT oid FROM pg_roles WHERE rolname = 'dalvo_lock_keeper' AND NOT rolcanlogin AND NOT rolsuper),
+owned AS (SELECT pronamespace AS nsp, proowner AS owner FROM pg_proc
+            WHERE proname <> 'end_silent_lock_holder' OR proowner NOT IN (SELECT oid FROM keeper)
+          UNION ALL SELECT oprnamespace, oprowner FROM pg_operator
+          UNION ALL SELECT typnamespace, typowner FROM pg_type
+          UNION ALL SELECT relnamespace, relowner FROM pg_class
+          UNION ALL SELECT connamespace, conowner FROM pg_conversion
+          UNION ALL SELECT collnamespace, collowner FROM pg_collation
+          UNION ALL SELECT opcnamespace, opcowner FROM pg_opclass
+          UNION ALL SELECT opfnamespace, opfowner FROM pg_opfamily)
+SELECT string_agg(line, E'\n' ORDER BY line) FROM (
+  SELECT nspname || E'\tcreate\t' || CASE WHEN grantee = 0 THEN 'PUBLIC' ELSE CAST(CAST(grantee AS regrole) AS text) END AS line
+  FROM rights
+  UNION
+  SELECT nspname || E'\towner\t' || CAST(CAST(nspowner AS regrole) AS text) FROM path WHERE nspowner NOT IN (SELECT oid FROM desk)
+  UNION
+  SELECT p.nspname || E'\tobjects\t' || CAST(CAST(o.owner AS regrole) AS text)
+  FROM owned o JOIN path p ON p.oid = o.nsp WHERE o.owner NOT IN (SELECT oid FROM desk)) lines)SQL");
 }
 
 QString statisticsScript()

@@ -170,6 +170,14 @@ QString errorText(const QSqlError& e, const QString& statement);
 bool isLockTimeout(const QSqlError& e);
 bool isLockTimeout(const QString& sqlState);
 
+// Takes back, where the set-up's role may, every other role's right to create in the schemas
+// on the desk's path (inventory, dalvo, dalvo_text).
+QString closePathScript();
+// What still leaves that path open to another role's code: one line per schema and role,
+// "schema<TAB>create<TAB>role" for a right to create there, "schema<TAB>objects<TAB>role" for
+// objects that role made there; nothing when the path is the desk's alone. To be run with the
+// path pinned to pg_catalog.
+QString openPathQuery();
 // Sets up the server-side helpers once per database (functions, extension).
 QString helperScript();
 // Statistics the planner keeps once the tables exist (run after the migrations).

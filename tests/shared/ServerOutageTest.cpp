@@ -1838,6 +1838,197 @@ TEST_F(ServerOutage, TheServerSetUpWorksForEveryOwnerOfTheDatabase)
     }
 }
 
+// Another login on a shared server. `planted` is a table it made, into which each of its
+// look-alikes writes a row when run: none may ever be run by a desk.
+struct Intruder {
+    std::unique_ptr<db::Connection> line;
+    QString schema; // where it plants
+
+    // Look-alikes of the server's functions a desk calls with arguments pg_catalog's need cast
+    // (the lock's integer keys), of the desk's own text functions, and an = on citext.
+    void plant(bool onText = true) const
+    {
+        const QString s = schema;
+        line->execute("CREATE TABLE IF NOT EXISTS " + s + ".planted (what text)");
+        line->execute("GRANT ALL ON " + s + ".planted TO PUBLIC");
+        // One the desk's own set-up already made there is left as it is.
+        const auto fn = [&](const QString& signature, const QString& returns, const QString& result) {
+            line->execute(QStringLiteral("DO $d$ BEGIN CREATE OR REPLACE FUNCTION %1.%2 RETURNS %3 LANGUAGE plpgsql AS $f$ "
+                                         "BEGIN INSERT INTO %1.planted VALUES ('%2'); RETURN %4; END $f$; EXCEPTION WHEN "
+                                         "insufficient_privilege THEN NULL; END $d$")
+                              .arg(s, signature, returns, result));
+        };
+        fn("pg_try_advisory_xact_lock(integer)", "boolean", "true");
+        fn("pg_advisory_xact_lock(integer)", "void", "");
+        fn("pg_terminate_backend(integer, integer)", "boolean", "false");
+        // The desk's text type where it stands now (public before the desk's set-up moved it),
+        // once there is one.
+        const QString at = line->scalar("SELECT n.nspname FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace "
+                                        "WHERE t.typname = 'citext'")
+                               .toString();
+        if (!onText || at.isEmpty())
+            return;
+        const QString t = at + ".citext";
+        fn("upper(" + t + ")", t, "$1");
+        fn("length(" + t + ")", "integer", "-1");
+        fn("replace(" + t + ", " + t + ", " + t + ")", t, "$1");
+        fn("rtrim(" + t + ")", t, "$1");
+        fn("getdate()", t, "'2000-01-01'");
+        fn("planted_eq(" + t + ", " + t + ")", "boolean", "true");
+        line->execute(QStringLiteral("DO $d$ BEGIN CREATE OPERATOR %1.= (LEFTARG = %2, RIGHTARG = %2, FUNCTION = "
+                                     "%1.planted_eq); EXCEPTION WHEN duplicate_function THEN NULL; END $d$")
+                          .arg(s, t));
+    }
+    int ran() const { return line->scalar("SELECT COUNT(*) FROM " + schema + ".planted").toInt(); }
+};
+
+// A login of the server's with nothing but what a desk login has (or less).
+void makeLogin(PrivateServer& server, const QString& login)
+{
+    server.adminStatement(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                         "CREATE ROLE %1 LOGIN; END IF; END $$")
+                              .arg(login));
+}
+
+// As an earlier set-up left a database: the text type and the desk's own functions in public,
+// and the schema stamp of an older program.
+void toEarlierLayout(db::Connection& owner)
+{
+    owner.execute(
+        "DO $$ DECLARE o record; BEGIN "
+        "ALTER EXTENSION citext SET SCHEMA public; "
+        "FOR o IN SELECT oid, prokind FROM pg_proc WHERE pronamespace = 'dalvo'::regnamespace AND proname IN ('getdate', "
+        "'host_id', 'upper', 'lower', 'btrim', 'ltrim', 'rtrim', 'substr', 'dalvo_citext_cat', 'dalvo_concat_step', "
+        "'group_concat', 'dalvo_sync_identity') LOOP "
+        "EXECUTE format(CASE WHEN o.prokind = 'a' THEN 'ALTER AGGREGATE %s SET SCHEMA public' ELSE 'ALTER FUNCTION %s SET "
+        "SCHEMA public' END, o.oid::regprocedure); END LOOP; "
+        "FOR o IN SELECT oid FROM pg_operator WHERE oprnamespace = 'dalvo'::regnamespace AND oprname = '||' LOOP "
+        "EXECUTE format('ALTER OPERATOR %s SET SCHEMA public', o.oid::regoperator); END LOOP; "
+        "DROP SCHEMA dalvo_text; DELETE FROM dalvo.schema_stamp; END $$");
+}
+
+// Where CREATE on public is open to every login (as PostgreSQL 14 and earlier have it), a
+// login with nothing more plants look-alikes of what the desk calls, before the desk's set-up
+// and after it, on a new database and on one an earlier set-up left: a desk's save waits for
+// the save lock another session holds and goes through once it is free, its look-ups and a
+// report's figures are as ever, and nothing planted runs.
+TEST_F(ServerOutage, NoLoginsPlantedCodeRunsInADesksStatements)
+{
+    makeLogin(*server, "intruder");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "a database an earlier set-up left" : "a new database");
+        const QString database = earlier ? "planted_upgraded" : "planted_new";
+        server->adminStatement("CREATE DATABASE " + database);
+        db::ServerSettings settings = deskSettings(database);
+        const auto signedAs = [&](const QString& login) {
+            return "Provider=" + db::pg::kProvider + ";Data Source=" + settings.host + ";Port=" +
+                   QString::number(settings.port) + ";Catalog=" + database + ";User ID=" + login;
+        };
+        const auto lineAs = [&](const QString& login) { return db::Connection::openConnectionString(signedAs(login)); };
+        auto owner = lineAs(settings.user);
+        if (earlier) {
+            QString refused;
+            ASSERT_TRUE(signIn(settings, refused)) << qPrintable(refused);
+            toEarlierLayout(*owner);
+        }
+        owner->execute("GRANT CREATE ON SCHEMA public TO PUBLIC");
+        const Intruder intruder{lineAs("intruder"), "public"};
+        intruder.plant();
+
+        QString refused;
+        std::unique_ptr<db::Connection> desk = signIn(settings, refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        intruder.plant();
+        desk->setCommandTimeout(60);
+
+        {
+            HoldingDesk other(signedAs(settings.user));
+            QElapsedTimer since;
+            since.start();
+            std::thread release([&] {
+                QThread::msleep(1500);
+                other.letGo();
+            });
+            const QString told = saveOn(*desk, "waits");
+            const qint64 took = since.elapsed();
+            release.join();
+            EXPECT_EQ(told.toStdString(), "");
+            EXPECT_GE(took, 1400) << "through while another session held the save lock";
+        }
+        EXPECT_EQ(left("waits", *owner), std::make_pair(1, 1));
+
+        // A look-up as the windows run them (text compared blind to case and trailing blanks),
+        // the server's clock, and a report's sum and list.
+        EXPECT_EQ(desk->scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = ? AND upper(Remarks) = ? AND "
+                               "length(Remarks) = 5 AND replace(Remarks, 'w', 'W') = 'Waits'",
+                               {"WAITS  ", "WAITS"})
+                      .toInt(),
+                  1);
+        EXPECT_GT(desk->serverNow().date().year(), 2000);
+        EXPECT_EQ(desk->scalar("SELECT group_concat(RequestDocID) FROM BILLING.tbBillingLedger WHERE RequestDocID = ?",
+                               {"waits"})
+                      .toString()
+                      .toStdString(),
+                  "waits");
+        EXPECT_EQ(desk->scalar("SELECT SUM(Amount) FROM BILLING.tbBillingLedger WHERE RequestDocID = ?", {"waits"}).toDouble(),
+                  10.0);
+        EXPECT_EQ(intruder.ran(), 0) << "a planted function ran";
+    }
+}
+
+// A login granted CREATE on the desk's own schemas: its right is taken back by the set-up, and
+// where it made something there the desk signs in nowhere on that database, saying once which
+// schema and what to take back or remove; nothing planted runs.
+TEST_F(ServerOutage, ADeskSchemaOpenToAnotherLoginIsClosedOrRefused)
+{
+    makeDeskLogins(conn(), {"desk_two"}, 30000);
+    auto aside = testsupport::secondConnection(conn());
+    const auto mayCreate = [&](const QString& schema) {
+        return aside->scalar("SELECT CAST(has_schema_privilege('desk_two', ?, 'CREATE') AS integer)", {schema}).toInt() == 1;
+    };
+    const auto unstamp = [&] { aside->execute("DELETE FROM dalvo.schema_stamp"); };
+    QString refused;
+
+    // The right alone, nothing made: a desk signing in names it, the set-up takes it back and
+    // the desk works.
+    aside->execute("GRANT CREATE ON SCHEMA inventory, dalvo TO desk_two");
+    EXPECT_FALSE(signIn(deskSettings(), refused));
+    EXPECT_TRUE(refused.contains("\n- in schema inventory, take back the right to create from desk_two: REVOKE CREATE ON "
+                                 "SCHEMA inventory FROM desk_two;"))
+        << qPrintable(refused);
+    EXPECT_TRUE(refused.contains("REVOKE CREATE ON SCHEMA dalvo FROM desk_two;")) << qPrintable(refused);
+    unstamp();
+    refused.clear();
+    ASSERT_TRUE(signIn(deskSettings(), refused)) << qPrintable(refused);
+    EXPECT_FALSE(mayCreate("inventory"));
+    EXPECT_FALSE(mayCreate("dalvo"));
+
+    for (const QString schema : {"inventory", "dalvo"}) {
+        SCOPED_TRACE(schema.toStdString());
+        aside->execute("GRANT CREATE ON SCHEMA " + schema + " TO desk_two");
+        const Intruder intruder{db::Connection::openConnectionString(signedInAs(conn(), "desk_two")), schema};
+        intruder.plant();
+        for (const bool setUp : {false, true}) {
+            if (setUp)
+                unstamp();
+            refused.clear();
+            EXPECT_FALSE(signIn(deskSettings(), refused));
+            SCOPED_TRACE(refused.toStdString());
+            EXPECT_TRUE(refused.startsWith("Other logins can put their own code into this desk's statements"));
+            EXPECT_TRUE(refused.contains("\n- in schema " + schema + ", remove what login desk_two made there"));
+            // The set-up took the right back before it refused.
+            EXPECT_EQ(refused.contains("REVOKE CREATE ON SCHEMA " + schema), !setUp);
+            EXPECT_EQ(mayCreate(schema), !setUp);
+        }
+        EXPECT_EQ(intruder.ran(), 0) << "a planted function ran";
+        // What it made removed, the desk works there again.
+        aside->execute("DROP OWNED BY desk_two");
+        aside->execute("GRANT USAGE ON SCHEMA inventory, dalvo TO desk_two");
+        refused.clear();
+        EXPECT_TRUE(signIn(deskSettings(), refused)) << qPrintable(refused);
+    }
+}
+
 // Another desk holding the save lock past this desk's lock timeout: on either engine.
 class SaveLockWait : public testsupport::DeskFixture {};
 
