@@ -1117,18 +1117,18 @@ BEGIN
     END IF;
   END IF;
 END $keeper$;
-CREATE OR REPLACE FUNCTION dalvo.ci_eq(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+CREATE OR REPLACE FUNCTION dalvo.ci_eq(dalvo_text.citext, dalvo_text.citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pg_catalog.rtrim($1::text, ' ')::dalvo_text.citext OPERATOR(dalvo_text.=) pg_catalog.rtrim($2::text, ' ')::dalvo_text.citext $$;
-CREATE OR REPLACE FUNCTION dalvo.ci_ne(citext, citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+CREATE OR REPLACE FUNCTION dalvo.ci_ne(dalvo_text.citext, dalvo_text.citext) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pg_catalog.rtrim($1::text, ' ')::dalvo_text.citext OPERATOR(dalvo_text.<>) pg_catalog.rtrim($2::text, ' ')::dalvo_text.citext $$;
-CREATE OR REPLACE FUNCTION dalvo.blank_key(citext) RETURNS citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+CREATE OR REPLACE FUNCTION dalvo.blank_key(dalvo_text.citext) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pg_catalog.rtrim($1::text, ' ')::dalvo_text.citext $$;
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
                  WHERE n.nspname = 'dalvo' AND o.oprname = '=') THEN
-    CREATE OPERATOR dalvo.= (LEFTARG = citext, RIGHTARG = citext, FUNCTION = dalvo.ci_eq,
+    CREATE OPERATOR dalvo.= (LEFTARG = dalvo_text.citext, RIGHTARG = dalvo_text.citext, FUNCTION = dalvo.ci_eq,
                              COMMUTATOR = OPERATOR(dalvo.=), NEGATOR = OPERATOR(dalvo.<>));
-    CREATE OPERATOR dalvo.<> (LEFTARG = citext, RIGHTARG = citext, FUNCTION = dalvo.ci_ne,
+    CREATE OPERATOR dalvo.<> (LEFTARG = dalvo_text.citext, RIGHTARG = dalvo_text.citext, FUNCTION = dalvo.ci_ne,
                               COMMUTATOR = OPERATOR(dalvo.<>), NEGATOR = OPERATOR(dalvo.=));
   END IF;
 END $$;

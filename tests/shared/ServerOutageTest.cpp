@@ -940,7 +940,7 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
         {"server stopped", [this](int) { std::system(server->stopLine().constData()); }, db::kConnectionLostText},
         {"session ended", [this](int pid) { server->adminStatement("SELECT pg_terminate_backend(?)", {pid}); },
          db::kConnectionLostText},
-        {"statement refused", {}, "Server functions: cannot execute CREATE EXTENSION in a read-only transaction"},
+        {"statement refused", {}, "Server functions: cannot execute CREATE SCHEMA in a read-only transaction"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -1696,14 +1696,17 @@ TEST_F(ServerOutage, ADeskWaitingWhenTheHoldersLineStopsSavesOnceItIsEnded)
 // shortened to the test's, as the desks' is.
 void makeDeskLogins(db::Connection& c, const QStringList& logins, int limitMs)
 {
+    // The README's lines for a further desk login: no right to create anywhere.
     QStringList schemas{QStringLiteral("dalvo")};
     for (const QString& dbName : db::databaseNames())
         schemas << db::pg::schemaOf(dbName);
+    const QString all = schemas.join(", ");
     for (const QString& login : logins) {
         c.execute("CREATE ROLE " + login + " LOGIN");
-        for (const QString& schema : schemas)
-            c.execute("GRANT USAGE ON SCHEMA " + schema + " TO " + login + "; GRANT ALL ON ALL TABLES IN SCHEMA " + schema +
-                      " TO " + login + "; GRANT ALL ON ALL SEQUENCES IN SCHEMA " + schema + " TO " + login);
+        c.execute("GRANT CONNECT ON DATABASE " + db::connectionStringElement(c.connectionString(), "Catalog") + " TO " + login);
+        c.execute("GRANT USAGE ON SCHEMA " + all + ", dalvo_text TO " + login);
+        c.execute("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + all + " TO " + login);
+        c.execute("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + all + " TO " + login);
     }
     c.scalar("SELECT set_config('dalvo.test_limit', ?, false)", {QString::number(limitMs)});
     c.execute("DO $$ BEGIN EXECUTE replace(pg_get_functiondef('dalvo.end_silent_lock_holder(integer)'::regprocedure), "
