@@ -5,6 +5,7 @@
 #include "components/clsDrug.h"
 #include "db/Procedures.h"
 #include "platform/AppError.h"
+#include "printing/EmployeeSlip.h"
 #include "printing/PrintTables.h"
 #include "printing/ReportFiles.h"
 #include "printing/SlipCopies.h"
@@ -157,6 +158,10 @@ void GetChargeRecords(const ReprintMember& m, const QString& strIDNum, const QSt
                          requiredNumber(rs, "Amount"), idNum, itemId, 0, 0, QString(), QString(), QString(), QString(), 0,
                          false, 0, QString(), QString(), 0, 0, 0, 0);
         }
+        // An employee's slip prints as it first did: its own report, with its billing credit.
+        const std::optional<EmployeeSlip> employee = m.inPatient ? std::nullopt : EmployeeSlipOf(conn(), idNum, refNum);
+        if (employee)
+            ShareSlipDiscount(conn(), poster.userId, idNum, refNum, employee->discount);
         line = 112;
         PatientFacts p;
         if (!loadPatient(m, idNum, p)) {
@@ -176,11 +181,11 @@ void GetChargeRecords(const ReprintMember& m, const QString& strIDNum, const QSt
         v.TRANSTYPE = "Reprint";
         v.INPUTUSERID = poster.userId.trimmed();
         v.REFNUM = refNum;
-        v.ACCOUNT = p.account;
+        v.ACCOUNT = employee ? employee->account : p.account;
         v.HOSPITALNAME = CashInfo().HospitalName();
         v.HOSPITALADDRESS = CashInfo().HospitalAddress();
         std::shared_ptr<reportengine::Report> report;
-        SetChargeSlipReport(report, file, v);
+        SetChargeSlipReport(report, employee ? QStringLiteral("OPDChargeSlip_Emp.rpt") : file, v);
         line = 116;
         if (m.postedList && GetInvSwitch("99")) {
             // Shown for the clerk to look at; printed only from the report window itself.

@@ -11,6 +11,7 @@
 #include "posting/DefaultInstance.h"
 #include "posting/frmEmployeeList.h"
 #include "printing/ChargeSlipOutput.h"
+#include "printing/EmployeeSlip.h"
 #include "shared/clsCashInfo.h"
 #include "shared/clsEmployeeReg.h"
 #include "shared/frmShift.h"
@@ -415,6 +416,12 @@ void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&,
     };
     // The header discount is credited to billing once for the slip, in the same transaction.
     const double discount = m_applied ? columnSum(kTypeADiscount) : headerDiscount;
+    // The slip's print rows carry the credit: the slip shows it and the net the account is charged.
+    plan.finishRows = [&plan, discount](db::Connection& c, const QString& slip) {
+        const QString patient = plan.patientId.trimmed();
+        postingsave::writePrintRows(c, plan.printUser, patient, slip, plan.lines);
+        mdlMain::ShareSlipDiscount(c, plan.printUser, patient, slip, discount);
+    };
     const QString code = discountCode;
     const QString hospitalNumber = header.hospitalNumber.trimmed();
     if (discount != 0) {
@@ -446,7 +453,7 @@ EmployeeEntry::SavedSlip EmployeeEntry::savedSlip(const QString& patientId, cons
                      header.hospitalNumber.trimmed(),
                      header.name.trimmed(),
                      QString(),
-                     "(" + m_account + ")" + header.accountName.trimmed(),
+                     mdlMain::EmployeeSlipAccount(m_account, header.accountName),
                      slipNumber};
 }
 

@@ -326,6 +326,8 @@ private:
         for (const Section& s : m_def.sections) {
             if (s.suppress)
                 continue;
+            if (!s.zeroTotal.name.isEmpty())
+                column(s.zeroTotal.name);
             for (const ReportObject& o : s.objects)
                 if (o.kind == ReportObject::Kind::Summary ||
                     (o.kind == ReportObject::Kind::Field && o.source == ReportObject::Source::Column))
@@ -411,6 +413,17 @@ private:
             m_summaries.clear();
         m_summaries.emplace(key, out);
         return out;
+    }
+
+    // A section left out at a position: always, or by its field's total over its records.
+    bool leftOut(const Section& s, int pos) const
+    {
+        if (s.suppress)
+            return true;
+        if (s.zeroTotal.name.isEmpty())
+            return false;
+        const bool zero = toNumber(summary(s.zeroTotal, s, pos)) == 0;
+        return s.suppressIfNonZero ? !zero : zero;
     }
 
     QString groupName(const Section& s, int pos) const
@@ -540,7 +553,7 @@ private:
     {
         for (int i = 0; i < m_def.sections.size(); ++i) {
             const Section& s = m_def.sections[i];
-            if (s.kind != kind || s.suppress || (level >= 0 && s.group != level))
+            if (s.kind != kind || (level >= 0 && s.group != level) || leftOut(s, pos))
                 continue;
             double h = sectionHeight(i, pos, currentPage());
             const bool breakBefore = s.newPageBefore || m_y + h > m_bodyBottom;
@@ -562,10 +575,9 @@ private:
         m_pageHasBody = false;
         for (int i = 0; first && i < m_def.sections.size(); ++i) {
             const Section& s = m_def.sections[i];
-            if (s.kind == SectionKind::ReportHeader && !s.suppress) {
-                const int at = m_count > 0 ? 0 : -1;
+            const int at = m_count > 0 ? 0 : -1;
+            if (s.kind == SectionKind::ReportHeader && !leftOut(s, at))
                 place(i, at, sectionHeight(i, at, currentPage()));
-            }
         }
         for (int i = 0; i < m_def.sections.size(); ++i) {
             const Section& s = m_def.sections[i];

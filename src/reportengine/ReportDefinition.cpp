@@ -213,6 +213,14 @@ ReportDefinition ReportDefinition::parse(const QByteArray& json, const QString& 
         s.height = r.twips(o, "height", 0, 0, kLargestTwips);
         s.suppress = o.value("suppress").toBool();
         s.newPageBefore = o.value("newPageBefore").toBool();
+        if (o.contains("suppressIfZero") && o.contains("suppressIfNonZero"))
+            r.fail("a section takes \"suppressIfZero\" or \"suppressIfNonZero\", not both");
+        s.suppressIfNonZero = o.contains("suppressIfNonZero");
+        s.zeroTotal.kind = ReportObject::Kind::Summary;
+        s.zeroTotal.name = o.value(s.suppressIfNonZero ? "suppressIfNonZero" : "suppressIfZero").toString().trimmed();
+        // A page's header and footer stand on every page at a height known before the lines.
+        if (!s.zeroTotal.name.isEmpty() && (s.kind == SectionKind::PageHeader || s.kind == SectionKind::PageFooter))
+            r.fail("a page header or footer cannot be suppressed by a field's total");
         if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) &&
             (s.group < 0 || s.group >= d.groups.size()))
             r.fail("a group section names group " + QString::number(s.group) + ", which the report does not have");

@@ -47,6 +47,11 @@ struct Section {
     int group = 0;         // group headers and footers: the group's level, 0 outermost
     int height = 0;
     bool suppress = false;
+    // Left out where the total of a field over the section's records is zero (or, with
+    // suppressIfNonZero, where it is not): a discount's lines on a slip that has none. The
+    // total is a sum over the field's name; no name, no condition.
+    ReportObject zeroTotal;
+    bool suppressIfNonZero = false;
     bool newPageBefore = false;
     QList<ReportObject> objects;
 };

@@ -4,6 +4,7 @@
 #include "EmployeeFixture.h"
 #include "PostingChecks.h"
 #include "db/Procedures.h"
+#include "lists/Reprints.h"
 #include "shared/DefaultInstance.h"
 #include "shared/Numbers.h"
 #include "shared/frmShift.h"
@@ -223,6 +224,81 @@ TEST_F(EmployeeSave, TheSlipIsMarkedPrintedOnlyWhenItWasPrinted)
         EXPECT_EQ(prompts->texts().join("").startsWith("No printer is installed"), !c.printer);
         EXPECT_EQ(side.cleared, 1); // saved all the same
         side.cleared = 0;
+    }
+}
+
+// The employee's slip shows what the account is charged: with a discount its gross, the
+// discount credited to billing and the net, to the centavo as the window showed them (the header
+// percent rounded on the gross, Type A line by line); without one its total, as it always read.
+// A reprint from the posted list reads the same.
+TEST_F(EmployeeSave, TheSlipShowsTheDiscountAndTheNetTheAccountIsCharged)
+{
+    exec("DELETE FROM tbInvSwitch WHERE IDKey = '99'");
+    const QString gauze = "100101", tape = "100103", catheter = "100106";
+    const struct {
+        const char* what;
+        QList<std::pair<QString, double>> lines; // item, fixed employee price; one of each
+        QString box;
+        QString typeA;                           // the Type A entry applied, by its code
+        QString discount, net;                   // as the window shows them
+        QStringList footer;                      // the slip's lines from its totals on
+    } cases[] = {
+        {"10 % of 45.00", {{tape, 45}}, "10", "", " 4.50", "40.50",
+         {"No. of items:  1  Gross  45.00", "Discount  4.50", "Net Amt.  40.50"}},
+        {"10 % rounded on the gross", {{gauze, 1.05}, {tape, 1.05}, {catheter, 1.05}}, "10", "", " .32", "2.83",
+         {"No. of items:  3  Gross  3.15", "Discount  0.32", "Net Amt.  2.83"}},
+        {"Type A 10 % line by line", {{gauze, 1.05}, {tape, 1.05}, {catheter, 1.05}}, "", "ED", " .33", "2.82",
+         {"No. of items:  3  Gross  3.15", "Discount  0.33", "Net Amt.  2.82"}},
+        {"no discount", {{tape, 45}}, "", "", " .00", "45.00", {"No. of items:  1  TOTAL  45.00"}},
+        {"a percent of 0", {{tape, 45}}, "0", "", " .00", "45.00", {"No. of items:  1  TOTAL  45.00"}},
+    };
+    entry.InitDiscountsList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM BILLING.tbBillingLedger");
+        reportengine::clearPrintJobs();
+        ASSERT_EQ(entry.chooseEmployee("454B"), Employee::Registered);
+        ASSERT_EQ(entry.chooseAccount("E001"), Account::Chosen);
+        accountBox = "E001";
+        for (int r = 0; r < c.lines.size(); ++r) {
+            exec("UPDATE tbInvMaster SET FixedEmp = ? WHERE ItemID = ?", {c.lines[r].second, c.lines[r].first});
+            ASSERT_TRUE(commitLine(entry, cells, r + 1, c.lines[r].first, "1"));
+        }
+        if (!c.typeA.isEmpty()) {
+            entry.setTypeA(true);
+            for (const auto& e : entry.DiscountList)
+                if (e.DiscountCode == c.typeA)
+                    entry.applyTypeA(e.ID);
+        }
+        double total = 0;
+        for (int r = 1; r <= c.lines.size(); ++r)
+            total += amountOf(r);
+        const auto shown = entry.totals(numbers::format(total, "###0.00"), c.box);
+        EXPECT_EQ(shown.discount, c.discount);
+        EXPECT_EQ(shown.net, c.net);
+        percentBox = c.box;
+        ASSERT_TRUE(entry.print("", "")) << prompts->texts().join(" | ").toStdString();
+        ASSERT_EQ(reportengine::printJobs().size(), 1);
+        const db::Recordset posted = card("000454");
+        ASSERT_FALSE(posted.isEmpty());
+        const QString slip = posted.at(posted.recordCount() - 1, "RefNum").toString();
+        // The slip's discount is the one credited to billing.
+        EXPECT_NEAR(conn().scalar("SELECT COALESCE(SUM(Amount), 0) FROM BILLING.tbBillingLedger WHERE RefNum = ?", {slip})
+                        .toDouble(),
+                    c.discount.trimmed().toDouble(), 1e-9);
+
+        lists::GetChargeRecords(lists::postedOutPatient(), "454B", slip);
+        ASSERT_EQ(reportengine::printJobs().size(), 2) << prompts->texts().join(" | ").toStdString();
+        for (const reportengine::PrintJob& job : reportengine::printJobs()) {
+            SCOPED_TRACE(&job == &reportengine::printJobs()[0] ? "printed" : "reprinted");
+            EXPECT_EQ(job.reportFile, "OPDChargeSlip_Emp.rpt");
+            const QStringList text = job.text.split('\n');
+            const qsizetype from = text.indexOf(c.footer[0]);
+            ASSERT_GE(from, 0) << job.text.toStdString();
+            EXPECT_EQ(text.mid(from, c.footer.size()), c.footer) << job.text.toStdString();
+            EXPECT_TRUE(text.value(from + c.footer.size()).startsWith("Encoded by:")) << job.text.toStdString();
+            EXPECT_TRUE(job.text.contains("Account:  (E001)HOSPITAL EMPLOYEES")) << job.text.toStdString();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "db/Procedures.h"
 #include "platform/AppError.h"
+#include "printing/EmployeeSlip.h"
 #include "printing/PrintTables.h"
 #include "support/DeskFixture.h"
 
@@ -111,6 +112,47 @@ TEST_F(PrintTablesTest, ErasingTakesOnlyTheKeysRows)
     EXPECT_EQ(cm.number("Amount"), 25.5);
     mdlMain::ClearCMPrint("0001", "1001", "CM0007");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbPharmaCMPrint").toInt(), 1);
+}
+
+// A slip's credit is shared over its rows in whole centavos that add up to it, each row's net
+// its amount less its share; no row takes more than its amount, and another slip's or user's
+// rows are left alone.
+TEST_F(PrintTablesTest, ASlipsCreditIsSharedOverItsRowsToTheCentavo)
+{
+    const struct {
+        const char* what;
+        QList<double> amounts;
+        double credit;
+        QList<double> shares;
+    } cases[] = {
+        {"one line", {45}, 4.5, {4.5}},
+        {"rounded on the gross", {1.05, 1.05, 1.05}, 0.32, {0.11, 0.11, 0.10}},
+        {"in proportion", {100, 50}, 15, {10, 5}},
+        {"a centavo over many", {10, 10, 10, 10}, 0.01, {0.01, 0, 0, 0}},
+        {"the whole gross", {0.35, 12.4, 7.77}, 20.52, {0.35, 12.4, 7.77}},
+        {"none", {12.25, 3}, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM tbPharmaChargePrint");
+        for (const double amount : c.amounts)
+            mdlMain::AppendCharge("WS01", "C0042C", "Gauze", "1", amount, "1001", "IT01", amount, 0, "", "", "", "", 0,
+                                  false, 0, "", "", 0, 0, 0, 0);
+        mdlMain::AppendCharge("WS02", "C0042C", "Other user", "1", 9, "1001", "IT02", 9, 0, "", "", "", "", 0, false, 0,
+                              "", "", 0, 0, 0, 0);
+        mdlMain::AppendCharge("WS01", "C0043C", "Other slip", "1", 9, "1001", "IT03", 9, 0, "", "", "", "", 0, false, 0,
+                              "", "", 0, 0, 0, 0);
+        mdlMain::ShareSlipDiscount(conn(), "WS01", "1001", "C0042C", c.credit);
+        const db::Recordset rs = rows("UserID = ? AND RefNum = ?", {"WS01", "C0042C"});
+        ASSERT_EQ(rs.recordCount(), c.amounts.size());
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            EXPECT_NEAR(rs.at(i, "Discount").toDouble(), c.shares[i], 1e-9) << i;
+            EXPECT_NEAR(rs.at(i, "NetAmount").toDouble(), c.amounts[i] - c.shares[i], 1e-9) << i;
+        }
+        const db::Recordset others = rows("ItemID <> ?", {"IT01"});
+        for (int i = 0; i < others.recordCount(); ++i)
+            EXPECT_EQ(others.at(i, "Discount").toDouble(), 0) << others.text("Description").toStdString();
+    }
 }
 
 TEST_F(PrintTablesTest, FailuresAreReportedAsEachRoutineDoes)

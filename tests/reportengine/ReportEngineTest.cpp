@@ -172,6 +172,53 @@ TEST_F(ReportEngineTest, TablesFollowTheirLocationAndNeedALogOn)
     }
 }
 
+// A section can stand only where a field's total over its records is zero, or only where it is
+// not: a slip's discount lines, a group's. A null counts as zero.
+TEST_F(ReportEngineTest, ASectionCanHangOnWhetherAFieldsTotalIsZero)
+{
+    exec("CREATE TABLE tbSlipLine (Slip TEXT COLLATE CI, Item TEXT COLLATE CI, Amount NUMERIC, Disc NUMERIC)");
+    const QByteArray json = R"({
+      "paper": {"width": 12240, "height": 15840, "margins": {"left": 720, "top": 360, "right": 720, "bottom": 360}},
+      "tables": [{"name": "lines", "location": "INVENTORY.dbo.tbSlipLine"}],
+      "groups": [{"field": "Slip"}],
+      "sections": [
+        {"kind": "reportHeader", "height": 240, "suppressIfZero": "Disc", "objects": [
+          {"type": "text", "text": "Discounted", "x": 0, "y": 0, "w": 3000, "h": 240}]},
+        {"kind": "details", "height": 240, "objects": [
+          {"type": "field", "field": "Item", "x": 0, "y": 0, "w": 3000, "h": 240}]},
+        {"kind": "groupFooter", "group": 0, "height": 240, "suppressIfZero": "Disc", "objects": [
+          {"type": "text", "text": "less", "x": 0, "y": 0, "w": 1000, "h": 240},
+          {"type": "summary", "function": "sum", "field": "Disc", "format": "#,##0.00", "x": 5000, "y": 0, "w": 1500, "h": 240}]},
+        {"kind": "reportFooter", "height": 240, "suppressIfNonZero": "Disc", "objects": [
+          {"type": "text", "text": "TOTAL", "x": 0, "y": 0, "w": 1000, "h": 240},
+          {"type": "summary", "function": "sum", "field": "Amount", "format": "#,##0.00", "x": 5000, "y": 0, "w": 1500, "h": 240}]},
+        {"kind": "reportFooter", "height": 240, "suppressIfZero": "Disc", "objects": [
+          {"type": "text", "text": "Gross", "x": 0, "y": 0, "w": 1000, "h": 240},
+          {"type": "summary", "function": "sum", "field": "Amount", "format": "#,##0.00", "x": 5000, "y": 0, "w": 1500, "h": 240}]},
+        {"kind": "reportFooter", "height": 240, "objects": [
+          {"type": "text", "text": "End", "x": 0, "y": 0, "w": 1000, "h": 240}]}
+      ]})";
+    const struct {
+        const char* what;
+        QList<QVariantList> rows;
+        QString shown;
+    } cases[] = {
+        {"no discount", {{"S1", "Gauze", 45, 0}, {"S1", "Tape", 5, QVariant()}}, "Gauze\nTape\nTOTAL  50.00\nEnd"},
+        {"a discount on one line", {{"S1", "Gauze", 45, 4.5}, {"S1", "Tape", 5, 0}},
+         "Discounted\nGauze\nTape\nless  4.50\nGross  50.00\nEnd"},
+        {"a discount in one group", {{"S1", "Gauze", 45, 0}, {"S2", "Tape", 5, 0.25}},
+         "Discounted\nGauze\nTape\nless  0.25\nGross  50.00\nEnd"},
+        {"no lines", {}, "TOTAL  0.00\nEnd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM tbSlipLine");
+        for (const QVariantList& row : c.rows)
+            exec("INSERT INTO tbSlipLine VALUES (?, ?, ?, ?)", row);
+        EXPECT_EQ(Report::fromJson(json, "Slip.rpt")->render().pages[0].plainText(), c.shown);
+    }
+}
+
 TEST_F(ReportEngineTest, OpenRefusesMissingAndBrokenFiles)
 {
     QTemporaryDir dir;
@@ -218,6 +265,9 @@ TEST(ReportDefinitionLimits, SizesTheLayoutCannotHoldAreRefusedNamingTheFile)
         {"object at the integer limit", file(letter, "", R"({"type": "text", "x": 2147483647, "w": 1440})")},
         {"object beyond the integer range", file(letter, "", R"({"type": "line", "w": 9e99})")},
         {"font size beyond any printer", file(letter, "", R"({"type": "text", "font": {"size": 1e300}})")},
+        {"a page footer hanging on a total", file(letter, R"(, {"kind": "pageFooter", "height": 240, "suppressIfZero": "Qty"})")},
+        {"both conditions on a section",
+         file(letter, R"(, {"kind": "reportFooter", "height": 240, "suppressIfZero": "Qty", "suppressIfNonZero": "Qty"})")},
     };
     for (const auto& c : cases) {
         try {

@@ -10,7 +10,12 @@
 #include "support/DeskFixture.h"
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 using namespace reportengine;
@@ -111,10 +116,34 @@ QStringList pageFaults(const ReportDefinition& def, const Rendering& out)
     return faults;
 }
 
+// The report of a file with its sections that hang on a total shown whatever it is; null when
+// the file has none.
+std::shared_ptr<Report> withEverySectionShown(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    QJsonArray sections = root.value("sections").toArray();
+    bool hangs = false;
+    for (QJsonValueRef v : sections) {
+        QJsonObject s = v.toObject();
+        hangs = hangs || s.contains("suppressIfZero") || s.contains("suppressIfNonZero");
+        s.remove("suppressIfZero");
+        s.remove("suppressIfNonZero");
+        v = s;
+    }
+    if (!hangs)
+        return nullptr;
+    root.insert("sections", sections);
+    return Report::fromJson(QJsonDocument(root).toJson(), QFileInfo(path).fileName());
+}
+
 bool isFooter(const Section& s) { return s.kind == SectionKind::GroupFooter || s.kind == SectionKind::ReportFooter; }
 
 // Faults the file shows whatever its data: a footer with a label but no total, and a total
-// standing under a column of figures (right-aligned) that is not the column it totals.
+// standing under a column of figures (right-aligned) that is not the column it totals, unless
+// its footer also totals that column there (a gross, the discount off it and the net).
 QStringList definitionFaults(const ReportDefinition& def)
 {
     QStringList faults;
@@ -132,14 +161,21 @@ QStringList definitionFaults(const ReportDefinition& def)
         };
         if (has(ReportObject::Kind::Text) && !has(ReportObject::Kind::Summary))
             faults << bandName(s.kind) + " has a label but no total";
-        for (const ReportObject& o : s.objects) {
-            if (o.kind != ReportObject::Kind::Summary)
-                continue;
-            for (const ReportObject& column : figureColumns)
-                if (o.rect.left() < column.rect.right() && column.rect.left() < o.rect.right() &&
-                    o.name.compare(column.name, Qt::CaseInsensitive) != 0)
+        const auto under = [](const ReportObject& o, const ReportObject& column) {
+            return o.kind == ReportObject::Kind::Summary && o.rect.left() < column.rect.right() &&
+                   column.rect.left() < o.rect.right();
+        };
+        const auto totals = [](const ReportObject& o, const ReportObject& column) {
+            return o.name.compare(column.name, Qt::CaseInsensitive) == 0;
+        };
+        for (const ReportObject& o : s.objects)
+            for (const ReportObject& column : figureColumns) {
+                const bool columnTotalled = std::any_of(s.objects.begin(), s.objects.end(), [&](const ReportObject& t) {
+                    return under(t, column) && totals(t, column) && t.function == ReportObject::Function::Sum;
+                });
+                if (under(o, column) && !totals(o, column) && !columnTotalled)
                     faults << bandName(s.kind) + " total of " + o.name + " stands under the column " + column.name;
-        }
+            }
     }
     return faults;
 }
@@ -250,6 +286,13 @@ TEST_F(ReportLayoutTest, EveryReportFileIsReadableOverTheDemoHospital)
                 for (const PageItem& it : page.items)
                     hasLines = hasLines || (it.band == SectionKind::Details && !it.text.isEmpty());
             EXPECT_TRUE(hasLines) << "the demo hospital gives it no lines";
+            // Sections that stand only where a total is (or is not) zero are laid out too, all
+            // of them at once, whatever the demo's figures give.
+            if (auto all = withEverySectionShown(reports.filePath(file))) {
+                for (ParameterField& f : all->parameterFields())
+                    f.setCurrentValue(valueFor(f, file));
+                faults << pageFaults(all->definition(), all->render());
+            }
         } catch (const platform::AppError& e) {
             faults << e.description();
         }
