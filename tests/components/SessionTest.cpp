@@ -1,6 +1,8 @@
 #include "components/Component.h"
 #include "components/Session.h"
 #include "components/modEncryption.h"
+#include "db/Connection.h"
+#include "db/PgSession.h"
 #include "platform/ModalDisplay.h"
 #include "platform/RegistryStore.h"
 #include "support/FileModes.h"
@@ -142,6 +144,40 @@ TEST_F(SessionTest, AnAdministratorMayOpenTheUserSettings)
     ASSERT_TRUE(s.Connected());
     EXPECT_EQ(s.EmployeeName(), "O'BRIEN, ANNE");
     EXPECT_TRUE(s.checkusersettings());
+}
+
+// A server on which another login may put its own code where the desk's statements run: the
+// sign-in says so once, in those words alone (not as a server that cannot be reached), and no
+// sign-in window opens.
+TEST_F(SessionTest, AServerOpenToAnotherLoginIsToldInItsOwnWords)
+{
+    if (!db::pg::testServerConfigured())
+        GTEST_SKIP() << "on the server";
+    const auto server = db::Connection::openMemory();
+    server->execute("GRANT CREATE ON SCHEMA inventory TO PUBLIC");
+    const QString cs = server->connectionString();
+    const auto setting = [&](const QString& key, const QString& value) {
+        platform::SaveSetting("Dalvo Module", "Database", key, value);
+    };
+    setting("Engine", "postgres");
+    setting("Host", db::connectionStringElement(cs, "Data Source"));
+    setting("Port", db::connectionStringElement(cs, "Port"));
+    setting("Name", db::connectionStringElement(cs, "Catalog"));
+    setting("User", db::connectionStringElement(cs, "User ID"));
+    modEncryption::setPasswordSettings(kKey, 0x5A);
+    scriptSignIn({}, true);
+    prompts.answer(platform::BoxAnswer::Ok);
+    clsCurrentUser s;
+    s.PasswordDeptCode = "76";
+    s.ShowMain();
+    EXPECT_FALSE(s.Connected());
+    EXPECT_EQ(dialogsCancelled, 0);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.last().text.toStdString(),
+              "Other logins can put their own code into this desk's statements on the database server, so the desk does "
+              "not work on this database and has saved nothing there. Please tell the person who looks after the server:\n"
+              "- in schema inventory, take back the right to create from PUBLIC: REVOKE CREATE ON SCHEMA inventory FROM "
+              "PUBLIC;");
 }
 
 // The data folder holds the password database: created owner-only (as dbinit creates it) and
