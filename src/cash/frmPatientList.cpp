@@ -112,16 +112,13 @@ void frmPatientList::PatientList(const QString& text)
     auto* g = flexMSHList;
     g->setUpdatesEnabled(false);
     std::optional<db::Recordset> rs;
+    std::optional<platform::AppError> failed;
     try {
         rs = AssessInfo().PatientList(ListOption, 1, text);
     } catch (const platform::AppError& e) {
-        // A failing search is shown (the server away as every lookup tells it); the list stays
-        // as it was searched last.
-        g->setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-        if (!platform::tellOutsideFailure(e))
-            mdlMain::InfoBox(e.description());
-        return;
+        // A failing search lists nobody, as one that finds nobody: no patient of an earlier
+        // search is left to pick.
+        failed = e;
     }
     const int cols = rs ? std::max(5, rs->fieldCount()) : 5;
     g->setRows(1);
@@ -148,6 +145,9 @@ void frmPatientList::PatientList(const QString& text)
     }
     g->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
+    // Then it is shown, the server away as every look-up tells it.
+    if (failed && !platform::tellOutsideFailure(*failed))
+        mdlMain::InfoBox(failed->description());
 }
 
 void frmPatientList::cmdOK_Click()

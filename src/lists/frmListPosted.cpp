@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using platform::twipsRect;
 using platform::twipsToPixels;
@@ -173,11 +174,12 @@ void frmListPosted::txtChargeSlip_Enter()
 {
     if (txtChargeSlip->text().isEmpty())
         return;
+    // The header shows what the search left, also when it stopped at the server.
+    const auto shown = qScopeGuard([this] { showHeader(); });
     if (!m_list->verifySlip(txtChargeSlip->text())) {
         txtChargeSlip->setFocus();
         return;
     }
-    showHeader();
     cmdFind->setEnabled(false);
     flexMSHList->setFocus();
 }
@@ -190,7 +192,9 @@ void frmListPosted::cmdPrint_Click()
     try {
         m_list->reprint();
     } catch (const platform::AppError& e) {
-        platform::msgBox(e.description(), platform::BoxIcon::Critical);
+        // The server away is told as every look-up tells it, without the routine's place.
+        if (!platform::tellOutsideFailure(e))
+            platform::msgBox(e.description(), platform::BoxIcon::Critical);
     }
     cmdPrint->setEnabled(true);
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 using platform::twipsRect;
 
@@ -100,8 +101,10 @@ frmListPostedOxygen::~frmListPostedOxygen() = default;
 void frmListPostedOxygen::Show(const QString& idNum)
 {
     IDNum = idNum;
-    platform::handlerGuard("frmListPostedOxygen", "Form_Load", [&](platform::Line&) { Form_Load(); });
-    platform::showModal(*this);
+    // Opened with a patient, the profile is filled before it shows; one the server could not
+    // give has said so and is not shown (an empty profile would read as nothing posted).
+    if (platform::windowLoads("frmListPostedOxygen", [this] { Form_Load(); }))
+        platform::showModal(*this);
 }
 
 void frmListPostedOxygen::Form_Load()
@@ -164,8 +167,9 @@ void frmListPostedOxygen::cmdCancel_Click()
 void frmListPostedOxygen::cmdPrint_Click()
 {
     cmdPrint->setEnabled(false);
+    // On again whatever the reprint met: the record can be printed at the next press.
+    const auto again = qScopeGuard([this] { cmdPrint->setEnabled(true); });
     m_profile->reprint();
-    cmdPrint->setEnabled(true);
 }
 
 void frmListPostedOxygen::cmdPrintAll_Click() { m_profile->printAll(); }

@@ -14,11 +14,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 using platform::twipsToPixels;
 
 namespace {
 constexpr const char* kOwner = "frmEmployeeList";
+// How long the typing stops before an outage met while typing is told.
+constexpr int kTypingPauseMs = 700;
 
 QRect twips(int left, int top, int width, int height)
 {
@@ -35,6 +38,7 @@ void handler(const char* routine, F&& body)
 frmEmployeeList::frmEmployeeList(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_rows(new db::RecordsetModel(this))
+    , m_tellAway(new QTimer(this))
 {
     setObjectName("frmEmployeeList");
     setWindowTitle("Employee List");
@@ -68,8 +72,20 @@ frmEmployeeList::frmEmployeeList(QWidget* parent)
     cmdCancel->setAutoDefault(false);
     cmdRegister->setAutoDefault(false);
 
-    connect(txtSearch, &QLineEdit::textChanged, this,
-            [this](const QString& text) { handler("txtSearch_Change", [&] { LoadEmployee(text); }); });
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_searchStopped)
+            search(text, true);
+        else if (m_away)
+            m_tellAway->start(); // the clerk still types
+    });
+    m_tellAway->setSingleShot(true);
+    m_tellAway->setInterval(kTypingPauseMs);
+    connect(m_tellAway, &QTimer::timeout, this, [this] {
+        if (const std::optional<platform::AppError> away = std::exchange(m_away, std::nullopt))
+            platform::tellOutsideFailure(*away);
+    });
+    // Nothing is told over a list already closed.
+    connect(this, &QDialog::finished, m_tellAway, &QTimer::stop);
     // Letters typed in the search box are upper case.
     connect(txtSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toUpper()) {
@@ -101,16 +117,41 @@ void frmEmployeeList::Form_Load()
 {
     // Only a registration made in this showing is handed back.
     EmployeeReg().setOPD_ID(QString());
-    if (Search.isEmpty())
-        LoadEmployee(txtSearch->text());
-    else
+    if (!Search.isEmpty()) {
+        const QSignalBlocker quiet(txtSearch);
         txtSearch->setText(Search);
+    }
+    LoadEmployee(txtSearch->text());
 }
 
 void frmEmployeeList::Show()
 {
-    handler("Form_Load", [&] { Form_Load(); });
-    platform::showModal(*this);
+    // A list the server could not give has said so and is not shown.
+    if (platform::windowLoads(kOwner, [this] { Form_Load(); }))
+        platform::showModal(*this);
+}
+
+void frmEmployeeList::search(const QString& text, bool typing)
+{
+    m_tellAway->stop();
+    m_away.reset();
+    m_searchStopped = false;
+    handler(typing ? "txtSearch_Change" : "txtSearch_KeyPress", [&] {
+        try {
+            LoadEmployee(text);
+        } catch (...) {
+            const platform::AppError e = platform::currentError();
+            if (!platform::isOutsideFailure(e))
+                throw;
+            // No employee of an earlier search is left to register.
+            m_rows->setRecordset(db::Recordset());
+            m_searchStopped = true;
+            if (!typing)
+                throw; // told at once: the clerk pressed Enter
+            m_away = e;
+            m_tellAway->start();
+        }
+    });
 }
 
 void frmEmployeeList::LoadEmployee(const QString& text)
@@ -156,8 +197,14 @@ bool frmEmployeeList::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtSearch && event->type() == QEvent::FocusIn) {
         txtSearch->selectAll();
     } else if (watched == txtSearch && event->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && flexMSHList->isEnabled()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down && flexMSHList->isEnabled()) {
             flexMSHList->setFocus();
+            return true;
+        }
+        // A search the server stopped runs again at Enter, with all that was typed since.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_searchStopped) {
+            search(txtSearch->text(), false);
             return true;
         }
     } else if (watched == flexMSHList && event->type() == QEvent::FocusIn) {
