@@ -186,6 +186,9 @@ void frmListPosted::txtChargeSlip_Enter()
 
 void frmListPosted::cmdPrint_Click()
 {
+    // Off while it runs, which moves the focus on: it comes back, so that the next Enter is the
+    // next press of Reprint (not of Exit).
+    const bool focused = cmdPrint->hasFocus();
     cmdPrint->setEnabled(false);
     // A reprint that fails (a missing report file, a printer, the database) is told and the
     // desk goes on: the documents are posted already and can be printed again.
@@ -197,6 +200,8 @@ void frmListPosted::cmdPrint_Click()
             platform::msgBox(e.description(), platform::BoxIcon::Critical);
     }
     cmdPrint->setEnabled(true);
+    if (focused)
+        cmdPrint->setFocus();
 }
 
 void frmListPosted::printReport(short report)

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -260,6 +261,11 @@ void frmStockCard::offerOK()
 
 void frmStockCard::searchCode()
 {
+    // A box or the product search opening over the box takes the focus from it: that leave is
+    // no new search.
+    if (m_searching)
+        return;
+    const QScopedValueRollback searching(m_searching, true);
     m_searchStopped = false;
     if (platform::handlerGuard("frmStockCard", "txtProdCode_Validate", [&](platform::Line&) { txtProdCode_Validate(); }))
         return;

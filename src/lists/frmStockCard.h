@@ -73,4 +73,5 @@ private:
     QString m_loadedCode;
     // The code's search met the server away, and the code is as it was then.
     bool m_searchStopped = false;
+    bool m_searching = false;
 };
