@@ -139,8 +139,6 @@ frmStockCard::frmStockCard(QWidget* parent)
     });
     connect(cboLocation, &QComboBox::activated, this, [this] { cboLocation_Validate(); });
     connect(txtProdCode, &QLineEdit::editingFinished, this, [this] { searchCode(); });
-    // A code changed by the clerk is searched as the box is left, like any new code.
-    connect(txtProdCode, &QLineEdit::textEdited, this, [this] { m_searchStopped = false; });
     connect(txtProdCode, &QLineEdit::textChanged, this, [this] { offerOK(); });
     for (QDateEdit* d : {txtStartDate, txtEndDate})
         connect(d, &QDateEdit::dateChanged, this, [this] { offerOK(); });
@@ -149,12 +147,16 @@ frmStockCard::frmStockCard(QWidget* parent)
         if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
             return false;
         if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {
-            // Leaving the box searches a code changed since; a code whose search the server
-            // stopped is unchanged, so it is searched here, and the focus moves on once it went.
+            // Leaving the box searches a code changed since it was last left; after a search
+            // the server stopped the code may be unchanged, so it is searched here, and the
+            // focus moves on once it went through (a leave that is then no new search).
             if (QApplication::focusWidget() == txtProdCode && m_searchStopped) {
                 searchCode();
                 if (m_searchStopped)
                     return true;
+                const QScopedValueRollback searched(m_searching, true);
+                focusNextChild();
+                return true;
             }
             focusNextChild();
             return true;
@@ -262,7 +264,7 @@ void frmStockCard::offerOK()
 void frmStockCard::searchCode()
 {
     // A box or the product search opening over the box takes the focus from it: that leave is
-    // no new search.
+    // no new search, nor the one that follows a search at Enter.
     if (m_searching)
         return;
     const QScopedValueRollback searching(m_searching, true);
