@@ -8,20 +8,18 @@
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "shared/TypedSearch.h"
 #include "shared/clsEmployeeReg.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 using platform::twipsToPixels;
 
 namespace {
 constexpr const char* kOwner = "frmEmployeeList";
-// How long the typing stops before an outage met while typing is told.
-constexpr int kTypingPauseMs = 700;
 
 QRect twips(int left, int top, int width, int height)
 {
@@ -38,7 +36,9 @@ void handler(const char* routine, F&& body)
 frmEmployeeList::frmEmployeeList(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_rows(new db::RecordsetModel(this))
-    , m_tellAway(new QTimer(this))
+    , m_search(new TypedSearch(
+          this, [this](const QString& text) { LoadEmployee(text); },
+          [this] { m_rows->setRecordset(db::Recordset()); }))
 {
     setObjectName("frmEmployeeList");
     setWindowTitle("Employee List");
@@ -72,20 +72,10 @@ frmEmployeeList::frmEmployeeList(QWidget* parent)
     cmdCancel->setAutoDefault(false);
     cmdRegister->setAutoDefault(false);
 
-    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!m_searchStopped)
-            search(text, true);
-        else if (m_away)
-            m_tellAway->start(); // the clerk still types
-    });
-    m_tellAway->setSingleShot(true);
-    m_tellAway->setInterval(kTypingPauseMs);
-    connect(m_tellAway, &QTimer::timeout, this, [this] {
-        if (const std::optional<platform::AppError> away = std::exchange(m_away, std::nullopt))
-            platform::tellOutsideFailure(*away);
-    });
+    connect(txtSearch, &QLineEdit::textChanged, this,
+            [this](const QString& text) { handler("txtSearch_Change", [&] { m_search->typed(text); }); });
     // Nothing is told over a list already closed.
-    connect(this, &QDialog::finished, m_tellAway, &QTimer::stop);
+    connect(this, &QDialog::finished, m_search, &TypedSearch::cancel);
     // Letters typed in the search box are upper case.
     connect(txtSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toUpper()) {
@@ -129,29 +119,6 @@ void frmEmployeeList::Show()
     // A list the server could not give has said so and is not shown.
     if (platform::windowLoads(kOwner, [this] { Form_Load(); }))
         platform::showModal(*this);
-}
-
-void frmEmployeeList::search(const QString& text, bool typing)
-{
-    m_tellAway->stop();
-    m_away.reset();
-    m_searchStopped = false;
-    handler(typing ? "txtSearch_Change" : "txtSearch_KeyPress", [&] {
-        try {
-            LoadEmployee(text);
-        } catch (...) {
-            const platform::AppError e = platform::currentError();
-            if (!platform::isOutsideFailure(e))
-                throw;
-            // No employee of an earlier search is left to register.
-            m_rows->setRecordset(db::Recordset());
-            m_searchStopped = true;
-            if (!typing)
-                throw; // told at once: the clerk pressed Enter
-            m_away = e;
-            m_tellAway->start();
-        }
-    });
 }
 
 void frmEmployeeList::LoadEmployee(const QString& text)
@@ -203,8 +170,8 @@ bool frmEmployeeList::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // A search the server stopped runs again at Enter, with all that was typed since.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_searchStopped) {
-            search(txtSearch->text(), false);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_search->stopped()) {
+            handler("txtSearch_KeyPress", [&] { m_search->asked(txtSearch->text()); });
             return true;
         }
     } else if (watched == flexMSHList && event->type() == QEvent::FocusIn) {

@@ -1,13 +1,11 @@
 #pragma once
-#include "platform/AppError.h"
 #include <QDialog>
 #include <QString>
-#include <optional>
 
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTimer;
+class TypedSearch;
 namespace db { class RecordsetModel; }
 
 // "Employee List": the clerk of the employee's supplies finds an employee without a visit and
@@ -38,16 +36,10 @@ protected:
 
 private:
     void Form_Load();
-    // The search as the clerk types (at each change) or at Enter. One that meets the server away
-    // lists nobody, and the typing that follows searches no more until Enter runs it again.
-    void search(const QString& text, bool typing);
     bool onFirstRow() const;
     db::RecordsetModel* m_rows;
     // Armed on the first row: the next Up or Page Up returns to the search box.
     bool m_returnArmed = false;
-    bool m_searchStopped = false;
-    // The outage a search met as the clerk typed, told once the typing pauses: a box coming at a
-    // letter would take the letters that follow.
-    std::optional<platform::AppError> m_away;
-    QTimer* m_tellAway;
+    // As the clerk types; a search the server stopped runs again at Enter.
+    TypedSearch* m_search;
 };

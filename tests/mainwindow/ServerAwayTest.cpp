@@ -346,6 +346,12 @@ protected:
         else
             conn().watchStatements({});
     }
+    // Until a search stopped as the clerk typed has been told, once the typing paused.
+    void typingPauses()
+    {
+        for (int waited = 0; waited < 40 && prompts->shown.isEmpty(); ++waited)
+            QTest::qWait(50);
+    }
 
 private:
     std::unique_ptr<testsupport::OnPrivateServer> m_private;
@@ -425,8 +431,8 @@ TEST_F(LookUpsServerAway, ALookUpThatShowsAListFirstTellsTheOutageOnceAndNothing
     EXPECT_EQ(programEnds, 0);
 }
 
-// The cash patient list searches as the clerk types: with the server away each search says so as
-// every lookup does, and the list stays as it was.
+// The cash patient list searches as the clerk types: with the server away the search says so as
+// every lookup does, once the typing pauses.
 TEST_F(LookUpsServerAway, TheCashPatientListsSearchTellsTheOutageAsEveryLookUpDoes)
 {
     testsupport::openDemoDesk(conn());
@@ -436,6 +442,7 @@ TEST_F(LookUpsServerAway, TheCashPatientListsSearchTellsTheOutageAsEveryLookUpDo
     stopServer();
     prompts->allowUnscriptedOk();
     list.txtSearch->setText("DELA");
+    typingPauses();
     startServer();
     EXPECT_EQ(prompts->texts().join(" | ").toStdString(), (db::kServerAwayText + " Please try again in a moment.").toStdString());
     ASSERT_FALSE(prompts->shown.isEmpty());
@@ -551,8 +558,7 @@ TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWork
              // is told once the typing pauses.
              QTest::keyClicks(employees->txtSearch, "reyes");
              EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
-             for (int waited = 0; waited < 40 && prompts->shown.isEmpty(); ++waited)
-                 QTest::qWait(50);
+             typingPauses();
          },
          [&] { return employees->flexMSHList->model()->index(0, 1).data().toString() == "REYES"; },
          [&] {
@@ -602,7 +608,10 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
         QStringList nothingTold;
     } cases[] = {
         {"the cash patient list",
-         [&](const QString& typed) { patientList->txtSearch->setText(typed); },
+         [&](const QString& typed) {
+             patientList->txtSearch->setText(typed);
+             typingPauses();
+         },
          [&] {
              QStringList r;
              for (int i = 1; i < patientList->flexMSHList->Rows(); ++i)
