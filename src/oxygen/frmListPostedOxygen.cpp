@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QScopeGuard>
 
 using platform::twipsRect;
 
@@ -167,9 +166,8 @@ void frmListPostedOxygen::cmdCancel_Click()
 void frmListPostedOxygen::cmdPrint_Click()
 {
     cmdPrint->setEnabled(false);
-    // On again whatever the reprint met: the record can be printed at the next press.
-    const auto again = qScopeGuard([this] { cmdPrint->setEnabled(true); });
     m_profile->reprint();
+    cmdPrint->setEnabled(true);
 }
 
 void frmListPostedOxygen::cmdPrintAll_Click() { m_profile->printAll(); }
