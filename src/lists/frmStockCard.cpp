@@ -269,7 +269,8 @@ void frmStockCard::searchCode()
         return;
     const QScopedValueRollback searching(m_searching, true);
     m_searchStopped = false;
-    if (platform::handlerGuard("frmStockCard", "txtProdCode_Validate", [&](platform::Line&) { txtProdCode_Validate(); }))
+    const auto search = [&](platform::Line&) { txtProdCode_Validate(); };
+    if (platform::handlerGuard("frmStockCard", "txtProdCode_Validate", search))
         return;
     // Told once; the code stays as typed, to be searched again.
     m_searchStopped = true;

@@ -521,7 +521,9 @@ TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWork
              check();
          },
          [&](bool) { oxygen->cmdPosted->click(); },
-         [&] { return opened.size() == 1 && opened[0].startsWith("frmListPostedOxygen") && opened[0].contains("MERCADO"); },
+         [&] {
+             return opened.size() == 1 && opened[0].startsWith("frmListPostedOxygen") && opened[0].contains("MERCADO");
+         },
          [&] { return oxygen->cmdPosted->isEnabled(); }, notOpened},
         {"Stock Card, the product code and Enter",
          [&](const std::function<void()>& check) {
@@ -534,8 +536,8 @@ TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWork
          },
          [&](bool) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
          [&] {
-             return stockCard->txtProdName->text() == "GAUZE PAD 4 X 4 STERILE, 12 PLY" && stockCard->cmdOK->isEnabled() &&
-                    QApplication::focusWidget() != stockCard->txtProdCode;
+             return stockCard->txtProdName->text() == "GAUZE PAD 4 X 4 STERILE, 12 PLY" &&
+                    stockCard->cmdOK->isEnabled() && QApplication::focusWidget() != stockCard->txtProdCode;
          },
          [&] {
              return stockCard->txtProdCode->text() == "100101" && stockCard->txtProdName->text().isEmpty() &&
