@@ -6,6 +6,7 @@
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
+#include "shared/TypedSearch.h"
 #include "shared/clsAssessInfo.h"
 #include "shared/mdlMain.h"
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 constexpr const char* kOwner = "frmPatientList";
@@ -23,6 +25,8 @@ const auto twips = &platform::twipsRect;
 
 frmPatientList::frmPatientList(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_search(new TypedSearch(
+          this, [this](const QString& text) { listPatients(text); }, [this] { showPatients(std::nullopt); }))
 {
     setObjectName("frmPatientList");
     setFont(QFont("Segoe UI", 9));
@@ -52,10 +56,17 @@ frmPatientList::frmPatientList(QWidget* parent)
     };
     connect(chkAuto, &QCheckBox::toggled, this, [this](bool on) { cmdSearch->setEnabled(!on); });
     connect(cmdSearch, &QPushButton::clicked, this, guarded("cmdSearch_Click", [this] { PatientList(txtSearch->text()); }));
-    connect(txtSearch, &QLineEdit::textChanged, this, guarded("txtSearch_Change", [this] {
-                if (chkAuto->isChecked())
-                    PatientList(txtSearch->text());
-            }));
+    connect(txtSearch, &QLineEdit::textChanged, this, [this] {
+        if (!chkAuto->isChecked())
+            return;
+        // A failure of a search as typed is told as any, the server away once the typing pauses.
+        try {
+            m_search->typed(txtSearch->text());
+        } catch (const platform::AppError& e) {
+            mdlMain::InfoBox(e.description());
+        }
+    });
+    connect(this, &QDialog::finished, m_search, &TypedSearch::cancel);
     connect(cmdOK, &QPushButton::clicked, this, guarded("cmdOK_Click", [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, guarded("cmdCancel_Click", [this] { cmdCancel_Click(); }));
     connect(flexMSHList, &QTableWidget::doubleClicked, this, guarded("flexMSHList_DblClick", [this] { cmdOK_Click(); }));
@@ -100,29 +111,36 @@ void frmPatientList::Form_Load()
     }
     chkAuto->setChecked(true);
     cmdSearch->setEnabled(false);
-    if (SearchString.isEmpty())
-        PatientList(txtSearch->text());
-    else
+    if (!SearchString.isEmpty()) {
+        const QSignalBlocker quiet(txtSearch);
         txtSearch->setText(SearchString);
+    }
+    PatientList(txtSearch->text());
 }
 
 void frmPatientList::PatientList(const QString& text)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto* g = flexMSHList;
-    g->setUpdatesEnabled(false);
-    std::optional<db::Recordset> rs;
+    // Asked for (Enter, Search, the first search): a failure is told at once, the server away
+    // as every look-up tells it.
     try {
-        rs = AssessInfo().PatientList(ListOption, 1, text);
+        m_search->asked(text);
     } catch (const platform::AppError& e) {
-        // A failing search is shown (the server away as every lookup tells it); the list stays
-        // as it was searched last.
-        g->setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
         if (!platform::tellOutsideFailure(e))
             mdlMain::InfoBox(e.description());
-        return;
     }
+}
+
+void frmPatientList::listPatients(const QString& text)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    showPatients(AssessInfo().PatientList(ListOption, 1, text));
+}
+
+void frmPatientList::showPatients(const std::optional<db::Recordset>& rs)
+{
+    auto* g = flexMSHList;
+    g->setUpdatesEnabled(false);
     const int cols = rs ? std::max(5, rs->fieldCount()) : 5;
     g->setRows(1);
     g->setCols(cols);
@@ -147,7 +165,6 @@ void frmPatientList::PatientList(const QString& text)
         mdlMain::HighlightGridRow(*g, true);
     }
     g->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
 }
 
 void frmPatientList::cmdOK_Click()

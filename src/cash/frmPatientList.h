@@ -1,11 +1,14 @@
 #pragma once
 // The patient search list of the cash assessment: registered in-patients (ListOption 3) or
 // out-patients (4) found for the typed text; the caller reads HospNumber and isCancel.
+#include "db/Recordset.h"
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class TypedSearch;
 namespace platform { class FlexGrid; }
 
 class frmPatientList : public QDialog {
@@ -32,6 +35,7 @@ public:
     // Loads the list afresh (caption, Auto search, the first search) and shows it modally.
     int Show();
     void Form_Load();
+    // The search the clerk asks for; as typed (Auto search) each change of the box searches.
     void PatientList(const QString& text);
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -40,4 +44,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void listPatients(const QString& text);
+    // The list of the patients found; none: the empty list under its headings.
+    void showPatients(const std::optional<db::Recordset>& rs);
+    TypedSearch* m_search;
 };

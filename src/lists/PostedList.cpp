@@ -228,6 +228,9 @@ void PostedList::reprint()
 
 bool PostedList::verifySlip(const QString& slipNumber)
 {
+    // Each slip searched replaces the patient shown: one not found, or not asked for since the
+    // server could not be reached, leaves no line of the patient before to reprint.
+    ClearAll();
     const QString slip = slipNumber.trimmed();
     const std::optional<QString> owner = stockcard::SlipPatient(slip);
     if (!owner)

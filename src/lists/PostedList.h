@@ -76,7 +76,8 @@ public:
     std::function<void()> focusPatientBox;
 
     // The slip verification: the owner of a slip (cash sales and null ids left out), listed
-    // with the current row on the slip's first line. False: "Slip # not found!" was shown.
+    // with the current row on the slip's first line, in place of the patient shown before.
+    // False: "Slip # not found!" was shown, and no patient is.
     bool verifySlip(const QString& slipNumber);
     // The first row whose number is the slip (trimmed, exact); the last row when none is.
     int rowOfSlip(const QString& slipNumber) const;

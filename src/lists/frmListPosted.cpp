@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using platform::twipsRect;
 using platform::twipsToPixels;
@@ -173,26 +174,34 @@ void frmListPosted::txtChargeSlip_Enter()
 {
     if (txtChargeSlip->text().isEmpty())
         return;
+    // The header shows what the search left, also when it stopped at the server.
+    const auto shown = qScopeGuard([this] { showHeader(); });
     if (!m_list->verifySlip(txtChargeSlip->text())) {
         txtChargeSlip->setFocus();
         return;
     }
-    showHeader();
     cmdFind->setEnabled(false);
     flexMSHList->setFocus();
 }
 
 void frmListPosted::cmdPrint_Click()
 {
+    // Off while it runs, which moves the focus on: it comes back, so that the next Enter is the
+    // next press of Reprint (not of Exit).
+    const bool focused = cmdPrint->hasFocus();
     cmdPrint->setEnabled(false);
     // A reprint that fails (a missing report file, a printer, the database) is told and the
     // desk goes on: the documents are posted already and can be printed again.
     try {
         m_list->reprint();
     } catch (const platform::AppError& e) {
-        platform::msgBox(e.description(), platform::BoxIcon::Critical);
+        // The server away is told as every look-up tells it, without the routine's place.
+        if (!platform::tellOutsideFailure(e))
+            platform::msgBox(e.description(), platform::BoxIcon::Critical);
     }
     cmdPrint->setEnabled(true);
+    if (focused)
+        cmdPrint->setFocus();
 }
 
 void frmListPosted::printReport(short report)

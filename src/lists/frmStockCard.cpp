@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -137,17 +138,26 @@ frmStockCard::frmStockCard(QWidget* parent)
             cboLocation->setFocus();
     });
     connect(cboLocation, &QComboBox::activated, this, [this] { cboLocation_Validate(); });
-    connect(txtProdCode, &QLineEdit::editingFinished, this,
-            guarded("txtProdCode_Validate", &frmStockCard::txtProdCode_Validate));
-    connect(txtProdCode, &QLineEdit::textChanged, this,
-            [this](const QString& t) { cmdOK->setEnabled(!t.isEmpty()); });
+    connect(txtProdCode, &QLineEdit::editingFinished, this, [this] { searchCode(); });
+    connect(txtProdCode, &QLineEdit::textChanged, this, [this] { offerOK(); });
     for (QDateEdit* d : {txtStartDate, txtEndDate})
-        connect(d, &QDateEdit::dateChanged, this, [this] { cmdOK->setEnabled(true); });
+        connect(d, &QDateEdit::dateChanged, this, [this] { offerOK(); });
     // Window-wide keys: Enter moves on, an apostrophe is dropped, letters are upper case.
     new platform::KeyPreview(this, [this](QKeyEvent& e) {
         if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
             return false;
         if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {
+            // Leaving the box searches a code changed since it was last left; after a search
+            // the server stopped the code may be unchanged, so it is searched here, and the
+            // focus moves on once it went through (a leave that is then no new search).
+            if (QApplication::focusWidget() == txtProdCode && m_searchStopped) {
+                searchCode();
+                if (m_searchStopped)
+                    return true;
+                const QScopedValueRollback searched(m_searching, true);
+                focusNextChild();
+                return true;
+            }
             focusNextChild();
             return true;
         }
@@ -224,8 +234,11 @@ bool frmStockCard::cboLocation_Validate()
         platform::msgBox(platform::currentError().description());
         id.clear();
     }
-    cmdOK->setEnabled(ok);
     locationTag = id;
+    if (ok)
+        offerOK();
+    else
+        cmdOK->setEnabled(false);
     return ok;
 }
 
@@ -239,7 +252,30 @@ void frmStockCard::showHeader(const lists::StockHeader& h)
     txtAveCost->setText(h.averageCost);
     txtLastInvCount->setText(h.lastInventoryCount);
     txtListCost->setText(h.listCost);
+    m_loadedCode = h.itemId.trimmed();
     cmdOK->setEnabled(true);
+}
+
+void frmStockCard::offerOK()
+{
+    cmdOK->setEnabled(!m_loadedCode.isEmpty() && txtProdCode->text().trimmed() == m_loadedCode);
+}
+
+void frmStockCard::searchCode()
+{
+    // A box or the product search opening over the box takes the focus from it: that leave is
+    // no new search, nor the one that follows a search at Enter.
+    if (m_searching)
+        return;
+    const QScopedValueRollback searching(m_searching, true);
+    m_searchStopped = false;
+    const auto search = [&](platform::Line&) { txtProdCode_Validate(); };
+    if (platform::handlerGuard("frmStockCard", "txtProdCode_Validate", search))
+        return;
+    // Told once; the code stays as typed, to be searched again.
+    m_searchStopped = true;
+    offerOK();
+    txtProdCode->setFocus();
 }
 
 void frmStockCard::txtProdCode_Validate()
@@ -247,6 +283,7 @@ void frmStockCard::txtProdCode_Validate()
     const QString typed = txtProdCode->text().trimmed();
     if (typed.isEmpty()) {
         txtProdName->clear();
+        m_loadedCode.clear();
         cmdOK->setEnabled(false);
         return;
     }
@@ -278,8 +315,15 @@ void frmStockCard::changeEvent(QEvent* e)
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !txtProdCode->text().trimmed().isEmpty()) {
         platform::handlerGuard("frmStockCard", "Form_Activate", [&](platform::Line&) {
-            if (const auto h = lists::stockHeader(locationTag, txtProdCode->text(), true))
-                showHeader(*h);
+            try {
+                if (const auto h = lists::stockHeader(locationTag, txtProdCode->text(), true))
+                    showHeader(*h);
+            } catch (...) {
+                // A refresh the clerk did not ask for, which each box closing over the window
+                // would run again: the server away is told by the clerk's next command.
+                if (!platform::isOutsideFailure(platform::currentError()))
+                    throw;
+            }
         });
     }
 }

@@ -45,6 +45,7 @@ public:
     void LoadLocation(QComboBox* box, bool loadDefault);
     // Leaving the location box: false keeps the focus there.
     bool cboLocation_Validate();
+    // Leaving the code box (Enter included): the item's header, or the product search.
     void txtProdCode_Validate();
     void cmdOK_Click();
     void cmdPrint_Click();
@@ -57,10 +58,20 @@ protected:
 private:
     void Form_Load();
     void showHeader(const lists::StockHeader& h);
+    // The code's search as the clerk leaves the box; one the server stopped keeps the focus in
+    // the box, and the next Enter runs it again.
+    void searchCode();
+    // OK only for the item whose header is shown.
+    void offerOK();
     QString start() const;
     QString end() const;
 
     lists::StockCardModel* m_model;
     QString m_defaultLocation;
     QDate m_serverDate;
+    // The code of the item whose header is shown; empty when none is.
+    QString m_loadedCode;
+    // The code's search met the server away, and the code is as it was then.
+    bool m_searchStopped = false;
+    bool m_searching = false;
 };

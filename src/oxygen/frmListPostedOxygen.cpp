@@ -100,8 +100,10 @@ frmListPostedOxygen::~frmListPostedOxygen() = default;
 void frmListPostedOxygen::Show(const QString& idNum)
 {
     IDNum = idNum;
-    platform::handlerGuard("frmListPostedOxygen", "Form_Load", [&](platform::Line&) { Form_Load(); });
-    platform::showModal(*this);
+    // Opened with a patient, the profile is filled before it shows; one the server could not
+    // give has said so and is not shown (an empty profile would read as nothing posted).
+    if (platform::windowLoads("frmListPostedOxygen", [this] { Form_Load(); }))
+        platform::showModal(*this);
 }
 
 void frmListPostedOxygen::Form_Load()

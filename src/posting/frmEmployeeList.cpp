@@ -8,6 +8,7 @@
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "shared/TypedSearch.h"
 #include "shared/clsEmployeeReg.h"
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,6 +36,9 @@ void handler(const char* routine, F&& body)
 frmEmployeeList::frmEmployeeList(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_rows(new db::RecordsetModel(this))
+    , m_search(new TypedSearch(
+          this, [this](const QString& text) { LoadEmployee(text); },
+          [this] { m_rows->setRecordset(db::Recordset()); }))
 {
     setObjectName("frmEmployeeList");
     setWindowTitle("Employee List");
@@ -69,7 +73,9 @@ frmEmployeeList::frmEmployeeList(QWidget* parent)
     cmdRegister->setAutoDefault(false);
 
     connect(txtSearch, &QLineEdit::textChanged, this,
-            [this](const QString& text) { handler("txtSearch_Change", [&] { LoadEmployee(text); }); });
+            [this](const QString& text) { handler("txtSearch_Change", [&] { m_search->typed(text); }); });
+    // Nothing is told over a list already closed.
+    connect(this, &QDialog::finished, m_search, &TypedSearch::cancel);
     // Letters typed in the search box are upper case.
     connect(txtSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toUpper()) {
@@ -101,16 +107,18 @@ void frmEmployeeList::Form_Load()
 {
     // Only a registration made in this showing is handed back.
     EmployeeReg().setOPD_ID(QString());
-    if (Search.isEmpty())
-        LoadEmployee(txtSearch->text());
-    else
+    if (!Search.isEmpty()) {
+        const QSignalBlocker quiet(txtSearch);
         txtSearch->setText(Search);
+    }
+    LoadEmployee(txtSearch->text());
 }
 
 void frmEmployeeList::Show()
 {
-    handler("Form_Load", [&] { Form_Load(); });
-    platform::showModal(*this);
+    // A list the server could not give has said so and is not shown.
+    if (platform::windowLoads(kOwner, [this] { Form_Load(); }))
+        platform::showModal(*this);
 }
 
 void frmEmployeeList::LoadEmployee(const QString& text)
@@ -156,8 +164,14 @@ bool frmEmployeeList::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtSearch && event->type() == QEvent::FocusIn) {
         txtSearch->selectAll();
     } else if (watched == txtSearch && event->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && flexMSHList->isEnabled()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down && flexMSHList->isEnabled()) {
             flexMSHList->setFocus();
+            return true;
+        }
+        // A search the server stopped runs again at Enter, with all that was typed since.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_search->stopped()) {
+            handler("txtSearch_KeyPress", [&] { m_search->asked(txtSearch->text()); });
             return true;
         }
     } else if (watched == flexMSHList && event->type() == QEvent::FocusIn) {

@@ -5,6 +5,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class TypedSearch;
 namespace db { class RecordsetModel; }
 
 // "Employee List": the clerk of the employee's supplies finds an employee without a visit and
@@ -39,4 +40,6 @@ private:
     db::RecordsetModel* m_rows;
     // Armed on the first row: the next Up or Page Up returns to the search box.
     bool m_returnArmed = false;
+    // As the clerk types; a search the server stopped runs again at Enter.
+    TypedSearch* m_search;
 };

@@ -3,9 +3,15 @@
 #include "MainWindowFixture.h"
 #include "cash/frmPatientList.h"
 #include "db/Connection.h"
+#include "lists/frmListPosted.h"
+#include "lists/frmStockCard.h"
+#include "oxygen/frmListPostedOxygen.h"
+#include "oxygen/frmOxygenEntry.h"
+#include "posting/frmEmployeeList.h"
 #include "mainwindow/MainCommands.h"
 #include "platform/ModalDisplay.h"
 #include "printing/frmView.h"
+#include "posting/Driving.h"
 #include "support/DemoDesk.h"
 #include "support/PrivateServer.h"
 #include "support/ProgramFolder.h"
@@ -14,8 +20,11 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -337,6 +346,12 @@ protected:
         else
             conn().watchStatements({});
     }
+    // Until a search stopped as the clerk typed has been told, once the typing paused.
+    void typingPauses()
+    {
+        for (int waited = 0; waited < 40 && prompts->shown.isEmpty(); ++waited)
+            QTest::qWait(50);
+    }
 
 private:
     std::unique_ptr<testsupport::OnPrivateServer> m_private;
@@ -416,8 +431,8 @@ TEST_F(LookUpsServerAway, ALookUpThatShowsAListFirstTellsTheOutageOnceAndNothing
     EXPECT_EQ(programEnds, 0);
 }
 
-// The cash patient list searches as the clerk types: with the server away each search says so as
-// every lookup does, and the list stays as it was.
+// The cash patient list searches as the clerk types: with the server away the search says so as
+// every lookup does, once the typing pauses.
 TEST_F(LookUpsServerAway, TheCashPatientListsSearchTellsTheOutageAsEveryLookUpDoes)
 {
     testsupport::openDemoDesk(conn());
@@ -427,6 +442,7 @@ TEST_F(LookUpsServerAway, TheCashPatientListsSearchTellsTheOutageAsEveryLookUpDo
     stopServer();
     prompts->allowUnscriptedOk();
     list.txtSearch->setText("DELA");
+    typingPauses();
     startServer();
     EXPECT_EQ(prompts->texts().join(" | ").toStdString(), (db::kServerAwayText + " Please try again in a moment.").toStdString());
     ASSERT_FALSE(prompts->shown.isEmpty());
@@ -436,3 +452,214 @@ TEST_F(LookUpsServerAway, TheCashPatientListsSearchTellsTheOutageAsEveryLookUpDo
 }
 
 } // namespace
+
+// A command of a window that reads the server, pressed with the server away and again once it
+// is back.
+struct PressedCommand {
+    const char* name;
+    // Opens the window and readies it as the clerk has it, then calls `check` while it is open.
+    std::function<void(const std::function<void()>& check)> open;
+    // The clerk's press: `again` is the next press, once the server is back.
+    std::function<void(bool again)> press;
+    // What the press gave with the server back; what the clerk typed, after the outage.
+    std::function<bool()> worked;
+    std::function<bool()> kept;
+    // The words the outage is told in.
+    QString told;
+};
+
+// With the server away, each command of a window that reads the server (a reprint, a window it
+// opens, a code or a name searched) says so once, in the words every look-up uses, with no
+// routine or line named; it opens nothing, and keeps what the clerk typed. With the server
+// back, the same command works at its next press.
+TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWorksAtTheNextPress)
+{
+    testsupport::openDemoDesk(conn());
+    testsupport::connectOxygenDesk();
+    conn().setReconnectTries(1, 10);
+    const testsupport::ProgramFolder programFolder(true);
+    const QString away = db::kServerAwayText + " Please try again in a moment.";
+    const QString notOpened = db::kServerAwayText + " The window was not opened; please try again in a moment.";
+    QStringList opened; // the windows the commands opened, with what they showed
+    for (const char* name : {"frmView", "frmListPostedOxygen", "frmItemLookup", "frmReportViewer"})
+        platform::setModalHandler(name, [&opened](QDialog& d) {
+            QString shown = d.objectName();
+            if (auto* profile = qobject_cast<frmListPostedOxygen*>(&d))
+                shown += profile->lblPatInfo[1]->text();
+            opened << shown;
+            return int(QDialog::Rejected);
+        });
+    // The posted lists, a patient's lines loaded and the current row on a charge slip; the demo
+    // hospital shows a reprint in the report window before it prints.
+    const auto postedList = [&](const lists::ListKind& kind, const char* patient) {
+        auto window = std::make_shared<frmListPosted>(kind);
+        return PressedCommand{
+            kind.inPatient ? "Reprint, in-patient" : "Reprint, out-patient",
+            [window, patient](const std::function<void()>& check) {
+                window->txtFind->setText(patient);
+                window->cmdFind_Click();
+                ASSERT_EQ(window->flexMSHList->TextMatrix(1, 5), "Issued");
+                window->flexMSHList->setCurrentCell(1, 0);
+                check();
+            },
+            [window](bool) { window->cmdPrint->click(); },
+            [window, &opened] { return opened == QStringList{"frmView"} && window->cmdPrint->isEnabled(); },
+            [window] { return window->cmdPrint->isEnabled() && window->flexMSHList->Row() == 1; },
+            away};
+    };
+    auto oxygen = std::make_shared<frmOxygenEntry>(false);
+    frmStockCard* stockCard = nullptr;
+    auto employees = std::make_shared<frmEmployeeList>();
+    const PressedCommand commands[] = {
+        postedList(lists::inPatientList(), "26001201"),
+        postedList(lists::outPatientList(), "454B"),
+        {"Oxygen Profile, out-patient",
+         [&](const std::function<void()>& check) {
+             oxygen->txtFind->setText("455B");
+             oxygen->cmdFind_Click();
+             ASSERT_TRUE(oxygen->cmdPosted->isEnabled());
+             check();
+         },
+         [&](bool) { oxygen->cmdPosted->click(); },
+         [&] {
+             return opened.size() == 1 && opened[0].startsWith("frmListPostedOxygen") && opened[0].contains("MERCADO");
+         },
+         [&] { return oxygen->cmdPosted->isEnabled(); }, notOpened},
+        {"Stock Card, the product code and Enter",
+         [&](const std::function<void()>& check) {
+             stockCard = new frmStockCard;
+             const std::unique_ptr<frmStockCard> closed(stockCard);
+             ASSERT_TRUE(drive::showActive(*stockCard));
+             stockCard->txtProdCode->setFocus();
+             QTest::keyClicks(stockCard->txtProdCode, "100101");
+             check();
+         },
+         [&](bool) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+         [&] {
+             return stockCard->txtProdName->text() == "GAUZE PAD 4 X 4 STERILE, 12 PLY" &&
+                    stockCard->cmdOK->isEnabled() && QApplication::focusWidget() != stockCard->txtProdCode;
+         },
+         [&] {
+             return stockCard->txtProdCode->text() == "100101" && stockCard->txtProdName->text().isEmpty() &&
+                    !stockCard->cmdOK->isEnabled() && QApplication::focusWidget() == stockCard->txtProdCode;
+         },
+         away},
+        {"Employee List, a name typed",
+         [&](const std::function<void()>& check) {
+             ASSERT_TRUE(drive::showActive(*employees));
+             employees->txtSearch->setFocus();
+             check();
+             employees->reject();
+         },
+         [&](bool again) {
+             if (again) {
+                 QTest::keyClick(employees->txtSearch, Qt::Key_Return);
+                 return;
+             }
+             // Each letter a key, as the clerk types: nothing comes between them, and the outage
+             // is told once the typing pauses.
+             QTest::keyClicks(employees->txtSearch, "reyes");
+             EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
+             typingPauses();
+         },
+         [&] { return employees->flexMSHList->model()->index(0, 1).data().toString() == "REYES"; },
+         [&] {
+             return employees->txtSearch->text() == "REYES" && employees->flexMSHList->model()->rowCount() == 0;
+         },
+         away},
+    };
+    for (const PressedCommand& c : commands) {
+        SCOPED_TRACE(c.name);
+        c.open([&] {
+            stopServer();
+            prompts->shown.clear();
+            prompts->allowUnscriptedOk();
+            opened.clear();
+            c.press(false);
+            EXPECT_EQ(prompts->texts().join(" | ").toStdString(), c.told.toStdString());
+            if (!prompts->shown.isEmpty()) {
+                EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Exclamation);
+                EXPECT_EQ(prompts->last().title, platform::kProgramTitle);
+            }
+            EXPECT_TRUE(opened.isEmpty()) << qPrintable(opened.join(", "));
+            EXPECT_TRUE(c.kept()) << "what the clerk had is kept";
+            startServer();
+            prompts->shown.clear();
+            opened.clear();
+            c.press(true);
+            EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
+            EXPECT_TRUE(c.worked()) << qPrintable(opened.join(", "));
+        });
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
+// A search that fails, at the server or by finding nobody, leaves no row of the search before
+// it to pick: the cash patient list's as the clerk types, the slip verification's by a slip.
+TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
+{
+    testsupport::openDemoDesk(conn());
+    conn().setReconnectTries(1, 10);
+    std::unique_ptr<frmPatientList> patientList;
+    std::unique_ptr<frmListPosted> slipList;
+    const struct {
+        const char* window;
+        std::function<void(const QString& typed)> search;
+        std::function<QStringList()> rows;
+        QString finds, findsNothing;
+        QStringList nothingTold;
+    } cases[] = {
+        {"the cash patient list",
+         [&](const QString& typed) {
+             patientList->txtSearch->setText(typed);
+             typingPauses();
+         },
+         [&] {
+             QStringList r;
+             for (int i = 1; i < patientList->flexMSHList->Rows(); ++i)
+                 r << patientList->flexMSHList->TextMatrix(i, 0);
+             return r;
+         },
+         "DELA", "ZZZ", {}},
+        {"the slip verification",
+         [&](const QString& typed) {
+             slipList->txtChargeSlip->setText(typed);
+             QTest::keyClick(slipList->txtChargeSlip, Qt::Key_Return);
+         },
+         [&] {
+             QStringList r;
+             for (int i = 1; i < slipList->flexMSHList->Rows(); ++i)
+                 r << slipList->flexMSHList->TextMatrix(i, 1);
+             r.removeAll(QString());
+             for (QLabel* l : slipList->lblPatInfo)
+                 if (!l->text().isEmpty())
+                     r << l->text();
+             if (!slipList->txtFind->text().trimmed().isEmpty())
+                 r << slipList->txtFind->text();
+             return r;
+         },
+         "108", "NOSUCH", {"Slip # not found!"}},
+    };
+    for (const auto& c : cases)
+        for (const bool atTheServer : {true, false}) {
+            SCOPED_TRACE(std::string(c.window) + (atTheServer ? ", the server away" : ", nobody found"));
+            patientList = std::make_unique<frmPatientList>();
+            patientList->ListOption = 3;
+            patientList->chkAuto->setChecked(true);
+            slipList = std::make_unique<frmListPosted>(lists::slipVerification());
+            prompts->shown.clear();
+            c.search(c.finds);
+            ASSERT_FALSE(c.rows().isEmpty());
+            ASSERT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
+            prompts->allowUnscriptedOk();
+            if (atTheServer)
+                stopServer();
+            c.search(atTheServer ? c.finds + "1" : c.findsNothing);
+            if (atTheServer)
+                startServer();
+            EXPECT_EQ(prompts->texts(), atTheServer ? QStringList{db::kServerAwayText + " Please try again in a moment."}
+                                                    : c.nothingTold);
+            EXPECT_EQ(c.rows().join(" | ").toStdString(), "");
+        }
+    EXPECT_EQ(programEnds, 0);
+}
