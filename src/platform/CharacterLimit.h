@@ -8,6 +8,9 @@ namespace platform {
 // beyond U+FFFF or one typed with its accent as a second code point is one.
 int visibleCharacters(const QString& text);
 
+// The text's start: the whole characters its first `units` UTF-16 units hold.
+QString wholeCharactersWithin(const QString& text, int units);
+
 // How a limited box takes the letters put into it.
 enum class LetterCase { AsTyped, Upper };
 

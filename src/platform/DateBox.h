@@ -62,6 +62,9 @@ private:
     // date is refused whole, and the box keeps its date.
     void readPasted(const QString& pasted);
     void tell(const QString& words);
+    // Words that begin with a text the clerk gave: a long one is told by its start, cut between
+    // whole characters.
+    void tell(const QString& quoted, const QString& rest);
     // Whether a point of the box is on its arrow (the calendar's, or the spin box's own).
     bool onArrow(QPoint at) const;
     // A press, move or release the box had, handed to its text at the nearest point of it.
