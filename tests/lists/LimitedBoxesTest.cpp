@@ -306,7 +306,9 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
         box.setSelection(int(full.size()), 2);
         QApplication::clipboard()->setText(flags);
         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(box.text().toStdString(), (full + (b.takes == Takes::Anything ? flags.left(4) : flags.mid(4, 2))).toStdString());
+        // (The entry grid's editor takes nothing of a paste beyond U+FFFF: the selection gives way
+        // to nothing.)
+        EXPECT_EQ(box.text().toStdString(), (full + (b.takes == Takes::Anything ? flags.left(4) : QString())).toStdString());
     }
 }
 
