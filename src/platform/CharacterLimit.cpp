@@ -15,11 +15,6 @@ bool insidePair(const QString& text, qsizetype at)
     return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
 }
 
-// Characters of no script of their own (emoji, flags, marks, punctuation) take the script of the
-// letter before them, and next to an Indic letter Qt's grapheme tables then break them unit by
-// unit: a flag in two, an emoji from its skin tone or its variation selector, a character beyond
-// U+FFFF inside its surrogate pair. A run of them is read again alone, and a break it does not
-// have there is none; a break inside a surrogate pair is none anywhere.
 bool ofNoScript(char32_t c)
 {
     const QChar::Script script = QChar::script(c);
@@ -35,7 +30,12 @@ std::vector<bool> qtBreaks(QStringView text)
     return breaks;
 }
 
-// Where each character of the text begins, and its end.
+// Where each character of the text begins, and its end. Characters of no script of their own
+// (emoji, flags, marks, punctuation) take the script of the letter before them, and next to an
+// Indic letter Qt's grapheme tables then break them unit by unit: a flag in two, an emoji from its
+// skin tone or its variation selector, a character beyond U+FFFF inside its surrogate pair. A run
+// of them is read again alone, and a break it does not have there is none; a break inside a
+// surrogate pair is none anywhere.
 std::vector<qsizetype> characterBounds(const QString& text)
 {
     std::vector<bool> breaks = qtBreaks(text);
@@ -96,6 +96,19 @@ std::pair<qsizetype, qsizetype> cutInto(const QString& text, qsizetype at)
     return {0, 0};
 }
 
+// How far a point of the text is from the start (way -1) or the end (way 1) of the character it
+// cuts (a flag's surrogate pair cut is the flag cut); 0 where it cuts none.
+qsizetype wholeFrom(const QString& text, qsizetype at, int way)
+{
+    qsizetype by = 0;
+    for (;;) {
+        const auto [back, on] = cutInto(text, at + way * by);
+        if ((way < 0 ? back : on) == 0)
+            return by;
+        by += way < 0 ? back : on;
+    }
+}
+
 // Whether each character of `put`, read alone, stands whole at `at` of the text.
 bool standsWhole(const QString& text, qsizetype at, const QString& put)
 {
@@ -151,29 +164,25 @@ public:
         // Qt's cursor stops inside a surrogate pair next to an Indic letter, and its keys take a
         // flag's regional indicators one at a time: what is put inside a character goes after it,
         // and what is taken from one (a key, a selection, a cut by the comparison) takes it whole.
-        // (A point inside a flag's surrogate pair is inside the flag too, once out of the pair.)
-        if (from == to && cutInto(m_held, from).second > 0) {
-            while (const qsizetype on = cutInto(m_held, to).second)
-                to += on;
-            from = to;
+        // A character of the text the comparison cut is part of what went in.
+        if (from == to && wholeFrom(m_held, from, 1) > 0) {
+            from = to = from + wholeFrom(m_held, from, 1);
         } else {
-            while (const qsizetype back = cutInto(m_held, from).first)
-                from -= back;
-            while (const qsizetype on = cutInto(m_held, to).second)
-                to += on;
-            // A surrogate the comparison left beside what went in, in the text, is part of it.
-            start -= insidePair(text, start) ? 1 : 0;
-            end += insidePair(text, end) ? 1 : 0;
+            const qsizetype textBack = wholeFrom(text, start, -1);
+            from -= std::max(wholeFrom(m_held, from, -1), textBack);
+            start -= textBack;
+            const qsizetype textOn = wholeFrom(text, end, 1);
+            to += std::max(wholeFrom(m_held, to, 1), textOn);
+            end += textOn;
         }
         const QString head = m_held.left(from);
         const QString tail = m_held.mid(to);
         const qsizetype cursor = std::clamp<qsizetype>(pos - start, 0, end - start);
         const QString putBefore = withoutHalves(QStringView(text).mid(start, cursor));
         const QString put = putBefore + withoutHalves(QStringView(text).mid(start + cursor, end - start - cursor));
-        // As much of it as fits whole and stands whole beside what the box held (a flag put after
-        // a lone regional indicator would pair its first one with it), each character counted with
-        // the ones beside it once its letters are as the box keeps them; else the box keeps what
-        // it held around it.
+        // As much of it as fits whole and stands whole beside what the box held, each character
+        // counted with the ones beside it once its letters are as the box keeps them; else the box
+        // keeps what it held around it.
         std::vector<qsizetype> cuts{0};
         for (const qsizetype at : characterBounds(head + put + tail))
             if (at > head.size() && at <= head.size() + put.size())

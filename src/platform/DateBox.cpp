@@ -79,9 +79,11 @@ std::optional<std::array<QString, 3>> sectionsOf(const QString& text)
 
 // The words of a date the box refused, in a window of their own that takes no input, standing
 // where no control of the box's window stands: beside the box or under or over it where the
-// window has room, else outside the window beside it. No click, pointer move or focus hides them
+// window has room (a long quote of the clerk's text told by less of its start for that), else
+// outside the window where they stand nearest the box. No click, pointer move or focus hides them
 // (a tooltip hides at the click that left the box). They follow the box's window, and go when
-// the clerk types in the box, when the box is hidden, or after a while.
+// the clerk types in the box, when the box is hidden, when another refusal's words are shown (two
+// would stand over each other outside the window), or after a while.
 class DateWords : public QLabel {
 public:
     explicit DateWords(QWidget* box)

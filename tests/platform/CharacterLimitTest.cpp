@@ -179,6 +179,36 @@ TEST(CharacterLimit, FlagsPastedOverALoneIndicatorGoInWhole)
     }
 }
 
+// A text set or pasted that shares half a character with what the box held (the high surrogate
+// of every emoji of a block, a flag's first indicator) goes in as it is, the shared half with it.
+TEST(CharacterLimit, ATextSharingHalfACharacterWithTheBoxGoesInAsItIs)
+{
+    const QString jp = kFlags.mid(4), ph = kFlags.left(4);
+    const QString jh = jp.left(2) + ph.mid(2); // the flag of J and H
+    const struct {
+        QString held;
+        QString after;
+    } cases[] = {
+        {"X" + jp, "X" + jh},
+        {QStringLiteral("A\U0001F600"), QStringLiteral("A\U0001F601")},
+        {jp.left(2), jp + ph},
+        {kKa + jp, kKa + jh},
+        {kKa + jp + "B", kKa + jh + "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after.toUtf8().toHex().toStdString());
+        QLineEdit box;
+        platform::limitCharacters(&box, 10);
+        box.setText(c.held);
+        box.setText(c.after);
+        EXPECT_EQ(box.text().toStdString(), c.after.toStdString()) << "set";
+        box.setText(c.held);
+        box.selectAll();
+        paste(box, c.after);
+        EXPECT_EQ(box.text().toStdString(), c.after.toStdString()) << "pasted over it";
+    }
+}
+
 // A box that keeps its letters upper case counts them as they then stand: "ß" is "SS", and
 // where only one more character fits it is refused whole rather than cut to "S".
 TEST(CharacterLimit, UpperCasingCountsTheLettersItMakes)
