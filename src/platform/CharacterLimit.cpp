@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QValidator>
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -14,19 +15,111 @@ bool insidePair(const QString& text, qsizetype at)
     return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
 }
 
-// Where each character of the text begins, and its end. Qt's grapheme tables break some
-// characters beyond U+FFFF inside their surrogate pair (any next to an Indic letter, too):
-// such a break is none.
+bool ofNoScript(char32_t c)
+{
+    const QChar::Script script = QChar::script(c);
+    return script == QChar::Script_Common || script == QChar::Script_Inherited;
+}
+
+std::vector<bool> qtBreaks(QStringView text)
+{
+    std::vector<bool> breaks(size_t(text.size() + 1), false);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
+    while (finder.toNextBoundary() > 0)
+        breaks[size_t(finder.position())] = true;
+    return breaks;
+}
+
+// Where each character of the text begins, and its end. Characters of no script of their own
+// (emoji, flags, marks, punctuation) take the script of the letter before them, and next to an
+// Indic letter Qt's grapheme tables then break them unit by unit: a flag in two, an emoji from its
+// skin tone or its variation selector, a character beyond U+FFFF inside its surrogate pair. A run
+// of them is read again alone, and a break it does not have there is none; a break inside a
+// surrogate pair is none anywhere.
 std::vector<qsizetype> characterBounds(const QString& text)
 {
+    std::vector<bool> breaks = qtBreaks(text);
+    qsizetype run = -1; // where the run of characters of no script began
+    for (qsizetype at = 0; at <= text.size();) {
+        const bool pair = insidePair(text, at + 1);
+        const bool noScript = at < text.size() && ofNoScript(pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode());
+        if (noScript && run < 0)
+            run = at;
+        if (!noScript && run >= 0) {
+            const std::vector<bool> alone = qtBreaks(QStringView(text).mid(run, at - run));
+            for (qsizetype inside = run + 1; inside < at; ++inside)
+                breaks[size_t(inside)] = breaks[size_t(inside)] && alone[size_t(inside - run)];
+            run = -1;
+        }
+        at += pair ? 2 : 1;
+    }
     std::vector<qsizetype> bounds{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() > 0)
-        if (!insidePair(text, finder.position()))
-            bounds.push_back(finder.position());
-    if (bounds.back() != text.size())
+    for (qsizetype at = 1; at < text.size(); ++at)
+        if (breaks[size_t(at)] && !insidePair(text, at))
+            bounds.push_back(at);
+    if (!text.isEmpty())
         bounds.push_back(text.size());
     return bounds;
+}
+
+// The text without a surrogate that has lost its pair.
+QString withoutHalves(QStringView text)
+{
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            whole += text.mid(i++, 2);
+        else if (!text[i].isSurrogate())
+            whole += text[i];
+    }
+    return whole;
+}
+
+bool indicatorAt(const QString& text, qsizetype at)
+{
+    return at >= 0 && at + 1 < text.size() && text[at].unicode() == 0xD83C && text[at + 1].unicode() >= 0xDDE6
+        && text[at + 1].unicode() <= 0xDDFF;
+}
+
+// How far a point of the text is from the start and from the end of the character it cuts: a
+// surrogate pair, or a flag's two regional indicators; 0 and 0 where it cuts none.
+std::pair<qsizetype, qsizetype> cutInto(const QString& text, qsizetype at)
+{
+    if (insidePair(text, at))
+        return {1, 1};
+    if (indicatorAt(text, at - 2) && indicatorAt(text, at)) {
+        const std::vector<qsizetype> bounds = characterBounds(text);
+        if (!std::binary_search(bounds.begin(), bounds.end(), at))
+            return {2, 2};
+    }
+    return {0, 0};
+}
+
+// How far a point of the text is from the start (way -1) or the end (way 1) of the character it
+// cuts (a flag's surrogate pair cut is the flag cut); 0 where it cuts none.
+qsizetype wholeFrom(const QString& text, qsizetype at, int way)
+{
+    qsizetype by = 0;
+    for (;;) {
+        const auto [back, on] = cutInto(text, at + way * by);
+        if ((way < 0 ? back : on) == 0)
+            return by;
+        by += way < 0 ? back : on;
+    }
+}
+
+// Whether each character of `put`, read alone, stands whole at `at` of the text.
+bool standsWhole(const QString& text, qsizetype at, const QString& put)
+{
+    const std::vector<qsizetype> bounds = characterBounds(text);
+    const std::vector<qsizetype> own = characterBounds(put);
+    for (size_t i = 1; i < own.size(); ++i) {
+        const auto inside = std::upper_bound(bounds.begin(), bounds.end(), at + own[i - 1]);
+        if (inside != bounds.end() && *inside < at + own[i])
+            return false;
+    }
+    return true;
 }
 
 int count(const QString& text) { return int(characterBounds(text).size()) - 1; }
@@ -58,12 +151,8 @@ public:
         const auto* box = qobject_cast<const QLineEdit*>(parent());
         const bool upper = m_letters == LetterCase::Upper && box && box->isModified();
         const auto cased = [upper](const QString& t) { return upper ? t.toUpper() : t; };
-        if (!upper && count(text) <= m_limit) {
-            m_held = text;
-            return judged;
-        }
         // What went in (typed, pasted or set) lies between what the box held before it and
-        // after it, the cursor at its end; a character cut there by the comparison is in it.
+        // after it, the cursor at its end: held[from, to) gave way to text[start, end).
         qsizetype after = 0;
         while (after < text.size() - pos && after < m_held.size()
                && text[text.size() - 1 - after] == m_held[m_held.size() - 1 - after])
@@ -71,21 +160,38 @@ public:
         qsizetype before = 0;
         while (before < pos && before < m_held.size() - after && text[before] == m_held[before])
             ++before;
-        qsizetype end = text.size() - after;
-        if (insidePair(text, before))
-            --before;
-        if (insidePair(text, end))
-            ++end;
-        const QString head = text.left(before);
-        const QString put = text.mid(before, end - before);
-        const QString tail = text.mid(end);
-        // As much of it as fits whole, counted once its letters are as the box keeps them.
-        const std::vector<qsizetype> bounds = characterBounds(put);
-        for (auto at = bounds.rbegin(); at != bounds.rend(); ++at) {
+        qsizetype from = before, to = m_held.size() - after, start = before, end = text.size() - after;
+        // Qt's cursor stops inside a surrogate pair next to an Indic letter, and its keys take a
+        // flag's regional indicators one at a time: what is put inside a character goes after it,
+        // and what is taken from one (a key, a selection, a cut by the comparison) takes it whole.
+        // A character of the text the comparison cut is part of what went in.
+        if (from == to && wholeFrom(m_held, from, 1) > 0) {
+            from = to = from + wholeFrom(m_held, from, 1);
+        } else {
+            const qsizetype textBack = wholeFrom(text, start, -1);
+            from -= std::max(wholeFrom(m_held, from, -1), textBack);
+            start -= textBack;
+            const qsizetype textOn = wholeFrom(text, end, 1);
+            to += std::max(wholeFrom(m_held, to, 1), textOn);
+            end += textOn;
+        }
+        const QString head = m_held.left(from);
+        const QString tail = m_held.mid(to);
+        const qsizetype cursor = std::clamp<qsizetype>(pos - start, 0, end - start);
+        const QString putBefore = withoutHalves(QStringView(text).mid(start, cursor));
+        const QString put = putBefore + withoutHalves(QStringView(text).mid(start + cursor, end - start - cursor));
+        // As much of it as fits whole and stands whole beside what the box held, each character
+        // counted with the ones beside it once its letters are as the box keeps them; else the box
+        // keeps what it held around it.
+        std::vector<qsizetype> cuts{0};
+        for (const qsizetype at : characterBounds(head + put + tail))
+            if (at > head.size() && at <= head.size() + put.size())
+                cuts.push_back(at - head.size());
+        for (auto at = cuts.rbegin(); at != cuts.rend(); ++at) {
             const QString kept = cased(put.left(*at));
-            if (count(head + kept + tail) <= m_limit) {
+            if (count(head + kept + tail) <= m_limit && standsWhole(head + kept + tail, head.size(), kept)) {
                 text = head + kept + tail;
-                pos = int(head.size() + cased(put.left(std::min<qsizetype>(pos - before, *at))).size());
+                pos = int(head.size() + cased(put.left(std::min<qsizetype>(putBefore.size(), *at))).size());
                 m_held = text;
                 return judged;
             }
@@ -113,6 +219,13 @@ private:
 
 int visibleCharacters(const QString& text) { return count(text); }
 
+QString wholeCharactersWithin(const QString& text, int units)
+{
+    const std::vector<qsizetype> bounds = characterBounds(text);
+    const auto past = std::upper_bound(bounds.begin(), bounds.end(), qsizetype(units));
+    return text.left(*std::prev(past));
+}
+
 void limitCharacters(QLineEdit* box, int characters, LetterCase letters)
 {
     auto* limit = dynamic_cast<CharacterLimit*>(const_cast<QValidator*>(box->validator()));
@@ -120,6 +233,19 @@ void limitCharacters(QLineEdit* box, int characters, LetterCase letters)
         box->setMaxLength(32767);
         limit = new CharacterLimit(box, box->validator());
         box->setValidator(limit);
+        // Qt's cursor stops inside a surrogate pair next to an Indic letter: it goes on to the
+        // pair's end the way it moved, keeping what it selects.
+        QObject::connect(box, &QLineEdit::cursorPositionChanged, limit, [box](int was, int now) {
+            if (!insidePair(box->text(), now))
+                return;
+            const int whole = now > was ? now + 1 : now - 1;
+            if (!box->hasSelectedText()) {
+                box->setCursorPosition(whole);
+                return;
+            }
+            const int anchor = box->selectionStart() == now ? box->selectionEnd() : box->selectionStart();
+            box->setSelection(anchor, whole - anchor);
+        });
     }
     limit->set(characters, letters, box->text());
     // A text already in the box is held to the limit as well.

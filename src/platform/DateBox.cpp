@@ -1,4 +1,6 @@
 #include "platform/DateBox.h"
+#include "platform/CharacterLimit.h"
+#include "platform/ShownAsNothing.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -77,9 +79,11 @@ std::optional<std::array<QString, 3>> sectionsOf(const QString& text)
 
 // The words of a date the box refused, in a window of their own that takes no input, standing
 // where no control of the box's window stands: beside the box or under or over it where the
-// window has room, else outside the window beside it. No click, pointer move or focus hides them
+// window has room (a long quote of the clerk's text told by less of its start for that), else
+// outside the window where they stand nearest the box. No click, pointer move or focus hides them
 // (a tooltip hides at the click that left the box). They follow the box's window, and go when
-// the clerk types in the box, when the box is hidden, or after a while.
+// the clerk types in the box, when the box is hidden, when another refusal's words are shown (two
+// would stand over each other outside the window), or after a while.
 class DateWords : public QLabel {
 public:
     explicit DateWords(QWidget* box)
@@ -98,10 +102,15 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
     }
 
-    void tell(const QString& words)
+    // The words are `quoted` (a text the clerk gave) and `rest`: a long quote is told by its start.
+    void tell(const QString& quoted, const QString& rest)
     {
-        setText(words);
-        adjustSize();
+        // The words of a refusal before, of this box or another, give way to these.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->objectName() == objectName() && dynamic_cast<DateWords*>(w))
+                w->hide();
+        m_quoted = quoted;
+        m_rest = rest;
         if (m_window != m_box->window()) {
             if (m_window)
                 m_window->removeEventFilter(this);
@@ -170,7 +179,30 @@ private:
         return std::nullopt;
     }
 
+    // The words with the quote cut to its first `units` UTF-16 units, between whole characters.
+    void quote(int units)
+    {
+        const QString start = wholeCharactersWithin(m_quoted, units);
+        setText(start + (start.size() < m_quoted.size() ? "..." : "") + m_rest);
+        adjustSize();
+    }
+
     void place()
+    {
+        // A long quote is told by its first 40 units, or by fewer (10 at least) where only those
+        // find room in the window.
+        for (int units = 40; units >= 10; units -= 5) {
+            quote(units);
+            if (placeInWindow())
+                return;
+            if (m_quoted.size() <= units)
+                break;
+        }
+        quote(40);
+        placeBeside();
+    }
+
+    bool placeInWindow()
     {
         const QList<QRect> taken = controls();
         const QRect box(m_box->mapTo(m_window, QPoint(0, 0)), m_box->size());
@@ -180,28 +212,38 @@ private:
                                  roomOnLine(taken, box.left(), box.top() - gap - height())}) {
             if (room) {
                 move(m_window->mapToGlobal(room->topLeft()));
-                return;
+                return true;
             }
         }
-        // No room in the window: beside it, on the box's line, or under or over it.
+        return false;
+    }
+
+    // No room in the window: beside it on the box's line, or under or over it, wherever the words
+    // stand nearest the box.
+    void placeBeside()
+    {
         const QRect frame = m_window->frameGeometry();
         const QRect at(m_box->mapToGlobal(QPoint(0, 0)), m_box->size());
         const QRect screen = m_box->screen()->availableGeometry();
         const int y = at.center().y() - height() / 2;
         const int x = std::clamp(at.left(), screen.left(), std::max(screen.left(), screen.right() - width()));
+        const auto away = [&](QPoint p) {
+            const QRect r(p, size());
+            return std::max({0, r.left() - at.right(), at.left() - r.right()}) + std::max({0, r.top() - at.bottom(), at.top() - r.bottom()});
+        };
+        std::optional<QPoint> nearest;
         for (const QPoint p : {QPoint(frame.right() + 1 + kGap, y), QPoint(frame.left() - kGap - width(), y),
-                               QPoint(x, frame.bottom() + 1 + kGap), QPoint(x, frame.top() - kGap - height())}) {
-            if (screen.contains(QRect(p, size()))) {
-                move(p);
-                return;
-            }
-        }
-        move(x, std::min(at.bottom() + 1, screen.bottom() - height()));
+                               QPoint(x, frame.bottom() + 1 + kGap), QPoint(x, frame.top() - kGap - height())})
+            if (screen.contains(QRect(p, size())) && (!nearest || away(p) < away(*nearest)))
+                nearest = p;
+        move(nearest.value_or(QPoint(x, std::min(at.bottom() + 1, screen.bottom() - height()))));
     }
 
     QWidget* m_box;
     QWidget* m_window = nullptr;
     QTimer m_timer;
+    QString m_quoted;
+    QString m_rest;
 };
 
 DateBox::DateBox(QWidget* parent)
@@ -497,7 +539,9 @@ void DateBox::readPasted(const QString& pasted)
 {
     // A typing under way ends first, as leaving the box ends it.
     finish();
-    const QString text = pasted.simplified();
+    // Read as the clerk sees it: a character shown as nothing (a zero-width space, a direction
+    // mark or override, a byte-order mark) is no part of it.
+    const QString text = withoutDefaultIgnorable(pasted).simplified();
     if (text.isEmpty())
         return;
     const QLineEdit* edit = lineEdit();
@@ -516,11 +560,7 @@ void DateBox::readPasted(const QString& pasted)
     if (!sections) {
         hold(date());
         // A long text is told by its start, cut between whole characters.
-        constexpr int kShownAtMost = 40;
-        QString shown = text.left(kShownAtMost);
-        if (shown.size() < text.size())
-            shown = (shown.back().isHighSurrogate() ? shown.chopped(1) : shown) + "...";
-        tell(QString("%1 is not a date.").arg(shown));
+        tell(text, " is not a date.");
         return;
     }
     begin();
@@ -585,15 +625,17 @@ void DateBox::hold(QDate d)
         lineEdit()->selectAll();
 }
 
-void DateBox::tell(const QString& words)
+void DateBox::tell(const QString& words) { tell({}, words); }
+
+void DateBox::tell(const QString& quoted, const QString& rest)
 {
     // Shown once the event that took the date is over, where the box is still shown.
-    QTimer::singleShot(0, this, [this, words] {
+    QTimer::singleShot(0, this, [this, quoted, rest] {
         if (!isVisible())
             return;
         if (!m_words)
             m_words = new DateWords(this);
-        m_words->tell(words);
+        m_words->tell(quoted, rest);
     });
 }
 

@@ -23,8 +23,10 @@ class DateWords;
 // A date past the box's latest (today, in most) is held at the latest and told; one that is no
 // date (02/30/2026, a year of two digits) or before the box's earliest is told and the box keeps
 // its date. A pasted text (the keys, the text's menu, the middle button) is read as the same
-// text typed. The words stand where they cover no control and stay, however the clerk leaves the
-// box and whatever the clerk clicks, until the clerk types in the box again or a few seconds pass.
+// text typed, without the characters a screen shows as nothing. The words stand near the box
+// where they cover no control and stay, however the clerk leaves the box and whatever the clerk
+// clicks, until the clerk types in the box again, another refusal's words take their place, or a
+// few seconds pass.
 // Only keys, the arrow and its calendar change the date: a press anywhere else in the box (its
 // frame too, which the spin box would read as its up button) is a click into the text.
 class DateBox : public QDateEdit {
@@ -62,6 +64,9 @@ private:
     // date is refused whole, and the box keeps its date.
     void readPasted(const QString& pasted);
     void tell(const QString& words);
+    // Words that begin with a text the clerk gave: a long one is told by its start, cut between
+    // whole characters.
+    void tell(const QString& quoted, const QString& rest);
     // Whether a point of the box is on its arrow (the calendar's, or the spin box's own).
     bool onArrow(QPoint at) const;
     // A press, move or release the box had, handed to its text at the nearest point of it.

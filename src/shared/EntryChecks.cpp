@@ -4,6 +4,7 @@
 #include "components/clsDoctorList.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "platform/ShownAsNothing.h"
 #include "shared/Numbers.h"
 #include "shared/mdlMain.h"
 
@@ -88,26 +89,10 @@ bool allCodePoints(QStringView text, Each each)
     return true;
 }
 
-// Unicode's Default_Ignorable_Code_Point: what a screen shows as nothing (zero-width spaces and
-// joiners, direction marks, fillers, variation selectors, tags, and the places kept for more).
-constexpr struct {
-    char32_t first;
-    char32_t last;
-} kShownAsNothing[] = {
-    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160}, {0x17B4, 0x17B5},
-    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F}, {0x3164, 0x3164},
-    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
-    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
-};
-
+// What a screen shows as nothing: blanks and the default-ignorable characters.
 bool showsNothing(char32_t c)
 {
-    if (QChar::isSpace(c))
-        return true;
-    for (const auto& range : kShownAsNothing)
-        if (c >= range.first && c <= range.last)
-            return true;
-    return false;
+    return QChar::isSpace(c) || platform::isDefaultIgnorable(c);
 }
 }
 

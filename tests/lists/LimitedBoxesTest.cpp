@@ -82,7 +82,9 @@ std::shared_ptr<W> shown(Args&&... args)
 // An emoji, an N with a combining tilde, U+111E1 (which Qt's grapheme tables break in two) and
 // a sharp s (two letters once a box upper-cases it) typed and pasted into each box one short of
 // its limit: the character goes in whole where the box takes it, a second one is left out
-// whole, and the window's search (or the cell the entry grid keeps) takes the text shown.
+// whole, and the window's search (or the cell the entry grid keeps) takes the text shown. In each
+// box that takes letters, Qt's cursor inside a character and flags pasted over a lone regional
+// indicator never leave half a character.
 TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
 {
     platform::setModalHandler("frmItemLookup", [](QDialog&) { return 0; });
@@ -256,6 +258,57 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
             EXPECT_EQ(box.text().toStdString(), pasted.toStdString()) << "pasted";
             EXPECT_FALSE(halfACharacter(box.text()));
         }
+        if (b.takes == Takes::Shown || b.takes == Takes::Digits)
+            continue;
+
+        // Next to a Devanagari letter Qt's cursor stops inside a character beyond U+FFFF and its
+        // Delete takes half of one: a key typed after Right goes in beside the character, Delete
+        // takes it whole.
+        const QString ka = QStringLiteral("\u0915");
+        const QString some(std::max(0, b.limit - 3), QChar('A'));
+        for (const QString& beyond : {QStringLiteral("\U0001F600"), QStringLiteral("\U00011FC0")}) {
+            for (const bool del : {false, true}) {
+                SCOPED_TRACE(std::string(del ? "Delete" : "Right and a key") + " after a Devanagari letter and "
+                             + beyond.toUtf8().toHex().toStdString());
+                box.clear();
+                box.setFocus();
+                QTest::keyClicks(&box, some);
+                typeCharacter(box, ka);
+                typeCharacter(box, beyond);
+                const QString held = box.text();
+                ASSERT_EQ(held.toStdString(), (some + ka + beyond).left(held.size()).toStdString());
+                box.setCursorPosition(int(some.size() + ka.size()));
+                if (del) {
+                    QTest::keyClick(&box, Qt::Key_Delete);
+                } else {
+                    QTest::keyClick(&box, Qt::Key_Right);
+                    typeCharacter(box, "X");
+                }
+                const QString text = box.text();
+                EXPECT_FALSE(halfACharacter(text)) << text.toUtf8().toHex().toStdString();
+                EXPECT_LE(platform::visibleCharacters(text), b.limit);
+                if (del)
+                    EXPECT_EQ(text.toStdString(), held.left(held.indexOf(beyond)).toStdString());
+                else
+                    EXPECT_TRUE(text == held || text == held + "X") << text.toUtf8().toHex().toStdString();
+            }
+        }
+
+        // Flags pasted over a lone regional indicator selected in a full box: as many go in whole
+        // as fit, counted with what stands beside them, where the box takes them.
+        const QString flags = QStringLiteral("\U0001F1F5\U0001F1ED\U0001F1EF\U0001F1F5");
+        const QString full(b.limit - 1, QChar('A'));
+        SCOPED_TRACE("flags pasted over a lone indicator");
+        box.clear();
+        QTest::keyClicks(&box, full);
+        typeCharacter(box, flags.mid(4, 2));
+        ASSERT_EQ(box.text().toStdString(), (full + flags.mid(4, 2)).toStdString());
+        box.setSelection(int(full.size()), 2);
+        QApplication::clipboard()->setText(flags);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        // (The entry grid's editor takes nothing of a paste beyond U+FFFF: the selection gives way
+        // to nothing.)
+        EXPECT_EQ(box.text().toStdString(), (full + (b.takes == Takes::Anything ? flags.left(4) : QString())).toStdString());
     }
 }
 

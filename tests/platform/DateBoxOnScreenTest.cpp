@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,15 +51,19 @@ struct RunningDesk {
         desk.setProcessEnvironment(env);
         desk.start(DALVO_DATE_DESK, {folder.path(), layout});
         EXPECT_TRUE(desk.waitForStarted());
-        for (int i = 0; i < 3; ++i) {
-            const QStringList at = told(desk, "control").split(' ');
-            if (at.size() != 5)
-                break;
-            controls[at[0]] = QRect(at[1].toInt(), at[2].toInt(), at[3].toInt(), at[4].toInt());
+        // Its controls, then "ready".
+        QStringList ready;
+        while (ready.isEmpty() && (desk.canReadLine() || desk.waitForReadyRead(20000))) {
+            while (ready.isEmpty() && desk.canReadLine()) {
+                const QStringList line = QString::fromLocal8Bit(desk.readLine()).chopped(1).split(' ');
+                if (line[0] == "control" && line.size() == 6)
+                    controls[line[1]] = QRect(line[2].toInt(), line[3].toInt(), line[4].toInt(), line[5].toInt());
+                else if (line[0] == "ready")
+                    ready = line.mid(1);
+            }
         }
-        const QStringList ready = told(desk, "ready").split(' ');
         EXPECT_EQ(ready.size(), 3) << desk.readAllStandardError().toStdString();
-        if (controls.size() != 3 || ready.size() != 3)
+        if (controls.size() < 3 || ready.size() != 3)
             return false;
         window = ready[0].toUInt();
         under = QPoint(ready[1].toInt(), ready[2].toInt());
@@ -152,6 +158,66 @@ TEST(DateBoxOnScreen, AMiddleButtonsPasteIsReadAsTheSameTextTyped)
         EXPECT_EQ(told(run.desk, "held").toStdString(), c.held.toStdString());
         const QStringList words = told(run.desk, "words").split(' ');
         EXPECT_EQ(words.mid(words.size() >= 5 ? 4 : 0).join(' ').toStdString(), c.words.toStdString());
+    }
+}
+
+// Where a window has no room for a refusal's words near the box, in the report dialog (two boxes
+// side by side) and the stock card (its period's row between the item's facts and the grid): a
+// text refused in End and a moment later one in Start, and a 200-character text refused in the
+// stock card's From box, pasted by the middle button. Every window of words on the screen reads
+// whole as it renders itself, lies over no control nor over another's words, and stands within
+// reach of its box.
+TEST(DateBoxOnScreen, RefusalsWordsStandApartAndNearTheirBox)
+{
+    const QString longText = QString("ABCDEFGHIJ").repeated(20);
+    const struct {
+        const char* layout;
+        QString selected;
+        QStringList boxes; // pasted into, in turn
+    } cases[] = {
+        {"dialog", "hello", {"dtpEndDate", "dtpStartDate"}},
+        {"dialog", "hello", {"dtpStartDate", "dtpEndDate"}},
+        {"card", longText, {"dtpStartDate"}},
+        {"card", QString(200, 'W'), {"dtpStartDate"}},
+        {"card", "01/01/1700", {"dtpStartDate"}},
+        {"card", "hello", {"dtpEndDate", "dtpStartDate"}},
+    };
+    constexpr int kReach = 100; // pixels between the words and their box, at most, off its line
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + ", pasted into " + c.boxes.join(" then ").toStdString());
+        RunningDesk run;
+        ASSERT_TRUE(run.start(c.layout, c.selected));
+        for (const QString& box : c.boxes) {
+            const QRect at = run.controls[box];
+            run.x.clickOnScreen(at.left() + 12, at.center().y(), 2);
+            QThread::msleep(1000);
+        }
+        const QImage screen = run.x.screenshot();
+        run.desk.write("report\n");
+        QHash<QString, QRect> shown; // the box whose words are shown, and where they are
+        for (const auto& [name, box] : {std::pair{QString("words"), QString("dtpStartDate")}, std::pair{QString("otherwords"), QString("dtpEndDate")}}) {
+            const QStringList words = told(run.desk, name).split(' ');
+            if (words.size() < 5)
+                continue;
+            const QRect at(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt());
+            shown[box] = at;
+            SCOPED_TRACE(box.toStdString() + ": " + words.mid(4).join(' ').toStdString());
+            for (auto control = run.controls.cbegin(); control != run.controls.cend(); ++control)
+                EXPECT_FALSE(at.intersects(*control)) << "the words over " << control.key().toStdString();
+            const QRect own = run.controls[box];
+            const int apart = std::max({0, at.left() - own.right(), own.left() - at.right()})
+                + std::max({0, at.top() - own.bottom(), own.top() - at.bottom()});
+            // Beside the box on its line, or near it.
+            const bool onItsLine = at.top() <= own.bottom() && at.bottom() >= own.top();
+            EXPECT_TRUE(onItsLine || apart <= kReach) << "words at " << at.x() << "," << at.y() << ", box at " << own.x() << "," << own.y();
+            const QImage picture = QImage(run.folder.filePath(name + ".png")).convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(screen.copy(at), picture) << "the words' own picture on the screen";
+        }
+        EXPECT_TRUE(shown.contains(c.boxes.back())) << "the last refusal's words are shown";
+        if (shown.size() == 2)
+            EXPECT_FALSE(shown["dtpStartDate"].intersects(shown["dtpEndDate"])) << "the words over each other";
+        if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
+            screen.save(QDir(shots).filePath(QString("date-words-%1-%2.png").arg(c.layout).arg(&c - cases)));
     }
 }
 

@@ -130,38 +130,24 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
     }
 }
 
-// A text pasted, by the keys or the text's menu, is read as the same text typed: over the whole
-// box a date from its month, over one section that section's digits. What is no date, or a date
-// before the box's earliest, is told and the box keeps its date; one after the latest is held at
-// the latest and told, as typed.
-TEST(DateBox, APastedTextIsReadAsTheSameTextTyped)
+struct PastedCase {
+    Selected selected;
+    QString pasted;
+    QDate held;
+    QString words;
+};
+
+// Each text pasted by the keys and by the text's menu into the box holding 11/20/2026, the part
+// named selected: the date it then holds and shows, and the words told.
+template <class Cases>
+void run(const Cases& cases)
 {
     Desk desk;
     const QDate before(2026, 11, 20);
-    const struct {
-        Selected selected;
-        QString pasted;
-        QDate held;
-        QString words;
-    } cases[] = {
-        {Whole, "10/15/2025", {2025, 10, 15}, ""},
-        {Whole, "10152025", {2025, 10, 15}, ""},
-        {Whole, "1/5", {2026, 1, 5}, ""},
-        {Whole, "02/29/2026", before, "02/29/2026 is not a date."},
-        {Whole, "01/01/1700", before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
-        {Whole, "12/20/2026", latest, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
-        {Whole, "10/15/2025/1", before, "10/15/2025/1 is not a date."},
-        {Whole, "today", before, "today is not a date."},
-        {Whole, "１０/15/2025", before, "１０/15/2025 is not a date."},
-        {Year, "2025", {2025, 11, 20}, ""},
-        {Day, "31", before, "11/31/2026 is not a date."},
-        {Day, "5", {2026, 11, 5}, ""},
-        {Month, "02/28/2025", {2025, 2, 28}, ""},
-    };
     enum Way { Keys, Menu };
     for (const Way way : {Keys, Menu}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(QString("%1 %2").arg(way == Keys ? "pasted" : "the menu's paste", c.pasted).toStdString());
+            SCOPED_TRACE(QString("%1 %2").arg(way == Keys ? "pasted" : "the menu's paste", c.pasted).toUtf8().toHex(' ').toStdString());
             desk.box->setDate(before);
             desk.enter(c.selected);
             QGuiApplication::clipboard()->setText(c.pasted);
@@ -188,6 +174,57 @@ TEST(DateBox, APastedTextIsReadAsTheSameTextTyped)
             EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
         }
     }
+}
+
+// A text pasted, by the keys or the text's menu, is read as the same text typed: over the whole
+// box a date from its month, over one section that section's digits. What is no date, or a date
+// before the box's earliest, is told and the box keeps its date; one after the latest is held at
+// the latest and told, as typed.
+TEST(DateBox, APastedTextIsReadAsTheSameTextTyped)
+{
+    const QDate before(2026, 11, 20);
+    const PastedCase cases[] = {
+        {Whole, "10/15/2025", {2025, 10, 15}, ""},
+        {Whole, "10152025", {2025, 10, 15}, ""},
+        {Whole, "1/5", {2026, 1, 5}, ""},
+        {Whole, "02/29/2026", before, "02/29/2026 is not a date."},
+        {Whole, "01/01/1700", before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
+        {Whole, "12/20/2026", latest, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
+        {Whole, "10/15/2025/1", before, "10/15/2025/1 is not a date."},
+        {Whole, "today", before, "today is not a date."},
+        {Whole, "１０/15/2025", before, "１０/15/2025 is not a date."},
+        {Year, "2025", {2025, 11, 20}, ""},
+        {Day, "31", before, "11/31/2026 is not a date."},
+        {Day, "5", {2026, 11, 5}, ""},
+        {Month, "02/28/2025", {2025, 2, 28}, ""},
+    };
+    run(cases);
+}
+
+// A long text refused is told by its start cut between whole characters: a flag, an accent or an
+// emoji across its 40th unit is quoted whole or not at all. Characters a screen shows as nothing
+// (a zero-width space, a direction mark or override, a byte-order mark) are no part of a date.
+TEST(DateBox, APastedTextIsReadAsTheClerkSeesIt)
+{
+    const QDate before(2026, 11, 20);
+    const QString a39(39, 'A'), rest(17, 'B');
+    const QString flag = QStringLiteral("\U0001F1F5\U0001F1ED"), emoji = QStringLiteral("\U0001F600");
+    const QString refused = " is not a date.";
+    std::vector<PastedCase> cases = {
+        {Whole, a39 + flag + rest, before, a39 + "..." + refused},
+        {Whole, a39 + "E\u0301" + rest, before, a39 + "..." + refused},
+        {Whole, a39 + emoji + rest, before, a39 + "..." + refused},
+        {Whole, a39.left(36) + flag + rest, before, a39.left(36) + flag + "..." + refused},
+        {Whole, a39.left(38) + "E\u0301" + rest, before, a39.left(38) + "E\u0301..." + refused},
+        {Whole, "02/29/2026\u200B", before, "02/29/2026" + refused},
+        {Whole, "\u202Ehello", before, "hello" + refused},
+    };
+    for (const char16_t invisible : {u'\u200B', u'\u200F', u'\u202E', u'\uFEFF'}) {
+        cases.push_back({Whole, QChar(invisible) + QString("10/15/2025"), {2025, 10, 15}, ""});
+        cases.push_back({Whole, QString("10/15/2025") + QChar(invisible), {2025, 10, 15}, ""});
+        cases.push_back({Whole, QString("10/15") + QChar(invisible) + "/2025", {2025, 10, 15}, ""});
+    }
+    run(cases);
 }
 
 // The words of a refused date stay when the clerk leaves the box by Tab or a click, or steps
