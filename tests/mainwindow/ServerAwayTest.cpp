@@ -596,7 +596,7 @@ TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWork
 
 // A search that fails, at the server or by finding nobody, leaves no row of the search before
 // it to pick: the cash patient list's and the employee list's as the clerk types, the slip
-// verification's by a slip, the posted lists' by a patient's number.
+// verification's by a slip, the posted lists' and the oxygen profile's by a patient's number.
 TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
 {
     testsupport::openDemoDesk(conn());
@@ -605,7 +605,8 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
     std::unique_ptr<frmPatientList> patientList;
     std::unique_ptr<frmEmployeeList> employees;
     std::unique_ptr<frmListPosted> slipList;
-    std::unique_ptr<frmListPosted> posted[2]; // in-patient, out-patient
+    std::unique_ptr<frmListPosted> posted[2]; // out-patient, in-patient
+    std::unique_ptr<frmListPostedOxygen> oxygenProfile;
     // An unknown visit goes to the previous-visit picker, which finds nobody and is closed.
     platform::setModalHandler("Drummage::frmOPDListPrevious", [](QDialog&) { return 0; });
     // A list searched as the clerk types: told, if at all, once the typing pauses.
@@ -614,7 +615,7 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
         typingPauses();
     };
     // The lines and the patient's fields a posted list shows.
-    const auto postedRows = [](frmListPosted& list) {
+    const auto postedRows = [](auto& list) {
         QStringList r;
         for (int i = 1; i < list.flexMSHList->Rows(); ++i)
             r << list.flexMSHList->TextMatrix(i, 1);
@@ -626,14 +627,14 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
     };
     // The patient's number typed and Find. An admission number not found or stopped at the
     // server stays in the box as typed; the out-patient's picker closed empties it.
+    const auto find = [](auto& list, const QString& typed, bool keptAsTyped) {
+        list.txtFind->setText(typed);
+        list.cmdFind->click();
+        if (keptAsTyped)
+            EXPECT_EQ(list.txtFind->text().trimmed(), typed);
+    };
     const auto postedFind = [&](int inPatient) {
-        return [&, inPatient](const QString& typed) {
-            frmListPosted& list = *posted[inPatient];
-            list.txtFind->setText(typed);
-            list.cmdFind->click();
-            if (inPatient)
-                EXPECT_EQ(list.txtFind->text().trimmed(), typed);
-        };
+        return [&, inPatient](const QString& typed) { find(*posted[inPatient], typed, inPatient); };
     };
     const struct {
         const char* window;
@@ -675,6 +676,8 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
         {"the in-patient posted list", postedFind(1), [&] { return postedRows(*posted[1]); }, "26001201", "99999999",
          {"Patient number not found!"}},
         {"the out-patient posted list", postedFind(0), [&] { return postedRows(*posted[0]); }, "454B", "NOSUCH", {}},
+        {"the oxygen profile", [&](const QString& typed) { find(*oxygenProfile, typed, true); },
+         [&] { return postedRows(*oxygenProfile); }, "26001201", "26009999", {"Patient number not found!"}},
     };
     for (const auto& c : cases)
         for (const bool atTheServer : {true, false}) {
@@ -686,6 +689,7 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
             employees = std::make_unique<frmEmployeeList>();
             posted[0] = std::make_unique<frmListPosted>(lists::outPatientList());
             posted[1] = std::make_unique<frmListPosted>(lists::inPatientList());
+            oxygenProfile = std::make_unique<frmListPostedOxygen>(true);
             prompts->shown.clear();
             c.search(c.finds);
             ASSERT_FALSE(c.rows().isEmpty());
