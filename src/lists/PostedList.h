@@ -46,7 +46,7 @@ public:
     bool patientInPatient = true;
 
     // The empty list with its headers; ClearAll also empties the box and the header. A find that
-    // lists no patient leaves the list and the header empty, the box as the clerk typed it.
+    // lists no patient leaves the list and the header empty (a number not found stays in the box).
     void ClearGridList();
     void ClearAll();
 
