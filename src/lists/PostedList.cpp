@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "shared/StockCard.h"
 #include "shared/mdlMain.h"
+#include <QScopeGuard>
 #include <cmath>
 
 namespace lists {
@@ -120,6 +121,11 @@ void PostedList::ClearGridList()
 void PostedList::ClearAll()
 {
     box.clear();
+    forgetPatient();
+}
+
+void PostedList::forgetPatient()
+{
     m_listedId.clear();
     for (QString& f : fields)
         f.clear();
@@ -128,6 +134,9 @@ void PostedList::ClearAll()
 
 PostedList::Found PostedList::find(const QString& boxText, bool searchPrevious)
 {
+    // A find that lists no patient (the picker closed, the server away) leaves no line or field
+    // of the patient before to reprint.
+    auto forgotten = qScopeGuard([this] { forgetPatient(); });
     QString text = boxText;
     if (m_kind->inPatient) {
         // Only MOVREL's clerks may look among earlier admissions; the picker's own filter
@@ -141,7 +150,10 @@ PostedList::Found PostedList::find(const QString& boxText, bool searchPrevious)
     box = text;
     if (text.trimmed().isEmpty())
         return Found::Nothing;
-    return show(text, m_kind->inPatient);
+    const Found found = show(text, m_kind->inPatient);
+    if (found == Found::Listed)
+        forgotten.dismiss();
+    return found;
 }
 
 PostedList::Found PostedList::show(const QString& id, bool inPatient)
@@ -149,6 +161,9 @@ PostedList::Found PostedList::show(const QString& id, bool inPatient)
     const QString trimmed = id.trimmed();
     if (trimmed.isEmpty())
         return Found::Nothing;
+    // The patient before is gone before this one is looked for: nothing of theirs stands behind
+    // "Patient number not found!" or an outage, nor after it.
+    forgetPatient();
     const bool found = inPatient ? mdlMain::PatientComponent->LoadInfo(trimmed)
                                  : mdlMain::OutPatientComponent->Search(trimmed);
     if (!found) {

@@ -45,7 +45,8 @@ public:
     // The kind of the patient shown (the slip verification decides it by the id).
     bool patientInPatient = true;
 
-    // The empty list with its headers; ClearAll also empties the box and the header.
+    // The empty list with its headers; ClearAll also empties the box and the header. A find that
+    // lists no patient leaves the list and the header empty (a number not found stays in the box).
     void ClearGridList();
     void ClearAll();
 
@@ -83,12 +84,14 @@ public:
     int rowOfSlip(const QString& slipNumber) const;
 
 private:
+    // The header, the lines and the listed id emptied; the box kept.
+    void forgetPatient();
     void fillHeader(bool inPatient);
     void listLines(const QString& id);
 
     platform::FlexGrid& m_grid;
     const ListKind* m_kind;
-    // The patient whose lines are listed: a later refused find leaves them on screen.
+    // The patient whose lines are listed.
     QString m_listedId;
     db::Recordset m_rows;
 };

@@ -149,6 +149,11 @@ void frmListPosted::showHeader()
 {
     const QSignalBlocker quiet(txtFind);
     txtFind->setText(m_list->box);
+    showFields();
+}
+
+void frmListPosted::showFields()
+{
     for (int i = 0; i < 5; ++i)
         lblPatInfo[i]->setText(m_list->fields[i]);
 }
@@ -157,6 +162,9 @@ void frmListPosted::cmdFind_Click()
 {
     const lists::ListKind& kind = m_list->kind();
     const bool searchPrevious = chkAllPatients && chkAllPatients->isChecked();
+    // A number not found, or stopped at the server, stays in the box as typed; the fields show
+    // what the find left, no field of the patient before.
+    const auto fieldsShown = qScopeGuard([this] { showFields(); });
     const lists::PostedList::Found found =
         kind.slipBox ? m_list->findTyped(txtFind->text()) : m_list->find(txtFind->text(), searchPrevious);
     if (found == lists::PostedList::Found::NotFound)

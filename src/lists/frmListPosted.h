@@ -46,7 +46,9 @@ public:
 
 private:
     void Form_Load();
+    // The box and the patient's fields as the list holds them; the fields alone.
     void showHeader();
+    void showFields();
     void printReport(short report);
     std::unique_ptr<lists::PostedList> m_list;
 };

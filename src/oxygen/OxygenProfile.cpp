@@ -14,6 +14,7 @@
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -90,6 +91,11 @@ void OxygenProfile::ClearGridList()
 void OxygenProfile::ClearAll()
 {
     box.clear();
+    forgetPatient();
+}
+
+void OxygenProfile::forgetPatient()
+{
     for (QString& f : fields)
         f.clear();
     ClearGridList();
@@ -102,15 +108,19 @@ OxygenProfile::Found OxygenProfile::find(const QString& boxText)
                          platform::BoxIcon::Information, platform::BoxButtons::Ok, "MESSAGE");
         return Found::Nothing;
     }
+    // A find that lists no patient (the picker closed, the patient not found, the server away)
+    // leaves no record or field of the patient before; the box holds what was looked for.
+    auto forgotten = qScopeGuard([this] { forgetPatient(); });
     QString text = boxText;
-    if (findOpensPicker(text)) {
+    if (findOpensPicker(text))
         text = m_inPatient ? mdlMain::AdmissionListComponent->ShowList(text.trimmed())
                            : mdlMain::PreviousVisitListComponent->ShowList(text.trimmed());
-        box = text;
-    }
+    box = text;
     const QString id = text.trimmed();
     if (id.isEmpty())
         return Found::Nothing;
+    // Nothing of the patient before stands behind the message or an outage.
+    forgetPatient();
     const bool found = m_inPatient ? mdlMain::PatientComponent->LoadInfo(id) : mdlMain::OutPatientComponent->Search(id);
     if (!found) {
         mdlMain::InfoBox("Patient number not found!");
@@ -121,6 +131,7 @@ OxygenProfile::Found OxygenProfile::find(const QString& boxText)
     ClearAll();
     fillHeader();
     listRecords();
+    forgotten.dismiss();
     return Found::Listed;
 }
 

@@ -51,6 +51,8 @@ public:
     std::function<void()> focusFindBox;
 
 private:
+    // The header and the records emptied; the box kept.
+    void forgetPatient();
     void fillHeader();
     void listRecords();
     void showReport(short report, const QString& slip);

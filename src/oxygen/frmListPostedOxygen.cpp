@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 using platform::twipsRect;
 
@@ -121,6 +122,11 @@ void frmListPostedOxygen::showHeader()
 {
     const QSignalBlocker quiet(txtFind);
     txtFind->setText(m_profile->box);
+    showFields();
+}
+
+void frmListPostedOxygen::showFields()
+{
     for (int i = 0; i < 5; ++i)
         lblPatInfo[i]->setText(m_profile->fields[i]);
 }
@@ -134,6 +140,12 @@ void frmListPostedOxygen::followRow()
 
 void frmListPostedOxygen::cmdFind_Click()
 {
+    // A number not found, or stopped at the server, stays in the box as typed; the fields and
+    // the buttons show what the find left, nothing of the patient before.
+    auto leftShown = qScopeGuard([this] {
+        showFields();
+        followRow();
+    });
     const oxygen::OxygenProfile::Found found = m_profile->find(txtFind->text());
     if (found == oxygen::OxygenProfile::Found::Nothing) {
         showHeader();
@@ -141,6 +153,7 @@ void frmListPostedOxygen::cmdFind_Click()
     }
     if (found == oxygen::OxygenProfile::Found::NotFound)
         return;
+    leftShown.dismiss();
     flexMSHList->setUpdatesEnabled(false);
     showHeader();
     cmdFind->setEnabled(false);

@@ -43,7 +43,9 @@ public:
 
 private:
     void Form_Load();
+    // The box and the patient's fields as the profile holds them; the fields alone.
     void showHeader();
+    void showFields();
     // "&Cancel Transation" and "&Reprint" follow the current row.
     void followRow();
     std::unique_ptr<oxygen::OxygenProfile> m_profile;

@@ -123,11 +123,8 @@ void frmEmployeeList::Show()
 
 void frmEmployeeList::LoadEmployee(const QString& text)
 {
-    const db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_CompanySearchEmp", {text});
-    // A search that finds nobody leaves the list as it was.
-    if (rs.isEmpty())
-        return;
-    m_rows->setRecordset(rs);
+    // A search that finds nobody lists nobody: no employee of the search before is left to register.
+    m_rows->setRecordset(db::openProcedure(mdlMain::conn(), "Pharma_CompanySearchEmp", {text}));
     m_rows->setHeaders({"HospNum", "LastName", "FirstName", "MiddleName", "Account #"});
     flexMSHList->resizeColumnsToContents();
     flexMSHList->setCurrentIndex(m_rows->index(0, 0));

@@ -108,18 +108,26 @@ TEST_F(PostedListTest, AnEmptyListKeepsItsKindsHeadersAndWidths)
     list.reprint(); // nothing to print again
 }
 
-TEST_F(PostedListTest, AnUnknownPatientLeavesTheListOnScreen)
+TEST_F(PostedListTest, AnUnknownPatientLeavesNoLineOfThePatientBefore)
 {
     PostedList list(grid, lists::inPatientList());
     ASSERT_EQ(list.find("26001201"), Found::Listed);
-    const QStringList before = rows();
     bool focused = false;
-    list.focusPatientBox = [&] { focused = true; };
+    QStringList shownAtTheMessage; // the focus comes back right after the message
+    list.focusPatientBox = [&] {
+        focused = true;
+        shownAtTheMessage = rows();
+    };
     EXPECT_EQ(list.find("99999999"), Found::NotFound);
     EXPECT_EQ(prompts->texts(), QStringList{"Patient number not found!"});
     EXPECT_TRUE(focused);
-    EXPECT_EQ(list.fields[0], " 000451");
-    EXPECT_EQ(rows(), before);
+    // Nothing of the patient before is left to reprint, also behind the message.
+    EXPECT_EQ(QStringList(std::begin(list.fields), std::end(list.fields)).join("").toStdString(), "");
+    EXPECT_EQ(rows(), QStringList{" "});
+    EXPECT_EQ(shownAtTheMessage, QStringList{" "});
+    list.reprint();
+    EXPECT_EQ(list.reprintOfCurrentRow().document, lists::Document::None);
+    ASSERT_EQ(list.find("26001201"), Found::Listed);
 
     // A text that is no number goes to the admission picker; a cancelled picker stops quietly.
     QString searched;
@@ -130,6 +138,8 @@ TEST_F(PostedListTest, AnUnknownPatientLeavesTheListOnScreen)
     EXPECT_EQ(list.find("DELA"), Found::Nothing);
     EXPECT_EQ(searched, "DELA");
     EXPECT_EQ(list.box, "");
+    EXPECT_EQ(list.fields[0], "");
+    EXPECT_EQ(rows(), QStringList{" "});
 }
 
 TEST_F(PostedListTest, OnlyMovrelsClerksMayPickAnEarlierAdmission)

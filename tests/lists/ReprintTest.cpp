@@ -318,13 +318,19 @@ TEST_F(ReprintTest, AListReprintsForTheListedPatient)
     platform::FlexGrid grid;
     PostedList list(grid, inPatientList());
     ASSERT_EQ(list.find("26001201"), PostedList::Found::Listed);
-    // A refused find leaves the list on screen; its lines still belong to the listed patient.
-    EXPECT_EQ(list.find("99999999"), PostedList::Found::NotFound);
+    // Another number in the box, not yet found: the lines still belong to the listed patient.
+    list.box = "99999999";
     grid.setRow(1);
     EXPECT_EQ(list.reprintOfCurrentRow().idNum, "26001201");
     list.reprint();
     ASSERT_EQ(reportengine::printJobs().size(), 1);
     EXPECT_EQ(reportengine::printJobs()[0].reportFile, "ChargeSlip.rpt");
+    // A refused find leaves no line of that patient to reprint.
+    EXPECT_EQ(list.find("99999999"), PostedList::Found::NotFound);
+    grid.setRow(1);
+    EXPECT_EQ(list.reprintOfCurrentRow().document, lists::Document::None);
+    list.reprint();
+    EXPECT_EQ(reportengine::printJobs().size(), 1);
 }
 
 } // namespace

@@ -595,13 +595,47 @@ TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWork
 }
 
 // A search that fails, at the server or by finding nobody, leaves no row of the search before
-// it to pick: the cash patient list's as the clerk types, the slip verification's by a slip.
+// it to pick: the cash patient list's and the employee list's as the clerk types, the slip
+// verification's by a slip, the posted lists' and the oxygen profile's by a patient's number.
 TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
 {
     testsupport::openDemoDesk(conn());
+    testsupport::connectOxygenDesk();
     conn().setReconnectTries(1, 10);
     std::unique_ptr<frmPatientList> patientList;
+    std::unique_ptr<frmEmployeeList> employees;
     std::unique_ptr<frmListPosted> slipList;
+    std::unique_ptr<frmListPosted> posted[2]; // out-patient, in-patient
+    std::unique_ptr<frmListPostedOxygen> oxygenProfile;
+    // An unknown visit goes to the previous-visit picker, which finds nobody and is closed.
+    platform::setModalHandler("Drummage::frmOPDListPrevious", [](QDialog&) { return 0; });
+    // A list searched as the clerk types: told, if at all, once the typing pauses.
+    const auto typeInto = [&](QLineEdit* box, const QString& typed) {
+        box->setText(typed);
+        typingPauses();
+    };
+    // The lines and the patient's fields a posted list shows.
+    const auto postedRows = [](auto& list) {
+        QStringList r;
+        for (int i = 1; i < list.flexMSHList->Rows(); ++i)
+            r << list.flexMSHList->TextMatrix(i, 1);
+        r.removeAll(QString());
+        for (QLabel* l : list.lblPatInfo)
+            if (!l->text().isEmpty())
+                r << l->text();
+        return r;
+    };
+    // The patient's number typed and Find. An admission number not found or stopped at the
+    // server stays in the box as typed; the out-patient's picker closed empties it.
+    const auto find = [](auto& list, const QString& typed, bool keptAsTyped) {
+        list.txtFind->setText(typed);
+        list.cmdFind->click();
+        if (keptAsTyped)
+            EXPECT_EQ(list.txtFind->text().trimmed(), typed);
+    };
+    const auto postedFind = [&](int inPatient) {
+        return [&, inPatient](const QString& typed) { find(*posted[inPatient], typed, inPatient); };
+    };
     const struct {
         const char* window;
         std::function<void(const QString& typed)> search;
@@ -610,10 +644,7 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
         QStringList nothingTold;
     } cases[] = {
         {"the cash patient list",
-         [&](const QString& typed) {
-             patientList->txtSearch->setText(typed);
-             typingPauses();
-         },
+         [&](const QString& typed) { typeInto(patientList->txtSearch, typed); },
          [&] {
              QStringList r;
              for (int i = 1; i < patientList->flexMSHList->Rows(); ++i)
@@ -627,18 +658,26 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
              QTest::keyClick(slipList->txtChargeSlip, Qt::Key_Return);
          },
          [&] {
-             QStringList r;
-             for (int i = 1; i < slipList->flexMSHList->Rows(); ++i)
-                 r << slipList->flexMSHList->TextMatrix(i, 1);
-             r.removeAll(QString());
-             for (QLabel* l : slipList->lblPatInfo)
-                 if (!l->text().isEmpty())
-                     r << l->text();
+             QStringList r = postedRows(*slipList);
              if (!slipList->txtFind->text().trimmed().isEmpty())
                  r << slipList->txtFind->text();
              return r;
          },
          "108", "NOSUCH", {"Slip # not found!"}},
+        {"the employee list",
+         [&](const QString& typed) { typeInto(employees->txtSearch, typed); },
+         [&] {
+             QStringList r;
+             for (int i = 0; i < employees->flexMSHList->model()->rowCount(); ++i)
+                 r << employees->flexMSHList->model()->index(i, 0).data().toString();
+             return r;
+         },
+         "REYES", "ZZZ", {}},
+        {"the in-patient posted list", postedFind(1), [&] { return postedRows(*posted[1]); }, "26001201", "99999999",
+         {"Patient number not found!"}},
+        {"the out-patient posted list", postedFind(0), [&] { return postedRows(*posted[0]); }, "454B", "NOSUCH", {}},
+        {"the oxygen profile", [&](const QString& typed) { find(*oxygenProfile, typed, true); },
+         [&] { return postedRows(*oxygenProfile); }, "26001201", "26009999", {"Patient number not found!"}},
     };
     for (const auto& c : cases)
         for (const bool atTheServer : {true, false}) {
@@ -647,6 +686,10 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
             patientList->ListOption = 3;
             patientList->chkAuto->setChecked(true);
             slipList = std::make_unique<frmListPosted>(lists::slipVerification());
+            employees = std::make_unique<frmEmployeeList>();
+            posted[0] = std::make_unique<frmListPosted>(lists::outPatientList());
+            posted[1] = std::make_unique<frmListPosted>(lists::inPatientList());
+            oxygenProfile = std::make_unique<frmListPostedOxygen>(true);
             prompts->shown.clear();
             c.search(c.finds);
             ASSERT_FALSE(c.rows().isEmpty());

@@ -104,10 +104,18 @@ TEST_F(OxygenProfileTest, FindsThroughThePickerOrRefuses)
     EXPECT_FALSE(profile.hasRecords());
     EXPECT_FALSE(profile.CanCancelRow());
 
+    // A patient not found leaves no record or field of the patient before to reprint, cancel or
+    // print all: the box holds the number typed.
+    ASSERT_EQ(profile.find("26001201"), Found::Listed);
+    ASSERT_TRUE(profile.CanCancelRow());
     EXPECT_EQ(profile.find("26009999"), Found::NotFound);
     EXPECT_EQ(prompts->last().text, "Patient number not found!");
     EXPECT_EQ(prompts->last().title, "Dalvo Vuzerevoze");
-    EXPECT_EQ(profile.box, " 26001202"); // what was shown stays
+    EXPECT_EQ(profile.box, "26009999");
+    EXPECT_EQ(QStringList(std::begin(profile.fields), std::end(profile.fields)).join("").toStdString(), "");
+    EXPECT_EQ(rows().join("|").trimmed().toStdString(), "");
+    EXPECT_FALSE(profile.hasRecords());
+    EXPECT_FALSE(profile.CanCancelRow());
 
     oxygen::OxygenProfile visits(grid, false);
     platform::setModalHandler("Drummage::frmOPDListPrevious", [&](QDialog& d) {

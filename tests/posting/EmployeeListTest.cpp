@@ -67,13 +67,16 @@ TEST_F(EmployeeList, SearchesAsTypedAnApostropheIncluded)
         EXPECT_EQ(l.windowTitle(), "Employee List");
         EXPECT_EQ(l.txtSearch->text(), "O'");
         EXPECT_EQ(shown(l), QStringList{"000901 O'NEIL E001"});
-        // Typing upper-cases and reloads at each character; a text that finds nobody keeps the rows.
+        // Typing upper-cases and reloads at each character; a text that finds nobody lists
+        // nobody, so no employee of the text before is left to register.
         l.txtSearch->clear();
         l.txtSearch->setFocus();
         drive::type("on");
         EXPECT_EQ(l.txtSearch->text(), "ON");
         EXPECT_EQ(shown(l), QStringList{"000902 ONG E001"});
         drive::type("x");
+        EXPECT_EQ(shown(l), QStringList{});
+        drive::key(Qt::Key_Backspace);
         EXPECT_EQ(shown(l), QStringList{"000902 ONG E001"});
         l.cmdCancel->click();
     });
