@@ -43,7 +43,6 @@ frmPostedDrugs::frmPostedDrugs(QWidget* parent)
         top += 320;
     }
     lblDrugName[3]->setFont(QFont("Segoe UI", 9, QFont::Bold));
-    lblDrugName[3]->setText("0");
     auto* dates = new QGroupBox("Cut-off dates", this);
     dates->setGeometry(twipsRect(120, 1900, 6300, 750));
     dpStart = new platform::DateBox(dates);
@@ -60,7 +59,7 @@ frmPostedDrugs::frmPostedDrugs(QWidget* parent)
 
     // Form_Load: Generate waits for an item; both dates the server's today and never later
     // (without the server the window does not open).
-    cmdGenerate->setEnabled(false);
+    showNoDrug();
     const QDate today = mdlMain::conn().serverNow().date();
     for (QDateEdit* d : {dpStart, dpEnd}) {
         d->setDate(today);
@@ -81,6 +80,9 @@ void frmPostedDrugs::cmdFind_Click()
 {
     Selvak::DrugItem& drug = mdlMain::DrugComponent->Drug;
     QString code = txtFind->text().trimmed();
+    // A find that fails, at the server too, shows nothing of the drug before and Generate waits
+    // for a drug found: the report is of the code in the box.
+    showNoDrug();
     bool found = drug.SearchDrug(code, mdlMain::RuzoderoduLocationID);
     if (!found) {
         if (numbers::isRegionalNumber(code)) {
@@ -105,6 +107,14 @@ void frmPostedDrugs::cmdFind_Click()
     lblDrugName[3]->setText(numbers::plain(drug.Invent.StockOnHand));
     cmdGenerate->setEnabled(true);
     cmdGenerate->setFocus();
+}
+
+void frmPostedDrugs::showNoDrug()
+{
+    for (int i : {0, 1})
+        lblDrugName[i]->clear();
+    lblDrugName[3]->setText("0");
+    cmdGenerate->setEnabled(false);
 }
 
 void frmPostedDrugs::cmdGenerate_Click()

@@ -23,4 +23,8 @@ public:
 
     void cmdFind_Click();
     void cmdGenerate_Click();
+
+private:
+    // The item fields as the window opens ("0" on hand), and Generate off.
+    void showNoDrug();
 };

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "shared/TypedSearch.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -47,6 +48,8 @@ const QStringList kHeaders{"#", "Employee Code", "Name"};
 
 frmUserSetting::frmUserSetting(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_search(new TypedSearch(
+          this, [this](const QString& text) { LoadEmployee(text.trimmed()); }, [this] { blankList(); }))
 {
     setObjectName("frmUserSetting");
     setWindowTitle("User Setting");
@@ -96,7 +99,15 @@ frmUserSetting::frmUserSetting(QWidget* parent)
     cmdSave->setEnabled(false);
 
     connect(txtSearch, &QLineEdit::textChanged, this, &frmUserSetting::txtSearch_Change);
-    connect(txtSearch, &QLineEdit::returnPressed, this, &frmUserSetting::txtSearch_Change);
+    // Enter searches again, one the server stopped too.
+    connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
+        platform::handlerGuard("frmUserSetting", "txtSearch_KeyPress", [&](platform::Line& line) {
+            line = 100;
+            m_search->asked(txtSearch->text());
+        });
+    });
+    // Nothing is told over a window already closed.
+    connect(this, &QDialog::finished, m_search, &TypedSearch::cancel);
     connect(grdList, &QTableWidget::cellClicked, this, &frmUserSetting::grdList_Click);
     connect(chkSelectAll, &QCheckBox::toggled, this, &frmUserSetting::chkSelectAll_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmUserSetting::cmdSave_Click);
@@ -117,18 +128,28 @@ void frmUserSetting::LoadEmployee(const QString& searchText)
 {
     db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_SearchEmployee", {searchText});
     if (rs.eof()) {
-        // The rows stay, blank, under a fresh header.
-        for (int r = 0; r < grdList->Rows(); ++r)
-            for (int c = 0; c < grdList->Cols(); ++c)
-                grdList->setTextMatrix(r, c, QString());
-    } else {
-        grdList->setRows(rs.recordCount() + 1);
-        for (int i = 1; !rs.eof(); rs.moveNext(), ++i) {
-            grdList->setTextMatrix(i, 1, rs.text("Employee Code"));
-            grdList->setTextMatrix(i, 2, rs.text("Name"));
-        }
-        grdList->setRow(1);
+        blankList();
+        return;
     }
+    grdList->setRows(rs.recordCount() + 1);
+    for (int i = 1; !rs.eof(); rs.moveNext(), ++i) {
+        grdList->setTextMatrix(i, 1, rs.text("Employee Code"));
+        grdList->setTextMatrix(i, 2, rs.text("Name"));
+    }
+    grdList->setRow(1);
+    setHeader();
+}
+
+void frmUserSetting::blankList()
+{
+    for (int r = 0; r < grdList->Rows(); ++r)
+        for (int c = 0; c < grdList->Cols(); ++c)
+            grdList->setTextMatrix(r, c, QString());
+    setHeader();
+}
+
+void frmUserSetting::setHeader()
+{
     for (int c = 0; c < 3; ++c)
         grdList->setTextMatrix(0, c, kHeaders[c]);
     grdList->setColWidth(0, 300);
@@ -158,7 +179,7 @@ void frmUserSetting::txtSearch_Change()
 {
     platform::handlerGuard("frmUserSetting", "txtSearch_Change", [&](platform::Line& line) {
         line = 100;
-        LoadEmployee(txtSearch->text().trimmed());
+        m_search->typed(txtSearch->text());
     });
 }
 

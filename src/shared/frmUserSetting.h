@@ -5,6 +5,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class TypedSearch;
 namespace platform { class FlexGrid; }
 
 // "User Setting": lists the employees, shows the rights of the one chosen and saves them to
@@ -14,7 +15,7 @@ class frmUserSetting : public QDialog {
 public:
     explicit frmUserSetting(QWidget* parent = nullptr);
 
-    // Fills the employee list from a search text.
+    // Fills the employee list from a search text; a failure is let out.
     void LoadEmployee(const QString& searchText);
     // Sets the boxes from an employee's row; that employee is the one Save writes to.
     void LoadUserRights(const QString& employeeCode);
@@ -39,5 +40,10 @@ public slots:
 
 private:
     void setRightsBoxes(const UserRights& rights);
+    // The rows stay, blank, under a fresh header.
+    void blankList();
+    void setHeader();
     QString m_loadedEmployee;
+    // As the clerk types; a search the server stopped runs again at Enter.
+    TypedSearch* m_search;
 };

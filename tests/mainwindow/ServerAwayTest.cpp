@@ -4,6 +4,7 @@
 #include "cash/frmPatientList.h"
 #include "db/Connection.h"
 #include "lists/frmListPosted.h"
+#include "lists/frmPostedDrugs.h"
 #include "lists/frmStockCard.h"
 #include "oxygen/frmListPostedOxygen.h"
 #include "oxygen/frmOxygenEntry.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/MainCommands.h"
 #include "platform/ModalDisplay.h"
 #include "printing/frmView.h"
+#include "shared/frmUserSetting.h"
 #include "posting/Driving.h"
 #include "support/DemoDesk.h"
 #include "support/PrivateServer.h"
@@ -453,6 +455,29 @@ TEST_F(LookUpsServerAway, TheCashPatientListsSearchTellsTheOutageAsEveryLookUpDo
 
 } // namespace
 
+// The employee codes the rights editor lists; a search that finds nobody leaves its rows blank.
+static QStringList listedEmployees(const frmUserSetting& w)
+{
+    QStringList codes;
+    for (int r = 1; r < w.grdList->Rows(); ++r)
+        if (!w.grdList->TextMatrix(r, 1).isEmpty())
+            codes << w.grdList->TextMatrix(r, 1);
+    return codes;
+}
+
+// What the supply consumption window shows of a drug found, Generate with it; "0" on hand is the
+// window's own before any find.
+static QStringList shownDrug(const frmPostedDrugs& w)
+{
+    QStringList shown;
+    for (int i : {0, 1, 3})
+        if (!w.lblDrugName[i]->text().isEmpty() && !(i == 3 && w.lblDrugName[i]->text() == "0"))
+            shown << w.lblDrugName[i]->text();
+    if (w.cmdGenerate->isEnabled())
+        shown << "Generate";
+    return shown;
+}
+
 // A command of a window that reads the server, pressed with the server away and again once it
 // is back.
 struct PressedCommand {
@@ -510,6 +535,21 @@ TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWork
     auto oxygen = std::make_shared<frmOxygenEntry>(false);
     frmStockCard* stockCard = nullptr;
     auto employees = std::make_shared<frmEmployeeList>();
+    auto userSetting = std::make_shared<frmUserSetting>();
+    auto postedDrugs = std::make_shared<frmPostedDrugs>();
+    // A name typed in a list searched as the clerk types, each letter a key: nothing comes
+    // between them, and the outage is told once the typing pauses. The next press is Enter.
+    const auto typeName = [&](QLineEdit* box, const char* name) {
+        return [&, box, name](bool again) {
+            if (again) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            QTest::keyClicks(box, name);
+            EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
+            typingPauses();
+        };
+    };
     const PressedCommand commands[] = {
         postedList(lists::inPatientList(), "26001201"),
         postedList(lists::outPatientList(), "454B"),
@@ -551,22 +591,35 @@ TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWork
              check();
              employees->reject();
          },
-         [&](bool again) {
-             if (again) {
-                 QTest::keyClick(employees->txtSearch, Qt::Key_Return);
-                 return;
-             }
-             // Each letter a key, as the clerk types: nothing comes between them, and the outage
-             // is told once the typing pauses.
-             QTest::keyClicks(employees->txtSearch, "reyes");
-             EXPECT_TRUE(prompts->shown.isEmpty()) << qPrintable(prompts->texts().join(" | "));
-             typingPauses();
-         },
+         typeName(employees->txtSearch, "reyes"),
          [&] { return employees->flexMSHList->model()->index(0, 1).data().toString() == "REYES"; },
          [&] {
              return employees->txtSearch->text() == "REYES" && employees->flexMSHList->model()->rowCount() == 0;
          },
          away},
+        {"User Setting, a name typed",
+         [&](const std::function<void()>& check) {
+             ASSERT_TRUE(drive::showActive(*userSetting));
+             ASSERT_EQ(listedEmployees(*userSetting).size(), 3);
+             userSetting->txtSearch->setFocus();
+             check();
+             userSetting->reject();
+         },
+         typeName(userSetting->txtSearch, "SANTOS"),
+         [&] { return listedEmployees(*userSetting) == QStringList{"1001"}; },
+         [&] { return userSetting->txtSearch->text() == "SANTOS" && listedEmployees(*userSetting).isEmpty(); },
+         away},
+        {"Supply Consumption Report, a drug code and Enter",
+         [&](const std::function<void()>& check) {
+             postedDrugs->txtFind->setText("100101");
+             QTest::keyClick(postedDrugs->txtFind, Qt::Key_Return);
+             ASSERT_EQ(shownDrug(*postedDrugs), (QStringList{"GAUZE PAD", "4 X 4 STERILE, 12 PLY", "800", "Generate"}));
+             postedDrugs->txtFind->setText("100102");
+             check();
+         },
+         [&](bool) { QTest::keyClick(postedDrugs->txtFind, Qt::Key_Return); },
+         [&] { return shownDrug(*postedDrugs) == QStringList{"COTTON BALLS", "100 PCS PER PACK", "120", "Generate"}; },
+         [&] { return postedDrugs->txtFind->text() == "100102" && shownDrug(*postedDrugs).isEmpty(); }, away},
     };
     for (const PressedCommand& c : commands) {
         SCOPED_TRACE(c.name);
@@ -595,8 +648,10 @@ TEST_F(LookUpsServerAway, EachCommandThatReadsTheServerTellsTheOutageOnceAndWork
 }
 
 // A search that fails, at the server or by finding nobody, leaves no row of the search before
-// it to pick: the cash patient list's and the employee list's as the clerk types, the slip
-// verification's by a slip, the posted lists' and the oxygen profile's by a patient's number.
+// it to pick: the cash patient list's, the employee list's and the rights editor's as the clerk
+// types, the slip verification's by a slip, the posted lists' and the oxygen profile's by a
+// patient's number, and nothing of the drug before nor its Generate in the supply consumption
+// window.
 TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
 {
     testsupport::openDemoDesk(conn());
@@ -607,6 +662,8 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
     std::unique_ptr<frmListPosted> slipList;
     std::unique_ptr<frmListPosted> posted[2]; // out-patient, in-patient
     std::unique_ptr<frmListPostedOxygen> oxygenProfile;
+    std::unique_ptr<frmUserSetting> userSetting;
+    std::unique_ptr<frmPostedDrugs> postedDrugs;
     // An unknown visit goes to the previous-visit picker, which finds nobody and is closed.
     platform::setModalHandler("Drummage::frmOPDListPrevious", [](QDialog&) { return 0; });
     // A list searched as the clerk types: told, if at all, once the typing pauses.
@@ -673,6 +730,14 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
              return r;
          },
          "REYES", "ZZZ", {}},
+        {"the user setting", [&](const QString& typed) { typeInto(userSetting->txtSearch, typed); },
+         [&] { return listedEmployees(*userSetting); }, "SANTOS", "ZZZ", {}},
+        {"the supply consumption report",
+         [&](const QString& typed) {
+             postedDrugs->txtFind->setText(typed);
+             QTest::keyClick(postedDrugs->txtFind, Qt::Key_Return);
+         },
+         [&] { return shownDrug(*postedDrugs); }, "100101", "99999", {"Drug code not found!"}},
         {"the in-patient posted list", postedFind(1), [&] { return postedRows(*posted[1]); }, "26001201", "99999999",
          {"Patient number not found!"}},
         {"the out-patient posted list", postedFind(0), [&] { return postedRows(*posted[0]); }, "454B", "NOSUCH", {}},
@@ -690,6 +755,8 @@ TEST_F(LookUpsServerAway, ASearchThatFailsLeavesNoRowOfTheSearchBefore)
             posted[0] = std::make_unique<frmListPosted>(lists::outPatientList());
             posted[1] = std::make_unique<frmListPosted>(lists::inPatientList());
             oxygenProfile = std::make_unique<frmListPostedOxygen>(true);
+            userSetting = std::make_unique<frmUserSetting>();
+            postedDrugs = std::make_unique<frmPostedDrugs>();
             prompts->shown.clear();
             c.search(c.finds);
             ASSERT_FALSE(c.rows().isEmpty());
