@@ -137,7 +137,7 @@ struct PastedCase {
     QString words;
 };
 
-// Each text pasted by the keys and by the text's menu into the box holding 11/20/2026, the part
+// Each text pasted by the keys and by the text's menu into the box holding 11/20/2026, the section
 // named selected: the date it then holds and shows, and the words told.
 template <class Cases>
 void run(const Cases& cases)
