@@ -154,7 +154,7 @@ QString toPostgresDdl(const QString& sqliteDdl)
     static const RX collate(R"(\s+COLLATE\s+(CI|NOCASE)\b)", CI);
     static const RX index(R"(\bCREATE\s+(UNIQUE\s+)?INDEX\s+(IF\s+NOT\s+EXISTS\s+)?(\w+)\.(\w+)\s+ON\s+(\w+))", CI);
     static const RX createTable(R"(\bCREATE\s+TABLE\s+(IF\s+NOT\s+EXISTS\s+)?([\w.]+))", CI);
-    static const RX identityColumn(R"((\w+)\s+INTEGER\s+GENERATED)", CI);
+    static const RX identityColumn(R"(\bINTEGER\s+GENERATED\b)", CI);
 
     static const RX createIndex(R"(^\s*(?:--[^\n]*\n\s*)*CREATE\s+(UNIQUE\s+)?INDEX\b)", CI);
     static const RX ruleColumn(R"(\b(\w+)\s+COLLATE\s+(CI|NOCASE)\b)", CI);
@@ -178,7 +178,7 @@ QString toPostgresDdl(const QString& sqliteDdl)
         // An identity column also takes numbers given explicitly (as SQLite's rowid does):
         // its sequence is moved past them after each insert.
         const auto table = createTable.match(s);
-        const auto column = identityColumn.match(s);
+        const bool identityTable = identityColumn.match(s).hasMatch();
         // A text key is also unique blind to trailing blanks, as the text rule compares it.
         static const RX inlineKey(R"((\w+)\s+citext\s+PRIMARY\s+KEY)", CI);
         static const RX tableKey(R"(PRIMARY\s+KEY\s*\(([^)]*)\))", CI);
@@ -198,12 +198,11 @@ QString toPostgresDdl(const QString& sqliteDdl)
                 out << "\nCREATE UNIQUE INDEX " + t.section('.', -1) + "_blank_key ON " + t + " (" + parts.join(", ") + ")";
             }
         }
-        if (table.hasMatch() && column.hasMatch()) {
-            // A trigger's argument can only be a literal; it is the identity column's name, a
-            // plain word from the compiled-in schema, which the function quotes with %I.
+        if (table.hasMatch() && identityTable) {
+            // The function finds the table's identity column itself.
             const QString t = table.captured(2);
             out << "\nCREATE TRIGGER " + t.section('.', -1) + "_identity AFTER INSERT ON " + t +
-                       " FOR EACH STATEMENT EXECUTE FUNCTION dalvo.dalvo_sync_identity('" + column.captured(1).toLower() + "')";
+                       " FOR EACH STATEMENT EXECUTE FUNCTION dalvo.dalvo_sync_identity()";
         }
     }
     return out.join(";") + ";";

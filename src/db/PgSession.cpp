@@ -1136,14 +1136,20 @@ CREATE OR REPLACE FUNCTION dalvo.dalvo_concat_step(acc text, item text) RETURNS 
   SELECT CASE WHEN item IS NULL THEN acc WHEN acc IS NULL THEN item ELSE acc OPERATOR(pg_catalog.||) ',' OPERATOR(pg_catalog.||) item END $$;
 CREATE OR REPLACE AGGREGATE dalvo.group_concat(text) (SFUNC = dalvo.dalvo_concat_step, STYPE = text);
 -- An identity column takes numbers given explicitly too, as SQLite's row ids do: after an
--- insert its sequence moves past the highest number in the table.
+-- insert its sequence moves past the highest number in the table. The column is the table's
+-- identity column (an argument that triggers made before name is not needed).
 CREATE OR REPLACE FUNCTION dalvo.dalvo_sync_identity() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   tbl text := quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME);
-  seq text := pg_get_serial_sequence(tbl, TG_ARGV[0]);
+  col name := (SELECT attname FROM pg_catalog.pg_attribute
+               WHERE attrelid = TG_RELID AND attidentity <> '' AND NOT attisdropped);
+  seq text := pg_get_serial_sequence(tbl, col);
   top bigint;
 BEGIN
-  EXECUTE format('SELECT max(%I) FROM %s', TG_ARGV[0], tbl) INTO top;
+  IF col IS NULL THEN
+    RETURN NULL;
+  END IF;
+  EXECUTE format('SELECT max(%I) FROM %s', col, tbl) INTO top;
   IF top IS NOT NULL THEN
     PERFORM setval(seq, top) FROM pg_sequences
       WHERE schemaname || '.' || sequencename = seq AND COALESCE(last_value, 0) < top;

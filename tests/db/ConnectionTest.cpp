@@ -251,6 +251,16 @@ TEST(Connection, SecondConnectionOnFilesSeesCommittedRowsAndSchemaIsRecorded)
     EXPECT_EQ(db::connectionStringElement(again->connectionString(), "Database"), "INVENTORY");
 }
 
+// A numbered key takes a number given explicitly too, and the next row numbered by the
+// database comes after it, as SQLite's row ids do.
+TEST(Connection, ANumberGivenToANumberedKeyIsPassedByTheNextOne)
+{
+    auto c = db::Connection::openMemory();
+    c->execute("INSERT INTO BILLING.tbBillingLedger (LedgerID, RefNum) VALUES (?, ?)", {500, "given"});
+    c->execute("INSERT INTO BILLING.tbBillingLedger (RefNum) VALUES (?)", {"next"});
+    EXPECT_EQ(c->scalar("SELECT LedgerID FROM BILLING.tbBillingLedger WHERE RefNum = ?", {"next"}).toInt(), 501);
+}
+
 TEST(Connection, TransactionRollsBackUnlessCommittedAndNests)
 {
     auto c = db::Connection::openMemory();
