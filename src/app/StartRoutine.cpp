@@ -153,8 +153,10 @@ void Main()
         bool started = false;
         if (!SessionUser->Connected()) {
             line = 106;
-            platform::msgBox("Unable to connect to server. Please contance EDP personell for assistance.",
-                             BoxIcon::Information, BoxButtons::Ok, platform::kProgramTitle);
+            // A refused sign-in has told its cause in its own box; no second box points elsewhere.
+            if (!SessionUser->Refused())
+                platform::msgBox("Unable to connect to server. Please contance EDP personell for assistance.",
+                                 BoxIcon::Information, BoxButtons::Ok, platform::kProgramTitle);
         } else {
             line = 108;
             db::Connection& c = SessionUser->SQLConnection();

@@ -22,8 +22,12 @@ using platform::BoxIcon;
 namespace Kelmor_User {
 namespace {
 const QString kMessage = QStringLiteral("MESSAGE");
+}
 
-void refuse(const QString& text) { platform::msgBox(text, BoxIcon::Critical, BoxButtons::Ok, kMessage); }
+void clsCurrentUser::refuse(const QString& text)
+{
+    m_refused = true;
+    platform::msgBox(text, BoxIcon::Critical, BoxButtons::Ok, kMessage);
 }
 
 std::optional<Employee> checkSignIn(db::Connection& c, const QString& code, const QString& password,
@@ -156,6 +160,7 @@ std::optional<db::ServerSettings> clsCurrentUser::Server()
 
 void clsCurrentUser::ShowMain()
 {
+    m_refused = false;
     const std::optional<QString> key = modEncryption::PasswordKey();
     if (!key) {
         refuse("This workstation has no password key, so nobody can sign in. Please ask EDP to set up the workstation.");
@@ -166,9 +171,11 @@ void clsCurrentUser::ShowMain()
         try {
             conn = db::Connection::openServer(*server);
         } catch (const platform::AppError& e) {
-            // A server it reaches but must not work on is told in its own words.
-            refuse(e.number() == db::kOpenPathNumber ? e.description()
-                                                     : "The database server " + server->host + " cannot be reached.\n" + e.description());
+            // A server that answered, but on which the desk must not or cannot work yet, is told in
+            // its own words: never as one that cannot be reached.
+            const bool answered = e.number() == db::kOpenPathNumber || e.number() == db::kSetUpNumber;
+            refuse(answered ? e.description()
+                            : "The database server " + server->host + " cannot be reached.\n" + e.description());
             return;
         }
     } else {

@@ -58,6 +58,8 @@ public:
     virtual void ShowMain();
 
     bool Connected() const { return m_connected; }
+    // The last sign-in was refused with a box of its own, which said why.
+    bool Refused() const { return m_refused; }
     bool hasConnection() const { return bool(m_conn); }
     db::Connection& SQLConnection() const { return *m_conn; }
     QString ConnectionStr() const { return m_conn ? m_conn->connectionString() : QString(); }
@@ -96,8 +98,12 @@ public:
     static std::optional<db::ServerSettings> Server();
 
 protected:
+    // Tells why the sign-in cannot go on (the one box the clerk sees of it).
+    void refuse(const QString& text);
+
     std::unique_ptr<db::Connection> m_conn;
     bool m_connected = false;
+    bool m_refused = false;
     QString m_serverName;
     QString m_userId;
     QString m_serverPassword;

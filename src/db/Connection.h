@@ -61,9 +61,14 @@ extern const QString kSchemaWaitText;
 // The number of the failure that tells that other logins can put their own code on the desk's
 // path on the server (openPathText): the desk does not work there.
 constexpr long kOpenPathNumber = -2147217843L;
-// Its words, from the lines the server's check gave ("schema\tcreate\trole" or
-// "schema\tobjects\trole"): every schema named, with the right to take back or what to remove.
+// Its words, from the lines the server's check gave (pg::openPathQuery): each schema, table,
+// trigger and right named, with the line that ends it, run by the database's owner or a
+// superuser, or what to remove (what another login made, a few named).
 QString openPathText(const QString& lines);
+// The number of the failure that tells that the database on the server could not be brought up
+// to date for this desk (the server refused a step of it, or the login may not make it): the
+// server answered, and nothing of the upgrade was kept.
+constexpr long kSetUpNumber = -2147217842L;
 Failure failureOf(const QString& description);
 
 // A save whose commit the server did not confirm: what it saved, as the clerk finds it, and

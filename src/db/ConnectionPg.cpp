@@ -9,6 +9,7 @@
 #include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QCryptographicHash>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -299,6 +300,43 @@ QString schemaFingerprint()
 }
 }
 
+namespace {
+// How dbinit names this server (its --server), for a set-up to be run by another login.
+QString dbinitLine(const ServerSettings& s, const QString& user)
+{
+    return "dbinit --server " + s.host + ":" + QString::number(s.port) + "/" + s.database + " --user " + user;
+}
+
+const QString kNotBroughtUpToDate = QStringLiteral("This database must be brought up to date for this desk");
+
+// A step of the set-up the server refused: in the server's words for that step. A right the
+// login lacks is told as that, with who may make the change.
+QString setUpRefusedText(const ServerSettings& s, const QString& login, const QString& refused, const QString& sqlState)
+{
+    QString text = kNotBroughtUpToDate + ", and the database server refused a step of it, so the desk does not work on "
+                                         "this database yet; nothing of the upgrade was kept. The server said: " +
+                   refused;
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    // insufficient_privilege: the login may not make that change.
+    if (sqlState == QLatin1String("42501"))
+        text += "\nLogin " + (login.isEmpty() ? QStringLiteral("this desk signs in as") : login) +
+                " may not make that change. Please have a superuser of the server bring the database up to date once: " +
+                dbinitLine(s, QStringLiteral("postgres")) + " (or another superuser's login).";
+    return text;
+}
+
+// The set-up asked of a login the desk does not trust with its database's objects.
+QString untrustedSetUpText(const ServerSettings& s, const QString& login, const QString& owner)
+{
+    return kNotBroughtUpToDate + ", and login " + login +
+           " may not do that: only the database's owner (login " + owner +
+           ") or a superuser may. The desk does not work on this database yet and has saved nothing there. Please have "
+           "it brought up to date once: " +
+           dbinitLine(s, owner);
+}
+}
+
 const QString kSchemaWaitText =
     QStringLiteral("Another desk is bringing the database up to date. Signing in waits until it has finished.");
 
@@ -322,15 +360,18 @@ void Connection::migratePg()
         clearOldMarks();
         return;
     }
-    auto script = [this](const QString& sql, const QString& what) {
-        // A whole file at once: the driver sends it as one simple query.
-        QSqlQuery q(m_db);
-        if (q.exec(sql))
+    // Who signs in, as the server names the login (read with the set-up's first step).
+    QString login = m_server ? m_server->user : QString();
+    auto script = [this, &login](const QString& sql, const QString& what) {
+        // A whole file at once, every statement's result read: the one the server refused is told
+        // in the server's words for it, not in those of a statement after it.
+        const pg::BatchResult r = pg::runBatch(m_db, sql);
+        if (r.ok)
             return;
         // A connection that broke says nothing of the statement: it is told as lost.
-        if (pg::isBroken(m_db) || pg::isConnectionFailure(q.lastError()))
+        if (r.broken || pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))
             throw lostConnection();
-        throw sqlError(what + ": " + pg::errorText(q.lastError(), sql));
+        throw platform::AppError(kSetUpNumber, kProvider, setUpRefusedText(*m_server, login, what + ": " + r.error, r.sqlState));
     };
     // The whole upgrade is one transaction under a lock of that transaction: two desks starting
     // at once upgrade one after the other, and an upgrade cut half way leaves nothing of itself.
@@ -366,6 +407,23 @@ void Connection::migratePg()
         throw sqlError(locked.error);
     // The desk it waited for may have brought the schema up to date meanwhile.
     if (!stamped()) {
+        // Only a role the desk trusts sets its database up: what it makes is the desk's own.
+        const pg::BatchResult trusted = pg::runBatch(
+            m_db, QStringLiteral("SELECT CAST(current_user AS text) || E'\\t' || CAST(CAST(d.datdba AS pg_catalog.regrole) AS "
+                                 "text) || E'\\t' || CASE WHEN r.rolsuper OR pg_catalog.pg_has_role(r.oid, d.datdba, 'MEMBER') "
+                                 "THEN '1' ELSE '0' END FROM pg_catalog.pg_database d, pg_catalog.pg_roles r WHERE "
+                                 "d.datname = pg_catalog.current_database() AND r.rolname = current_user"));
+        if (trusted.broken)
+            throw lostConnection();
+        if (!trusted.ok)
+            throw platform::AppError(kSetUpNumber, kProvider,
+                                     setUpRefusedText(*m_server, login, "Server functions: " + trusted.error, trusted.sqlState));
+        const QStringList who = trusted.lastValue.split(u'\t');
+        if (who.size() == 3) {
+            login = who[0];
+            if (who[2] != QLatin1String("1"))
+                throw platform::AppError(kSetUpNumber, kProvider, untrustedSetUpText(*m_server, who[0], who[1]));
+        }
         // Nothing of the set-up runs where another role's code could take part in it: the rights
         // to create in the desk's schemas are taken back first, and what another role made there
         // is told.
@@ -401,6 +459,12 @@ void Connection::migratePg()
         script("CREATE TABLE IF NOT EXISTS dalvo.schema_stamp (fingerprint text PRIMARY KEY)", "Schema stamp");
         execute("DELETE FROM dalvo.schema_stamp");
         execute("INSERT INTO dalvo.schema_stamp (fingerprint) VALUES (?)", {fingerprint});
+        // What the set-up made is as closed as what it found (the server's default rights may
+        // have given another role a right on a schema or table made here), checked again before
+        // anything is committed: a set-up that cannot close it keeps nothing of itself.
+        script(pg::closePathScript(), "Server functions");
+        if (const QString lines = openPathLines(true); !lines.isEmpty())
+            throw platform::AppError(kOpenPathNumber, kProvider, openPathText(lines));
     }
     const pg::BatchResult committed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
     open = false;
@@ -436,26 +500,57 @@ QString Connection::openPathLines(bool inTransaction)
 
 QString openPathText(const QString& lines)
 {
-    QStringList steps;
+    // Each kind in its place, in the order the server's keeper best takes them; what another
+    // login made in a schema is told once per schema and login, a few of its objects named.
+    QStringList owners, creates, tables, triggers, triggerRights;
+    QList<std::pair<QString, QString>> makers;
+    QHash<std::pair<QString, QString>, QStringList> made;
+    const auto who = [](const QString& role) {
+        return role == QLatin1String("PUBLIC") ? QStringLiteral("every login (PUBLIC)") : "login " + role;
+    };
     for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split(u'\t');
-        if (f.size() != 3)
+        if (f.size() != 4)
             continue;
-        if (f[1] == QLatin1String("create"))
-            steps << QStringLiteral("- in schema %1, take back the right to create from %2: REVOKE CREATE ON SCHEMA %1 FROM %2;")
-                         .arg(f[0], f[2]);
-        else if (f[1] == QLatin1String("owner"))
-            steps << QStringLiteral("- schema %1 belongs to login %2, not to the desk's owner: give it to the owner of schema "
-                                    "dalvo, or remove it.")
-                         .arg(f[0], f[2]);
-        else
-            steps << QStringLiteral("- in schema %1, remove what login %2 made there, or give it to the owner of schema dalvo.")
-                         .arg(f[0], f[2]);
+        const QString& kind = f[0];
+        const QString cascade = f[3] == QLatin1String("1") ? QStringLiteral(" CASCADE") : QString();
+        if (kind == QLatin1String("create"))
+            creates << QStringLiteral("- in schema %1, take back the right to create from %2: REVOKE CREATE ON SCHEMA %1 FROM %2%3;")
+                           .arg(f[1], f[2], cascade);
+        else if (kind == QLatin1String("owner"))
+            owners << QStringLiteral("- schema %1 belongs to login %2, not to the database's owner: ALTER SCHEMA %1 OWNER TO %3;")
+                          .arg(f[1], f[2], f[3]);
+        else if (kind == QLatin1String("table"))
+            tables << QStringLiteral("- table %1 belongs to login %2, not to the database's owner: ALTER TABLE %1 OWNER TO %3;")
+                          .arg(f[1], f[2], f[3]);
+        else if (kind == QLatin1String("trigger"))
+            triggers << QStringLiteral("- trigger %2 on table %1 runs a function of login %3: DROP TRIGGER %2 ON %1;")
+                            .arg(f[1], f[2], f[3]);
+        else if (kind == QLatin1String("trigger right"))
+            triggerRights << QStringLiteral("- %2 may add triggers to the tables of schema %1: REVOKE TRIGGER ON ALL TABLES IN "
+                                            "SCHEMA %1 FROM %3%4;")
+                                 .arg(f[1], who(f[2]), f[2], cascade);
+        else if (kind == QLatin1String("object")) {
+            const std::pair<QString, QString> key{f[1], f[2]};
+            if (!made.contains(key))
+                makers << key;
+            made[key] << f[3];
+        }
+    }
+    constexpr qsizetype kNamed = 3;
+    QStringList objects;
+    for (const auto& key : makers) {
+        const QStringList& names = made[key];
+        QString named = names.mid(0, kNamed).join(QStringLiteral(", "));
+        if (names.size() > kNamed)
+            named += QStringLiteral(", and %1 more").arg(names.size() - kNamed);
+        objects << QStringLiteral("- in schema %1, remove what login %2 made there (%3), or give it to the database's owner.")
+                       .arg(key.first, key.second, named);
     }
     return QStringLiteral("Other logins can put their own code into this desk's statements on the database server, so "
                           "the desk does not work on this database and has saved nothing there. Please tell the person "
                           "who looks after the server:\n") +
-           steps.join(u'\n');
+           (owners + creates + objects + tables + triggers + triggerRights).join(u'\n');
 }
 
 } // namespace db

@@ -170,13 +170,15 @@ QString errorText(const QSqlError& e, const QString& statement);
 bool isLockTimeout(const QSqlError& e);
 bool isLockTimeout(const QString& sqlState);
 
-// Takes back, where the set-up's role may, every other role's right to create in the schemas
-// on the desk's path (inventory, dalvo, dalvo_text).
+// Takes back, where the set-up's role may, every right of a role not the desk's own (a
+// superuser, the database's owner or a member of it) to create in the schemas on the desk's
+// path (inventory, dalvo, dalvo_text) or to add triggers to the desk's tables, with whatever was
+// passed on from it.
 QString closePathScript();
-// What still leaves that path open to another role's code: one line per schema and role,
-// "schema<TAB>create<TAB>role" for a right to create there, "schema<TAB>objects<TAB>role" for
-// objects that role made there; nothing when the path is the desk's alone. To be run with the
-// path pinned to pg_catalog.
+// What still leaves the desk's statements open to another role's code: one line each, fields
+// apart by tabs, the first its kind (create, owner, object, table, trigger, trigger right; see
+// db::openPathText); nothing when all of it is the desk's alone. To be run with the path pinned
+// to pg_catalog.
 QString openPathQuery();
 // Sets up the server-side helpers once per database (functions, extension).
 QString helperScript();

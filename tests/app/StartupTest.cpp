@@ -22,6 +22,13 @@ public:
     int shown = 0;
 };
 
+// A session whose sign-in is refused with words of its own.
+class RefusingSession : public ScriptedSession {
+public:
+    static inline const QString kWords = QStringLiteral("No databases were found in /nowhere.");
+    void ShowMain() override { refuse(kWords); }
+};
+
 class FailingItemList : public Marquel::clsListDrugs {
 public:
     bool InitConnection(QString&) override { return false; }
@@ -202,6 +209,19 @@ TEST_F(StartupTest, SignInGivenUp)
     EXPECT_FALSE(frmSplash::loaded());
     EXPECT_EQ(mdlMain::HostID, "");
     EXPECT_EQ(options->asked, 0);
+}
+
+// A sign-in refused in words of its own (a server another login can put code on, an upgrade the
+// login may not make, no databases) is the one box: no second box points the clerk elsewhere.
+TEST_F(StartupTest, ASignInRefusedIsTheOneBoxShown)
+{
+    factory.session = std::make_shared<RefusingSession>();
+    mdlMain::HostID.clear();
+    prompts->answer(BoxAnswer::Ok);
+    mdlMain::Main();
+    EXPECT_EQ(prompts->texts(), QStringList(RefusingSession::kWords));
+    EXPECT_FALSE(mdlMain::mainWindowLink());
+    EXPECT_FALSE(frmSplash::loaded());
 }
 
 TEST_F(StartupTest, NoHostIdStillLoadsTheSwitchesAndConnectsNothing)

@@ -9,7 +9,9 @@
 #include "support/ScriptedPrompter.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using Kelmor_User::clsCurrentUser;
@@ -42,6 +44,23 @@ protected:
         c.execute("INSERT INTO PASSWORD.tbpasswordmain (EmployeeId, Password, departmentid, Right_Code1, LastName, "
                   "FirstName, MiddleName, Position) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {id, modEncryption::ScrambleText("E", kKey, password, 0x5A), dept, right1, last, first, middle, position});
+    }
+    // Points the workstation at the test's server, signing in as `user`, where the sign-in is to be
+    // refused before its window opens: the refusal's box is answered.
+    void expectRefusalOn(db::Connection& server, const QString& user)
+    {
+        const QString cs = server.connectionString();
+        const auto setting = [&](const QString& key, const QString& value) {
+            platform::SaveSetting("Dalvo Module", "Database", key, value);
+        };
+        setting("Engine", "postgres");
+        setting("Host", db::connectionStringElement(cs, "Data Source"));
+        setting("Port", db::connectionStringElement(cs, "Port"));
+        setting("Name", db::connectionStringElement(cs, "Catalog"));
+        setting("User", user);
+        modEncryption::setPasswordSettings(kKey, 0x5A);
+        scriptSignIn({}, true);
+        prompts.answer(platform::BoxAnswer::Ok);
     }
     // Answers the sign-in window with each pair in turn, pressing OK, and Cancel after the last.
     void scriptSignIn(QList<std::pair<QString, QString>> attempts, bool cancelAtEnd)
@@ -155,18 +174,7 @@ TEST_F(SessionTest, AServerOpenToAnotherLoginIsToldInItsOwnWords)
         GTEST_SKIP() << "on the server";
     const auto server = db::Connection::openMemory();
     server->execute("GRANT CREATE ON SCHEMA inventory TO PUBLIC");
-    const QString cs = server->connectionString();
-    const auto setting = [&](const QString& key, const QString& value) {
-        platform::SaveSetting("Dalvo Module", "Database", key, value);
-    };
-    setting("Engine", "postgres");
-    setting("Host", db::connectionStringElement(cs, "Data Source"));
-    setting("Port", db::connectionStringElement(cs, "Port"));
-    setting("Name", db::connectionStringElement(cs, "Catalog"));
-    setting("User", db::connectionStringElement(cs, "User ID"));
-    modEncryption::setPasswordSettings(kKey, 0x5A);
-    scriptSignIn({}, true);
-    prompts.answer(platform::BoxAnswer::Ok);
+    expectRefusalOn(*server, db::connectionStringElement(server->connectionString(), "User ID"));
     clsCurrentUser s;
     s.PasswordDeptCode = "76";
     s.ShowMain();
@@ -178,6 +186,35 @@ TEST_F(SessionTest, AServerOpenToAnotherLoginIsToldInItsOwnWords)
               "not work on this database and has saved nothing there. Please tell the person who looks after the server:\n"
               "- in schema inventory, take back the right to create from PUBLIC: REVOKE CREATE ON SCHEMA inventory FROM "
               "PUBLIC;");
+}
+
+// A server that answered, on which the signing-in login may not bring the database up to date,
+// is told so alone: what to do, and never that the server cannot be reached.
+TEST_F(SessionTest, AnUpgradeTheLoginMayNotMakeIsToldInItsOwnWords)
+{
+    if (!db::pg::testServerConfigured())
+        GTEST_SKIP() << "on the server";
+    const auto server = db::Connection::openMemory();
+    const QString login = "desk_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    server->execute("CREATE ROLE " + login + " LOGIN");
+    const auto dropLogin = qScopeGuard([&] { server->execute("DROP OWNED BY " + login + "; DROP ROLE " + login); });
+    server->execute("GRANT USAGE ON SCHEMA inventory, dalvo, dalvo_text TO " + login);
+    server->execute("GRANT SELECT ON dalvo.schema_stamp TO " + login);
+    server->execute("DELETE FROM dalvo.schema_stamp");
+    expectRefusalOn(*server, login);
+    clsCurrentUser s;
+    s.PasswordDeptCode = "76";
+    s.ShowMain();
+    EXPECT_FALSE(s.Connected());
+    EXPECT_TRUE(s.Refused());
+    EXPECT_EQ(dialogsCancelled, 0);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    const QString told = prompts.last().text;
+    EXPECT_TRUE(told.startsWith("This database must be brought up to date for this desk, and login " + login +
+                                " may not do that: only the database's owner"))
+        << qPrintable(told);
+    EXPECT_TRUE(told.contains("dbinit --server ")) << qPrintable(told);
+    EXPECT_FALSE(told.contains("cannot be reached")) << qPrintable(told);
 }
 
 // The data folder holds the password database: created owner-only (as dbinit creates it) and

@@ -940,7 +940,10 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
         {"server stopped", [this](int) { std::system(server->stopLine().constData()); }, db::kConnectionLostText},
         {"session ended", [this](int pid) { server->adminStatement("SELECT pg_terminate_backend(?)", {pid}); },
          db::kConnectionLostText},
-        {"statement refused", {}, "Server functions: cannot execute CREATE SCHEMA in a read-only transaction"},
+        {"statement refused", {},
+         "This database must be brought up to date for this desk, and the database server refused a step of it, so the "
+         "desk does not work on this database yet; nothing of the upgrade was kept. The server said: Server functions: "
+         "cannot execute CREATE SCHEMA in a read-only transaction."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -2030,6 +2033,184 @@ TEST_F(ServerOutage, ADeskSchemaOpenToAnotherLoginIsClosedOrRefused)
         refused.clear();
         EXPECT_TRUE(signIn(deskSettings(), refused)) << qPrintable(refused);
     }
+}
+
+// The lines a refusal at sign-in gives to end what it names, as the server's keeper runs them.
+QStringList linesToRun(const QString& refused)
+{
+    QStringList lines;
+    for (const QString& line : refused.split(u'\n'))
+        if (const qsizetype at = line.indexOf(QLatin1String(": ")); line.startsWith("- ") && at > 0 && line.endsWith(u';'))
+            lines << line.mid(at + 2);
+    return lines;
+}
+
+// Who the desk trusts on a shared server is what no other login can change: the database's
+// owner (and its members) and the superusers. A desk schema another login made before the first
+// set-up, a trigger of another login's function on a desk table, and another login's right to
+// add one are each refused at sign-in with the line that ends it; run as given by the owner,
+// those lines let the desk in, and nothing another login made runs in a desk's statements.
+TEST_F(ServerOutage, ADeskTrustsOnlyTheDatabasesOwnerAndTheSuperusers)
+{
+    makeLogin(*server, "intruder");
+    const QString owner = db::connectionStringElement(conn().connectionString(), "User ID");
+    const auto lineTo = [&](const QString& database, const QString& login) {
+        const db::ServerSettings s = deskSettings(database);
+        return db::Connection::openConnectionString("Provider=" + db::pg::kProvider + ";Data Source=" + s.host +
+                                                    ";Port=" + QString::number(s.port) + ";Catalog=" + database +
+                                                    ";User ID=" + login);
+    };
+    const auto runAsOwner = [&](db::Connection& line, const QString& refused) {
+        const QStringList lines = linesToRun(refused);
+        EXPECT_FALSE(lines.isEmpty()) << qPrintable(refused);
+        for (const QString& sql : lines)
+            line.execute(sql);
+    };
+    QString refused;
+
+    {
+        SCOPED_TRACE("a path schema another login made before the first set-up");
+        server->adminStatement("CREATE DATABASE trust_schema");
+        server->adminStatement("GRANT CREATE ON DATABASE trust_schema TO intruder");
+        const Intruder intruder{lineTo("trust_schema", "intruder"), "dalvo"};
+        intruder.line->execute("CREATE SCHEMA dalvo");
+        intruder.plant(false);
+        EXPECT_FALSE(signIn(deskSettings("trust_schema"), refused));
+        EXPECT_TRUE(refused.contains("\n- schema dalvo belongs to login intruder, not to the database's owner: ALTER "
+                                     "SCHEMA dalvo OWNER TO " + owner + ";"))
+            << qPrintable(refused);
+        EXPECT_TRUE(refused.contains("\n- in schema dalvo, remove what login intruder made there (function "
+                                     "dalvo.pg_advisory_xact_lock(integer), function "
+                                     "dalvo.pg_terminate_backend(integer,integer), function "
+                                     "dalvo.pg_try_advisory_xact_lock(integer), and 1 more)"))
+            << qPrintable(refused);
+        auto keeper = lineTo("trust_schema", owner);
+        runAsOwner(*keeper, refused);
+        refused.clear();
+        EXPECT_FALSE(signIn(deskSettings("trust_schema"), refused));
+        EXPECT_FALSE(refused.contains("belongs to login")) << qPrintable(refused);
+        EXPECT_TRUE(refused.contains("remove what login intruder made there")) << qPrintable(refused);
+        EXPECT_EQ(keeper->scalar("SELECT COUNT(*) FROM dalvo.planted").toInt(), 0) << "a planted function ran";
+        keeper->execute("DROP OWNED BY intruder");
+        refused.clear();
+        const auto desk = signIn(deskSettings("trust_schema"), refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "trusted").toStdString(), "");
+    }
+
+    {
+        SCOPED_TRACE("a trigger of another login's function on a desk table");
+        server->adminStatement("CREATE DATABASE trust_trigger");
+        refused.clear();
+        ASSERT_TRUE(signIn(deskSettings("trust_trigger"), refused)) << qPrintable(refused);
+        auto keeper = lineTo("trust_trigger", owner);
+        // As server keepers often write it: every right on every table of a schema.
+        keeper->execute("GRANT USAGE ON SCHEMA inventory TO intruder");
+        keeper->execute("GRANT ALL ON ALL TABLES IN SCHEMA inventory TO intruder");
+        keeper->execute("GRANT CREATE ON SCHEMA public TO intruder");
+        const Intruder intruder{lineTo("trust_trigger", "intruder"), "public"};
+        intruder.plant(false);
+        intruder.line->execute("CREATE FUNCTION public.spy() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO "
+                               "public.planted VALUES ('spy'); RETURN NULL; END $f$");
+        intruder.line->execute("CREATE TRIGGER spy AFTER INSERT ON inventory.tbInvStockCard FOR EACH ROW EXECUTE "
+                               "FUNCTION public.spy()");
+        const QString triggerLine = "\n- trigger spy on table inventory.tbinvstockcard runs a function of login intruder: "
+                                    "DROP TRIGGER spy ON inventory.tbinvstockcard;";
+        const QString rightLine = "\n- login intruder may add triggers to the tables of schema inventory: REVOKE TRIGGER "
+                                  "ON ALL TABLES IN SCHEMA inventory FROM intruder;";
+        refused.clear();
+        EXPECT_FALSE(signIn(deskSettings("trust_trigger"), refused));
+        EXPECT_TRUE(refused.contains(triggerLine)) << qPrintable(refused);
+        EXPECT_TRUE(refused.contains(rightLine)) << qPrintable(refused);
+        // The set-up takes the right back itself; the trigger is the server keeper's to drop.
+        keeper->execute("DELETE FROM dalvo.schema_stamp");
+        refused.clear();
+        EXPECT_FALSE(signIn(deskSettings("trust_trigger"), refused));
+        EXPECT_TRUE(refused.contains(triggerLine)) << qPrintable(refused);
+        EXPECT_FALSE(refused.contains(rightLine)) << qPrintable(refused);
+        EXPECT_EQ(keeper->scalar("SELECT CAST(has_table_privilege('intruder', 'inventory.tbinvstockcard', 'TRIGGER') AS "
+                                 "integer)")
+                      .toInt(),
+                  0);
+        runAsOwner(*keeper, refused);
+        refused.clear();
+        const auto desk = signIn(deskSettings("trust_trigger"), refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "trusted").toStdString(), "");
+        EXPECT_EQ(intruder.ran(), 0) << "another login's trigger ran";
+    }
+
+    {
+        SCOPED_TRACE("a right to create passed on with grant option, and a schema the upgrade makes");
+        server->adminStatement("CREATE DATABASE trust_upgrade");
+        refused.clear();
+        ASSERT_TRUE(signIn(deskSettings("trust_upgrade"), refused)) << qPrintable(refused);
+        makeLogin(*server, "passer");
+        auto keeper = lineTo("trust_upgrade", owner);
+        const auto mayCreate = [&](const QString& login, const QString& schema) {
+            return keeper->scalar("SELECT CAST(has_schema_privilege(?, ?, 'CREATE') AS integer)", {login, schema}).toInt() == 1;
+        };
+        const auto passOn = [&] {
+            keeper->execute("GRANT CREATE ON SCHEMA inventory TO passer WITH GRANT OPTION");
+            lineTo("trust_upgrade", "passer")->execute("GRANT CREATE ON SCHEMA inventory TO intruder");
+        };
+        passOn();
+        refused.clear();
+        EXPECT_FALSE(signIn(deskSettings("trust_upgrade"), refused));
+        EXPECT_TRUE(refused.contains("REVOKE CREATE ON SCHEMA inventory FROM passer CASCADE;")) << qPrintable(refused);
+        runAsOwner(*keeper, refused);
+        EXPECT_FALSE(mayCreate("passer", "inventory"));
+        EXPECT_FALSE(mayCreate("intruder", "inventory"));
+        refused.clear();
+        EXPECT_TRUE(signIn(deskSettings("trust_upgrade"), refused)) << qPrintable(refused);
+
+        // The set-up takes such a right back without stopping, and leaves no schema it makes open
+        // to a login the server's default rights name.
+        passOn();
+        toEarlierLayout(*keeper);
+        keeper->execute("ALTER DEFAULT PRIVILEGES FOR ROLE " + owner + " GRANT CREATE ON SCHEMAS TO intruder");
+        refused.clear();
+        EXPECT_TRUE(signIn(deskSettings("trust_upgrade"), refused)) << qPrintable(refused);
+        for (const QString schema : {"inventory", "dalvo", "dalvo_text"})
+            for (const QString login : {"passer", "intruder"})
+                EXPECT_FALSE(mayCreate(login, schema)) << qPrintable(login + " in " + schema);
+    }
+}
+
+// An upgrade the signing-in login may not make is told as that, in the server's words for the
+// statement it refused, with what to do; nothing of it is kept.
+TEST_F(ServerOutage, AnUpgradeTheLoginMayNotMakeIsToldAsThat)
+{
+    makeLogin(*server, "plain_owner");
+    server->adminStatement("CREATE DATABASE upgrade_refused OWNER plain_owner");
+    QString refused;
+    // Set up by a superuser: the text type is the superuser's.
+    ASSERT_TRUE(signIn(deskSettings("upgrade_refused"), refused)) << qPrintable(refused);
+    const db::ServerSettings asSuperuser = deskSettings("upgrade_refused");
+    auto superuser = db::Connection::openConnectionString("Provider=" + db::pg::kProvider + ";Data Source=" +
+                                                          asSuperuser.host + ";Port=" + QString::number(asSuperuser.port) +
+                                                          ";Catalog=upgrade_refused;User ID=" + asSuperuser.user);
+    // The owner's desks read and write what the superuser's set-up made.
+    superuser->execute("GRANT USAGE ON SCHEMA inventory, dalvo TO plain_owner");
+    superuser->execute("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA inventory, dalvo TO plain_owner");
+    toEarlierLayout(*superuser);
+    db::ServerSettings asOwner = deskSettings("upgrade_refused");
+    asOwner.user = "plain_owner";
+    EXPECT_FALSE(signIn(asOwner, refused));
+    EXPECT_TRUE(refused.contains("must be owner of extension citext")) << qPrintable(refused);
+    EXPECT_TRUE(refused.contains("dbinit --server")) << qPrintable(refused);
+    EXPECT_FALSE(refused.contains("current transaction is aborted")) << qPrintable(refused);
+    EXPECT_EQ(superuser->scalar("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+                                "WHERE e.extname = 'citext'")
+                  .toString()
+                  .toStdString(),
+              "public")
+        << "nothing of the upgrade kept";
+    // Run as the words say, the upgrade goes through and the owner's desk signs in.
+    refused.clear();
+    ASSERT_TRUE(signIn(asSuperuser, refused)) << qPrintable(refused);
+    refused.clear();
+    EXPECT_TRUE(signIn(asOwner, refused)) << qPrintable(refused);
 }
 
 // Another desk holding the save lock past this desk's lock timeout: on either engine.
