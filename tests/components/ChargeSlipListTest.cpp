@@ -1,7 +1,12 @@
 #include "components/clsChargeSlip.h"
 #include "support/DeskFixture.h"
+#include "support/EnterRows.h"
 #include "support/TableRows.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +65,22 @@ TEST_F(ChargeSlipListTest, ShowsEachSlipsDateAsTheDeskDoesAndItsAmountRightAlign
         EXPECT_TRUE(amount & Qt::AlignRight) << r;
     }
     EXPECT_EQ(shown.join("\n").toStdString(), "4 | 12/14/2026 04:27 | 1 | 20.00\n110 | 12/13/2026 23:10 | 1 | 228.25");
+}
+
+TEST_F(ChargeSlipListTest, EnterInTheSearchRunsItOnceAndPressesNoButton)
+{
+    card("111", "2026-12-14 04:30:00", 20);
+    card("112", "2026-12-14 04:20:00", 30);
+    testsupport::expectEnterDoesOneThing(
+        {{"a return's list of charge slips",
+          [this] { return std::make_shared<Ganwick::frmChargeSlipList>(conn(), "26001201", "DELA PAZ, ROBERTO GARCIA"); },
+          "txtSearch", "11", {}, "", [](QWidget& w) {
+              auto& list = static_cast<components::PickList&>(w);
+              EXPECT_TRUE(list.isVisible());
+              EXPECT_EQ(list.grdItems->model()->rowCount(), 2);
+              EXPECT_EQ(QApplication::focusWidget(), list.grdItems);
+          }}},
+        *prompts);
 }
 
 } // namespace
