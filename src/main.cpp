@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "mainwindow/frmPharma.h"
 #include "platform/AppError.h"
+#include "platform/EnterKey.h"
 #include "platform/MemoryReuse.h"
 #include "platform/Prompter.h"
 #include "platform/Speaker.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Dalvo Module");
     QApplication::setApplicationVersion(DALVO_VERSION);
     platform::useDesignFont();
+    platform::keepEnterToOneThing();
     frmPharma::registerAsMainWindow();
     try {
         mdlMain::Main();

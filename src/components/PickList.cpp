@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +40,6 @@ PickList::PickList(const QString& title, const QString& searchHint, Finder finde
     cmdSelect->setObjectName("cmdSelect");
     cmdClose = new QPushButton("&Close", this);
     cmdClose->setObjectName("cmdClose");
-    cmdClose->setAutoDefault(false);
 
     m_top = new QHBoxLayout;
     m_top->addWidget(search);
@@ -53,6 +53,7 @@ PickList::PickList(const QString& title, const QString& searchHint, Finder finde
     layout->addWidget(grdItems, 1);
     layout->addLayout(bottom);
 
+    // Enter in the search lists what it finds for the clerk to see; a row is taken from the list.
     connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
         if (Search(txtSearch->text()))
             grdItems->setFocus();
@@ -60,6 +61,19 @@ PickList::PickList(const QString& title, const QString& searchHint, Finder finde
     connect(cmdSelect, &QPushButton::clicked, this, &PickList::select);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdItems, &QTableView::doubleClicked, this, &PickList::select);
+    grdItems->installEventFilter(this);
+}
+
+bool PickList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdItems && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            select();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PickList::setMoneyColumns(const QStringList& fields) { m_rows->setMoneyFields(fields); }

@@ -12,7 +12,8 @@ namespace db { class RecordsetModel; }
 namespace components {
 
 // The pickers' common list: a search box, the rows found for it and Select / Close. The
-// chosen row's first column is the picker's answer.
+// chosen row's first column is the picker's answer. Enter in the search lists the rows found
+// and moves to the list; Enter on the list, Select or a double-click takes the current row.
 class PickList : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
     void setDateColumns(const QStringList& fields);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The line above the list, for a picker's own caption.
     QHBoxLayout* topLine() const { return m_top; }
     // Columns of prices, shown with their two decimals.

@@ -1,10 +1,8 @@
 #include "platform/WorkWindow.h"
 #include "platform/Prompter.h"
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QPushButton>
 
 namespace platform {
 
@@ -30,30 +28,17 @@ bool WorkWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
-        // No button is the window's default: the dialog would make the first one so.
-        for (QPushButton* b : m_window->findChildren<QPushButton*>()) {
-            b->setAutoDefault(false);
-            b->setDefault(false);
-        }
         if (m_firstBox && m_firstBox->isEnabled())
             m_firstBox->setFocus(Qt::OtherFocusReason);
         return false;
-    case QEvent::KeyPress: {
-        // Only keys no control took reach the window itself.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            // A dialog's own Esc hides it without asking; the close asks first.
+    case QEvent::KeyPress:
+        // Only keys no control took reach the window itself. A dialog's own Esc hides it
+        // without asking; the close asks first.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_window->close();
             return true;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter presses the button the clerk has put the focus on, and no other.
-            if (auto* button = qobject_cast<QAbstractButton*>(m_window->focusWidget()))
-                button->click();
-            return true;
-        }
         return false;
-    }
     case QEvent::Close:
         if (const bool held = m_held && m_held(); (held || (m_unsaved && m_unsaved())) && !confirmClose(held)) {
             event->ignore();

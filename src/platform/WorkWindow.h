@@ -1,7 +1,8 @@
 #pragma once
 // What every work window does alike, whatever it posts: it opens with the focus in the box the
-// clerk fills first; Enter presses a button only when the clerk has put the focus on it; and
-// Esc closes through the window's own close, so the window's question is never gone round.
+// clerk fills first, and Esc closes through the window's own close, so the window's question is
+// never gone round. Enter keeps the rule of every window (platform/EnterKey.h): it presses a
+// button only when the clerk has put the focus on it.
 #include <QObject>
 #include <QPointer>
 #include <functional>

@@ -87,7 +87,6 @@ GenerateReportDialog::GenerateReportDialog(QWidget* parent)
 void GenerateReportDialog::addGenerateRow(QGridLayout& grid, int row)
 {
     cmdGenerate = button("&Generate Report", "cmdGenerate");
-    cmdGenerate->setDefault(true);
     cmdClose = button("&Close", "cmdClose");
     connect(cmdGenerate, &QPushButton::clicked, this, [this] { cmdGenerate_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &GenerateReportDialog::cmdClose_Click);

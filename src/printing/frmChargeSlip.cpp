@@ -25,7 +25,6 @@ frmChargeSlip::frmChargeSlip(QWidget* parent)
     txtCopies->setGeometry(twipsToPixels(1500), twipsToPixels(255), twipsToPixels(600), twipsToPixels(315));
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
     cmdOK->setGeometry(twipsToPixels(1500), twipsToPixels(720), twipsToPixels(1215), twipsToPixels(375));
     connect(cmdOK, &QPushButton::clicked, this, &frmChargeSlip::cmdOK_Click);
 

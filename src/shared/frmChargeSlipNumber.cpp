@@ -22,7 +22,6 @@ frmChargeSlipNumber::frmChargeSlipNumber(QWidget* parent)
     lblChargeslip->setPalette(pal);
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmChargeSlipNumber::cmdOK_Click);
 }
 

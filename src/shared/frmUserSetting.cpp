@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 using platform::twipsRect;
 
@@ -109,6 +110,10 @@ frmUserSetting::frmUserSetting(QWidget* parent)
     // Nothing is told over a window already closed.
     connect(this, &QDialog::finished, m_search, &TypedSearch::cancel);
     connect(grdList, &QTableWidget::cellClicked, this, &frmUserSetting::grdList_Click);
+    connect(grdList, &QTableWidget::currentCellChanged, this, [this] {
+        if (!m_filling)
+            keepToTheHighlighted();
+    });
     connect(chkSelectAll, &QCheckBox::toggled, this, &frmUserSetting::chkSelectAll_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmUserSetting::cmdSave_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmUserSetting::cmdClose_Click);
@@ -127,6 +132,8 @@ frmUserSetting::frmUserSetting(QWidget* parent)
 void frmUserSetting::LoadEmployee(const QString& searchText)
 {
     db::Recordset rs = db::openProcedure(mdlMain::conn(), "Pharma_SearchEmployee", {searchText});
+    // The rows the highlight crosses while the list is refilled are not the clerk's.
+    const QScopedValueRollback filling(m_filling, true);
     if (rs.eof()) {
         blankList();
         return;
@@ -138,6 +145,7 @@ void frmUserSetting::LoadEmployee(const QString& searchText)
     }
     grdList->setRow(1);
     setHeader();
+    keepToTheHighlighted();
 }
 
 void frmUserSetting::blankList()
@@ -146,6 +154,15 @@ void frmUserSetting::blankList()
         for (int c = 0; c < grdList->Cols(); ++c)
             grdList->setTextMatrix(r, c, QString());
     setHeader();
+    keepToTheHighlighted();
+}
+
+void frmUserSetting::keepToTheHighlighted()
+{
+    const int row = grdList->Row();
+    const QString highlighted = row >= 1 ? grdList->TextMatrix(row, 1).trimmed() : QString();
+    if (!m_loadedEmployee.isEmpty() && highlighted != m_loadedEmployee)
+        LoadUserRights(QString());
 }
 
 void frmUserSetting::setHeader()

@@ -42,8 +42,12 @@ private:
     void setRightsBoxes(const UserRights& rights);
     // The rows stay, blank, under a fresh header.
     void blankList();
+    // The boxes and Save are those of the employee highlighted: once the highlight leaves the
+    // one chosen (a search listing others, a key), nobody is chosen until the clerk clicks one.
+    void keepToTheHighlighted();
     void setHeader();
     QString m_loadedEmployee;
+    bool m_filling = false;
     // As the clerk types; a search the server stopped runs again at Enter.
     TypedSearch* m_search;
 };

@@ -11,6 +11,7 @@
 #include "shared/Numbers.h"
 #include "shared/frmItemLookup.h"
 #include "support/DeskFixture.h"
+#include "support/EnterRows.h"
 #include "support/ItemBuilders.h"
 #include <QDateEdit>
 #include <QLabel>
@@ -515,8 +516,9 @@ TEST_F(ReportDialogsTest, APressOnADateBoxChangesItsDateOnlyThroughTheArrowAndTh
     }
 }
 
-// Enter and the dialog's shortcut take a date half typed; Enter on a text that is no date
-// stays in the box.
+// Enter takes a date half typed and presses no button, none being these dialogs' default; the
+// dialog's shortcut takes it as well, and generates. Enter on a text that is no date stays in
+// the box.
 TEST_F(ReportDialogsTest, EnterAndTheShortcutTakeADateHalfTyped)
 {
     frmReports& d = frmReports::defaultInstance();
@@ -531,23 +533,53 @@ TEST_F(ReportDialogsTest, EnterAndTheShortcutTakeADateHalfTyped)
     };
     typeMonth("1");
     drive::key(Qt::Key_Return);
-    ASSERT_EQ(handed.size(), 1);
-    EXPECT_EQ(handed.last().reportDate, "01/20/2026");
+    EXPECT_EQ(d.dtpStartDate->date(), QDate(2026, 1, 20));
+    EXPECT_EQ(drive::focus(), d.dtpStartDate);
+    EXPECT_TRUE(handed.isEmpty());
 
     typeMonth("10");
     // Through the window, as the keyboard's keys come, so that the shortcut map sees it.
     QTest::keyClick(d.windowHandle(), Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(d.dtpStartDate->date(), QDate(2026, 10, 20));
     // A shortcut clicks its button a moment later.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handed.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handed.size() == 1; }));
     EXPECT_EQ(handed.last().reportDate, "10/20/2026");
 
     typeMonth("00");
     drive::key(Qt::Key_Return);
-    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed.size(), 1);
     EXPECT_EQ(drive::focus(), d.dtpStartDate);
     EXPECT_EQ(d.dtpStartDate->date(), QDate(2026, 11, 20));
     d.done(QDialog::Rejected);
+}
+
+// The report dialogs' boxes that act on Enter: the reference number moves on to OK, checking
+// the document as it leaves; the item code opens the product search. Nothing is printed.
+TEST_F(ReportDialogsTest, EnterInABoxRunsItsActionOnceAndPressesNoButton)
+{
+    exec("INSERT INTO tbInvStockCard (RefNum, ItemID, SummaryCode) VALUES ('C0042C', '100101', 'CS')");
+    const auto verification = [] {
+        auto d = std::make_shared<frmVerification>();
+        d->ReportType = 21;
+        return std::shared_ptr<QWidget>(d);
+    };
+    testsupport::expectEnterDoesOneThing(
+        {
+            {"verification, a document found", verification, "txtRefNum", "C0042C", {}, "",
+             [](QWidget& w) { EXPECT_EQ(drive::focus(), static_cast<frmVerification&>(w).cmdOK); }},
+            {"verification, a document of nothing", verification, "txtRefNum", "X999", {"Document doesn't exist!"}, "",
+             [](QWidget& w) { EXPECT_EQ(drive::focus(), static_cast<frmVerification&>(w).txtRefNum); }},
+            {"corrected items, an item code",
+             [] {
+                 frmReportFilter& f = frmReportFilter::defaultInstance();
+                 f.Load();
+                 f.txtItemCode->clear();
+                 return testsupport::lent(f);
+             },
+             "txtItemCode", "GAUZE", {}, "frmItemLookup"},
+        },
+        *prompts);
+    EXPECT_TRUE(handed.isEmpty());
 }
 
 TEST_F(ReportDialogsTest, VerificationChecksTheNumberAsTheFocusLeaves)

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 using platform::BoxAnswer;
 using platform::BoxIcon;
@@ -130,11 +132,6 @@ TEST_F(UserSettingWindow, ListsEmployeesAndSavesTheOneShown)
     EXPECT_TRUE(w.cmdSave->isEnabled());
     box(w, "chkManualPosting")->setChecked(true);
     box(w, "chkViewReport")->setChecked(true);
-
-    // A new search moves the list; the save still goes to the employee shown.
-    w.txtSearch->setText(" santos ");
-    ASSERT_EQ(w.grdList->Rows(), 2);
-    EXPECT_EQ(w.grdList->TextMatrix(1, 1), "0002");
     prompts->answer(BoxAnswer::Ok);
     w.cmdSave->click();
     EXPECT_EQ(prompts->last().text, "Data successfully saved!");
@@ -147,6 +144,12 @@ TEST_F(UserSettingWindow, ListsEmployeesAndSavesTheOneShown)
     EXPECT_TRUE(mine.can(Right::CanViewReport));
     EXPECT_FALSE(mine.can(Right::CanProcessRequest));
 
+    // A new search lists another employee: nobody is chosen until the clerk clicks one.
+    w.txtSearch->setText(" santos ");
+    ASSERT_EQ(w.grdList->Rows(), 2);
+    EXPECT_EQ(w.grdList->TextMatrix(1, 1), "0002");
+    EXPECT_EQ(w.loadedEmployee(), "");
+    EXPECT_FALSE(w.cmdSave->isEnabled());
     click(w, 1); // 0002, no row
     EXPECT_FALSE(box(w, "chkManualPosting")->isChecked());
     w.txtSearch->setText("");
@@ -161,12 +164,92 @@ TEST_F(UserSettingWindow, ASearchFindingNobodyLeavesBlankRowsThatNameNobody)
     click(w, 2);
     EXPECT_TRUE(w.cmdSave->isEnabled());
     w.txtSearch->setText("zzz");
+    EXPECT_FALSE(w.cmdSave->isEnabled());
     ASSERT_EQ(w.grdList->Rows(), 4); // rows stay, blank
     EXPECT_EQ(w.grdList->TextMatrix(2, 1), "");
     EXPECT_EQ(w.grdList->TextMatrix(0, 2), "Name");
     click(w, 2);
     EXPECT_EQ(w.loadedEmployee(), "");
     EXPECT_FALSE(w.cmdSave->isEnabled());
+}
+
+// The boxes and Save are those of the employee the list highlights. Chosen with a click, an
+// employee stays chosen while a search lists and highlights him; a search that highlights
+// another, or finds nobody, or a key that moves the highlight, leaves nobody chosen: blank
+// boxes, Save off. A click on the one highlighted then loads and saves him.
+TEST_F(UserSettingWindow, TheBoxesAndSaveAreThoseOfTheEmployeeHighlighted)
+{
+    testsupport::addPasswordRow(conn(), {"0003", "x", "76", "", "", "LIM", "ROSA"});
+    UserRights santos;
+    santos.granted[size_t(Right::CanManualPosting)] = true;
+    ASSERT_TRUE(SaveEmployeeSettings("0002", santos));
+    const auto rowOf = [](frmUserSetting& w, const QString& code) {
+        for (int r = 1; r < w.grdList->Rows(); ++r)
+            if (w.grdList->TextMatrix(r, 1) == code)
+                return r;
+        return -1;
+    };
+    const struct {
+        const char* way;
+        std::function<void(frmUserSetting&)> move;
+        QString chosen; // after the move; "" is nobody
+    } ways[] = {
+        {"LIM typed", [](frmUserSetting& w) { QTest::keyClicks(w.txtSearch, "LIM"); }, ""},
+        {"LIM typed and Enter",
+         [](frmUserSetting& w) {
+             QTest::keyClicks(w.txtSearch, "LIM");
+             QTest::keyClick(w.txtSearch, Qt::Key_Return);
+         },
+         ""},
+        {"a search listing SANTOS under another", [](frmUserSetting& w) { w.txtSearch->setText("0"); }, ""},
+        {"a search finding nobody", [](frmUserSetting& w) { w.txtSearch->setText("ZZZ"); }, ""},
+        {"the Up key in the list",
+         [](frmUserSetting& w) {
+             w.grdList->setFocus();
+             QTest::keyClick(w.grdList, Qt::Key_Up);
+         },
+         ""},
+        {"a search listing SANTOS on top", [](frmUserSetting& w) { w.txtSearch->setText("SANTOS"); }, "0002"},
+    };
+    for (const auto& c : ways) {
+        SCOPED_TRACE(c.way);
+        frmUserSetting w;
+        w.show();
+        click(w, rowOf(w, "0002"));
+        ASSERT_EQ(w.loadedEmployee(), "0002");
+        ASSERT_TRUE(box(w, "chkManualPosting")->isChecked());
+        w.txtSearch->setFocus();
+
+        c.move(w);
+        const QString highlighted = w.grdList->TextMatrix(w.grdList->Row(), 1);
+        EXPECT_EQ(w.loadedEmployee(), c.chosen);
+        EXPECT_EQ(w.cmdSave->isEnabled(), !c.chosen.isEmpty());
+        EXPECT_EQ(box(w, "chkManualPosting")->isChecked(), !c.chosen.isEmpty());
+        if (!c.chosen.isEmpty())
+            EXPECT_EQ(highlighted, c.chosen);
+        if (c.chosen.isEmpty()) {
+            w.cmdSave->click(); // off: nothing is written
+            EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+        }
+        EXPECT_TRUE(ReadUserRights("0002").can(Right::CanManualPosting));
+        EXPECT_FALSE(ReadUserRights("0003").hasRow);
+    }
+
+    // Clicking LIM loads LIM's boxes, and Save writes them to LIM.
+    frmUserSetting w;
+    w.show();
+    click(w, rowOf(w, "0002"));
+    QTest::keyClicks(w.txtSearch, "LIM");
+    click(w, 1);
+    EXPECT_EQ(w.loadedEmployee(), "0003");
+    EXPECT_FALSE(box(w, "chkManualPosting")->isChecked());
+    box(w, "chkViewReport")->setChecked(true);
+    prompts->answer(BoxAnswer::Ok);
+    w.cmdSave->click();
+    EXPECT_EQ(prompts->texts(), QStringList{"Data successfully saved!"});
+    EXPECT_TRUE(ReadUserRights("0003").can(Right::CanViewReport));
+    EXPECT_FALSE(ReadUserRights("0002").can(Right::CanViewReport));
+    EXPECT_TRUE(ReadUserRights("0002").can(Right::CanManualPosting));
 }
 
 TEST_F(UserSettingWindow, WildcardsTypedInTheSearchMatchThemselves)

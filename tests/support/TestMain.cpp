@@ -1,4 +1,5 @@
 // Shared test main: a QApplication on the offscreen platform, fixed regional settings.
+#include "platform/EnterKey.h"
 #include "platform/Speaker.h"
 #include "platform/Twips.h"
 #include "shared/Numbers.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Dalvo Module test");
     platform::useDesignFont();
+    platform::keepEnterToOneThing();
     numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
     // The assistants show their balloons without a speech engine: no test needs one.
     platform::setSpeakerMaker([]() -> std::unique_ptr<platform::Speaker> { return nullptr; });
