@@ -6,7 +6,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
-#include <vector>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -50,36 +50,30 @@ protected:
         if (!isEnter(*event) || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        // A key its control leaves travels on to the control's parents, the window last: one
-        // that a box has used stops at the first of them.
-        std::erase_if(m_used, [](const Used& u) { return !u.box; });
-        for (auto it = m_used.begin(); it != m_used.end(); ++it) {
-            if (it->key == event && it->box != w && w->isAncestorOf(it->box)) {
-                m_used.erase(it);
-                return true;
-            }
-        }
+        // The key a box is handling: the box has it, and a control it leaves it to (its parents,
+        // the window last) does not.
+        if (event == m_handled)
+            return w != m_box ? (event->accept(), true) : false;
         if (auto* button = qobject_cast<QPushButton*>(w)) {
             if (button->isEnabled())
                 button->click();
             return true;
         }
-        if (hasOwnEnter(*w)) {
-            // A key the box keeps is not seen again: its mark stays behind, a few at most.
-            std::erase_if(m_used, [event](const Used& u) { return u.key == event; });
-            if (m_used.size() >= 16)
-                m_used.erase(m_used.begin());
-            m_used.push_back({event, w});
-        }
-        return false;
+        if (!hasOwnEnter(*w))
+            return false;
+        // The box handles the key now, and it goes no further, whether the box used it or left it.
+        const QEvent* before = std::exchange(m_handled, event);
+        const QWidget* beforeBox = std::exchange(m_box, w);
+        QCoreApplication::sendEvent(w, event);
+        m_handled = before;
+        m_box = beforeBox;
+        event->accept();
+        return true;
     }
 
 private:
-    struct Used {
-        const QEvent* key;
-        QPointer<QWidget> box;
-    };
-    std::vector<Used> m_used;
+    const QEvent* m_handled = nullptr;
+    const QWidget* m_box = nullptr;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,6 +77,39 @@ TEST(EnterKey, EnterDoesOneThingWhereverItIsPressed)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             EXPECT_EQ(w.pressed, QStringList{"second"});
         }
+    }
+}
+
+// A window's own filter that takes the Enter of its box itself.
+struct TakesEnter : QObject {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Return)
+            return false;
+        ++taken;
+        return true;
+    }
+    int taken = 0;
+};
+
+// A key a box's window took for itself leaves nothing behind: the next Enter, elsewhere in the
+// same window, does that place's one thing, however often the clerk goes between the two.
+TEST(EnterKey, AKeyTakenAtABoxLeavesTheNextEnterItsOwn)
+{
+    Window w;
+    TakesEnter filter;
+    w.own->installEventFilter(&filter);
+    w.second->setDefault(true);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (int round = 1; round <= 3; ++round) {
+        w.own->setFocus();
+        QTest::keyClick(w.own, Qt::Key_Return);
+        w.plain->setFocus();
+        QTest::keyClick(w.plain, Qt::Key_Return);
+        EXPECT_EQ(filter.taken, round);
+        EXPECT_EQ(w.pressed.size(), round) << "the window's default answers the plain box's Enter";
     }
 }
 
