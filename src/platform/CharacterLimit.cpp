@@ -76,37 +76,23 @@ QString withoutHalves(QStringView text)
     return whole;
 }
 
-bool indicatorAt(const QString& text, qsizetype at)
+// The start and end of the character a point of the text cuts; the point itself twice where it
+// cuts none.
+std::pair<qsizetype, qsizetype> characterAround(const QString& text, qsizetype at)
 {
-    return at >= 0 && at + 1 < text.size() && text[at].unicode() == 0xD83C && text[at + 1].unicode() >= 0xDDE6
-        && text[at + 1].unicode() <= 0xDDFF;
-}
-
-// How far a point of the text is from the start and from the end of the character it cuts: a
-// surrogate pair, or a flag's two regional indicators; 0 and 0 where it cuts none.
-std::pair<qsizetype, qsizetype> cutInto(const QString& text, qsizetype at)
-{
-    if (insidePair(text, at))
-        return {1, 1};
-    if (indicatorAt(text, at - 2) && indicatorAt(text, at)) {
-        const std::vector<qsizetype> bounds = characterBounds(text);
-        if (!std::binary_search(bounds.begin(), bounds.end(), at))
-            return {2, 2};
-    }
-    return {0, 0};
+    const std::vector<qsizetype> bounds = characterBounds(text);
+    const auto end = std::lower_bound(bounds.begin(), bounds.end(), at);
+    if (end == bounds.begin() || end == bounds.end() || *end == at)
+        return {at, at};
+    return {*std::prev(end), *end};
 }
 
 // How far a point of the text is from the start (way -1) or the end (way 1) of the character it
-// cuts (a flag's surrogate pair cut is the flag cut); 0 where it cuts none.
+// cuts; 0 where it cuts none.
 qsizetype wholeFrom(const QString& text, qsizetype at, int way)
 {
-    qsizetype by = 0;
-    for (;;) {
-        const auto [back, on] = cutInto(text, at + way * by);
-        if ((way < 0 ? back : on) == 0)
-            return by;
-        by += way < 0 ? back : on;
-    }
+    const auto [start, end] = characterAround(text, at);
+    return way < 0 ? at - start : end - at;
 }
 
 // Whether each character of `put`, read alone, stands whole at `at` of the text.
@@ -124,6 +110,14 @@ bool standsWhole(const QString& text, qsizetype at, const QString& put)
 
 int count(const QString& text) { return int(characterBounds(text).size()) - 1; }
 
+// The text's first `limit` characters, without a surrogate that has lost its pair.
+QString within(const QString& text, int limit)
+{
+    const QString whole = withoutHalves(text);
+    const std::vector<qsizetype> bounds = characterBounds(whole);
+    return whole.left(bounds[size_t(std::min<qsizetype>(limit, qsizetype(bounds.size()) - 1))]);
+}
+
 class CharacterLimit : public QValidator {
 public:
     CharacterLimit(QLineEdit* box, const QValidator* inner)
@@ -134,15 +128,26 @@ public:
 
     int limit() const { return m_limit == INT_MAX ? 0 : m_limit; }
 
-    void set(int limit, LetterCase letters, const QString& held)
+    void set(int limit, LetterCase letters)
     {
         m_limit = limit > 0 ? limit : INT_MAX;
         m_letters = letters;
-        m_held = held;
+    }
+
+    // What the box holds after any change, an undo or a redo Qt keeps though the limit refused it
+    // included: what goes in next is told from it, and it is cut to the limit and whole.
+    void follow(QLineEdit* box)
+    {
+        m_held = box->text();
+        const QString kept = within(m_held, m_limit);
+        if (kept != m_held)
+            box->setText(kept);
     }
 
     State validate(QString& text, int& pos) const override
     {
+        // Qt's undo and redo hand over a cursor past the end of the text.
+        pos = std::clamp(pos, 0, int(text.size()));
         const State judged = m_inner ? m_inner->validate(text, pos) : Acceptable;
         if (judged == Invalid)
             return Invalid;
@@ -161,10 +166,11 @@ public:
         while (before < pos && before < m_held.size() - after && text[before] == m_held[before])
             ++before;
         qsizetype from = before, to = m_held.size() - after, start = before, end = text.size() - after;
-        // Qt's cursor stops inside a surrogate pair next to an Indic letter, and its keys take a
-        // flag's regional indicators one at a time: what is put inside a character goes after it,
-        // and what is taken from one (a key, a selection, a cut by the comparison) takes it whole.
-        // A character of the text the comparison cut is part of what went in.
+        // Next to an Indic letter Qt's cursor stops inside a character (a surrogate pair, a flag,
+        // an emoji before its skin tone, its variation selector or a joiner) and its keys take
+        // part of one: what is put inside a character goes after it, and what is taken from one
+        // (a key, a selection, a cut by the comparison) takes it whole. A character of the text
+        // the comparison cut is part of what went in.
         if (from == to && wholeFrom(m_held, from, 1) > 0) {
             from = to = from + wholeFrom(m_held, from, 1);
         } else {
@@ -200,8 +206,7 @@ public:
         // box held longer than the limit (set before it) is cut.
         if (count(m_held) <= m_limit)
             return Invalid;
-        const QString rest = head + tail;
-        text = rest.left(characterBounds(rest)[size_t(m_limit)]);
+        text = within(head + tail, m_limit);
         pos = std::min(pos, int(text.size()));
         m_held = text;
         return judged;
@@ -233,12 +238,14 @@ void limitCharacters(QLineEdit* box, int characters, LetterCase letters)
         box->setMaxLength(32767);
         limit = new CharacterLimit(box, box->validator());
         box->setValidator(limit);
-        // Qt's cursor stops inside a surrogate pair next to an Indic letter: it goes on to the
-        // pair's end the way it moved, keeping what it selects.
+        QObject::connect(box, &QLineEdit::textChanged, limit, [box, limit] { limit->follow(box); });
+        // Qt's cursor stops inside a character next to an Indic letter: it goes on to the
+        // character's end the way it moved, keeping what it selects.
         QObject::connect(box, &QLineEdit::cursorPositionChanged, limit, [box](int was, int now) {
-            if (!insidePair(box->text(), now))
+            const auto [start, end] = characterAround(box->text(), now);
+            if (start == end)
                 return;
-            const int whole = now > was ? now + 1 : now - 1;
+            const int whole = int(now > was ? end : start);
             if (!box->hasSelectedText()) {
                 box->setCursorPosition(whole);
                 return;
@@ -247,11 +254,9 @@ void limitCharacters(QLineEdit* box, int characters, LetterCase letters)
             box->setSelection(anchor, whole - anchor);
         });
     }
-    limit->set(characters, letters, box->text());
+    limit->set(characters, letters);
     // A text already in the box is held to the limit as well.
-    const QString text = box->text();
-    if (characters > 0 && count(text) > characters)
-        box->setText(text.left(characterBounds(text)[size_t(characters)]));
+    limit->follow(box);
 }
 
 int characterLimit(const QLineEdit* box)

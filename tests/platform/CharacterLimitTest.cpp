@@ -5,8 +5,11 @@
 #include "support/WholeCharacters.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,6 +237,169 @@ TEST(CharacterLimit, UpperCasingCountsTheLettersItMakes)
         box.clear();
         paste(box, QString::fromUtf8(c.held) + QString::fromUtf8(c.typed));
         EXPECT_EQ(box.text().toStdString(), c.shown) << "pasted";
+    }
+}
+
+// A limited box (a plain one for a limit of 0) on a shown, active window, and the clerk's keys on
+// it, written as characters: capitals typed, < > Left and Right, h Home, e End, b Backspace,
+// d Delete, [ ] Shift+Left and Shift+Right, a Ctrl+A, x Ctrl+X, v Ctrl+V, z Ctrl+Z, y Ctrl+Y,
+// anything else typed as it is (a Devanagari letter, an emoji).
+struct ShownBox {
+    QWidget window;
+    QLineEdit* box = new QLineEdit(&window);
+
+    explicit ShownBox(int limit)
+    {
+        if (limit > 0)
+            platform::limitCharacters(box, limit);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::OtherFocusReason);
+    }
+    void press(const QString& keys)
+    {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const char k = keys[i].toLatin1();
+            switch (k) {
+            case '<': QTest::keyClick(box, Qt::Key_Left); break;
+            case '>': QTest::keyClick(box, Qt::Key_Right); break;
+            case 'h': QTest::keyClick(box, Qt::Key_Home); break;
+            case 'e': QTest::keyClick(box, Qt::Key_End); break;
+            case 'b': QTest::keyClick(box, Qt::Key_Backspace); break;
+            case 'd': QTest::keyClick(box, Qt::Key_Delete); break;
+            case '[': QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier); break;
+            case ']': QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier); break;
+            case 'a': QTest::keySequence(box, QKeySequence::SelectAll); break;
+            case 'x': QTest::keySequence(box, QKeySequence::Cut); break;
+            case 'v': QTest::keySequence(box, QKeySequence::Paste); break;
+            case 'z': QTest::keySequence(box, QKeySequence::Undo); break;
+            case 'y': QTest::keySequence(box, QKeySequence::Redo); break;
+            default: {
+                // A character beyond U+FFFF comes with one key.
+                const qsizetype units = keys[i].isHighSurrogate() && i + 1 < keys.size() ? 2 : 1;
+                typeCharacter(*box, keys.mid(i, units));
+                i += units - 1;
+            }
+            }
+        }
+    }
+};
+
+// The box holds no half of a character, is within its limit, and takes the clerk's next key
+// from what it shows: the text it went on from is the one it holds.
+void expectWholeWithin(ShownBox& shown, int limit)
+{
+    const QString text = shown.box->text();
+    SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+    EXPECT_FALSE(halfACharacter(text));
+    EXPECT_LE(platform::visibleCharacters(text), limit);
+    shown.press("e");
+    shown.press("Q");
+    const QString next = platform::visibleCharacters(text) < limit ? text + "Q" : text;
+    EXPECT_EQ(shown.box->text().toStdString(), next.toStdString()) << "the next key";
+}
+
+// Qt's redo hands the box a cursor past the end of its text.
+TEST(CharacterLimit, UndoAndRedoAfterAPasteLeaveTheBoxWhole)
+{
+    ShownBox shown(10);
+    QApplication::clipboard()->setText("XYZ");
+    shown.press("ABCbvzzzyy");
+    expectWholeWithin(shown, 10);
+}
+
+// Undo and redo after a typed, pasted, cut or refused edit, each character ASCII, beyond
+// U+FFFF, or a run Qt's own keys stop inside next to an Indic letter. Where no edit reached the
+// limit or cut into a character, the box ends as one without a limit does.
+TEST(CharacterLimit, UndoAndRedoAfterAnyEditLeaveTheBoxWhole)
+{
+    const QString ka = kKa, smile = QStringLiteral("\U0001F600"), thumb = QStringLiteral("\U0001F44D\U0001F3FD");
+    const struct {
+        const char* name;
+        int limit;
+        QString pasted;
+        QString keys;
+        bool asAPlainBox;
+    } cases[] = {
+        {"typed", 5, "", "ABCzyzzyyy", true},
+        {"typed and deleted", 5, "", "ABCbbzyzyzz", true},
+        {"typed beyond U+FFFF", 5, "", "A" + smile + smile + "bzzyyzy", true},
+        {"typed after an Indic letter", 5, "", ka + thumb + "h>dzyzzy", false},
+        {"pasted", 5, "XYZ", "ABvvzyzzyyy", false},
+        {"pasted inside", 6, "XYZ", "AB<vzzyy", true},
+        {"pasted beyond U+FFFF", 5, smile + "X" + smile, "Avzyzyy", true},
+        {"pasted over a selection", 5, "XY", "ABCD[[vzzyy", true},
+        {"cut", 5, "", "ABCD[[xzyzyy", true},
+        {"cut all", 5, "", "ABCaxvzzzyyy", true},
+        {"cut beyond U+FFFF", 5, "", "A" + smile + "B" + "[[[xzyzy", true},
+        {"refused when typed", 3, "", "ABCDzyzzyy", false},
+        {"refused when pasted", 3, "XYZW", "ABvzyzzyy", false},
+        {"refused, deleted and typed again", 3, "", "ABCDbEzzzyyy", false},
+        {"refused beyond U+FFFF", 3, "", "AB" + smile + smile + "bzzyy", false},
+        {"all undone", 5, "XY", "ABvbzzzzzzyyyyyy", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownBox plain(0);
+        QApplication::clipboard()->setText(c.pasted);
+        plain.press(c.keys);
+        ShownBox shown(c.limit);
+        QApplication::clipboard()->setText(c.pasted);
+        shown.press(c.keys);
+        if (c.asAPlainBox)
+            EXPECT_EQ(shown.box->text().toStdString(), plain.box->text().toStdString());
+        expectWholeWithin(shown, c.limit);
+    }
+}
+
+// Qt keeps what an undo brings back though the box's validator refuses it: the box still holds
+// it to the limit, and goes on from what it then shows.
+TEST(CharacterLimit, AnUndoTheBoxRefusesIsHeldToTheLimit)
+{
+    ShownBox shown(10);
+    auto* letters = new QRegularExpressionValidator(QRegularExpression("[A-Z]*"), shown.box);
+    shown.box->setValidator(letters);
+    platform::limitCharacters(shown.box, 10);
+    shown.press("ABCDEbb");
+    platform::limitCharacters(shown.box, 3);
+    letters->setRegularExpression(QRegularExpression("[A-C]*"));
+    shown.press("z");
+    EXPECT_EQ(shown.box->text().toStdString(), "ABC");
+    expectWholeWithin(shown, 3);
+}
+
+// After an Indic letter Qt's keys stop inside an emoji before its skin tone, its variation
+// selector or a joiner: Delete and Backspace take the character whole, a key typed after a
+// cursor move goes in before or after it, and a selection Qt ends inside it takes it whole.
+TEST(CharacterLimit, QtsKeysInsideAnEmojiTakeOrKeepItWhole)
+{
+    const struct {
+        const char* name;
+        QString character;
+    } characters[] = {
+        {"a skin-toned emoji", QStringLiteral("\U0001F44D\U0001F3FD")},
+        {"an emoji with U+FE0F", QStringLiteral("\u2764\uFE0F")},
+        {"a ZWJ sequence", QStringLiteral("\U0001F468\u200D\U0001F469")},
+    };
+    const struct {
+        const char* keys;
+        const char* after; // k the Indic letter, c the character
+    } edits[] = {
+        {"h>d", "k"}, {"eb", "k"}, {"e<d", "k"}, {"h>>b", "k"}, {"h>>X", "kcX"}, {"e<X", "kXc"},
+        {"h>]d", "k"}, {"e[b", "k"}, {"h>]X", "kX"},
+    };
+    for (const auto& c : characters) {
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(c.name) + ", " + e.keys);
+            ShownBox shown(10);
+            shown.box->setText(kKa + c.character);
+            shown.press(e.keys);
+            QString after;
+            for (const char* a = e.after; *a; ++a)
+                after += *a == 'k' ? kKa : *a == 'c' ? c.character : QString(QChar::fromLatin1(*a));
+            EXPECT_EQ(shown.box->text().toUtf8().toHex().toStdString(), after.toUtf8().toHex().toStdString());
+        }
     }
 }
 
