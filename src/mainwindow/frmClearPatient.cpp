@@ -93,8 +93,6 @@ frmClearPatient::frmClearPatient(QWidget* parent)
 
     cmdSave = platform::placedButton(this, "cmdSave", "&Save", twipsRect(6480, 4800, 1155, 420));
     cmdIgnore = platform::placedButton(this, "cmdIgnore", "&Ignore", twipsRect(7770, 4800, 1155, 420));
-    cmdSave->setAutoDefault(false);
-    cmdIgnore->setAutoDefault(false);
     connect(cmdSave, &QPushButton::clicked, this, &frmClearPatient::cmdSave_Click);
     connect(cmdIgnore, &QPushButton::clicked, this, &frmClearPatient::cmdIgnore_Click);
 }

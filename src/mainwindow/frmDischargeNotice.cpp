@@ -57,8 +57,6 @@ frmDischargeNotice::frmDischargeNotice(QWidget* parent)
     cmdSelect = platform::placedButton(this, "cmdSelect", "&Select", twipsRect(6600, 3870, 1155, 420));
     cmdPrint = platform::placedButton(this, "cmdPrint", "&Print", twipsRect(7815, 3870, 1155, 420));
     cmdClose = platform::placedButton(this, "cmdClose", "&Close", twipsRect(9030, 3870, 1155, 420));
-    for (QPushButton* b : {cmdSelect, cmdPrint, cmdClose})
-        b->setAutoDefault(false);
     connect(cmdSelect, &QPushButton::clicked, this, &frmDischargeNotice::cmdSelect_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmDischargeNotice::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmDischargeNotice::cmdClose_Click);

@@ -98,8 +98,6 @@ frmRequestVurm::frmRequestVurm(QWidget* parent)
     optPending1->setGeometry(twipsRect(1650, 240, 1300, 300));
     cmdProcess = platform::placedButton(this, "cmdProcess", "Process", twipsRect(7365, 5580, 1215, 420));
     cmdExit = platform::placedButton(this, "cmdExit", "E&xit", twipsRect(8700, 5580, 1215, 420));
-    for (QPushButton* b : {cmdProcess, cmdExit})
-        b->setAutoDefault(false);
 
     fraDate = new QGroupBox(this);
     fraDate->setObjectName("fraDate");

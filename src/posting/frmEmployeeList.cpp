@@ -69,8 +69,6 @@ frmEmployeeList::frmEmployeeList(QWidget* parent)
     cmdOK = platform::placedButton(this, "cmdOK", "&OK", twips(6000, 4860, 1215, 390));
     cmdOK->hide();
     cmdCancel = platform::placedButton(this, "cmdCancel", "E&xit", twips(7365, 4860, 1215, 390));
-    cmdCancel->setAutoDefault(false);
-    cmdRegister->setAutoDefault(false);
 
     connect(txtSearch, &QLineEdit::textChanged, this,
             [this](const QString& text) { handler("txtSearch_Change", [&] { m_search->typed(text); }); });

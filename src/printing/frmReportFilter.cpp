@@ -24,7 +24,6 @@ frmReportFilter::frmReportFilter(QWidget* parent)
     txtItemCode = new QLineEdit(this);
     txtItemCode->setObjectName("txtItemCode");
     cmdLookup = button("...", "cmdLookup");
-    cmdLookup->setAutoDefault(false);
     cmdLookup->setFixedWidth(cmdLookup->fontMetrics().horizontalAdvance("....") + 12);
     txtItemName = new QLineEdit(this);
     txtItemName->setObjectName("txtItemName");
@@ -33,9 +32,7 @@ frmReportFilter::frmReportFilter(QWidget* parent)
     dtpFrom = datePicker("dtpFrom");
     dtpTo = datePicker("dtpTo");
     cmdOK = button("OK", "cmdOK");
-    cmdOK->setAutoDefault(false);
     cmdCancel = button("Cancel", "cmdCancel");
-    cmdCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label("Item:"), 0, 0);

@@ -52,10 +52,8 @@ frmVerification::frmVerification(QWidget* parent)
     lblHint->setTextFormat(Qt::PlainText);
     cmdOK = new QPushButton("&OK       ", this);
     cmdOK->setObjectName("cmdOK");
-    cmdOK->setAutoDefault(false);
     cmdCancel = new QPushButton("&Cancel  ", this);
     cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lblHeading, 0, 0, 1, 2);

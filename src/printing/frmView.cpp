@@ -92,10 +92,8 @@ frmView::frmView(QWidget* parent)
 
     cmdPrint = new QPushButton("&Print", this);
     cmdPrint->setObjectName("cmdPrint");
-    cmdPrint->setAutoDefault(false);
     cmdMore = new QPushButton("&More", this);
     cmdMore->setObjectName("cmdMore");
-    cmdMore->setAutoDefault(false);
 
     pctMore = new QFrame(this);
     pctMore->setObjectName("pctMore");

@@ -69,7 +69,6 @@ frmDeletePassword::frmDeletePassword(QWidget* parent)
     cmdEnter = new QPushButton("&OK", this);
     cmdEnter->setObjectName("cmdEnter");
     cmdEnter->setGeometry(twipsRect(2730, 1770, 645, 435));
-    cmdEnter->setAutoDefault(false);
 
     auto* note = new QFrame(this);
     note->setGeometry(twipsRect(120, 2370, 3525, 1230));

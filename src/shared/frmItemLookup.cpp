@@ -69,7 +69,6 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     cmdSearch->setObjectName("cmdSearch");
     cmdSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     cmdSearch->setToolTip("Search");
-    cmdSearch->setAutoDefault(false);
     auto* top = new QHBoxLayout(frame);
     top->addWidget(lblLocation);
     top->addWidget(txtLocation, 1);
@@ -90,7 +89,6 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     cmdOptions[1]->setDefault(true);
     cmdOptions[0] = new QPushButton("&Close", this);
     cmdOptions[0]->setObjectName("cmdOptions(0)");
-    cmdOptions[0]->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(cmdOptions[1]);

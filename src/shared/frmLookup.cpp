@@ -56,8 +56,6 @@ frmLookup::frmLookup(QWidget* parent)
     cmdOptions[1]->setDefault(true);
     cmdOptions[0] = new QPushButton("&Cancel", this);
     cmdOptions[0]->setObjectName("cmdOptions(0)");
-    cmdOptions[0]->setAutoDefault(false);
-    cmdSearch->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(lblSearch);

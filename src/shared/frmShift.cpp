@@ -123,7 +123,6 @@ frmShift::frmShift(QWidget* parent)
 
     cmdOK = new QPushButton("&OK", this);
     cmdOK->setObjectName("cmdOK");
-    cmdOK->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &frmShift::cmdOK_Click);
 
     place(Frame1, 90, 60, 3615, 1470);
