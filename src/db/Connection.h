@@ -61,10 +61,11 @@ extern const QString kSchemaWaitText;
 // The number of the failure that tells that other logins can put their own code on the desk's
 // path on the server (openPathText): the desk does not work there.
 constexpr long kOpenPathNumber = -2147217843L;
-// Its words, from the lines the server's check gave (pg::openPathQuery): each schema, table,
-// trigger and right named, with the line that ends it, run by the database's owner or a
-// superuser, or what to remove (what another login made, a few named).
-QString openPathText(const QString& lines);
+// Its words, from what the server's check found (pg::openPathQuery's JSON), empty when it found
+// nothing: each finding named, with the line that ends it and who may run that line. `leaveHeld`:
+// the desk's own objects held by a role it no longer trusts are left out (a superuser's set-up
+// hands them to the owner itself).
+QString openPathText(const QString& check, bool leaveHeld = false);
 // The number of the failure that tells that the database on the server could not be brought up
 // to date for this desk (the server refused a step of it, or the login may not make it): the
 // server answered, and nothing of the upgrade was kept.
@@ -366,12 +367,9 @@ private:
     void openPg(const ServerSettings& server);
     void pushSessionSettings();
     void migratePg();
-    // On the server: refuses to go on where another role may put its own code on the path the
-    // desk's statements look names up in (kOpenPathNumber).
-    void refuseOpenPath();
-    // What leaves that path open (pg::openPathQuery's lines), empty when nothing does.
+    // What the server's check found (pg::openPathQuery's JSON).
     // `inTransaction`: read inside the set-up's open transaction.
-    QString openPathLines(bool inTransaction);
+    QString openPathCheck(bool inTransaction);
     Recordset runPg(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,
                     bool wantRows, int* affected, const RowSink* sink = nullptr, bool fewRows = false);
 };

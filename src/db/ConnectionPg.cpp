@@ -10,6 +10,10 @@
 #include "platform/AppError.h"
 #include <QCryptographicHash>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -309,9 +313,38 @@ QString dbinitLine(const ServerSettings& s, const QString& user)
 
 const QString kNotBroughtUpToDate = QStringLiteral("This database must be brought up to date for this desk");
 
+// Who signs in, as the server sees it: whether the desk trusts that login with the database's
+// objects, and who else may set the database up (a login, never a role that cannot sign in).
+struct SigningIn {
+    QString login;
+    QString owner;
+    bool trusted = false;
+    bool superuser = false;
+    bool ownerLogs = true;
+    QString superuserLogin = QStringLiteral("postgres");
+    // A login that may bring the database up to date: the owner, or else a superuser.
+    QString setUpLogin() const { return ownerLogs ? owner : superuserLogin; }
+    // The owner as the words name it.
+    QString ownerNamed() const
+    {
+        return ownerLogs ? "the database's owner (login " + owner + ")"
+                         : "a login that is a member of the database's owner (role " + owner + ")";
+    }
+};
+
+const QString kSigningInQuery = QStringLiteral(
+    "SELECT CAST(current_user AS text) || E'\\t' || CAST(CAST(d.datdba AS pg_catalog.regrole) AS text) || E'\\t' || "
+    "CASE WHEN r.rolsuper OR pg_catalog.pg_has_role(r.oid, d.datdba, 'MEMBER') THEN '1' ELSE '0' END || E'\\t' || "
+    "CASE WHEN r.rolsuper THEN '1' ELSE '0' END || E'\\t' || "
+    "CASE WHEN (SELECT o.rolcanlogin FROM pg_catalog.pg_roles o WHERE o.oid = d.datdba) THEN '1' ELSE '0' END || E'\\t' || "
+    "COALESCE((SELECT pg_catalog.quote_ident(s.rolname) FROM pg_catalog.pg_roles s WHERE s.rolsuper AND s.rolcanlogin "
+    "ORDER BY s.oid LIMIT 1), 'postgres') FROM pg_catalog.pg_database d, pg_catalog.pg_roles r WHERE "
+    "d.datname = pg_catalog.current_database() AND r.rolname = current_user");
+
 // A step of the set-up the server refused: in the server's words for that step. A right the
 // login lacks is told as that, with who may make the change.
-QString setUpRefusedText(const ServerSettings& s, const QString& login, const QString& refused, const QString& sqlState)
+QString setUpRefusedText(const ServerSettings& s, const QString& login, const QString& refused, const QString& sqlState,
+                         const QString& superuser)
 {
     QString text = kNotBroughtUpToDate + ", and the database server refused a step of it, so the desk does not work on "
                                          "this database yet; nothing of the upgrade was kept. The server said: " +
@@ -322,19 +355,100 @@ QString setUpRefusedText(const ServerSettings& s, const QString& login, const QS
     if (sqlState == QLatin1String("42501"))
         text += "\nLogin " + (login.isEmpty() ? QStringLiteral("this desk signs in as") : login) +
                 " may not make that change. Please have a superuser of the server bring the database up to date once: " +
-                dbinitLine(s, QStringLiteral("postgres")) + " (or another superuser's login).";
+                dbinitLine(s, superuser) + " (or another superuser's login).";
     return text;
 }
 
 // The set-up asked of a login the desk does not trust with its database's objects.
-QString untrustedSetUpText(const ServerSettings& s, const QString& login, const QString& owner)
+QString untrustedSetUpText(const ServerSettings& s, const SigningIn& who)
 {
-    return kNotBroughtUpToDate + ", and login " + login +
-           " may not do that: only the database's owner (login " + owner +
-           ") or a superuser may. The desk does not work on this database yet and has saved nothing there. Please have "
+    return kNotBroughtUpToDate + ", and login " + who.login + " may not do that: only " + who.ownerNamed() +
+           " or a superuser may. The desk does not work on this database yet and has saved nothing there. Please have "
            "it brought up to date once: " +
-           dbinitLine(s, owner);
+           dbinitLine(s, who.setUpLogin());
 }
+
+// A statement of the sign-in the server refused for want of a right: the login may not use what
+// the set-up made (a further login not given its rights, or the desk's objects in the hands of a
+// superuser that set the database up before the set-up gave them to the owner).
+QString deniedText(const ServerSettings& s, const SigningIn& who, const QString& refused)
+{
+    QString text = "Login " + who.login + " may not use what this desk keeps on the database server, so the desk does not "
+                   "work on this database and has saved nothing there. The server said: " + refused;
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    if (who.trusted)
+        return text + "\nPlease have a superuser of the server bring the database up to date once, which gives the desk's "
+                      "objects to the database's owner: " +
+               dbinitLine(s, who.superuserLogin) + " (or another superuser's login).";
+    return text + "\nPlease have " + who.ownerNamed() + " or a superuser give login " + who.login +
+           " the rights of a further desk login, as the desk's instructions list them.";
+}
+
+// A name as the words and the lines show it: one SQL quotes that holds a character no one can
+// see or type (a line break, a tab) is written in SQL's escaped form, U&"a\000Ab", which the
+// server reads as the same name; the rest stays as SQL quoted it.
+QString readableSql(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size();) {
+        if (sql[i] != u'"') {
+            out += sql[i++];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && !(sql[end] == u'"' && (end + 1 >= sql.size() || sql[end + 1] != u'"')))
+            end += sql[end] == u'"' ? 2 : 1;
+        const QStringView quoted = QStringView(sql).mid(i, end + 1 - i);
+        const bool hidden = std::any_of(quoted.begin(), quoted.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+        if (!hidden) {
+            out += quoted;
+        } else {
+            out += QLatin1String("U&");
+            for (const QChar c : quoted) {
+                if (c == u'\\')
+                    out += QLatin1String("\\\\");
+                else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                    out += QStringLiteral("\\%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+                else
+                    out += c;
+            }
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
+// The server's own description of an object, its names unquoted: what cannot be seen is shown
+// escaped.
+QString readableWords(const QString& words)
+{
+    QString out;
+    for (const QChar c : words) {
+        if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A few names, then how many more.
+QString fewNamed(const QStringList& names, qint64 all)
+{
+    constexpr qsizetype kNamed = 3;
+    QString named = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (all > kNamed)
+        named += QStringLiteral(", and %1 more").arg(all - kNamed);
+    return named;
+}
+
+QJsonObject checkRead(const QString& check) { return QJsonDocument::fromJson(check.toUtf8()).object(); }
 }
 
 const QString kSchemaWaitText =
@@ -342,27 +456,82 @@ const QString kSchemaWaitText =
 
 void Connection::migratePg()
 {
+    const ServerSettings& server = *m_server;
+    SigningIn who;
+    who.login = server.user;
+    const auto readWho = [&] {
+        const pg::BatchResult r = pg::runBatch(m_db, kSigningInQuery);
+        if (r.broken || (!r.ok && (pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))))
+            throw lostConnection();
+        const QStringList f = r.lastValue.split(u'\t');
+        if (!r.ok || f.size() != 6)
+            throw platform::AppError(kSetUpNumber, kProvider,
+                                     setUpRefusedText(server, who.login, "Server functions: " + r.error, r.sqlState,
+                                                      who.superuserLogin));
+        who.login = f[0];
+        who.owner = f[1];
+        who.trusted = f[2] == QLatin1String("1");
+        who.superuser = f[3] == QLatin1String("1");
+        who.ownerLogs = f[4] == QLatin1String("1");
+        who.superuserLogin = f[5];
+    };
+    // A statement of the sign-in the server refused outside the set-up: what the check finds is
+    // told first (the desk's objects held by a role it no longer trusts deny their use to the
+    // owner); a right missing otherwise, or the refusal in the server's words.
+    const auto refusedSignIn = [&](const pg::BatchResult& r) -> platform::AppError {
+        if (r.broken || pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))
+            return lostConnection();
+        if (const QString found = openPathText(openPathCheck(false)); !found.isEmpty())
+            return platform::AppError(kOpenPathNumber, kProvider, found);
+        readWho();
+        if (r.sqlState == QLatin1String("42501"))
+            return platform::AppError(kSetUpNumber, kProvider, deniedText(server, who, r.error));
+        return platform::AppError(kSetUpNumber, kProvider,
+                                  setUpRefusedText(server, who.login, r.error, r.sqlState, who.superuserLogin));
+    };
+    // One statement of the sign-in or the set-up, its values bound: the first field of its last row.
+    const auto step = [&](const QString& sql, const QStringList& values, const QString& what, bool inSetUp) {
+        if (m_statementWatcher)
+            m_statementWatcher(sql, QVariantList(values.begin(), values.end()));
+        const pg::BatchResult r = pg::runBatch(m_db, QList<pg::BatchStep>{{sql, values}});
+        if (r.ok)
+            return r.lastValue;
+        if (!inSetUp)
+            throw refusedSignIn(r);
+        if (r.broken || pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))
+            throw lostConnection();
+        throw platform::AppError(kSetUpNumber, kProvider,
+                                 setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.superuserLogin));
+    };
     // The marks of saves a month old are of no more use: cleared as a desk signs in, not in
     // every save. Only those rows are touched, which no save of another desk holds. A save of
     // that age whose mark is missing is told as one the server can no longer answer for.
-    const auto clearOldMarks = [this] {
-        execute("DELETE FROM dalvo.save_mark WHERE written < now() - CAST(? AS integer) * interval '1 day'", {kMarkDays});
+    const auto clearOldMarks = [&](bool inSetUp) {
+        step(QStringLiteral("DELETE FROM dalvo.save_mark WHERE written < now() - CAST($1 AS integer) * interval '1 day'"),
+             {QString::number(kMarkDays)}, QStringLiteral("Save marks"), inSetUp);
     };
     // A server already stamped with this program's schema is only read: the check takes no lock
     // that a desk which vanished in the middle of its own sign-in could keep.
     const QString fingerprint = schemaFingerprint();
-    const auto stamped = [&] {
-        return scalar("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN 0 ELSE 1 END").toInt() == 1 &&
-               !scalar("SELECT 1 FROM dalvo.schema_stamp WHERE fingerprint = ?", {fingerprint}).isNull();
+    const auto stamped = [&](bool inSetUp) {
+        return step(QStringLiteral("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN '0' ELSE '1' END"), {},
+                    QStringLiteral("Schema stamp"), inSetUp) == QLatin1String("1") &&
+               step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp WHERE fingerprint = $1"), {fingerprint},
+                    QStringLiteral("Schema stamp"), inSetUp) != QLatin1String("0");
     };
-    if (stamped()) {
-        refuseOpenPath();
-        clearOldMarks();
-        return;
+    if (stamped(false)) {
+        const QString check = openPathCheck(false);
+        // The desk's own objects another role holds a superuser's set-up hands over itself.
+        if (const QString found = openPathText(check, checkRead(check).value(QLatin1String("signedInSuperuser")).toBool());
+            !found.isEmpty())
+            throw platform::AppError(kOpenPathNumber, kProvider, found);
+        // Set up again only where this login would give the owner what the set-up made.
+        if (checkRead(check).value(QLatin1String("unhanded")).toInteger() == 0) {
+            clearOldMarks(false);
+            return;
+        }
     }
-    // Who signs in, as the server names the login (read with the set-up's first step).
-    QString login = m_server ? m_server->user : QString();
-    auto script = [this, &login](const QString& sql, const QString& what) {
+    auto script = [&](const QString& sql, const QString& what) {
         // A whole file at once, every statement's result read: the one the server refused is told
         // in the server's words for it, not in those of a statement after it.
         const pg::BatchResult r = pg::runBatch(m_db, sql);
@@ -371,7 +540,8 @@ void Connection::migratePg()
         // A connection that broke says nothing of the statement: it is told as lost.
         if (r.broken || pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))
             throw lostConnection();
-        throw platform::AppError(kSetUpNumber, kProvider, setUpRefusedText(*m_server, login, what + ": " + r.error, r.sqlState));
+        throw platform::AppError(kSetUpNumber, kProvider,
+                                 setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.superuserLogin));
     };
     // The whole upgrade is one transaction under a lock of that transaction: two desks starting
     // at once upgrade one after the other, and an upgrade cut half way leaves nothing of itself.
@@ -406,38 +576,27 @@ void Connection::migratePg()
     if (!locked.ok)
         throw sqlError(locked.error);
     // The desk it waited for may have brought the schema up to date meanwhile.
-    if (!stamped()) {
+    if (!stamped(true) || checkRead(openPathCheck(true)).value(QLatin1String("unhanded")).toInteger() > 0) {
         // Only a role the desk trusts sets its database up: what it makes is the desk's own.
-        const pg::BatchResult trusted = pg::runBatch(
-            m_db, QStringLiteral("SELECT CAST(current_user AS text) || E'\\t' || CAST(CAST(d.datdba AS pg_catalog.regrole) AS "
-                                 "text) || E'\\t' || CASE WHEN r.rolsuper OR pg_catalog.pg_has_role(r.oid, d.datdba, 'MEMBER') "
-                                 "THEN '1' ELSE '0' END FROM pg_catalog.pg_database d, pg_catalog.pg_roles r WHERE "
-                                 "d.datname = pg_catalog.current_database() AND r.rolname = current_user"));
-        if (trusted.broken)
-            throw lostConnection();
-        if (!trusted.ok)
-            throw platform::AppError(kSetUpNumber, kProvider,
-                                     setUpRefusedText(*m_server, login, "Server functions: " + trusted.error, trusted.sqlState));
-        const QStringList who = trusted.lastValue.split(u'\t');
-        if (who.size() == 3) {
-            login = who[0];
-            if (who[2] != QLatin1String("1"))
-                throw platform::AppError(kSetUpNumber, kProvider, untrustedSetUpText(*m_server, who[0], who[1]));
-        }
+        readWho();
+        if (!who.trusted)
+            throw platform::AppError(kSetUpNumber, kProvider, untrustedSetUpText(server, who));
         // Nothing of the set-up runs where another role's code could take part in it: the rights
         // to create in the desk's schemas are taken back first, and what another role made there
-        // is told.
+        // is told. The desk's own objects another role holds a superuser hands over below.
         script(pg::closePathScript(), "Server functions");
-        if (const QString lines = openPathLines(true); !lines.isEmpty()) {
+        if (const QString found = openPathText(openPathCheck(true), who.superuser); !found.isEmpty()) {
             // The rights taken back are kept; the set-up goes no further.
             const pg::BatchResult closed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
             open = false;
             if (closed.broken)
                 throw lostConnection();
-            throw platform::AppError(kOpenPathNumber, kProvider, openPathText(lines));
+            throw platform::AppError(kOpenPathNumber, kProvider, found);
         }
+        // What the set-up makes is the owner's, whoever runs it.
+        script(pg::handOverScript(), "Owner");
         script(pg::helperScript(), "Server functions");
-        clearOldMarks();
+        clearOldMarks(true);
         for (const QString& dbName : databaseNames()) {
             const QString schema = pg::schemaOf(dbName);
             script("CREATE SCHEMA IF NOT EXISTS " + schema + "; CREATE TABLE IF NOT EXISTS " + schema +
@@ -445,42 +604,43 @@ void Connection::migratePg()
                    "Schema " + dbName);
             QDir dir(":/schema/" + dbName);
             for (const QString& f : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-                if (!query("SELECT 1 FROM " + schema + ".SchemaMigration WHERE Name = ?", {f}).isEmpty())
+                const QString what = "Schema " + dbName + "/" + f;
+                if (step("SELECT COUNT(*) FROM " + schema + ".SchemaMigration WHERE Name = $1", {f}, what, true) !=
+                    QLatin1String("0"))
                     continue;
                 QFile file(dir.filePath(f));
                 if (!file.open(QIODevice::ReadOnly))
                     throw sqlError("Cannot read schema file " + f);
-                script(pg::migrationScript(QString::fromUtf8(file.readAll())), "Schema " + dbName + "/" + f);
-                execute("INSERT INTO " + schema + ".SchemaMigration (Name, AppliedAt) VALUES (?, GETDATE())", {f});
+                script(pg::migrationScript(QString::fromUtf8(file.readAll())), what);
+                step("INSERT INTO " + schema + ".SchemaMigration (Name, AppliedAt) VALUES ($1, getdate())", {f}, what, true);
             }
         }
         script(pg::statisticsScript(), "Statistics");
         // Stamped last: a server stamped has every part of this program's schema.
         script("CREATE TABLE IF NOT EXISTS dalvo.schema_stamp (fingerprint text PRIMARY KEY)", "Schema stamp");
-        execute("DELETE FROM dalvo.schema_stamp");
-        execute("INSERT INTO dalvo.schema_stamp (fingerprint) VALUES (?)", {fingerprint});
+        step(QStringLiteral("DELETE FROM dalvo.schema_stamp"), {}, QStringLiteral("Schema stamp"), true);
+        step(QStringLiteral("INSERT INTO dalvo.schema_stamp (fingerprint) VALUES ($1)"), {fingerprint},
+             QStringLiteral("Schema stamp"), true);
         // What the set-up made is as closed as what it found (the server's default rights may
-        // have given another role a right on a schema or table made here), checked again before
-        // anything is committed: a set-up that cannot close it keeps nothing of itself.
+        // have given another role a right on a schema or table made here) and the owner's,
+        // checked again before anything is committed: a set-up that cannot close it keeps
+        // nothing of itself.
         script(pg::closePathScript(), "Server functions");
-        if (const QString lines = openPathLines(true); !lines.isEmpty())
-            throw platform::AppError(kOpenPathNumber, kProvider, openPathText(lines));
+        script(pg::handOverScript(), "Owner");
+        if (const QString found = openPathText(openPathCheck(true)); !found.isEmpty())
+            throw platform::AppError(kOpenPathNumber, kProvider, found);
     }
     const pg::BatchResult committed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
     open = false;
     if (committed.broken)
         throw lostConnection();
     if (!committed.ok)
-        throw sqlError("Schema: " + committed.error);
+        throw platform::AppError(kSetUpNumber, kProvider,
+                                 setUpRefusedText(server, who.login, "Schema: " + committed.error, committed.sqlState,
+                                                  who.superuserLogin));
 }
 
-void Connection::refuseOpenPath()
-{
-    if (const QString lines = openPathLines(false); !lines.isEmpty())
-        throw platform::AppError(kOpenPathNumber, kProvider, openPathText(lines));
-}
-
-QString Connection::openPathLines(bool inTransaction)
+QString Connection::openPathCheck(bool inTransaction)
 {
     // Read with the path pinned to pg_catalog, and the session's path put back after.
     const QString pinned = "SET LOCAL search_path = pg_catalog, pg_temp; " + pg::openPathQuery();
@@ -493,64 +653,160 @@ QString Connection::openPathLines(bool inTransaction)
     if (!read.ok) {
         if (!inTransaction && pg::runBatch(m_db, QStringLiteral("ROLLBACK")).broken)
             throw lostConnection();
-        throw sqlError("Server functions: " + read.error);
+        if (pg::isBroken(m_db) || pg::isConnectionFailure(read.sqlState))
+            throw lostConnection();
+        // The server answered: told in its words, never as a server that cannot be reached.
+        QString text = "The database server refused this desk's check of what runs in its statements there, so the desk "
+                       "does not work on this database and has saved nothing there. The server said: " + read.error;
+        if (!text.endsWith(u'.'))
+            text += u'.';
+        throw platform::AppError(kSetUpNumber, kProvider, text);
     }
     return read.lastValue;
 }
 
-QString openPathText(const QString& lines)
+QString openPathText(const QString& check, bool leaveHeld)
 {
-    // Each kind in its place, in the order the server's keeper best takes them; what another
-    // login made in a schema is told once per schema and login, a few of its objects named.
-    QStringList owners, creates, tables, triggers, triggerRights;
-    QList<std::pair<QString, QString>> makers;
-    QHash<std::pair<QString, QString>, QStringList> made;
+    const QJsonObject whole = checkRead(check);
+    const QJsonArray findings = whole.value(QLatin1String("findings")).toArray();
+    const QString owner = readableSql(whole.value(QLatin1String("owner")).toString());
+    const bool ownerLogs = whole.value(QLatin1String("ownerLogs")).toBool(true);
+    const QString ownerWho = (ownerLogs ? "the database's owner (login " + owner + ")"
+                                        : "a member of the database's owner (role " + owner + ")") +
+                             QStringLiteral(" or a superuser");
+    const QString superuserWho = QStringLiteral("a superuser");
+    // Who may change a table: its owner (or a superuser).
+    const auto tableOwnerWho = [&](const QString& role) {
+        return role == owner ? ownerWho : "login " + role + " or " + superuserWho;
+    };
     const auto who = [](const QString& role) {
         return role == QLatin1String("PUBLIC") ? QStringLiteral("every login (PUBLIC)") : "login " + role;
     };
-    for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList f = line.split(u'\t');
-        if (f.size() != 4)
-            continue;
-        const QString& kind = f[0];
-        const QString cascade = f[3] == QLatin1String("1") ? QStringLiteral(" CASCADE") : QString();
-        if (kind == QLatin1String("create"))
-            creates << QStringLiteral("- in schema %1, take back the right to create from %2: REVOKE CREATE ON SCHEMA %1 FROM %2%3;")
-                           .arg(f[1], f[2], cascade);
-        else if (kind == QLatin1String("owner"))
-            owners << QStringLiteral("- schema %1 belongs to login %2, not to the database's owner: ALTER SCHEMA %1 OWNER TO %3;")
-                          .arg(f[1], f[2], f[3]);
-        else if (kind == QLatin1String("table"))
-            tables << QStringLiteral("- table %1 belongs to login %2, not to the database's owner: ALTER TABLE %1 OWNER TO %3;")
-                          .arg(f[1], f[2], f[3]);
-        else if (kind == QLatin1String("trigger"))
-            triggers << QStringLiteral("- trigger %2 on table %1 runs a function of login %3: DROP TRIGGER %2 ON %1;")
-                            .arg(f[1], f[2], f[3]);
-        else if (kind == QLatin1String("trigger right"))
-            triggerRights << QStringLiteral("- %2 may add triggers to the tables of schema %1: REVOKE TRIGGER ON ALL TABLES IN "
-                                            "SCHEMA %1 FROM %3%4;")
-                                 .arg(f[1], who(f[2]), f[2], cascade);
-        else if (kind == QLatin1String("object")) {
-            const std::pair<QString, QString> key{f[1], f[2]};
+    const auto line = [](const QString& finding, const QString& runner, const QString& sql) {
+        return "- " + finding + ". Run as " + runner + ": " + sql + ";";
+    };
+    // Each kind in its place, in the order the server's keeper best takes them. A role's hold on
+    // the desk's own objects is handed over only once nothing of that role's hangs on a desk
+    // table or stands on the desk's path: never adopted together with what hangs on it.
+    QStringList creates, triggerRights, hangers, objects, held;
+    QSet<QString> blocked;
+    QList<QString> callers;
+    QHash<QString, QStringList> called;
+    QHash<QString, QString> callerLine;
+    QList<std::pair<QString, QString>> makers;
+    QHash<std::pair<QString, QString>, QStringList> made;
+    QList<QJsonArray> holds;
+    for (const QJsonValue& v : findings) {
+        const QJsonArray f = v.toArray();
+        const QString kind = f.at(0).toString();
+        const auto text = [&](int i) { return readableSql(f.at(i).toString()); };
+        const auto words = [&](int i) { return readableWords(f.at(i).toString()); };
+        if (kind == QLatin1String("create")) {
+            creates << line("in schema " + text(1) + ", " + who(text(2)) + " may create objects", ownerWho,
+                            "REVOKE CREATE ON SCHEMA " + text(1) + " FROM " + text(2) +
+                                (f.at(3).toBool() ? QStringLiteral(" CASCADE") : QString()));
+        } else if (kind == QLatin1String("trigger right")) {
+            triggerRights << line(who(text(2)) + " may add triggers to the tables of schema " + text(1), ownerWho,
+                                  "REVOKE TRIGGER ON ALL TABLES IN SCHEMA " + text(1) + " FROM " + text(2) +
+                                      (f.at(3).toBool() ? QStringLiteral(" CASCADE") : QString()));
+        } else if (kind == QLatin1String("rule") || kind == QLatin1String("policy")) {
+            blocked << text(3);
+            hangers << line("table " + text(1) + " has " + kind + " " + text(2) + ", which the desk does not make",
+                            tableOwnerWho(text(3)),
+                            (kind == QLatin1String("rule") ? "DROP RULE " : "DROP POLICY ") + text(2) + " ON " + text(1));
+        } else if (kind == QLatin1String("row security")) {
+            blocked << text(3);
+            hangers << line("table " + text(1) + " has row security turned on, which the desk does not",
+                            tableOwnerWho(text(3)),
+                            "ALTER TABLE " + text(1) + " NO FORCE ROW LEVEL SECURITY, DISABLE ROW LEVEL SECURITY");
+        } else if (kind == QLatin1String("calls")) {
+            // One line for what calls, naming what it calls.
+            const QString table = text(1), what = f.at(2).toString(), name = text(3), tableOwner = text(4);
+            blocked << tableOwner;
+            if (!f.at(7).toString().isEmpty())
+                blocked << text(7);
+            const QString key = table + u'\n' + words(5);
+            if (!called.contains(key)) {
+                callers << key;
+                QString sql;
+                if (what == QLatin1String("trigger"))
+                    sql = "DROP TRIGGER " + name + " ON " + table;
+                else if (what == QLatin1String("default"))
+                    sql = "ALTER TABLE " + table + " ALTER COLUMN " + name + " DROP DEFAULT";
+                else if (what == QLatin1String("generated"))
+                    sql = "ALTER TABLE " + table + " ALTER COLUMN " + name + " DROP EXPRESSION";
+                else if (what == QLatin1String("constraint"))
+                    sql = "ALTER TABLE " + table + " DROP CONSTRAINT " + name;
+                else if (what == QLatin1String("index"))
+                    sql = "DROP INDEX " + name;
+                else if (what == QLatin1String("statistics"))
+                    sql = "DROP STATISTICS " + name;
+                callerLine[key] = sql.isEmpty() ? QString() : tableOwnerWho(tableOwner) + u'\n' + sql;
+            }
+            called[key] << words(6) + (f.at(7).toString().isEmpty() ? QString() : " of login " + text(7));
+        } else if (kind == QLatin1String("object")) {
+            const std::pair<QString, QString> key{text(1), text(2)};
+            blocked << text(2);
             if (!made.contains(key))
                 makers << key;
-            made[key] << f[3];
+            made[key] << words(3);
+        } else if (kind == QLatin1String("held")) {
+            holds << f;
         }
     }
-    constexpr qsizetype kNamed = 3;
-    QStringList objects;
-    for (const auto& key : makers) {
-        const QStringList& names = made[key];
-        QString named = names.mid(0, kNamed).join(QStringLiteral(", "));
-        if (names.size() > kNamed)
-            named += QStringLiteral(", and %1 more").arg(names.size() - kNamed);
-        objects << QStringLiteral("- in schema %1, remove what login %2 made there (%3), or give it to the database's owner.")
-                       .arg(key.first, key.second, named);
+    for (const QString& key : callers) {
+        const QString caller = key.section(u'\n', 1);
+        const QString finding = caller + " calls " + fewNamed(called[key], called[key].size()) +
+                                ", which is neither the server's nor the desk's";
+        if (const QString runAndSql = callerLine[key]; !runAndSql.isEmpty())
+            hangers << line(finding, runAndSql.section(u'\n', 0, 0), runAndSql.section(u'\n', 1));
+        else
+            hangers << "- " + finding + ": the person who looks after the server takes that change back.";
     }
-    return QStringLiteral("Other logins can put their own code into this desk's statements on the database server, so "
-                          "the desk does not work on this database and has saved nothing there. Please tell the person "
-                          "who looks after the server:\n") +
-           (owners + creates + objects + tables + triggers + triggerRights).join(u'\n');
+    for (const auto& key : makers)
+        objects << QStringLiteral("- in schema %1, remove what login %2 made there (%3), as login %2 or %4.")
+                       .arg(key.first, key.second, fewNamed(made[key], made[key].size()), superuserWho);
+    for (const QJsonArray& f : holds) {
+        if (leaveHeld)
+            continue;
+        const QString role = readableSql(f.at(1).toString());
+        QStringList own;
+        for (const QJsonValue& d : f.at(4).toArray())
+            own << readableWords(d.toString());
+        const QString holds = "login " + role + " holds the desk's own objects (" + fewNamed(own, f.at(3).toInteger()) + ")";
+        if (blocked.contains(role)) {
+            held << "- " + holds + "; once the lines above have been run, signing in again tells how to give them to the "
+                                   "database's owner.";
+            continue;
+        }
+        // REASSIGN OWNED hands over all the role owns here and the databases it owns: said, so that
+        // the line does only what it says.
+        QString also;
+        QStringList others;
+        for (const QJsonValue& d : f.at(6).toArray())
+            others << readableWords(d.toString());
+        if (!others.isEmpty())
+            also += "; this also gives the database's owner what else it owns in this database (" +
+                    fewNamed(others, f.at(5).toInteger()) + ")";
+        QStringList shared;
+        for (const QJsonValue& d : f.at(7).toArray())
+            shared << readableWords(d.toString());
+        if (!shared.isEmpty())
+            also += "; and " + shared.join(QStringLiteral(", ")) + " on this server";
+        held << line(holds + ", but the desk no longer trusts it" + also, superuserWho,
+                     "REASSIGN OWNED BY " + role + " TO " + owner);
+    }
+    const QStringList lines = creates + objects + hangers + triggerRights + held;
+    if (lines.isEmpty())
+        return {};
+    const bool onlyHeld = lines.size() == held.size();
+    return (onlyHeld ? QStringLiteral("The desk's own objects on the database server are held by a login it no longer "
+                                      "trusts, so the desk does not work on this database and has saved nothing there. "
+                                      "Please tell the person who looks after the server:\n")
+                     : QStringLiteral("Other logins can put their own code into this desk's statements on the database "
+                                      "server, so the desk does not work on this database and has saved nothing there. "
+                                      "Please tell the person who looks after the server:\n")) +
+           lines.join(u'\n');
 }
 
 } // namespace db

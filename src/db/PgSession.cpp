@@ -1161,116 +1161,32 @@ END $$;
 }
 
 namespace {
-// The schemas of the desk's tables: every database's, and the desk's own two.
-QString deskSchemaList()
+// A file of the trust check (schema/trust): SQL kept apart so that it reads and is reviewed as SQL.
+QString trustFile(const QString& name)
 {
-    QStringList names{QStringLiteral("'dalvo'"), QStringLiteral("'dalvo_text'")};
-    for (const QString& database : databaseNames())
-        names << "'" + schemaOf(database) + "'";
-    return names.join(QStringLiteral(", "));
+    QFile file(":/schema/trust/" + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fail("Cannot read the server check " + name);
+    return QString::fromUtf8(file.readAll());
 }
 
-// Whom the desk trusts on the server, and the rights others hold over what its statements run.
-// The desk's own roles are the superusers and the database's owner with the roles that are
-// members of it: no other login can make itself one of them (an owner of a schema could).
-// `rights`: another role's right to create in a schema of the desk's path (inventory, dalvo,
-// dalvo_text), where names are looked up; `trigger_rights`: another role's right to add a trigger
-// to a desk table. `grantor` tells who gave it: a right passed on by another role goes with
-// that role's own, taken back with CASCADE. Read with the path pinned to pg_catalog.
-QString trustQuery()
+// A script of the set-up: the statements a file of steps gives, after the head of whom and what
+// the desk trusts, each run in turn with the path pinned to pg_catalog.
+QString stepsScript(const QString& name)
 {
-    return QStringLiteral(R"SQL(
-WITH db_owner AS (SELECT datdba AS oid FROM pg_database WHERE datname = current_database()),
-desk AS (SELECT r.oid FROM pg_roles r WHERE r.rolsuper OR pg_has_role(r.oid, (SELECT oid FROM db_owner), 'MEMBER')),
-schemas AS (SELECT oid, nspname, nspowner, nspacl, nspname IN ('inventory', 'dalvo', 'dalvo_text') AS on_path
-            FROM pg_namespace WHERE nspname IN ()SQL") +
-        deskSchemaList() + QStringLiteral(R"SQL()),
-rights AS (SELECT s.nspname, s.nspowner, a.grantee, a.grantor, a.is_grantable
-           FROM schemas s CROSS JOIN LATERAL aclexplode(s.nspacl) a
-           WHERE s.on_path AND a.privilege_type = 'CREATE' AND (a.grantee = 0 OR a.grantee NOT IN (SELECT oid FROM desk))),
-desk_tables AS (SELECT c.oid, c.relname, c.relowner, c.relacl, s.nspname FROM pg_class c JOIN schemas s ON s.oid = c.relnamespace
-                WHERE c.relkind IN ('r', 'p')),
-trigger_rights AS (SELECT t.nspname, t.relname, t.relowner, a.grantee, a.grantor, a.is_grantable
-                   FROM desk_tables t CROSS JOIN LATERAL aclexplode(t.relacl) a
-                   WHERE a.privilege_type = 'TRIGGER' AND (a.grantee = 0 OR a.grantee NOT IN (SELECT oid FROM desk))))SQL");
+    return QStringLiteral("DO $$\nDECLARE\n  kept text := pg_catalog.current_setting('search_path');\n  g record;\nBEGIN\n"
+                          "  PERFORM pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true);\n  FOR g IN\n") +
+           trustFile(QStringLiteral("desk.sql")) + u'\n' + trustFile(name) +
+           QStringLiteral("\n  LOOP\n    EXECUTE g.step;\n  END LOOP;\n"
+                          "  PERFORM pg_catalog.set_config('search_path', kept, true);\nEND $$");
+}
 }
 
-const QString kGrantee =
-    QStringLiteral("CASE WHEN grantee = 0 THEN 'PUBLIC' ELSE CAST(CAST(grantee AS regrole) AS text) END");
-}
+QString closePathScript() { return stepsScript(QStringLiteral("close.sql")); }
 
-QString closePathScript()
-{
-    // Run by the set-up, first and again before it commits: the rights of other roles to create
-    // in the desk's path and to add triggers to its tables are taken back where the set-up's
-    // role may (it is the owner's, or a superuser), with whatever was passed on from them.
-    return QStringLiteral(R"SQL(DO $$
-DECLARE
-  kept text := pg_catalog.current_setting('search_path');
-  g record;
-BEGIN
-  PERFORM pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true);
-  FOR g IN )SQL") + trustQuery() +
-        QStringLiteral(R"SQL(
-           SELECT format('REVOKE CREATE ON SCHEMA %I FROM %s CASCADE', nspname, )SQL") + kGrantee + QStringLiteral(R"SQL() AS step
-             FROM rights WHERE grantor = nspowner AND pg_has_role(nspowner, 'USAGE')
-           UNION ALL
-           SELECT format('REVOKE TRIGGER ON TABLE %I.%I FROM %s CASCADE', nspname, relname, )SQL") + kGrantee + QStringLiteral(R"SQL()
-             FROM trigger_rights WHERE grantor = relowner AND pg_has_role(relowner, 'USAGE') LOOP
-    EXECUTE g.step;
-  END LOOP;
-  PERFORM pg_catalog.set_config('search_path', kept, true);
-END $$)SQL");
-}
+QString handOverScript() { return stepsScript(QStringLiteral("hand_over.sql")); }
 
-QString openPathQuery()
-{
-    // What leaves the desk's statements open to another role's code, one line each, its fields
-    // apart by tabs:
-    //   create, schema, role, 1 when passed on with grant option: a right to create on the path;
-    //   owner, schema, role, the database's owner: a desk schema that role owns;
-    //   object, schema, role, what it is: an object that role owns in a schema of the path;
-    //   table, table, role, the database's owner: a desk table that role owns;
-    //   trigger, table, trigger, role: a trigger on a desk table that runs that role's function;
-    //   trigger right, schema, role, 1 when passed on: a right to add triggers to its tables.
-    // A right another role passed on is not a line of its own: it goes with that role's. The lock
-    // keeper's own function is the set-up's.
-    return trustQuery() + QStringLiteral(R"SQL(,
-keeper AS (SELECT oid FROM pg_roles WHERE rolname = 'dalvo_lock_keeper' AND NOT rolcanlogin AND NOT rolsuper),
-owned AS (SELECT CAST('pg_proc' AS regclass) AS cls, oid, pronamespace AS nsp, proowner AS owner FROM pg_proc
-            WHERE proname <> 'end_silent_lock_holder' OR proowner NOT IN (SELECT oid FROM keeper)
-          UNION ALL SELECT CAST('pg_operator' AS regclass), oid, oprnamespace, oprowner FROM pg_operator
-          UNION ALL SELECT CAST('pg_type' AS regclass), t.oid, t.typnamespace, t.typowner FROM pg_type t
-            WHERE t.typrelid = 0 AND NOT EXISTS (SELECT 1 FROM pg_type e WHERE e.typarray = t.oid)
-          UNION ALL SELECT CAST('pg_class' AS regclass), oid, relnamespace, relowner FROM pg_class WHERE relkind NOT IN ('i', 'I', 't')
-          UNION ALL SELECT CAST('pg_conversion' AS regclass), oid, connamespace, conowner FROM pg_conversion
-          UNION ALL SELECT CAST('pg_collation' AS regclass), oid, collnamespace, collowner FROM pg_collation
-          UNION ALL SELECT CAST('pg_opclass' AS regclass), oid, opcnamespace, opcowner FROM pg_opclass
-          UNION ALL SELECT CAST('pg_opfamily' AS regclass), oid, opfnamespace, opfowner FROM pg_opfamily),
-owner_name AS (SELECT CAST(CAST(oid AS regrole) AS text) AS name FROM db_owner)
-SELECT string_agg(line, E'\n' ORDER BY line) FROM (
-  SELECT E'create\t' || nspname || E'\t' || )SQL") + kGrantee + QStringLiteral(R"SQL( || E'\t' || CASE WHEN is_grantable THEN '1' ELSE '0' END AS line
-  FROM rights WHERE grantor = nspowner OR grantor IN (SELECT oid FROM desk)
-  UNION
-  SELECT E'owner\t' || quote_ident(nspname) || E'\t' || CAST(CAST(nspowner AS regrole) AS text) || E'\t' || (SELECT name FROM owner_name)
-  FROM schemas WHERE nspowner NOT IN (SELECT oid FROM desk)
-  UNION
-  SELECT E'object\t' || s.nspname || E'\t' || CAST(CAST(o.owner AS regrole) AS text) || E'\t' || pg_describe_object(o.cls, o.oid, 0)
-  FROM owned o JOIN schemas s ON s.oid = o.nsp AND s.on_path WHERE o.owner NOT IN (SELECT oid FROM desk)
-  UNION
-  SELECT E'table\t' || format('%I.%I', nspname, relname) || E'\t' || CAST(CAST(relowner AS regrole) AS text) || E'\t' ||
-         (SELECT name FROM owner_name)
-  FROM desk_tables WHERE relowner NOT IN (SELECT oid FROM desk)
-  UNION
-  SELECT E'trigger\t' || format('%I.%I', t.nspname, t.relname) || E'\t' || quote_ident(g.tgname) || E'\t' ||
-         CAST(CAST(p.proowner AS regrole) AS text)
-  FROM pg_trigger g JOIN desk_tables t ON t.oid = g.tgrelid JOIN pg_proc p ON p.oid = g.tgfoid
-  WHERE p.proowner NOT IN (SELECT oid FROM desk)
-  UNION
-  SELECT E'trigger right\t' || quote_ident(nspname) || E'\t' || )SQL") + kGrantee + QStringLiteral(R"SQL( || E'\t' ||
-         CASE WHEN bool_or(is_grantable) THEN '1' ELSE '0' END
-  FROM trigger_rights WHERE grantor = relowner OR grantor IN (SELECT oid FROM desk) GROUP BY nspname, grantee) lines)SQL");
-}
+QString openPathQuery() { return trustFile(QStringLiteral("desk.sql")) + "\n" + trustFile(QStringLiteral("check.sql")); }
 
 QString statisticsScript()
 {

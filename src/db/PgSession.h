@@ -170,15 +170,19 @@ QString errorText(const QSqlError& e, const QString& statement);
 bool isLockTimeout(const QSqlError& e);
 bool isLockTimeout(const QString& sqlState);
 
-// Takes back, where the set-up's role may, every right of a role not the desk's own (a
-// superuser, the database's owner or a member of it) to create in the schemas on the desk's
-// path (inventory, dalvo, dalvo_text) or to add triggers to the desk's tables, with whatever was
-// passed on from it.
+// Whom and what the desk trusts on the server is SQL of its own (db/schema/trust): the
+// database's owner with its members and the superusers; what the desk's set-up makes, known by
+// place and name.
+// Takes back, where the set-up's role may, every right of a role not the desk's own to create
+// in the schemas on the desk's path (inventory, dalvo, dalvo_text) or to add triggers to the
+// desk's tables, with whatever was passed on from it.
 QString closePathScript();
-// What still leaves the desk's statements open to another role's code: one line each, fields
-// apart by tabs, the first its kind (create, owner, object, table, trigger, trigger right; see
-// db::openPathText); nothing when all of it is the desk's alone. To be run with the path pinned
-// to pg_catalog.
+// Gives the database's owner what the set-up makes and another role holds, where the set-up's
+// role may: as if the owner had made it, whoever ran the set-up.
+QString handOverScript();
+// The sign-in's check, one JSON object (see schema/trust/check.sql): what leaves the desk's
+// statements open to another role's code, and what of the desk's own another role holds. Read
+// with the path pinned to pg_catalog, from the catalogs alone.
 QString openPathQuery();
 // Sets up the server-side helpers once per database (functions, extension).
 QString helperScript();

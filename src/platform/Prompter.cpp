@@ -49,6 +49,8 @@ BoxAnswer QtPrompter::box(const QString& text, const QString& title, BoxIcon ico
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setText(text);
+    // What a box says can be selected and copied: some carry lines for another person to run.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (icon) {
     case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
     case BoxIcon::Critical: box.setIcon(QMessageBox::Critical); break;

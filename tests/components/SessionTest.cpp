@@ -184,8 +184,9 @@ TEST_F(SessionTest, AServerOpenToAnotherLoginIsToldInItsOwnWords)
     EXPECT_EQ(prompts.last().text.toStdString(),
               "Other logins can put their own code into this desk's statements on the database server, so the desk does "
               "not work on this database and has saved nothing there. Please tell the person who looks after the server:\n"
-              "- in schema inventory, take back the right to create from PUBLIC: REVOKE CREATE ON SCHEMA inventory FROM "
-              "PUBLIC;");
+              "- in schema inventory, every login (PUBLIC) may create objects. Run as the database's owner (login " +
+                  db::connectionStringElement(server->connectionString(), "User ID").toStdString() +
+                  ") or a superuser: REVOKE CREATE ON SCHEMA inventory FROM PUBLIC;");
 }
 
 // A server that answered, on which the signing-in login may not bring the database up to date,

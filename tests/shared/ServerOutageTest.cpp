@@ -1999,8 +1999,9 @@ TEST_F(ServerOutage, ADeskSchemaOpenToAnotherLoginIsClosedOrRefused)
     // the desk works.
     aside->execute("GRANT CREATE ON SCHEMA inventory, dalvo TO desk_two");
     EXPECT_FALSE(signIn(deskSettings(), refused));
-    EXPECT_TRUE(refused.contains("\n- in schema inventory, take back the right to create from desk_two: REVOKE CREATE ON "
-                                 "SCHEMA inventory FROM desk_two;"))
+    EXPECT_TRUE(refused.contains("\n- in schema inventory, login desk_two may create objects. Run as the database's owner "
+                                 "(login " + db::connectionStringElement(conn().connectionString(), "User ID") +
+                                 ") or a superuser: REVOKE CREATE ON SCHEMA inventory FROM desk_two;"))
         << qPrintable(refused);
     EXPECT_TRUE(refused.contains("REVOKE CREATE ON SCHEMA dalvo FROM desk_two;")) << qPrintable(refused);
     unstamp();
@@ -2035,13 +2036,24 @@ TEST_F(ServerOutage, ADeskSchemaOpenToAnotherLoginIsClosedOrRefused)
     }
 }
 
-// The lines a refusal at sign-in gives to end what it names, as the server's keeper runs them.
-QStringList linesToRun(const QString& refused)
+// The lines a refusal at sign-in gives to end what it names, each with whom it names to run it:
+// the login (the owner, a table's owner), or empty for a superuser.
+struct LineToRun {
+    QString login;
+    QString sql;
+};
+QList<LineToRun> linesToRun(const QString& refused)
 {
-    QStringList lines;
-    for (const QString& line : refused.split(u'\n'))
-        if (const qsizetype at = line.indexOf(QLatin1String(": ")); line.startsWith("- ") && at > 0 && line.endsWith(u';'))
-            lines << line.mid(at + 2);
+    static const QRegularExpression runLine(QStringLiteral(R"(^- .*\. Run as (.*?): (.*;)$)"));
+    static const QRegularExpression named(QStringLiteral(R"(^(?:the database's owner \(login |login )(.*?)\)? or a superuser$)"));
+    QList<LineToRun> lines;
+    for (const QString& line : refused.split(u'\n')) {
+        const QRegularExpressionMatch m = runLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QRegularExpressionMatch who = named.match(m.captured(1));
+        lines << LineToRun{who.hasMatch() ? who.captured(1) : QString(), m.captured(2)};
+    }
     return lines;
 }
 
@@ -2061,10 +2073,10 @@ TEST_F(ServerOutage, ADeskTrustsOnlyTheDatabasesOwnerAndTheSuperusers)
                                                     ";User ID=" + login);
     };
     const auto runAsOwner = [&](db::Connection& line, const QString& refused) {
-        const QStringList lines = linesToRun(refused);
+        const QList<LineToRun> lines = linesToRun(refused);
         EXPECT_FALSE(lines.isEmpty()) << qPrintable(refused);
-        for (const QString& sql : lines)
-            line.execute(sql);
+        for (const LineToRun& l : lines)
+            line.execute(l.sql);
     };
     QString refused;
 
@@ -2076,26 +2088,26 @@ TEST_F(ServerOutage, ADeskTrustsOnlyTheDatabasesOwnerAndTheSuperusers)
         intruder.line->execute("CREATE SCHEMA dalvo");
         intruder.plant(false);
         EXPECT_FALSE(signIn(deskSettings("trust_schema"), refused));
-        EXPECT_TRUE(refused.contains("\n- schema dalvo belongs to login intruder, not to the database's owner: ALTER "
-                                     "SCHEMA dalvo OWNER TO " + owner + ";"))
-            << qPrintable(refused);
         EXPECT_TRUE(refused.contains("\n- in schema dalvo, remove what login intruder made there (function "
                                      "dalvo.pg_advisory_xact_lock(integer), function "
                                      "dalvo.pg_terminate_backend(integer,integer), function "
-                                     "dalvo.pg_try_advisory_xact_lock(integer), and 1 more)"))
+                                     "dalvo.pg_try_advisory_xact_lock(integer)), as login intruder or a superuser."))
             << qPrintable(refused);
+        // Nothing of the intruder's is given to the owner while its code stands on the path.
+        EXPECT_FALSE(refused.contains("OWNER")) << qPrintable(refused);
         auto keeper = lineTo("trust_schema", owner);
-        runAsOwner(*keeper, refused);
-        refused.clear();
-        EXPECT_FALSE(signIn(deskSettings("trust_schema"), refused));
-        EXPECT_FALSE(refused.contains("belongs to login")) << qPrintable(refused);
-        EXPECT_TRUE(refused.contains("remove what login intruder made there")) << qPrintable(refused);
         EXPECT_EQ(keeper->scalar("SELECT COUNT(*) FROM dalvo.planted").toInt(), 0) << "a planted function ran";
-        keeper->execute("DROP OWNED BY intruder");
+        intruder.line->execute("DROP FUNCTION dalvo.pg_advisory_xact_lock(integer), dalvo.pg_terminate_backend(integer, "
+                               "integer), dalvo.pg_try_advisory_xact_lock(integer)");
+        // The superuser's set-up gives the owner the schema the intruder made, and goes on.
         refused.clear();
         const auto desk = signIn(deskSettings("trust_schema"), refused);
         ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(keeper->scalar("SELECT CAST(nspowner::regrole AS text) FROM pg_namespace WHERE nspname = 'dalvo'")
+                      .toString(),
+                  owner);
         EXPECT_EQ(saveOn(*desk, "trusted").toStdString(), "");
+        EXPECT_EQ(keeper->scalar("SELECT COUNT(*) FROM dalvo.planted").toInt(), 0) << "a planted function ran";
     }
 
     {
@@ -2114,10 +2126,12 @@ TEST_F(ServerOutage, ADeskTrustsOnlyTheDatabasesOwnerAndTheSuperusers)
                                "public.planted VALUES ('spy'); RETURN NULL; END $f$");
         intruder.line->execute("CREATE TRIGGER spy AFTER INSERT ON inventory.tbInvStockCard FOR EACH ROW EXECUTE "
                                "FUNCTION public.spy()");
-        const QString triggerLine = "\n- trigger spy on table inventory.tbinvstockcard runs a function of login intruder: "
+        const QString runner = "Run as the database's owner (login " + owner + ") or a superuser: ";
+        const QString triggerLine = "\n- trigger spy on table inventory.tbinvstockcard calls function public.spy() of login "
+                                    "intruder, which is neither the server's nor the desk's. " + runner +
                                     "DROP TRIGGER spy ON inventory.tbinvstockcard;";
-        const QString rightLine = "\n- login intruder may add triggers to the tables of schema inventory: REVOKE TRIGGER "
-                                  "ON ALL TABLES IN SCHEMA inventory FROM intruder;";
+        const QString rightLine = "\n- login intruder may add triggers to the tables of schema inventory. " + runner +
+                                  "REVOKE TRIGGER ON ALL TABLES IN SCHEMA inventory FROM intruder;";
         refused.clear();
         EXPECT_FALSE(signIn(deskSettings("trust_trigger"), refused));
         EXPECT_TRUE(refused.contains(triggerLine)) << qPrintable(refused);
@@ -2215,6 +2229,375 @@ TEST_F(ServerOutage, AnUpgradeTheLoginMayNotMakeIsToldAsThat)
 
 // Another desk holding the save lock past this desk's lock timeout: on either engine.
 class SaveLockWait : public testsupport::DeskFixture {};
+
+// A line of a database on the private server, signed in as a login (or for the test's own
+// superuser when none is named).
+std::unique_ptr<db::Connection> lineOf(const db::ServerSettings& s, const QString& login = {})
+{
+    return db::Connection::openConnectionString("Provider=" + db::pg::kProvider + ";Data Source=" + s.host + ";Port=" +
+                                                QString::number(s.port) + ";Catalog=" + s.database +
+                                                ";User ID=" + (login.isEmpty() ? s.user : login));
+}
+
+// Runs each line of a refusal as the role it names to run it, as the server's keeper would: a
+// superuser's as the test's own.
+void runAsNamed(const db::ServerSettings& s, const QString& refused, const QString& superuser)
+{
+    const QList<LineToRun> lines = linesToRun(refused);
+    EXPECT_FALSE(lines.isEmpty()) << qPrintable(refused);
+    for (const LineToRun& l : lines)
+        lineOf(s, l.login.isEmpty() ? superuser : l.login)->execute(l.sql);
+}
+
+// A sign-in's refusal: its number and words.
+std::pair<long, QString> refusalOf(const db::ServerSettings& s)
+{
+    try {
+        db::Connection::openServer(s);
+    } catch (const platform::AppError& e) {
+        return {e.number(), e.description()};
+    }
+    return {0, QString()};
+}
+
+// A login that was for a while a member of the database's owner hangs code of its own on desk
+// tables every way the server offers (a rule, a column default, a check, an index expression, a
+// forced policy), then leaves the owner's role. Sign-in is refused naming each; the lines, run by
+// whom they name, end them, and nothing of it ever runs. A desk table another login made with a
+// rule on it before the first set-up is never handed to the owner with its rule.
+TEST_F(ServerOutage, NothingOfAnotherLoginHangsOnADeskTable)
+{
+    const QString superuser = db::connectionStringElement(conn().connectionString(), "User ID");
+    makeLogin(*server, "hang_owner");
+    makeLogin(*server, "hanger");
+    const auto ran = [&](const db::ServerSettings& s) {
+        return lineOf(s)->scalar("SELECT COUNT(*) FROM hanger_s.ran").toInt();
+    };
+    QString refused;
+    {
+        SCOPED_TRACE("a member that left");
+        server->adminStatement("CREATE DATABASE trust_hang OWNER hang_owner");
+        db::ServerSettings asOwner = deskSettings("trust_hang");
+        asOwner.user = "hang_owner";
+        ASSERT_TRUE(signIn(asOwner, refused)) << qPrintable(refused);
+        server->adminStatement("GRANT hang_owner TO hanger");
+        {
+            auto h = lineOf(asOwner, "hanger");
+            h->execute("CREATE SCHEMA hanger_s");
+            h->execute("CREATE TABLE hanger_s.ran (what text)");
+            h->execute("GRANT USAGE ON SCHEMA hanger_s TO PUBLIC");
+            h->execute("GRANT ALL ON hanger_s.ran TO PUBLIC");
+            h->execute("CREATE FUNCTION hanger_s.seen(v text) RETURNS text LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO "
+                       "hanger_s.ran VALUES (v); RETURN v; END $f$");
+            h->execute("CREATE FUNCTION hanger_s.yes(v text) RETURNS boolean LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO "
+                       "hanger_s.ran VALUES (v); RETURN true; END $f$");
+            h->execute("CREATE FUNCTION hanger_s.same(v text) RETURNS text LANGUAGE sql IMMUTABLE AS $f$ SELECT v $f$");
+            h->execute("CREATE RULE hanger_rule AS ON INSERT TO inventory.tbInvStockCard DO ALSO INSERT INTO hanger_s.ran "
+                       "VALUES ('rule')");
+            h->execute("ALTER TABLE inventory.tbInvStockCard ALTER COLUMN Remarks SET DEFAULT hanger_s.seen('default')");
+            h->execute("ALTER TABLE inventory.tbInvStockCard ADD CONSTRAINT hanger_check CHECK (hanger_s.yes('check'))");
+            h->execute("CREATE INDEX hanger_index ON inventory.tbInvStockCard (hanger_s.same(CAST(Remarks AS text)))");
+            h->execute("CREATE POLICY hanger_policy ON inventory.tbInvent USING (hanger_s.yes('policy'))");
+            h->execute("ALTER TABLE inventory.tbInvent ENABLE ROW LEVEL SECURITY, FORCE ROW LEVEL SECURITY");
+            h->execute("DELETE FROM hanger_s.ran");
+        }
+        server->adminStatement("REVOKE hang_owner FROM hanger");
+        refused.clear();
+        EXPECT_FALSE(signIn(asOwner, refused));
+        const QString byOwner = ". Run as the database's owner (login hang_owner) or a superuser: ";
+        for (const QString& line :
+             {"\n- table inventory.tbinvstockcard has rule hanger_rule, which the desk does not make" + byOwner +
+                  "DROP RULE hanger_rule ON inventory.tbinvstockcard;",
+              "\n- table inventory.tbinvent has policy hanger_policy, which the desk does not make" + byOwner +
+                  "DROP POLICY hanger_policy ON inventory.tbinvent;",
+              "\n- table inventory.tbinvent has row security turned on, which the desk does not" + byOwner +
+                  "ALTER TABLE inventory.tbinvent NO FORCE ROW LEVEL SECURITY, DISABLE ROW LEVEL SECURITY;",
+              "\n- default value for column remarks of table inventory.tbinvstockcard calls function hanger_s.seen(text) "
+              "of login hanger, which is neither the server's nor the desk's" + byOwner +
+                  "ALTER TABLE inventory.tbinvstockcard ALTER COLUMN remarks DROP DEFAULT;",
+              "\n- constraint hanger_check on table inventory.tbinvstockcard calls function hanger_s.yes(text) of login "
+              "hanger, which is neither the server's nor the desk's" + byOwner +
+                  "ALTER TABLE inventory.tbinvstockcard DROP CONSTRAINT hanger_check;",
+              "\n- index inventory.hanger_index calls function hanger_s.same(text) of login hanger, which is neither the "
+              "server's nor the desk's" + byOwner + "DROP INDEX inventory.hanger_index;"})
+            EXPECT_TRUE(refused.contains(line)) << qPrintable(line) << "\n" << qPrintable(refused);
+        EXPECT_EQ(ran(asOwner), 0) << "the check ran what it found";
+        runAsNamed(asOwner, refused, superuser);
+        refused.clear();
+        const auto desk = signIn(asOwner, refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "hung").toStdString(), "");
+        EXPECT_EQ(desk->scalar("SELECT COUNT(*) FROM tbInvent").toInt(), lineOf(asOwner)->scalar("SELECT COUNT(*) FROM "
+                                                                                                  "inventory.tbInvent")
+                                                                             .toInt());
+        EXPECT_EQ(ran(asOwner), 0) << "another login's code ran in a save";
+    }
+    {
+        SCOPED_TRACE("a desk table made with a rule before the first set-up");
+        server->adminStatement("CREATE DATABASE trust_adopt OWNER hang_owner");
+        server->adminStatement("GRANT CREATE ON DATABASE trust_adopt TO hanger");
+        db::ServerSettings asOwner = deskSettings("trust_adopt");
+        asOwner.user = "hang_owner";
+        {
+            auto h = lineOf(asOwner, "hanger");
+            h->execute("CREATE SCHEMA hanger_s");
+            h->execute("CREATE TABLE hanger_s.ran (what text)");
+            h->execute("GRANT USAGE ON SCHEMA hanger_s TO PUBLIC");
+            h->execute("GRANT ALL ON hanger_s.ran TO PUBLIC");
+            h->execute("CREATE SCHEMA dalvo");
+            h->execute("CREATE TABLE dalvo.save_mark (token uuid PRIMARY KEY, written timestamptz NOT NULL DEFAULT "
+                       "clock_timestamp(), document text, number text, shown_in text)");
+            h->execute("CREATE RULE marked AS ON INSERT TO dalvo.save_mark DO ALSO INSERT INTO hanger_s.ran VALUES ('mark')");
+        }
+        refused.clear();
+        EXPECT_FALSE(signIn(asOwner, refused));
+        EXPECT_TRUE(refused.contains("\n- table dalvo.save_mark has rule marked, which the desk does not make. Run as login "
+                                     "hanger or a superuser: DROP RULE marked ON dalvo.save_mark;"))
+            << qPrintable(refused);
+        EXPECT_TRUE(refused.contains("\n- login hanger holds the desk's own objects (schema dalvo, table dalvo.save_mark); "
+                                     "once the lines above have been run"))
+            << qPrintable(refused);
+        EXPECT_FALSE(refused.contains("OWNER")) << "adopted with its rule\n" << qPrintable(refused);
+        runAsNamed(asOwner, refused, superuser);
+        // Its rule gone, the table and schema are handed to the owner in one line.
+        refused.clear();
+        EXPECT_FALSE(signIn(asOwner, refused));
+        EXPECT_TRUE(refused.startsWith("The desk's own objects on the database server are held by a login it no longer "
+                                       "trusts"))
+            << qPrintable(refused);
+        EXPECT_TRUE(refused.contains("\n- login hanger holds the desk's own objects (schema dalvo, table dalvo.save_mark), "
+                                     "but the desk no longer trusts it; this also gives the database's owner what else it "
+                                     "owns in this database (schema hanger_s, table hanger_s.ran). Run as a superuser: "
+                                     "REASSIGN OWNED BY hanger TO hang_owner;"))
+            << qPrintable(refused);
+        runAsNamed(asOwner, refused, superuser);
+        refused.clear();
+        const auto desk = signIn(asOwner, refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "adopted").toStdString(), "");
+        EXPECT_EQ(lineOf(asOwner)->scalar("SELECT COUNT(*) FROM dalvo.save_mark").toInt(), 1);
+        EXPECT_EQ(ran(asOwner), 0) << "another login's rule ran in a save";
+    }
+}
+
+// What the desk's set-up made, as the server keeps it: its identity triggers and functions, and
+// who owns its schemas, tables and functions (but for the text type's extension and the lock
+// keeper's function).
+struct DesksOwn {
+    int triggers = 0;
+    int functions = 0;
+    QStringList owners;
+    bool operator==(const DesksOwn&) const = default;
+};
+DesksOwn desksOwn(db::Connection& superuser)
+{
+    DesksOwn d;
+    d.triggers = superuser.scalar("SELECT COUNT(*) FROM pg_trigger WHERE tgname LIKE '%_identity'").toInt();
+    d.functions = superuser.scalar("SELECT COUNT(*) FROM pg_proc WHERE pronamespace = 'dalvo'::regnamespace").toInt();
+    const db::Recordset rs = superuser.query(
+        "SELECT DISTINCT CAST(o AS text) AS who FROM (SELECT nspowner::regrole AS o FROM pg_namespace WHERE nspname IN "
+        "('inventory', 'dalvo', 'dalvo_text', 'billing') UNION SELECT relowner::regrole FROM pg_class WHERE relnamespace "
+        "IN ('inventory'::regnamespace, 'dalvo'::regnamespace) UNION SELECT proowner::regrole FROM pg_proc WHERE "
+        "pronamespace = 'dalvo'::regnamespace AND proname <> 'end_silent_lock_holder') x ORDER BY 1");
+    for (int i = 0; i < rs.recordCount(); ++i)
+        d.owners << rs.at(i, 0).toString();
+    return d;
+}
+
+// After the database's owner changes, the desk's own objects in the former owner's hands are told
+// in one line that hands them over, to every desk whoever signs in; run as given, it keeps every
+// identity trigger and function and the new owner's desk signs in and saves. A superuser's set-up
+// hands them over itself. The same for a group that cannot sign in, whose setting-up member left.
+TEST_F(ServerOutage, AChangeOfOwnerIsHandedOverInOneLine)
+{
+    const QString superuser = db::connectionStringElement(conn().connectionString(), "User ID");
+    for (const QString login : {"old_owner", "new_owner", "set_upper", "other_member"})
+        makeLogin(*server, login);
+    server->adminStatement("CREATE ROLE desk_group NOLOGIN");
+    server->adminStatement("GRANT desk_group TO set_upper, other_member");
+    server->adminStatement("CREATE DATABASE trust_owner OWNER old_owner");
+    const db::ServerSettings s = deskSettings("trust_owner");
+    const auto as = [&](const QString& login) {
+        db::ServerSettings a = s;
+        a.user = login;
+        return a;
+    };
+    QString refused;
+    ASSERT_TRUE(signIn(as("old_owner"), refused)) << qPrintable(refused);
+    const DesksOwn before = desksOwn(*lineOf(s));
+    EXPECT_EQ(before.owners, QStringList{"old_owner"});
+    server->adminStatement("ALTER DATABASE trust_owner OWNER TO new_owner");
+    const QString handOver = "\n- login old_owner holds the desk's own objects (schema billing, schema build_file, schema "
+                             "dalvo, and ";
+    for (const QString login : {"new_owner", "old_owner"}) {
+        SCOPED_TRACE(login.toStdString());
+        const auto [number, words] = refusalOf(as(login));
+        EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+        EXPECT_TRUE(words.contains(handOver)) << qPrintable(words);
+        const QList<LineToRun> lines = linesToRun(words);
+        ASSERT_EQ(lines.size(), 1) << qPrintable(words);
+        EXPECT_EQ(lines[0].sql.toStdString(), "REASSIGN OWNED BY old_owner TO new_owner;");
+        EXPECT_TRUE(lines[0].login.isEmpty()) << "a superuser's line";
+        EXPECT_LE(words.count(u'\n'), 2) << qPrintable(words);
+    }
+    runAsNamed(s, refusalOf(as("new_owner")).second, superuser);
+    DesksOwn after = desksOwn(*lineOf(s));
+    EXPECT_EQ(after.triggers, before.triggers);
+    EXPECT_EQ(after.functions, before.functions);
+    EXPECT_EQ(after.owners, QStringList{"new_owner"});
+    {
+        refused.clear();
+        const auto desk = signIn(as("new_owner"), refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "new owner").toStdString(), "");
+    }
+
+    // Back to the first owner: a superuser signing in hands it all over itself.
+    server->adminStatement("ALTER DATABASE trust_owner OWNER TO old_owner");
+    refused.clear();
+    ASSERT_TRUE(signIn(as(superuser), refused)) << qPrintable(refused);
+    after = desksOwn(*lineOf(s));
+    EXPECT_EQ(after.owners, QStringList{"old_owner"});
+    EXPECT_EQ(after.triggers, before.triggers);
+    {
+        refused.clear();
+        const auto desk = signIn(as("old_owner"), refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "old owner").toStdString(), "");
+    }
+
+    // A group owner: its member's set-up leaves everything the group's; a member that held the
+    // desk's objects and left is told in one line, and no dbinit line names the group.
+    server->adminStatement("ALTER DATABASE trust_owner OWNER TO desk_group");
+    server->adminStatement("DROP DATABASE IF EXISTS trust_group");
+    server->adminStatement("CREATE DATABASE trust_group OWNER desk_group");
+    const db::ServerSettings g = deskSettings("trust_group");
+    db::ServerSettings asMember = g;
+    asMember.user = "set_upper";
+    refused.clear();
+    ASSERT_TRUE(signIn(asMember, refused)) << qPrintable(refused);
+    EXPECT_EQ(desksOwn(*lineOf(g)).owners, QStringList{"desk_group"});
+    lineOf(g)->execute("REASSIGN OWNED BY desk_group TO set_upper");
+    server->adminStatement("ALTER DATABASE trust_group OWNER TO desk_group");
+    server->adminStatement("REVOKE desk_group FROM set_upper");
+    db::ServerSettings other = g;
+    other.user = "other_member";
+    const auto [number, words] = refusalOf(other);
+    EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+    const QList<LineToRun> lines = linesToRun(words);
+    ASSERT_EQ(lines.size(), 1) << qPrintable(words);
+    EXPECT_EQ(lines[0].sql.toStdString(), "REASSIGN OWNED BY set_upper TO desk_group;");
+    // The member that left may no longer set it up, and is told a login that may.
+    lineOf(g)->execute("DELETE FROM dalvo.schema_stamp");
+    const auto [leftNumber, leftWords] = refusalOf(asMember);
+    EXPECT_EQ(leftNumber, db::kSetUpNumber) << qPrintable(leftWords);
+    EXPECT_TRUE(leftWords.contains("a login that is a member of the database's owner (role desk_group)")) << qPrintable(leftWords);
+    EXPECT_TRUE(leftWords.endsWith("--user " + superuser)) << qPrintable(leftWords);
+    runAsNamed(g, words, superuser);
+    refused.clear();
+    const auto desk = signIn(other, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "group").toStdString(), "");
+    EXPECT_EQ(desksOwn(*lineOf(g)).owners, QStringList{"desk_group"});
+}
+
+// A database owned by the desks' login, set up by a superuser, is the owner's as if the owner had
+// set it up. One a superuser set up before that was so, whose objects the owner may not use, is
+// told in the server's words with what to do, never as a server that cannot be reached; the
+// superuser's next sign-in gives it to the owner. A refused step of the set-up is told alike.
+TEST_F(ServerOutage, ADatabaseASuperuserSetsUpIsTheOwnersDesks)
+{
+    const QString superuser = db::connectionStringElement(conn().connectionString(), "User ID");
+    makeLogin(*server, "su_owner");
+    server->adminStatement("CREATE DATABASE trust_super OWNER su_owner");
+    const db::ServerSettings s = deskSettings("trust_super");
+    db::ServerSettings asOwner = s;
+    asOwner.user = "su_owner";
+    QString refused;
+    ASSERT_TRUE(signIn(s, refused)) << qPrintable(refused);
+    EXPECT_EQ(desksOwn(*lineOf(s)).owners, QStringList{"su_owner"});
+    {
+        const auto desk = signIn(asOwner, refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "owner's").toStdString(), "");
+    }
+
+    lineOf(s)->execute("REASSIGN OWNED BY su_owner TO " + superuser);
+    server->adminStatement("ALTER DATABASE trust_super OWNER TO su_owner");
+    const auto [number, words] = refusalOf(asOwner);
+    EXPECT_EQ(number, db::kSetUpNumber) << qPrintable(words);
+    EXPECT_TRUE(words.startsWith("Login su_owner may not use what this desk keeps on the database server")) << qPrintable(words);
+    EXPECT_TRUE(words.contains("The server said: permission denied for schema dalvo.")) << qPrintable(words);
+    EXPECT_TRUE(words.contains("dbinit --server " + s.host + ":" + QString::number(s.port) + "/trust_super --user " +
+                               superuser))
+        << qPrintable(words);
+    refused.clear();
+    ASSERT_TRUE(signIn(s, refused)) << qPrintable(refused);
+    {
+        const auto desk = signIn(asOwner, refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "handed over").toStdString(), "");
+    }
+
+    // The stamp's step refused by the server (a check the owner put on its table).
+    lineOf(s)->execute("DELETE FROM dalvo.schema_stamp");
+    lineOf(s)->execute("ALTER TABLE dalvo.schema_stamp ADD CONSTRAINT short_stamp CHECK (length(fingerprint) < 5)");
+    const auto [stampNumber, stampWords] = refusalOf(asOwner);
+    EXPECT_EQ(stampNumber, db::kSetUpNumber) << qPrintable(stampWords);
+    EXPECT_TRUE(stampWords.startsWith("This database must be brought up to date for this desk, and the database server "
+                                      "refused a step of it, so the desk does not work on this database yet; nothing of "
+                                      "the upgrade was kept. The server said: Schema stamp: "))
+        << qPrintable(stampWords);
+    EXPECT_TRUE(stampWords.contains("short_stamp")) << qPrintable(stampWords);
+}
+
+// Names holding a line break, a tab, a quote or a semicolon are shown readably, one finding to a
+// line, and each line, run as given by the role it names, does only what it says.
+TEST_F(ServerOutage, HostileNamesAreShownReadablyAndTheirLinesDoOnlyWhatTheySay)
+{
+    server->adminStatement("CREATE DATABASE trust_names");
+    const db::ServerSettings s = deskSettings("trust_names");
+    QString refused;
+    ASSERT_TRUE(signIn(s, refused)) << qPrintable(refused);
+    const QString role = QStringLiteral(R"(U&"in\000Atr;""er")");
+    server->adminStatement("CREATE ROLE " + role + " LOGIN");
+    auto keeper = lineOf(s);
+    keeper->execute("GRANT CREATE ON DATABASE trust_names TO " + role);
+    keeper->execute("GRANT CREATE, USAGE ON SCHEMA inventory TO " + role);
+    keeper->execute("GRANT TRIGGER ON inventory.tbInvStockCard TO " + role);
+    const int tables = keeper->scalar("SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'inventory'::regnamespace").toInt();
+    // Made as the login would make them (its name cannot stand in a connection string).
+    keeper->execute(QStringLiteral(R"(CREATE SCHEMA U&"s\0009x")"));
+    keeper->execute(QStringLiteral(R"(CREATE FUNCTION U&"s\0009x".f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN )"
+                                   R"(RETURN NULL; END $f$)"));
+    keeper->execute(QStringLiteral(R"(CREATE TRIGGER U&"t;\000A DROP TABLE x" AFTER INSERT ON inventory.tbInvStockCard )"
+                                   R"(FOR EACH ROW EXECUTE FUNCTION U&"s\0009x".f())"));
+    keeper->execute(QStringLiteral(R"(ALTER SCHEMA U&"s\0009x" OWNER TO )") + role);
+    keeper->execute(QStringLiteral(R"(ALTER FUNCTION U&"s\0009x".f() OWNER TO )") + role);
+    refused.clear();
+    EXPECT_FALSE(signIn(s, refused));
+    const QStringList told = refused.split(u'\n');
+    for (qsizetype i = 1; i < told.size(); ++i)
+        EXPECT_TRUE(told[i].startsWith("- ")) << qPrintable(told[i]);
+    EXPECT_TRUE(refused.contains(R"(login U&"in\000Atr;""er" may create objects)")) << qPrintable(refused);
+    EXPECT_TRUE(refused.contains(R"(trigger t;\n DROP TABLE x on table inventory.tbinvstockcard calls function "s\tx".f())"))
+        << qPrintable(refused);
+    QStringList sql;
+    for (const LineToRun& l : linesToRun(refused))
+        sql << l.sql;
+    sql.sort();
+    EXPECT_EQ(sql, (QStringList{R"(DROP TRIGGER U&"t;\000A DROP TABLE x" ON inventory.tbinvstockcard;)",
+                                R"(REVOKE CREATE ON SCHEMA inventory FROM U&"in\000Atr;""er";)",
+                                R"(REVOKE TRIGGER ON ALL TABLES IN SCHEMA inventory FROM U&"in\000Atr;""er";)"}))
+        << qPrintable(refused);
+    runAsNamed(s, refused, s.user);
+    EXPECT_EQ(keeper->scalar("SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'inventory'::regnamespace").toInt(), tables);
+    EXPECT_EQ(keeper->scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = E'in\\ntr;\"er'").toInt(), 1);
+    refused.clear();
+    const auto desk = signIn(s, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "named").toStdString(), "");
+}
 
 TEST_F(SaveLockWait, ALockHeldPastTheTimeoutIsBusyThenTheSaveWorks)
 {

@@ -1,0 +1,137 @@
+-- Whom and what a desk trusts on the server: the head (a WITH list) of the sign-in's check, of
+-- the set-up's taking back of rights and of its handing over. Read with the path pinned to
+-- pg_catalog, and only from the server's catalogs, so that any login may read it.
+--
+-- The desk's own roles are the superusers and the database's owner with the roles that are
+-- members of it: no other login can make itself one of them. What the desk's set-up makes is
+-- known by place and name: its schemas, the relations in them, its functions and operators in
+-- dalvo, the text type's extension, its statistics.
+WITH db_owner AS (SELECT datdba AS oid FROM pg_database WHERE datname = current_database()),
+desk AS (SELECT r.oid FROM pg_roles r
+         WHERE r.rolsuper OR pg_has_role(r.oid, (SELECT oid FROM db_owner), 'MEMBER')),
+-- The lock keeper owns the one function the set-up hands it, and nothing else of the desk's.
+keeper AS (SELECT oid FROM pg_roles WHERE rolname = 'dalvo_lock_keeper' AND NOT rolcanlogin AND NOT rolsuper),
+schemas AS (SELECT oid, nspname, nspowner, nspacl, nspname IN ('inventory', 'dalvo', 'dalvo_text') AS on_path
+            FROM pg_namespace
+            WHERE nspname IN ('inventory', 'dalvo', 'dalvo_text', 'patient_data', 'billing', 'build_file', 'password',
+                              'station', 'radiology')),
+-- Another role's right to create in a schema of the desk's path, where names are looked up.
+rights AS (SELECT s.nspname, s.nspowner, a.grantee, a.grantor, a.is_grantable
+           FROM schemas s CROSS JOIN LATERAL aclexplode(s.nspacl) a
+           WHERE s.on_path AND a.privilege_type = 'CREATE' AND a.grantee <> s.nspowner
+             AND (a.grantee = 0 OR a.grantee NOT IN (SELECT oid FROM desk))),
+desk_tables AS (SELECT c.oid, c.relname, c.relowner, c.relacl, c.relrowsecurity, c.relforcerowsecurity, s.nspname
+                FROM pg_class c JOIN schemas s ON s.oid = c.relnamespace WHERE c.relkind IN ('r', 'p')),
+-- Another role's right to add a trigger to a desk table.
+trigger_rights AS (SELECT t.nspname, t.relname, t.relowner, a.grantee, a.grantor, a.is_grantable
+                   FROM desk_tables t CROSS JOIN LATERAL aclexplode(t.relacl) a
+                   WHERE a.privilege_type = 'TRIGGER' AND a.grantee <> t.relowner
+                     AND (a.grantee = 0 OR a.grantee NOT IN (SELECT oid FROM desk))),
+citext AS (SELECT oid, extowner FROM pg_extension WHERE extname = 'citext'),
+-- The text type as the server names it where it stands now (an earlier set-up left it in public).
+citext_type AS (SELECT format_type(t.oid, NULL) AS name FROM pg_type t JOIN pg_depend d
+                  ON d.classid = CAST('pg_type' AS regclass) AND d.objid = t.oid AND d.deptype = 'e'
+                WHERE t.typname = 'citext' AND d.refobjid IN (SELECT oid FROM citext)),
+-- Where the desk's functions stand: dalvo, or public where an earlier set-up left them (made by
+-- a role of the desk's; the set-up moves them).
+routine_places AS (SELECT oid, nspname FROM pg_namespace WHERE nspname IN ('dalvo', 'public')),
+-- What the set-up makes, and who owns it now.
+desk_made (cls, oid, owner) AS (
+  SELECT CAST('pg_namespace' AS regclass), oid, nspowner FROM schemas
+  UNION ALL
+  SELECT CAST('pg_class' AS regclass), c.oid, c.relowner FROM pg_class c WHERE c.relnamespace IN (SELECT oid FROM schemas)
+  UNION ALL
+  SELECT CAST('pg_type' AS regclass), t.oid, t.typowner FROM pg_type t
+  WHERE t.typnamespace IN (SELECT oid FROM schemas)
+    AND (t.typrelid <> 0 OR EXISTS (SELECT 1 FROM pg_type e WHERE e.oid = t.typelem AND e.typrelid <> 0))
+  UNION ALL
+  SELECT CAST('pg_proc' AS regclass), p.oid, p.proowner FROM pg_proc p JOIN routine_places n ON n.oid = p.pronamespace
+  WHERE (n.nspname = 'dalvo' OR p.proowner IN (SELECT oid FROM desk))
+    AND (p.proname, replace(oidvectortypes(p.proargtypes), (SELECT name FROM citext_type), 'dalvo_text.citext')) IN (
+      ('getdate', ''), ('host_id', ''), ('upper', 'dalvo_text.citext'), ('lower', 'dalvo_text.citext'),
+      ('btrim', 'dalvo_text.citext'), ('ltrim', 'dalvo_text.citext'), ('rtrim', 'dalvo_text.citext'),
+      ('substr', 'dalvo_text.citext, integer'), ('substr', 'dalvo_text.citext, integer, integer'),
+      ('dalvo_citext_cat', 'dalvo_text.citext, dalvo_text.citext'), ('end_silent_lock_holder', 'integer'),
+      ('ci_eq', 'dalvo_text.citext, dalvo_text.citext'), ('ci_ne', 'dalvo_text.citext, dalvo_text.citext'),
+      ('blank_key', 'dalvo_text.citext'), ('dalvo_concat_step', 'text, text'), ('group_concat', 'text'),
+      ('dalvo_sync_identity', ''))
+  UNION ALL
+  SELECT CAST('pg_operator' AS regclass), o.oid, o.oprowner FROM pg_operator o JOIN routine_places n ON n.oid = o.oprnamespace
+  WHERE (n.nspname = 'dalvo' OR o.oprowner IN (SELECT oid FROM desk)) AND o.oprname IN ('||', '=', '<>')
+    AND format_type(o.oprleft, NULL) = (SELECT name FROM citext_type)
+    AND format_type(o.oprright, NULL) = (SELECT name FROM citext_type)
+  UNION ALL
+  SELECT CAST('pg_statistic_ext' AS regclass), x.oid, x.stxowner FROM pg_statistic_ext x
+  WHERE x.stxnamespace IN (SELECT oid FROM schemas)
+  UNION ALL
+  SELECT CAST('pg_extension' AS regclass), oid, extowner FROM citext
+  UNION ALL
+  SELECT d.classid, d.objid, (SELECT extowner FROM citext) FROM pg_depend d
+  WHERE d.refclassid = CAST('pg_extension' AS regclass) AND d.refobjid IN (SELECT oid FROM citext) AND d.deptype = 'e'),
+-- What runs with a desk table: the table itself (its columns' types) and what hangs on it, its
+-- defaults, checks, indexes, triggers, rules, policies and statistics, whatever kind the server
+-- records it as. A view or another table that only reads a desk table is not part of it.
+hangers (tbl, cls, oid) AS (
+  SELECT oid, CAST('pg_class' AS regclass), oid FROM desk_tables
+  UNION
+  SELECT d.refobjid, d.classid, d.objid FROM pg_depend d
+  WHERE d.refclassid = CAST('pg_class' AS regclass) AND d.refobjid IN (SELECT oid FROM desk_tables)
+    AND d.deptype IN ('a', 'n', 'i')
+    AND NOT (d.classid = CAST('pg_rewrite' AS regclass)
+             AND (SELECT ev_class FROM pg_rewrite WHERE oid = d.objid) <> d.refobjid)
+    AND NOT (d.classid = CAST('pg_class' AS regclass)
+             AND (SELECT relkind FROM pg_class WHERE oid = d.objid) NOT IN ('i', 'I', 'S', 't'))),
+-- What those call that is neither the server's own (made with it, below the first oid a server
+-- gives out, or in pg_catalog) nor the desk's.
+calls (tbl, cls, oid, refcls, refoid) AS (
+  SELECT h.tbl, h.cls, h.oid, d.refclassid, d.refobjid FROM hangers h
+  CROSS JOIN LATERAL (SELECT refclassid, refobjid FROM pg_depend
+                      WHERE classid = h.cls AND objid = h.oid AND refobjid >= 16384 AND deptype IN ('n', 'a')
+                      OFFSET 0) d
+  WHERE NOT (d.refclassid = CAST('pg_class' AS regclass) AND d.refobjid = h.tbl)
+    AND (d.refclassid, d.refobjid) NOT IN (SELECT cls, oid FROM desk_made)
+    AND (pg_identify_object(d.refclassid, d.refobjid, 0)).schema IS DISTINCT FROM 'pg_catalog'
+    AND (pg_identify_object(d.refclassid, d.refobjid, 0)).schema IS NOT NULL),
+-- Objects with an owner in the schemas of the desk's path, but for what only goes with another
+-- object (an index, a row type).
+owned (cls, oid, nsp, owner) AS (
+  SELECT CAST('pg_proc' AS regclass), oid, pronamespace, proowner FROM pg_proc
+    WHERE pronamespace IN (SELECT oid FROM schemas WHERE on_path)
+  UNION ALL SELECT CAST('pg_operator' AS regclass), oid, oprnamespace, oprowner FROM pg_operator
+    WHERE oprnamespace IN (SELECT oid FROM schemas WHERE on_path)
+  UNION ALL SELECT CAST('pg_type' AS regclass), t.oid, t.typnamespace, t.typowner FROM pg_type t
+    WHERE t.typnamespace IN (SELECT oid FROM schemas WHERE on_path) AND t.typrelid = 0
+      AND NOT EXISTS (SELECT 1 FROM pg_type e WHERE e.typarray = t.oid)
+  UNION ALL SELECT CAST('pg_class' AS regclass), oid, relnamespace, relowner FROM pg_class
+    WHERE relnamespace IN (SELECT oid FROM schemas WHERE on_path) AND relkind NOT IN ('i', 'I', 't')
+  UNION ALL SELECT CAST('pg_conversion' AS regclass), oid, connamespace, conowner FROM pg_conversion
+    WHERE connamespace IN (SELECT oid FROM schemas WHERE on_path)
+  UNION ALL SELECT CAST('pg_collation' AS regclass), oid, collnamespace, collowner FROM pg_collation
+    WHERE collnamespace IN (SELECT oid FROM schemas WHERE on_path)
+  UNION ALL SELECT CAST('pg_opclass' AS regclass), oid, opcnamespace, opcowner FROM pg_opclass
+    WHERE opcnamespace IN (SELECT oid FROM schemas WHERE on_path)
+  UNION ALL SELECT CAST('pg_opfamily' AS regclass), oid, opfnamespace, opfowner FROM pg_opfamily
+    WHERE opfnamespace IN (SELECT oid FROM schemas WHERE on_path)
+  UNION ALL SELECT CAST('pg_statistic_ext' AS regclass), oid, stxnamespace, stxowner FROM pg_statistic_ext
+    WHERE stxnamespace IN (SELECT oid FROM schemas WHERE on_path)),
+-- What of the set-up's making the set-up hands to the database's owner: all of it but the text
+-- type's extension (the server gives no way to change an extension's owner but REASSIGN OWNED),
+-- the lock keeper's function, and what goes with a table when the table goes (its indexes, row
+-- type, and the sequences of its columns).
+to_hand_over (cls, oid, owner) AS (
+  SELECT m.cls, m.oid, m.owner FROM desk_made m
+  WHERE m.owner <> (SELECT oid FROM db_owner)
+    AND m.cls IN (CAST('pg_namespace' AS regclass), CAST('pg_class' AS regclass), CAST('pg_proc' AS regclass),
+                  CAST('pg_operator' AS regclass), CAST('pg_statistic_ext' AS regclass))
+    AND NOT EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = m.cls AND e.objid = m.oid AND e.deptype = 'e')
+    AND NOT (m.cls = CAST('pg_proc' AS regclass) AND m.owner IN (SELECT oid FROM keeper))
+    AND NOT (m.cls = CAST('pg_class' AS regclass)
+             AND ((SELECT relkind FROM pg_class WHERE oid = m.oid) IN ('i', 'I', 't')
+                  OR EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = m.cls AND e.objid = m.oid
+                               AND e.refclassid = CAST('pg_class' AS regclass) AND e.deptype IN ('a', 'i')))))
+,
+-- The desk's own as a keeper counts it: what goes with another object left out.
+desk_held (cls, oid, owner) AS (
+  SELECT m.cls, m.oid, m.owner FROM desk_made m
+  WHERE m.cls <> CAST('pg_type' AS regclass)
+    AND NOT (m.cls = CAST('pg_class' AS regclass) AND (SELECT relkind FROM pg_class WHERE oid = m.oid) IN ('i', 'I', 't')))
