@@ -153,8 +153,6 @@ int bindValue(sqlite3_stmt* stmt, int at, const QVariant& v)
     return sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-const QString kBusyText = QStringLiteral("The database is busy. Please try again.");
-
 bool isSqliteBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
 // A refusal of the server's that the clerk cannot mend, told in the desk's words; the server's
@@ -184,6 +182,7 @@ QString fileFor(const QString& source, bool memory, const QString& dbName)
 }
 
 const QString kServerAwayText = QStringLiteral("The database server cannot be reached.");
+const QString kBusyText = QStringLiteral("The database is busy. Please try again.");
 const QString kConnectionLostText = QStringLiteral("The connection to the database server was lost.");
 const QString kUnconfirmedText = QStringLiteral("The database server did not confirm the save.");
 namespace {
@@ -234,12 +233,21 @@ Failure failureOf(const QString& description)
         return Failure::ConnectionLost;
     if (description.startsWith(kUnconfirmedLead))
         return Failure::Unconfirmed;
+    if (description.startsWith(kBusyText))
+        return Failure::Busy;
     return Failure::Statement;
+}
+
+bool serverOutOfReach(const platform::AppError& e)
+{
+    const Failure failure = failureOf(e.description());
+    return failure == Failure::ServerAway || failure == Failure::ConnectionLost;
 }
 
 namespace {
 // A window's handler that meets the server away (or the connection lost) shows it and the desk
-// goes on: the next action re-opens the connection, so the program need not end.
+// goes on: the next action re-opens the connection, so the program need not end. So does one
+// that waited out another session's lock: the next try may find it gone.
 const bool g_outsideFailureTold = [] {
     platform::setOutsideFailureTest(
         [](const platform::AppError& e) { return failureOf(e.description()) != Failure::Statement; });
@@ -827,7 +835,7 @@ Connection::Outcome Connection::askOutcome(const SaveMark& mark, UnconfirmedSave
         try {
             endSession(mark);
         } catch (const platform::AppError& e) {
-            if (failureOf(e.description()) != Failure::Statement)
+            if (serverOutOfReach(e))
                 throw;
         }
         over = ended();
@@ -874,7 +882,7 @@ QList<SettledSave> Connection::settleUnconfirmedSaves(Settled* pending)
         } catch (const platform::AppError& e) {
             // Each is asked again next time.
             if (pending)
-                *pending = failureOf(e.description()) == Failure::Statement ? Settled::Unknown : Settled::Away;
+                *pending = serverOutOfReach(e) ? Settled::Away : Settled::Unknown;
             return settled;
         }
         if (outcome == Outcome::Pending) {
@@ -1018,7 +1026,7 @@ void Connection::reconnect()
             try {
                 endSession(earlier);
             } catch (const platform::AppError& e) {
-                if (failureOf(e.description()) != Failure::Statement)
+                if (serverOutOfReach(e))
                     throw;
             }
             setCommandTimeout(m_commandTimeout);

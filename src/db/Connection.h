@@ -33,8 +33,11 @@ enum class Failure {
     ServerAway,     // the server could not be reached: nothing was sent
     ConnectionLost, // the connection broke before the commit: the server rolled it back
     Unconfirmed,    // the connection broke at the commit and the server could not say whether it committed
+    Busy,           // a wait on another session's lock ran out; the statement (and its transaction) rolled back
 };
 extern const QString kServerAwayText;
+// "The database is busy. Please try again.": a lock wait that ran out, on either engine.
+extern const QString kBusyText;
 extern const QString kConnectionLostText;
 extern const QString kUnconfirmedText;
 // What the clerk is told of a transaction whose commit the server did not confirm: the save's
@@ -71,6 +74,9 @@ QString openPathText(const QString& check, bool leaveHeld = false);
 // server answered, and nothing of the upgrade was kept.
 constexpr long kSetUpNumber = -2147217842L;
 Failure failureOf(const QString& description);
+// Whether the failure is the server out of reach (away, or the connection lost): what re-opening
+// the connection may mend, unlike a refused statement or a lock wait that ran out.
+bool serverOutOfReach(const platform::AppError& e);
 
 // A save whose commit the server did not confirm: what it saved, as the clerk finds it, and
 // the window's entry it saved.

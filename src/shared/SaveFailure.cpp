@@ -182,6 +182,14 @@ void tellOutside(const platform::AppError& e)
         // Met while reading (a look-up, a list, a refresh): nothing was being saved, so the
         // outage alone is told; a save tells its own outcome.
         break;
+    case db::Failure::Busy:
+        // Another session held a lock past the wait: nothing of this action was kept, and the
+        // same action may pass once the lock is gone.
+        platform::msgBox(platform::windowLoading()
+                             ? QStringLiteral("The database is busy. The window was not opened; please try again in a moment.")
+                             : db::kBusyText,
+                         platform::BoxIcon::Exclamation);
+        return;
     case db::Failure::Statement:
         break;
     }
@@ -412,6 +420,7 @@ void tell(const platform::AppError& e, const QString& kept)
                         "whether it went through. The entry is kept meanwhile." +
                         (e.description().endsWith(db::kNotKeptText) ? " " + db::kNotKeptText : QString()));
         return;
+    case db::Failure::Busy: // a save keeps its own words for a lock wait
     case db::Failure::Statement:
         break;
     }
@@ -457,7 +466,7 @@ bool settleBefore(KeptEntry* entry, bool reachFirst)
         if (reachFirst)
             c.reachServer();
     } catch (const platform::AppError& e) {
-        if (db::failureOf(e.description()) == db::Failure::Statement)
+        if (!db::serverOutOfReach(e))
             throw;
         pending = db::Settled::Away;
     }

@@ -88,6 +88,7 @@ void clsCashInfo::Revoke_Assessment(const QString& reference)
         case db::Failure::ConnectionLost:
             platform::msgBox(revokeNotMadeText(e, revoke), BoxIcon::Critical, BoxButtons::Ok, kMessage);
             break;
+        case db::Failure::Busy:
         case db::Failure::Statement:
             platform::msgBox("Error in Saving. ", BoxIcon::Critical, BoxButtons::Ok, kMessage);
             break;
