@@ -31,7 +31,6 @@ namespace db::pg {
 namespace {
 constexpr long kSqlErrorNumber = -2147217900L;
 const QString kServerProvider = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
-const QString kBusy = QStringLiteral("The database is busy. Please try again.");
 constexpr int kNumericOid = 1700;
 
 platform::AppError fail(const QString& text) { return platform::AppError(kSqlErrorNumber, kServerProvider, text); }
@@ -430,7 +429,7 @@ BatchResult readBatch(PGconn* c, const QString& waiting, bool pipelined)
         out.broken = true;
     }
     if (isLockTimeout(out.sqlState))
-        out.error = kBusy;
+        out.error = kBusyText;
     return out;
 }
 
@@ -902,7 +901,7 @@ bool isLockTimeout(const QSqlError& e) { return isLockTimeout(e.nativeErrorCode(
 QString errorText(const QSqlError& e, const QString& statement)
 {
     if (isLockTimeout(e))
-        return kBusy;
+        return kBusyText;
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     text = text.trimmed();
     if (text.startsWith("ERROR:"))
