@@ -1,4 +1,5 @@
 #include "printing/frmReportViewer.h"
+#include "platform/AppError.h"
 #include "platform/Twips.h"
 #include "printing/ReportFiles.h"
 #include "reportengine/ReportViewer.h"
@@ -39,6 +40,11 @@ void frmReportViewer::Form_Load()
         CRViewer1->setEnableGroupTree(m_showGroupTree);
         CRViewer1->setDisplayGroupTree(m_showGroupTree);
         CRViewer1->viewReport();
+    } catch (const platform::AppError& e) {
+        // A report that cannot read its rows while the server is away or another session holds
+        // their lock says so once; the window closes and the same report can be asked again.
+        platform::tellOutsideFailure(e);
+        QTimer::singleShot(0, this, &QDialog::reject);
     } catch (...) {
         QTimer::singleShot(0, this, &QDialog::reject);
     }

@@ -7,6 +7,7 @@
 #include "reportengine/ReportViewer.h"
 #include "support/DeskFixture.h"
 #include "support/ProgramFolder.h"
+#include <QApplication>
 #include <QDir>
 #include <QScreen>
 #include <QTreeWidget>
@@ -356,6 +357,46 @@ TEST_F(ReportFilesTest, PlainViewerShowsTheCurrentReportAndReleasesIt)
     });
     mdlMain::CurrentReport = Report::fromJson("{}", "StockCard.rpt");
     mdlMain::ShowReport(false, "Stock Card", false, false);
+}
+
+// A report whose rows another session's lock keeps from it past the wait is told busy once,
+// its window closes, the desk runs on, and the same report opens once the lock is gone.
+TEST_F(ReportFilesTest, AReportUnderAnotherSessionsLockIsBusyOnceAndOpensOnceTheLockIsGone)
+{
+    const auto items = [] {
+        auto report = Report::fromJson(R"({"tables": [{"name": "items", "location": "INVENTORY.dbo.tbInvent",
+            "query": "SELECT ItemID FROM {table}"}], "sections": [{"kind": "details", "height": 240,
+            "objects": [{"type": "field", "field": "ItemID", "x": 0, "y": 0, "w": 2000, "h": 240}]}]})",
+                                       "Items.rpt");
+        mdlMain::repointReportTables(*report, "INVENTORY");
+        return report;
+    };
+    int pages = -1;
+    platform::setModalHandler("frmReportViewer", [&](QDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        pages = static_cast<frmReportViewer&>(d).CRViewer1->pageCount();
+        QApplication::processEvents();
+        return d.result();
+    });
+    conn().setCommandTimeout(1);
+    prompts->allowUnscriptedOk();
+    {
+        auto holder = testsupport::secondConnection(conn());
+        holder->execute(conn().isServer() ? "BEGIN" : "BEGIN EXCLUSIVE");
+        if (conn().isServer())
+            holder->execute("LOCK TABLE inventory.tbInvent IN ACCESS EXCLUSIVE MODE");
+        mdlMain::CurrentReport = items();
+        mdlMain::ShowReport(false, "Items", false, false);
+        holder->execute("ROLLBACK");
+    }
+    EXPECT_EQ(prompts->texts(), QStringList{db::kBusyText});
+    EXPECT_EQ(programEnds, 0);
+    prompts->shown.clear();
+    mdlMain::CurrentReport = items();
+    mdlMain::ShowReport(false, "Items", false, false);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_GE(pages, 1);
 }
 
 TEST_F(ReportFilesTest, EveryReportFileOpens)
