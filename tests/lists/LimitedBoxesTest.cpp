@@ -42,9 +42,8 @@ using testsupport::typeCharacter;
 // What a box takes of a character when it has room for it.
 enum class Takes {
     Anything,
-    PastedPrintable, // what is pasted without a character beyond U+FFFF (the entry grid's editor)
     Digits, // typed or pasted, only digits: a paste with anything else is refused whole
-    Shown, // a read-only box: what the window sets in it
+    Shown, // a box the window fills: what it sets there is shown whole
 };
 
 struct Opened {
@@ -82,7 +81,8 @@ std::shared_ptr<W> shown(Args&&... args)
 // An emoji, an N with a combining tilde, U+111E1 (which Qt's grapheme tables break in two) and
 // a sharp s (two letters once a box upper-cases it) typed and pasted into each box one short of
 // its limit: the character goes in whole where the box takes it, a second one is left out
-// whole, and the window's search (or the cell the entry grid keeps) takes the text shown. In each
+// whole, and the window's search (or the cell the entry grid keeps) takes the text shown. A
+// text the window sets is shown whole. In each
 // box that takes letters, Qt's cursor inside a character and flags pasted over a lone regional
 // indicator never leave half a character.
 TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
@@ -153,7 +153,7 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
              auto w = std::make_shared<frmLogOff>();
              return Opened{w, w->txtPassword, {}};
          }},
-        {"entry grid's code editor", 20, Takes::PastedPrintable, Upper, [] {
+        {"entry grid's code editor", 20, Takes::Anything, Upper, [] {
              auto frame = shown<QWidget>();
              frame->resize(900, 300);
              auto* grid = new EntryGrid(frame.get(), "LimitedBoxes");
@@ -213,16 +213,11 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
         const QString filler(b.limit - 1, b.takes == Takes::Digits ? QChar('1') : QChar('A'));
         for (const auto& c : characters) {
             SCOPED_TRACE(c.name);
-            const bool beyond = c.character.front().isSurrogate();
             const QString kept = b.letters == Upper ? c.upper : c.character;
             QString typed = filler + kept, pasted = filler + kept;
             switch (b.takes) {
             case Takes::Anything:
             case Takes::Shown:
-                break;
-            case Takes::PastedPrintable:
-                if (beyond)
-                    pasted = filler;
                 break;
             case Takes::Digits:
                 typed = filler;
@@ -231,7 +226,7 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
             }
             if (b.takes == Takes::Shown) {
                 box.setText(filler + c.character + c.character);
-                EXPECT_EQ(box.text().toStdString(), typed.toStdString());
+                EXPECT_EQ(box.text().toStdString(), (filler + c.character + c.character).toStdString());
                 continue;
             }
 
@@ -306,9 +301,7 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
         box.setSelection(int(full.size()), 2);
         QApplication::clipboard()->setText(flags);
         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-        // (The entry grid's editor takes nothing of a paste beyond U+FFFF: the selection gives way
-        // to nothing.)
-        EXPECT_EQ(box.text().toStdString(), (full + (b.takes == Takes::Anything ? flags.left(4) : QString())).toStdString());
+        EXPECT_EQ(box.text().toStdString(), (full + flags.left(4)).toStdString());
     }
 }
 

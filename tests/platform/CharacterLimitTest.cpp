@@ -28,8 +28,8 @@ const QString kKa = QStringLiteral("\u0915"); // a Devanagari letter
 
 // A character beyond U+FFFF (an emoji, a Sinhala number Qt's grapheme tables break in two) and
 // a letter with its accent as a second code point, typed and pasted into a box one short of its
-// limit of five: it goes in whole, and one more is left out whole; a text set longer is cut
-// after it.
+// limit of five: it goes in whole, and one more is left out whole; a text the program sets
+// longer is shown whole.
 TEST(CharacterLimit, ACharacterAtTheLimitGoesInWholeOrNotAtAll)
 {
     const struct {
@@ -64,7 +64,7 @@ TEST(CharacterLimit, ACharacterAtTheLimitGoesInWholeOrNotAtAll)
         EXPECT_EQ(box.cursorPosition(), 1 + 2 * c.character.size());
 
         box.setText(full + c.character);
-        EXPECT_EQ(box.text().toStdString(), full.toStdString()) << "set";
+        EXPECT_EQ(box.text().toStdString(), (full + c.character).toStdString()) << "set";
         EXPECT_FALSE(halfACharacter(box.text()));
     }
 }
@@ -241,9 +241,7 @@ TEST(CharacterLimit, UpperCasingCountsTheLettersItMakes)
 }
 
 // A limited box (a plain one for a limit of 0) on a shown, active window, and the clerk's keys on
-// it, written as characters: capitals typed, < > Left and Right, h Home, e End, b Backspace,
-// d Delete, [ ] Shift+Left and Shift+Right, a Ctrl+A, x Ctrl+X, v Ctrl+V, z Ctrl+Z, y Ctrl+Y,
-// anything else typed as it is (a Devanagari letter, an emoji).
+// it (testsupport::pressKeys).
 struct ShownBox {
     QWidget window;
     QLineEdit* box = new QLineEdit(&window);
@@ -257,33 +255,7 @@ struct ShownBox {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         box->setFocus(Qt::OtherFocusReason);
     }
-    void press(const QString& keys)
-    {
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            const char k = keys[i].toLatin1();
-            switch (k) {
-            case '<': QTest::keyClick(box, Qt::Key_Left); break;
-            case '>': QTest::keyClick(box, Qt::Key_Right); break;
-            case 'h': QTest::keyClick(box, Qt::Key_Home); break;
-            case 'e': QTest::keyClick(box, Qt::Key_End); break;
-            case 'b': QTest::keyClick(box, Qt::Key_Backspace); break;
-            case 'd': QTest::keyClick(box, Qt::Key_Delete); break;
-            case '[': QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier); break;
-            case ']': QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier); break;
-            case 'a': QTest::keySequence(box, QKeySequence::SelectAll); break;
-            case 'x': QTest::keySequence(box, QKeySequence::Cut); break;
-            case 'v': QTest::keySequence(box, QKeySequence::Paste); break;
-            case 'z': QTest::keySequence(box, QKeySequence::Undo); break;
-            case 'y': QTest::keySequence(box, QKeySequence::Redo); break;
-            default: {
-                // A character beyond U+FFFF comes with one key.
-                const qsizetype units = keys[i].isHighSurrogate() && i + 1 < keys.size() ? 2 : 1;
-                typeCharacter(*box, keys.mid(i, units));
-                i += units - 1;
-            }
-            }
-        }
-    }
+    void press(const QString& keys) { testsupport::pressKeys(*box, keys); }
 };
 
 // The box holds no half of a character, is within its limit, and takes the clerk's next key
@@ -370,23 +342,26 @@ TEST(CharacterLimit, AnUndoTheBoxRefusesIsHeldToTheLimit)
 }
 
 // After an Indic letter Qt's keys stop inside an emoji before its skin tone, its variation
-// selector or a joiner: Delete and Backspace take the character whole, a key typed after a
-// cursor move goes in before or after it, and a selection Qt ends inside it takes it whole.
+// selector or a joiner: Delete takes the character whole, Backspace its last code point where
+// what stays is whole (an emoji without its skin tone or selector) and the whole character where
+// it would leave a joiner, a key typed after a cursor move goes in before or after it, and a
+// selection Qt ends inside it takes it whole.
 TEST(CharacterLimit, QtsKeysInsideAnEmojiTakeOrKeepItWhole)
 {
     const struct {
         const char* name;
         QString character;
+        QString backspaced; // what Backspace after it leaves of it
     } characters[] = {
-        {"a skin-toned emoji", QStringLiteral("\U0001F44D\U0001F3FD")},
-        {"an emoji with U+FE0F", QStringLiteral("\u2764\uFE0F")},
-        {"a ZWJ sequence", QStringLiteral("\U0001F468\u200D\U0001F469")},
+        {"a skin-toned emoji", QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\U0001F44D")},
+        {"an emoji with U+FE0F", QStringLiteral("\u2764\uFE0F"), QStringLiteral("\u2764")},
+        {"a ZWJ sequence", QStringLiteral("\U0001F468\u200D\U0001F469"), ""},
     };
     const struct {
         const char* keys;
-        const char* after; // k the Indic letter, c the character
+        const char* after; // k the Indic letter, c the character, r what Backspace leaves of it
     } edits[] = {
-        {"h>d", "k"}, {"eb", "k"}, {"e<d", "k"}, {"h>>b", "k"}, {"h>>X", "kcX"}, {"e<X", "kXc"},
+        {"h>d", "k"}, {"eb", "kr"}, {"e<d", "k"}, {"h>>b", "kr"}, {"h>>X", "kcX"}, {"e<X", "kXc"},
         {"h>]d", "k"}, {"e[b", "k"}, {"h>]X", "kX"},
     };
     for (const auto& c : characters) {
@@ -397,25 +372,35 @@ TEST(CharacterLimit, QtsKeysInsideAnEmojiTakeOrKeepItWhole)
             shown.press(e.keys);
             QString after;
             for (const char* a = e.after; *a; ++a)
-                after += *a == 'k' ? kKa : *a == 'c' ? c.character : QString(QChar::fromLatin1(*a));
+                after += *a == 'k' ? kKa
+                    : *a == 'c'    ? c.character
+                    : *a == 'r'    ? c.backspaced
+                                   : QString(QChar::fromLatin1(*a));
             EXPECT_EQ(shown.box->text().toUtf8().toHex().toStdString(), after.toUtf8().toHex().toStdString());
         }
     }
 }
 
-// Set again, the limit is the new one, and 0 lifts it; a text longer than a new limit is cut.
+// Set again, the limit is the new one, and 0 lifts it. A text the program sets is shown whole
+// however long; what the clerk types is held to the limit, and what the clerk takes out of it
+// always goes.
 TEST(CharacterLimit, ALimitSetAgainReplacesTheOldOne)
 {
     QLineEdit box;
     platform::limitCharacters(&box, 3);
     box.setText("ABCDE");
-    EXPECT_EQ(box.text(), "ABC");
-    platform::limitCharacters(&box, 0);
-    box.setText("ABCDE");
     EXPECT_EQ(box.text(), "ABCDE");
-    platform::limitCharacters(&box, 4);
-    EXPECT_EQ(box.text(), "ABCD");
     typeCharacter(box, "F");
+    EXPECT_EQ(box.text(), "ABCDE");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), "ABCD");
+    platform::limitCharacters(&box, 0);
+    typeCharacter(box, "F");
+    EXPECT_EQ(box.text(), "ABCDF");
+    platform::limitCharacters(&box, 4);
+    EXPECT_EQ(box.text(), "ABCDF");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    typeCharacter(box, "G");
     EXPECT_EQ(box.text(), "ABCD");
 }
 
