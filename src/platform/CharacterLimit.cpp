@@ -41,6 +41,47 @@ std::vector<bool> qtBreaks(QStringView text)
     return breaks;
 }
 
+bool goesWithThePrevious(char32_t c)
+{
+    const QChar::Category k = QChar::category(c);
+    return k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing || c == 0x200D
+        || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+bool regionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+
+bool pictographic(char32_t c)
+{
+    return ((c >= 0x1F000 && c <= 0x1FAFF) || QChar::category(c) == QChar::Symbol_Other) && !regionalIndicator(c)
+        && !goesWithThePrevious(c);
+}
+
+// Next to an Indic letter or vowel sign Qt's tables break where Unicode's grapheme rules do not:
+// a mark, a vowel sign, a joiner, a skin tone or a tag goes with the character before it, an
+// emoji a joiner ties to another is one with it, and regional indicators pair from the start of
+// their run.
+void joinAsUnicodeDoes(const QString& text, std::vector<bool>& breaks)
+{
+    char32_t previous = 0;
+    char32_t base = 0; // the character the marks since it go with
+    int indicators = 0; // regional indicators in a row
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair = insidePair(text, at + 1);
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        indicators = regionalIndicator(c) ? indicators + 1 : 0;
+        if (at > 0) {
+            if (goesWithThePrevious(c) || (previous == 0x200D && pictographic(c) && pictographic(base)))
+                breaks[size_t(at)] = false;
+            else if (indicators > 0 && regionalIndicator(previous))
+                breaks[size_t(at)] = indicators % 2 == 1;
+        }
+        if (!goesWithThePrevious(c))
+            base = c;
+        previous = c;
+        at += pair ? 2 : 1;
+    }
+}
+
 // Where each character of the text begins, and its end. Characters of no script of their own
 // (emoji, flags, marks, punctuation) take the script of the letter before them, and next to an
 // Indic letter Qt's grapheme tables then break them unit by unit: a flag in two, an emoji from its
@@ -64,6 +105,7 @@ std::vector<qsizetype> characterBounds(const QString& text)
         }
         at += pair ? 2 : 1;
     }
+    joinAsUnicodeDoes(text, breaks);
     std::vector<qsizetype> bounds{0};
     for (qsizetype at = 1; at < text.size(); ++at)
         if (breaks[size_t(at)] && !insidePair(text, at))
@@ -557,7 +599,10 @@ private:
             const bool was = std::exchange(m_applying, true);
             m_box->setSelection(int(from), int(to - from));
             m_box->insert(kept);
-            m_box->setCursorPosition(int(from + kept.size()));
+            // A mark the box held after the edit may now go with what went in: the cursor goes
+            // on past it.
+            const qsizetype end = from + kept.size();
+            m_box->setCursorPosition(int(characterAround(characterBounds(m_box->text()), end).second));
             m_applying = was;
         }
         m_held = m_box->text();

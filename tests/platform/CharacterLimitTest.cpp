@@ -2,6 +2,7 @@
 // past it is left out whole, never at the cost of what the box held, and the box holds exactly
 // what it shows.
 #include "platform/CharacterLimit.h"
+#include "platform/ShownAsNothing.h"
 #include "support/WholeCharacters.h"
 #include <QApplication>
 #include <QClipboard>
@@ -9,8 +10,13 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -402,6 +408,222 @@ TEST(CharacterLimit, ALimitSetAgainReplacesTheOldOne)
     QTest::keyClick(&box, Qt::Key_Backspace);
     typeCharacter(box, "G");
     EXPECT_EQ(box.text(), "ABCD");
+}
+
+// An independent reading of a text's characters: Qt's grapheme finder, put right where its
+// tables go wrong next to an Indic letter: no break inside a surrogate pair, before a mark, a
+// joiner, a variation selector, a skin tone or a tag, nor inside a joined emoji, and regional
+// indicators paired from the start of their run.
+std::vector<qsizetype> readCharacters(const QString& text)
+{
+    std::vector<bool> breaks(size_t(text.size() + 1), false);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        breaks[size_t(finder.position())] = true;
+    std::vector<qsizetype> starts;
+    std::vector<char32_t> points;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        starts.push_back(i);
+        points.push_back(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()));
+        if (pair)
+            breaks[size_t(++i)] = false;
+    }
+    const auto extends = [](char32_t c) {
+        const QChar::Category k = QChar::category(c);
+        return k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing || c == 0x200D
+            || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    };
+    const auto pictographic = [](char32_t c) {
+        return ((c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF)) && !(c >= 0x1F3FB && c <= 0x1F3FF);
+    };
+    const auto indicator = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
+    int run = 0; // regional indicators in a row
+    for (size_t k = 0; k < points.size(); ++k) {
+        run = indicator(points[k]) ? run + 1 : 0;
+        if (k == 0)
+            continue;
+        bool joined = extends(points[k]) || (run > 0 && run % 2 == 0);
+        if (points[k - 1] == 0x200D && pictographic(points[k])) {
+            size_t base = k - 1;
+            while (base > 0 && extends(points[base]))
+                --base;
+            joined = joined || pictographic(points[base]);
+        }
+        if (run > 0 && indicator(points[k - 1]))
+            joined = run % 2 == 0;
+        breaks[size_t(starts[k])] = !joined && (breaks[size_t(starts[k])] || (run > 0 && indicator(points[k - 1])));
+    }
+    std::vector<qsizetype> bounds{0};
+    for (qsizetype at = 1; at < text.size(); ++at)
+        if (breaks[size_t(at)])
+            bounds.push_back(at);
+    if (!text.isEmpty())
+        bounds.push_back(text.size());
+    return bounds;
+}
+
+bool onABound(const std::vector<qsizetype>& bounds, qsizetype at)
+{
+    return std::binary_search(bounds.begin(), bounds.end(), at);
+}
+qsizetype boundAtOrBefore(const std::vector<qsizetype>& bounds, qsizetype at)
+{
+    return *std::prev(std::upper_bound(bounds.begin(), bounds.end(), at));
+}
+qsizetype boundAtOrAfter(const std::vector<qsizetype>& bounds, qsizetype at)
+{
+    return *std::lower_bound(bounds.begin(), bounds.end(), at);
+}
+
+// Random edits of a clerk's (keys, Delete, Backspace, moves, selections, pastes, cuts, undo and
+// redo) over texts of letters, marks, Indic vowel signs and viramas, flags, joined emoji, skin
+// tones, keycaps, tag sequences and lone surrogates, at random limits. After every event the
+// independent reading finds the box within its limit, its cursor and selection on boundaries,
+// no lone surrogate, and what the box held kept but for whole characters the event took out;
+// an undo or a redo brings back a text the box held, a redo right after an undo the text before it.
+TEST(CharacterLimit, RandomEditsKeepWholeCharactersWithinTheLimit)
+{
+    const QString pieces[] = {
+        "A", "b", "Z", QStringLiteral("\u00E9"), QStringLiteral("\u00DF"), QStringLiteral("\u0301"), QStringLiteral("\u0303"),
+        QStringLiteral("\u0915"), QStringLiteral("\u092E"), QStringLiteral("\u093F"), QStringLiteral("\u093E"),
+        QStringLiteral("\u094D"), QStringLiteral("\u0995"), QStringLiteral("\u09BF"), QStringLiteral("\u09CD"),
+        QStringLiteral("\U0001F1F5\U0001F1ED"), QStringLiteral("\U0001F1EF\U0001F1F5"), QStringLiteral("\U0001F1FA"),
+        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"), QStringLiteral("\U0001F469\u200D\U0001F4BB"),
+        QStringLiteral("\u200D"), QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\U0001F3FD"),
+        QStringLiteral("1\uFE0F\u20E3"), QStringLiteral("#\uFE0F\u20E3"), QStringLiteral("\u2764\uFE0F"),
+        QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"),
+        QStringLiteral("\U0001F600"),
+    };
+    const QString halves[] = {QString(QChar(0xD83D)), QString(QChar(0xDE00))};
+    enum Event { Type, Paste, Delete, Backspace, WordBack, Left, Right, Home, End, ShiftLeft, ShiftRight, All, Cut, Undo, Redo };
+    const Event deck[] = {Type,  Type,      Type,     Type,  Type,  Paste, Paste,      Delete,     Delete, Backspace, Backspace,
+                          Left,  Right,     Home,     End,   ShiftLeft, ShiftRight, All, Cut,   Undo,   Undo,      Redo,
+                          Redo,  WordBack};
+    std::mt19937 random(101);
+    const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+    const auto hex = [](const QString& t) { return t.toUtf8().toHex(' ').toStdString(); };
+    for (int round = 0; round < 250 && !HasFailure(); ++round) {
+        const int limit = 1 + pick(8);
+        const bool upper = pick(2) == 1;
+        QLineEdit box;
+        platform::limitCharacters(&box, limit, upper ? platform::LetterCase::Upper : platform::LetterCase::AsTyped);
+        std::vector<QString> held{QString()};
+        std::string log;
+        std::optional<QString> beforeUndo; // the text an undo just took back
+        for (int step = 0; step < 30 && !HasFailure(); ++step) {
+            const QString before = box.text();
+            const auto bounds = readCharacters(before);
+            const qsizetype cursor = box.cursorPosition();
+            const bool selected = box.hasSelectedText();
+            const qsizetype from = boundAtOrBefore(bounds, selected ? box.selectionStart() : cursor);
+            const qsizetype to = boundAtOrAfter(bounds, selected ? box.selectionEnd() : cursor);
+            const Event event = deck[pick(int(std::size(deck)))];
+            QString put;
+            switch (event) {
+            case Type:
+                put = pieces[pick(int(std::size(pieces)))];
+                typeCharacter(box, put);
+                break;
+            case Paste:
+                for (int n = 1 + pick(4); n > 0; --n)
+                    put += pick(6) == 0 ? halves[pick(2)] : pieces[pick(int(std::size(pieces)))];
+                paste(box, put);
+                break;
+            case Delete: QTest::keyClick(&box, Qt::Key_Delete); break;
+            case Backspace: QTest::keyClick(&box, Qt::Key_Backspace); break;
+            case WordBack: QTest::keyClick(&box, Qt::Key_Backspace, Qt::ControlModifier); break;
+            case Left: QTest::keyClick(&box, Qt::Key_Left); break;
+            case Right: QTest::keyClick(&box, Qt::Key_Right); break;
+            case Home: QTest::keyClick(&box, Qt::Key_Home); break;
+            case End: QTest::keyClick(&box, Qt::Key_End); break;
+            case ShiftLeft: QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier); break;
+            case ShiftRight: QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier); break;
+            case All: QTest::keySequence(&box, QKeySequence::SelectAll); break;
+            case Cut: QTest::keySequence(&box, QKeySequence::Cut); break;
+            case Undo: QTest::keySequence(&box, QKeySequence::Undo); break;
+            case Redo: QTest::keySequence(&box, QKeySequence::Redo); break;
+            }
+            log += " " + std::to_string(int(event)) + (put.isEmpty() ? "" : "[" + hex(put) + "]");
+            const QString after = box.text();
+            SCOPED_TRACE("round " + std::to_string(round) + ", limit " + std::to_string(limit) + (upper ? " upper" : "")
+                         + ", events" + log + "\n before " + hex(before) + " at " + std::to_string(cursor) + "\n after  " + hex(after)
+                         + " at " + std::to_string(box.cursorPosition()));
+            const auto now = readCharacters(after);
+            ASSERT_FALSE(halfACharacter(after));
+            ASSERT_LE(qsizetype(now.size()) - 1, limit);
+            ASSERT_TRUE(onABound(now, box.cursorPosition()));
+            if (box.hasSelectedText()) {
+                ASSERT_TRUE(onABound(now, box.selectionStart()));
+                ASSERT_TRUE(onABound(now, box.selectionEnd()));
+            }
+            // What stays of the text before the event: all of it but [cut, cutEnd), and what went
+            // in there.
+            const auto keptAround = [&](qsizetype cut, qsizetype cutEnd) {
+                const qsizetype tail = before.size() - cutEnd;
+                return after.size() >= cut + tail && after.startsWith(before.left(cut)) && after.endsWith(before.mid(cutEnd));
+            };
+            const auto inserted = [&](qsizetype cut, qsizetype cutEnd) {
+                return after.mid(cut, after.size() - cut - (before.size() - cutEnd));
+            };
+            switch (event) {
+            case Type:
+            case Paste: {
+                QString whole;
+                for (qsizetype i = 0; i < put.size(); ++i)
+                    if (!put[i].isSurrogate() || (put[i].isHighSurrogate() && i + 1 < put.size() && put[i + 1].isLowSurrogate()))
+                        whole += put[i];
+                    else if (put[i].isLowSurrogate() && i > 0 && put[i - 1].isHighSurrogate())
+                        whole += put[i];
+                if (upper)
+                    whole = whole.toUpper();
+                ASSERT_TRUE(after == before || keptAround(from, to));
+                if (after != before)
+                    ASSERT_TRUE(inserted(from, to).isEmpty() || whole.startsWith(inserted(from, to)));
+                break;
+            }
+            case Delete:
+            case Backspace:
+            case Cut:
+            case WordBack: {
+                if (after == before)
+                    break;
+                ASSERT_LT(after.size(), before.size());
+                if (selected) {
+                    ASSERT_TRUE(keptAround(from, to) && inserted(from, to).isEmpty());
+                } else if (event == Delete) {
+                    ASSERT_TRUE(keptAround(cursor, boundAtOrAfter(bounds, cursor + 1)));
+                    ASSERT_TRUE(inserted(cursor, boundAtOrAfter(bounds, cursor + 1)).isEmpty());
+                } else {
+                    // Backward from the cursor: a code point where what stays of its character is
+                    // whole, else whole characters.
+                    const qsizetype start = after.size() - (before.size() - cursor);
+                    ASSERT_TRUE(after.startsWith(before.left(start)) && after.endsWith(before.mid(cursor)));
+                    const qsizetype character = boundAtOrBefore(bounds, start);
+                    if (start != character) {
+                        ASSERT_EQ(event, Backspace);
+                        const QString rest = before.mid(character, start - character);
+                        const char32_t last = rest.back().isLowSurrogate() ? QChar::surrogateToUcs4(rest[rest.size() - 2], rest.back())
+                                                                           : char32_t(rest.back().unicode());
+                        ASSERT_FALSE(platform::isDefaultIgnorable(last) || (last >= 0x1F1E6 && last <= 0x1F1FF));
+                        ASSERT_EQ(boundAtOrAfter(bounds, start), cursor);
+                    }
+                }
+                break;
+            }
+            case Undo:
+            case Redo:
+                ASSERT_NE(std::find(held.begin(), held.end(), after), held.end());
+                if (event == Redo && beforeUndo && after != before)
+                    ASSERT_EQ(hex(after), hex(*beforeUndo));
+                break;
+            default: ASSERT_EQ(after, before);
+            }
+            beforeUndo = event == Undo && after != before ? std::optional<QString>(before) : std::nullopt;
+            if (std::find(held.begin(), held.end(), after) == held.end())
+                held.push_back(after);
+        }
+    }
 }
 
 } // namespace
