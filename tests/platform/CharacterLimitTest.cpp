@@ -7,6 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
+#include <functional>
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QMenu>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTest>
@@ -408,6 +413,63 @@ TEST(CharacterLimit, ALimitSetAgainReplacesTheOldOne)
     QTest::keyClick(&box, Qt::Key_Backspace);
     typeCharacter(box, "G");
     EXPECT_EQ(box.text(), "ABCD");
+}
+
+// Text that comes by another road than a key (an input method's commit, a drop, the context
+// menu's Paste) is held like a paste: as many whole characters as fit, counted with what
+// stands beside them; the menu's Undo takes back what the box's own history holds.
+TEST(CharacterLimit, ACommitADropAndTheMenusPasteAreHeldLikeAPaste)
+{
+    const QString flags = kFlags + kFlags.left(4); // three flags
+    ShownBox shown(3);
+    QLineEdit& box = *shown.box;
+    const struct {
+        const char* road;
+        std::function<void()> put;
+    } roads[] = {
+        {"an input method's commit",
+         [&] {
+             QInputMethodEvent composing(kFlags.left(2), {});
+             QApplication::sendEvent(&box, &composing);
+             QInputMethodEvent commit;
+             commit.setCommitString(flags);
+             QApplication::sendEvent(&box, &commit);
+         }},
+        {"a drop",
+         [&] {
+             QMimeData dropped;
+             dropped.setText(flags);
+             const QPoint end(box.width() - 2, box.height() / 2);
+             QDragEnterEvent enter(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+             QApplication::sendEvent(&box, &enter);
+             QDragMoveEvent move(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+             QApplication::sendEvent(&box, &move);
+             QDropEvent drop(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+             QApplication::sendEvent(&box, &drop);
+         }},
+        {"the menu's Paste",
+         [&] {
+             QApplication::clipboard()->setText(flags);
+             QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+             QApplication::sendEvent(&box, &menu);
+             QMenu* shownMenu = box.findChild<QMenu*>();
+             ASSERT_TRUE(shownMenu);
+             for (QAction* action : shownMenu->actions())
+                 if (action->text().startsWith("&Paste"))
+                     action->trigger();
+             shownMenu->close();
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        box.setText("A");
+        box.end(false);
+        r.put();
+        EXPECT_EQ(box.text().toUtf8().toHex().toStdString(), ("A" + kFlags).toUtf8().toHex().toStdString());
+        EXPECT_EQ(box.cursorPosition(), box.text().size());
+        shown.press("z");
+        EXPECT_EQ(box.text(), "A") << "undone";
+    }
 }
 
 // An independent reading of a text's characters: Qt's grapheme finder, put right where its
