@@ -167,7 +167,7 @@ bool partOfACharacter(QStringView rest)
         ? rest.size() - 2
         : rest.size() - 1;
     const char32_t c = last + 1 < rest.size() ? QChar::surrogateToUcs4(rest[last], rest[last + 1]) : rest[last].unicode();
-    return (c >= 0x1F1E6 && c <= 0x1F1FF) || isDefaultIgnorable(c);
+    return regionalIndicator(c) || isDefaultIgnorable(c);
 }
 
 // Qt's own reading of a key that types (QInputControl): a format character, or a printable one
@@ -242,7 +242,8 @@ public:
     int limit() const { return m_limit == INT_MAX ? 0 : m_limit; }
     bool applying() const { return m_applying; }
     const QString& held() const { return m_held; }
-    int limitOrNone() const { return m_limit; }
+    // The most characters the clerk may bring the box to (INT_MAX without a limit).
+    int mostCharacters() const { return m_limit; }
 
     void set(int limit, LetterCase letters)
     {
@@ -744,7 +745,7 @@ QValidator::State WholeText::validate(QString& text, int& pos) const
     if (judged == Invalid || m_keeper->applying() || !box || !box->isModified())
         return judged;
     const int characters = count(text);
-    if (hasHalves(text) || (characters > m_keeper->limitOrNone() && characters > count(m_keeper->held())))
+    if (hasHalves(text) || (characters > m_keeper->mostCharacters() && characters > count(m_keeper->held())))
         return Invalid;
     return judged;
 }
