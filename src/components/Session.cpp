@@ -88,6 +88,10 @@ SignInDialog::SignInDialog(db::Connection& c, QString department, QString key, Q
     setFixedWidth(360);
 
     connect(cmdOK, &QPushButton::clicked, this, &SignInDialog::cmdOK_Click);
+    // Enter in the code moves on to the password, as the lock screen's does; Enter in the
+    // password signs in.
+    connect(txtEmployeeCode, &QLineEdit::returnPressed, this, [this] { txtPassword->setFocus(Qt::TabFocusReason); });
+    connect(txtPassword, &QLineEdit::returnPressed, this, &SignInDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

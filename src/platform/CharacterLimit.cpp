@@ -1,10 +1,21 @@
 #include "platform/CharacterLimit.h"
+#include "platform/ShownAsNothing.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QValidator>
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -30,6 +41,47 @@ std::vector<bool> qtBreaks(QStringView text)
     return breaks;
 }
 
+bool goesWithThePrevious(char32_t c)
+{
+    const QChar::Category k = QChar::category(c);
+    return k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing || c == 0x200D
+        || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+bool regionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+
+bool pictographic(char32_t c)
+{
+    return ((c >= 0x1F000 && c <= 0x1FAFF) || QChar::category(c) == QChar::Symbol_Other) && !regionalIndicator(c)
+        && !goesWithThePrevious(c);
+}
+
+// Next to an Indic letter or vowel sign Qt's tables break where Unicode's grapheme rules do not:
+// a mark, a vowel sign, a joiner, a skin tone or a tag goes with the character before it, an
+// emoji a joiner ties to another is one with it, and regional indicators pair from the start of
+// their run.
+void joinAsUnicodeDoes(const QString& text, std::vector<bool>& breaks)
+{
+    char32_t previous = 0;
+    char32_t base = 0; // the character the marks since it go with
+    int indicators = 0; // regional indicators in a row
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair = insidePair(text, at + 1);
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        indicators = regionalIndicator(c) ? indicators + 1 : 0;
+        if (at > 0) {
+            if (goesWithThePrevious(c) || (previous == 0x200D && pictographic(c) && pictographic(base)))
+                breaks[size_t(at)] = false;
+            else if (indicators > 0 && regionalIndicator(previous))
+                breaks[size_t(at)] = indicators % 2 == 1;
+        }
+        if (!goesWithThePrevious(c))
+            base = c;
+        previous = c;
+        at += pair ? 2 : 1;
+    }
+}
+
 // Where each character of the text begins, and its end. Characters of no script of their own
 // (emoji, flags, marks, punctuation) take the script of the letter before them, and next to an
 // Indic letter Qt's grapheme tables then break them unit by unit: a flag in two, an emoji from its
@@ -53,6 +105,7 @@ std::vector<qsizetype> characterBounds(const QString& text)
         }
         at += pair ? 2 : 1;
     }
+    joinAsUnicodeDoes(text, breaks);
     std::vector<qsizetype> bounds{0};
     for (qsizetype at = 1; at < text.size(); ++at)
         if (breaks[size_t(at)] && !insidePair(text, at))
@@ -76,149 +129,628 @@ QString withoutHalves(QStringView text)
     return whole;
 }
 
+bool hasHalves(const QString& text) { return withoutHalves(text).size() != text.size(); }
+
 // The start and end of the character a point of the text cuts; the point itself twice where it
 // cuts none.
-std::pair<qsizetype, qsizetype> characterAround(const QString& text, qsizetype at)
+std::pair<qsizetype, qsizetype> characterAround(const std::vector<qsizetype>& bounds, qsizetype at)
 {
-    const std::vector<qsizetype> bounds = characterBounds(text);
     const auto end = std::lower_bound(bounds.begin(), bounds.end(), at);
     if (end == bounds.begin() || end == bounds.end() || *end == at)
         return {at, at};
     return {*std::prev(end), *end};
 }
 
-// How far a point of the text is from the start (way -1) or the end (way 1) of the character it
-// cuts; 0 where it cuts none.
-qsizetype wholeFrom(const QString& text, qsizetype at, int way)
-{
-    const auto [start, end] = characterAround(text, at);
-    return way < 0 ? at - start : end - at;
-}
-
-// Whether each character of `put`, read alone, stands whole at `at` of the text.
-bool standsWhole(const QString& text, qsizetype at, const QString& put)
-{
-    const std::vector<qsizetype> bounds = characterBounds(text);
-    const std::vector<qsizetype> own = characterBounds(put);
-    for (size_t i = 1; i < own.size(); ++i) {
-        const auto inside = std::upper_bound(bounds.begin(), bounds.end(), at + own[i - 1]);
-        if (inside != bounds.end() && *inside < at + own[i])
-            return false;
-    }
-    return true;
-}
-
 int count(const QString& text) { return int(characterBounds(text).size()) - 1; }
 
-// The text's first `limit` characters, without a surrogate that has lost its pair.
-QString within(const QString& text, int limit)
+// Whether a point of `bounds` falls inside one of the characters `pieces` marks (each piece's
+// bounds, moved by its offset).
+bool splitsAny(const std::vector<qsizetype>& bounds, const std::vector<std::pair<std::vector<qsizetype>, qsizetype>>& pieces)
 {
-    const QString whole = withoutHalves(text);
-    const std::vector<qsizetype> bounds = characterBounds(whole);
-    return whole.left(bounds[size_t(std::min<qsizetype>(limit, qsizetype(bounds.size()) - 1))]);
+    for (const auto& [own, offset] : pieces)
+        for (size_t i = 1; i < own.size(); ++i) {
+            const auto inside = std::upper_bound(bounds.begin(), bounds.end(), own[i - 1] + offset);
+            if (inside != bounds.end() && *inside < own[i] + offset)
+                return true;
+        }
+    return false;
 }
 
-class CharacterLimit : public QValidator {
+// What Backspace leaves of a character it took the last code point of is part of one when it
+// ends in a regional indicator (half a flag) or in a mark shown as nothing (a joiner, a
+// variation selector, a tag).
+bool partOfACharacter(QStringView rest)
+{
+    if (rest.isEmpty())
+        return false;
+    const qsizetype last = rest.size() >= 2 && rest.back().isLowSurrogate() && rest[rest.size() - 2].isHighSurrogate()
+        ? rest.size() - 2
+        : rest.size() - 1;
+    const char32_t c = last + 1 < rest.size() ? QChar::surrogateToUcs4(rest[last], rest[last + 1]) : rest[last].unicode();
+    return regionalIndicator(c) || isDefaultIgnorable(c);
+}
+
+// Qt's own reading of a key that types (QInputControl): a format character, or a printable one
+// that Ctrl alone did not make.
+bool typesText(const QKeyEvent& e)
+{
+    const QString text = e.text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.category() == QChar::Other_Format)
+        return true;
+    if (e.modifiers() == Qt::ControlModifier || e.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse
+        || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
+class Keeper;
+
+// The box's validator: the one it had still judges, and a change the keeper did not make (an
+// input method's composition, a drag out of the box) is let through only whole and within the
+// limit. A text the program sets is shown as it is.
+class WholeText : public QValidator {
 public:
-    CharacterLimit(QLineEdit* box, const QValidator* inner)
+    WholeText(QLineEdit* box, const Keeper* keeper, const QValidator* inner)
         : QValidator(box)
+        , m_keeper(keeper)
         , m_inner(inner)
     {
     }
+    const QValidator* inner() const { return m_inner; }
+    State validate(QString& text, int& pos) const override;
+
+private:
+    const Keeper* m_keeper;
+    QPointer<const QValidator> m_inner;
+};
+
+class Keeper : public QObject {
+public:
+    explicit Keeper(QLineEdit* box)
+        : QObject(box)
+        , m_box(box)
+    {
+        setObjectName("characterLimit");
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this] { followUnseen(); });
+        connect(box, &QLineEdit::selectionChanged, this, [this] {
+            if (!m_applying)
+                m_joinable = false;
+        });
+        // Qt's cursor stops inside a character next to an Indic letter: it goes on to the
+        // character's end the way it moved, keeping what it selects.
+        connect(box, &QLineEdit::cursorPositionChanged, this, [this](int was, int now) {
+            if (m_applying)
+                return;
+            m_joinable = false;
+            const auto [start, end] = characterAround(characterBounds(m_box->text()), now);
+            if (start == end)
+                return;
+            const int whole = int(now > was ? end : start);
+            if (!m_box->hasSelectedText()) {
+                m_box->setCursorPosition(whole);
+                return;
+            }
+            const int anchor = m_box->selectionStart() == now ? m_box->selectionEnd() : m_box->selectionStart();
+            m_box->setSelection(anchor, whole - anchor);
+        });
+    }
 
     int limit() const { return m_limit == INT_MAX ? 0 : m_limit; }
+    bool applying() const { return m_applying; }
+    const QString& held() const { return m_held; }
+    // The most characters the clerk may bring the box to (INT_MAX without a limit).
+    int mostCharacters() const { return m_limit; }
 
     void set(int limit, LetterCase letters)
     {
         m_limit = limit > 0 ? limit : INT_MAX;
         m_letters = letters;
+        startAnew();
+    }
+    void setFilter(std::function<QString(const QString&)> filter) { m_filter = std::move(filter); }
+
+    // The validator the box had before the limit, or one set since.
+    const QValidator* inner() const
+    {
+        const QValidator* v = m_box->validator();
+        if (const auto* whole = dynamic_cast<const WholeText*>(v))
+            return whole->inner();
+        return v;
     }
 
-    // What the box holds after any change, an undo or a redo Qt keeps though the limit refused it
-    // included: what goes in next is told from it, and it is cut to the limit and whole.
-    void follow(QLineEdit* box)
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        m_held = box->text();
-        const QString kept = within(m_held, m_limit);
-        if (kept != m_held)
-            box->setText(kept);
-    }
-
-    State validate(QString& text, int& pos) const override
-    {
-        // Qt's undo and redo hand over a cursor past the end of the text.
-        pos = std::clamp(pos, 0, int(text.size()));
-        const State judged = m_inner ? m_inner->validate(text, pos) : Acceptable;
-        if (judged == Invalid)
-            return Invalid;
-        // Letters the clerk puts in are upper-cased; a text the program sets is kept as set, and
-        // so is what the box held.
-        const auto* box = qobject_cast<const QLineEdit*>(parent());
-        const bool upper = m_letters == LetterCase::Upper && box && box->isModified();
-        const auto cased = [upper](const QString& t) { return upper ? t.toUpper() : t; };
-        // What went in (typed, pasted or set) lies between what the box held before it and
-        // after it, the cursor at its end: held[from, to) gave way to text[start, end).
-        qsizetype after = 0;
-        while (after < text.size() - pos && after < m_held.size()
-               && text[text.size() - 1 - after] == m_held[m_held.size() - 1 - after])
-            ++after;
-        qsizetype before = 0;
-        while (before < pos && before < m_held.size() - after && text[before] == m_held[before])
-            ++before;
-        qsizetype from = before, to = m_held.size() - after, start = before, end = text.size() - after;
-        // Next to an Indic letter Qt's cursor stops inside a character (a surrogate pair, a flag,
-        // an emoji before its skin tone, its variation selector or a joiner) and its keys take
-        // part of one: what is put inside a character goes after it, and what is taken from one
-        // (a key, a selection, a cut by the comparison) takes it whole. A character of the text
-        // the comparison cut is part of what went in.
-        if (from == to && wholeFrom(m_held, from, 1) > 0) {
-            from = to = from + wholeFrom(m_held, from, 1);
-        } else {
-            const qsizetype textBack = wholeFrom(text, start, -1);
-            from -= std::max(wholeFrom(m_held, from, -1), textBack);
-            start -= textBack;
-            const qsizetype textOn = wholeFrom(text, end, 1);
-            to += std::max(wholeFrom(m_held, to, 1), textOn);
-            end += textOn;
-        }
-        const QString head = m_held.left(from);
-        const QString tail = m_held.mid(to);
-        const qsizetype cursor = std::clamp<qsizetype>(pos - start, 0, end - start);
-        const QString putBefore = withoutHalves(QStringView(text).mid(start, cursor));
-        const QString put = putBefore + withoutHalves(QStringView(text).mid(start + cursor, end - start - cursor));
-        // As much of it as fits whole and stands whole beside what the box held, each character
-        // counted with the ones beside it once its letters are as the box keeps them; else the box
-        // keeps what it held around it.
-        std::vector<qsizetype> cuts{0};
-        for (const qsizetype at : characterBounds(head + put + tail))
-            if (at > head.size() && at <= head.size() + put.size())
-                cuts.push_back(at - head.size());
-        for (auto at = cuts.rbegin(); at != cuts.rend(); ++at) {
-            const QString kept = cased(put.left(*at));
-            if (count(head + kept + tail) <= m_limit && standsWhole(head + kept + tail, head.size(), kept)) {
-                text = head + kept + tail;
-                pos = int(head.size() + cased(put.left(std::min<qsizetype>(putBefore.size(), *at))).size());
-                m_held = text;
-                return judged;
+        if (watched != m_box || m_box->isReadOnly() || m_forwarding)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: return key(*static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod: return inputMethod(*static_cast<QInputMethodEvent*>(event));
+        case QEvent::DragEnter:
+            // A drag out of this box moves the characters it selects.
+            m_dragged.reset();
+            if (static_cast<QDropEvent*>(event)->source() == m_box && m_box->hasSelectedText())
+                m_dragged = selectedWhole();
+            return false;
+        case QEvent::Drop: return drop(*static_cast<QDropEvent*>(event));
+        case QEvent::ContextMenu: return contextMenu(*static_cast<QContextMenuEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+                m_box->deselect();
+                paste(QClipboard::Selection);
+                return true;
             }
+            return false;
+        default: return false;
         }
-        // Not even without it: an edit is refused and the box keeps what it held; a text the
-        // box held longer than the limit (set before it) is cut.
-        if (count(m_held) <= m_limit)
-            return Invalid;
-        text = within(head + tail, m_limit);
-        pos = std::min(pos, int(text.size()));
-        m_held = text;
-        return judged;
     }
 
 private:
-    QPointer<const QValidator> m_inner;
+    enum class Kind { Typing, Backspace, Delete, Other };
+    struct State {
+        QString text;
+        int cursor = 0;
+        int anchor = 0;
+    };
+
+    bool key(QKeyEvent& e)
+    {
+        if (e.matches(QKeySequence::Undo))
+            undo();
+        else if (e.matches(QKeySequence::Redo))
+            redo();
+        else if (e.matches(QKeySequence::Cut))
+            cut();
+        else if (e.matches(QKeySequence::Paste))
+            paste(e.key() == Qt::Key_Insert && e.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                          && QApplication::clipboard()->supportsSelection()
+                      ? QClipboard::Selection
+                      : QClipboard::Clipboard);
+        else if (e.matches(QKeySequence::DeleteStartOfWord))
+            deleteWord(-1);
+        else if (e.matches(QKeySequence::DeleteEndOfWord))
+            deleteWord(1);
+        else if (e.matches(QKeySequence::Delete))
+            deleteNext();
+        else if (e.key() == Qt::Key_Backspace && !(e.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+            backspace();
+        else if (typesText(e))
+            type(e.text());
+        else
+            return false;
+        e.accept();
+        return true;
+    }
+
+    bool inputMethod(QInputMethodEvent& e)
+    {
+        if (e.commitString().isEmpty() && e.replacementLength() == 0)
+            return false; // a composition: taken afterwards, whole or not at all
+        auto [from, to] = selectedWhole();
+        if (!m_box->hasSelectedText() && e.replacementLength() > 0) {
+            const auto bounds = characterBounds(m_box->text());
+            const qsizetype start = std::clamp<qsizetype>(from + e.replacementStart(), 0, m_box->text().size());
+            const qsizetype end = std::clamp<qsizetype>(start + e.replacementLength(), start, m_box->text().size());
+            from = characterAround(bounds, start).first;
+            to = characterAround(bounds, end).second;
+        }
+        putIn(from, to, filtered(e.commitString()), Kind::Other);
+        // What is still being composed is Qt's to show.
+        QInputMethodEvent composing(e.preeditString(), e.attributes());
+        const bool was = std::exchange(m_forwarding, true);
+        QCoreApplication::sendEvent(m_box, &composing);
+        m_forwarding = was;
+        e.accept();
+        return true;
+    }
+
+    bool drop(QDropEvent& e)
+    {
+        if (!e.mimeData()->hasText())
+            return false;
+        const QString text = m_box->text();
+        const auto bounds = characterBounds(text);
+        qsizetype at = std::clamp<qsizetype>(m_box->cursorPositionAt(e.position().toPoint()), 0, text.size());
+        at = characterAround(bounds, at).second;
+        if (e.source() == m_box && e.dropAction() == Qt::MoveAction && m_dragged) {
+            // Moved within the box: taken out where it was and put in where it is dropped, as one
+            // edit; nothing is left for the drag to take out afterwards.
+            const auto [from, to] = *m_dragged;
+            if (at < from || at > to) {
+                const QString moved = text.mid(from, to - from);
+                QString after = text;
+                after.remove(from, to - from);
+                const qsizetype into = at > to ? at - (to - from) : at;
+                after.insert(into, moved);
+                if (acceptable(after, text))
+                    replaceAll({after, int(into + moved.size()), int(into)}, Kind::Other);
+            }
+            m_dragged.reset();
+            e.setDropAction(Qt::CopyAction);
+            e.accept();
+            return true;
+        }
+        putIn(at, at, filtered(e.mimeData()->text()), Kind::Other);
+        e.acceptProposedAction();
+        return true;
+    }
+
+    bool contextMenu(QContextMenuEvent& e)
+    {
+        // The menu's commands are the box's own: they go where its keys go.
+        QMenu* menu = m_box->createStandardContextMenu();
+        const auto rewire = [this](QAction* action, const char* slot, auto run) {
+            if (!QObject::disconnect(action, SIGNAL(triggered()), m_box, slot))
+                return false;
+            connect(action, &QAction::triggered, this, run);
+            return true;
+        };
+        for (QAction* action : menu->actions()) {
+            if (rewire(action, SLOT(undo()), [this] { undo(); }))
+                action->setEnabled(canUndo());
+            else if (rewire(action, SLOT(redo()), [this] { redo(); }))
+                action->setEnabled(m_at + 1 < m_states.size());
+            else if (rewire(action, SLOT(cut()), [this] { cut(); }) || rewire(action, SLOT(paste()), [this] { paste(QClipboard::Clipboard); }))
+                continue;
+            else if (action->text() == QLineEdit::tr("Delete") && QObject::disconnect(action, &QAction::triggered, nullptr, nullptr))
+                connect(action, &QAction::triggered, this, [this] { removeSelection(); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e.globalPos());
+        e.accept();
+        return true;
+    }
+
+    // The selection, or the cursor, widened to whole characters.
+    std::pair<qsizetype, qsizetype> selectedWhole() const
+    {
+        const QString text = m_box->text();
+        const auto bounds = characterBounds(text);
+        if (!m_box->hasSelectedText()) {
+            const qsizetype at = std::clamp<qsizetype>(m_box->cursorPosition(), 0, text.size());
+            const qsizetype whole = characterAround(bounds, at).second;
+            return {whole, whole};
+        }
+        const qsizetype start = std::clamp<qsizetype>(m_box->selectionStart(), 0, text.size());
+        const qsizetype end = std::clamp<qsizetype>(m_box->selectionEnd(), start, text.size());
+        return {characterAround(bounds, start).first, characterAround(bounds, end).second};
+    }
+
+    QString filtered(const QString& text) const { return m_filter ? m_filter(text) : text; }
+
+    void type(const QString& typed)
+    {
+        const QString put = filtered(typed);
+        if (put.isEmpty())
+            return;
+        const auto [from, to] = selectedWhole();
+        putIn(from, to, put, from == to ? Kind::Typing : Kind::Other);
+    }
+
+    void paste(QClipboard::Mode mode)
+    {
+        const QString pasted = filtered(QApplication::clipboard()->text(mode));
+        if (pasted.isEmpty() && !m_box->hasSelectedText())
+            return;
+        const auto [from, to] = selectedWhole();
+        putIn(from, to, pasted, Kind::Other);
+    }
+
+    void cut()
+    {
+        if (!m_box->hasSelectedText())
+            return;
+        const auto [from, to] = selectedWhole();
+        // A password is taken out but never copied.
+        if (m_box->echoMode() == QLineEdit::Normal)
+            QApplication::clipboard()->setText(m_box->text().mid(from, to - from));
+        removeRange(from, to, Kind::Other);
+    }
+
+    // Takes out the selection widened to whole characters; false when nothing is selected.
+    bool removeSelection()
+    {
+        if (!m_box->hasSelectedText())
+            return false;
+        const auto [from, to] = selectedWhole();
+        removeRange(from, to, Kind::Other);
+        return true;
+    }
+
+    // The text, where its characters begin, and the cursor, at this moment.
+    struct Reading {
+        QString text;
+        std::vector<qsizetype> bounds;
+        qsizetype at;
+    };
+    Reading reading() const
+    {
+        const QString text = m_box->text();
+        return {text, characterBounds(text), std::clamp<qsizetype>(m_box->cursorPosition(), 0, text.size())};
+    }
+
+    void deleteNext()
+    {
+        if (removeSelection())
+            return;
+        const auto [text, bounds, at] = reading();
+        const auto [start, end] = characterAround(bounds, at);
+        if (start != end) {
+            removeRange(start, end, Kind::Delete);
+            return;
+        }
+        const auto next = std::upper_bound(bounds.begin(), bounds.end(), at);
+        if (next != bounds.end())
+            removeRange(at, *next, Kind::Delete);
+    }
+
+    // The last code point before the cursor, as a plain box takes it, unless what stays of its
+    // character is only part of one: then the whole character.
+    void backspace()
+    {
+        if (removeSelection())
+            return;
+        const auto [text, bounds, at] = reading();
+        auto [start, end] = characterAround(bounds, at);
+        if (start == end) {
+            const auto past = std::lower_bound(bounds.begin(), bounds.end(), at);
+            if (past == bounds.begin())
+                return;
+            start = *std::prev(past);
+            end = at;
+        }
+        const qsizetype last = end - (insidePair(text, end - 1) ? 2 : 1);
+        removeRange(partOfACharacter(QStringView(text).mid(start, last - start)) ? start : last, end, Kind::Backspace);
+    }
+
+    // Ctrl with Backspace or Delete: the word Qt's cursor would move over, in whole characters.
+    void deleteWord(int way)
+    {
+        if (removeSelection())
+            return;
+        const int at = m_box->cursorPosition();
+        const bool was = std::exchange(m_applying, true);
+        way < 0 ? m_box->cursorWordBackward(true) : m_box->cursorWordForward(true);
+        const auto [from, to] = selectedWhole();
+        m_box->setCursorPosition(at);
+        m_applying = was;
+        removeRange(from, to, Kind::Other);
+    }
+
+    // Whether the text may stand in the box instead of `before`: within the limit (or no longer
+    // than what the box held, for a text the program set longer) and not refused by the box's
+    // own validator.
+    bool acceptable(const QString& after, const QString& before) const
+    {
+        const int characters = count(after);
+        if (characters > m_limit && characters > count(before))
+            return false;
+        if (const QValidator* v = inner()) {
+            QString text = after;
+            int pos = 0;
+            return v->validate(text, pos) != QValidator::Invalid;
+        }
+        return true;
+    }
+
+    void removeRange(qsizetype from, qsizetype to, Kind kind)
+    {
+        if (from >= to)
+            return;
+        const QString text = m_box->text();
+        if (acceptable(text.left(from) + text.mid(to), text))
+            apply(from, to, {}, kind);
+    }
+
+    // Puts text in place of [from, to): as much of it as fits whole, left out from its end a
+    // character at a time, each character counted with the ones beside it once its letters are
+    // as the box keeps them, and each standing whole beside what the box held. When none of it
+    // fits, the range still gives way, as in a box with a maximum length.
+    void putIn(qsizetype from, qsizetype to, const QString& raw, Kind kind)
+    {
+        const QString text = m_box->text();
+        const QString head = text.left(from), tail = text.mid(to);
+        QString put = withoutHalves(raw);
+        if (m_limit != INT_MAX) {
+            // More than the limit's worth of characters can never go in.
+            const auto own = characterBounds(put);
+            if (qsizetype(own.size()) > qsizetype(m_limit) + 3)
+                put.truncate(own[size_t(m_limit) + 2]);
+        }
+        const auto cased = [this](const QString& t) { return m_letters == LetterCase::Upper ? t.toUpper() : t; };
+        const auto old = characterBounds(text);
+        std::vector<qsizetype> headBounds, tailBounds;
+        for (const qsizetype b : old) {
+            if (b <= from)
+                headBounds.push_back(b);
+            if (b >= to)
+                tailBounds.push_back(b);
+        }
+        std::vector<qsizetype> cuts;
+        for (const qsizetype at : characterBounds(head + put + tail))
+            if (at > head.size() && at <= head.size() + put.size())
+                cuts.push_back(at - head.size());
+        const qsizetype room = m_box->maxLength() - head.size() - tail.size();
+        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+            const QString kept = cased(put.left(*cut));
+            const QString after = head + kept + tail;
+            if (kept.size() > room || count(after) > m_limit)
+                continue;
+            const qsizetype moved = from + kept.size() - to;
+            if (splitsAny(characterBounds(after), {{headBounds, 0}, {characterBounds(kept), from}, {tailBounds, moved}}))
+                continue;
+            // The box's own validator judges what fits: a paste it refuses is refused whole.
+            if (acceptable(after, text))
+                apply(from, to, kept, kind);
+            return;
+        }
+        removeRange(from, to, kind);
+    }
+
+    // Puts `kept` in place of [from, to) once, through the box's own edit, and keeps the text
+    // that results in the box's history.
+    void apply(qsizetype from, qsizetype to, const QString& kept, Kind kind)
+    {
+        rememberCursor();
+        {
+            const bool was = std::exchange(m_applying, true);
+            m_box->setSelection(int(from), int(to - from));
+            m_box->insert(kept);
+            // A mark the box held after the edit may now go with what went in: the cursor goes
+            // on past it.
+            const qsizetype end = from + kept.size();
+            m_box->setCursorPosition(int(characterAround(characterBounds(m_box->text()), end).second));
+            m_applying = was;
+        }
+        m_held = m_box->text();
+        record(now(), kind);
+    }
+
+    void replaceAll(const State& target, Kind kind)
+    {
+        rememberCursor();
+        show(target);
+        record(now(), kind);
+    }
+
+    void show(const State& target)
+    {
+        const bool was = std::exchange(m_applying, true);
+        if (m_box->text() != target.text) {
+            m_box->selectAll();
+            m_box->insert(target.text);
+        }
+        if (target.anchor != target.cursor)
+            m_box->setSelection(target.anchor, target.cursor - target.anchor);
+        else
+            m_box->setCursorPosition(target.cursor);
+        m_applying = was;
+        m_held = m_box->text();
+    }
+
+    State now() const
+    {
+        State s{m_box->text(), m_box->cursorPosition(), m_box->cursorPosition()};
+        if (m_box->hasSelectedText())
+            s.anchor = s.cursor == m_box->selectionStart() ? m_box->selectionEnd() : m_box->selectionStart();
+        return s;
+    }
+
+    bool keepsHistory() const { return m_box->echoMode() == QLineEdit::Normal; }
+
+    // The text before an edit comes back with the cursor and selection the edit found.
+    void rememberCursor()
+    {
+        if (m_states[m_at].text == m_box->text())
+            m_states[m_at] = now();
+    }
+
+    // Keys of one kind typed one after another without moving the cursor are undone together,
+    // as in a plain box; anything else is a step of its own. A password box keeps no history.
+    void record(const State& after, Kind kind)
+    {
+        if (!keepsHistory()) {
+            startAnew();
+            return;
+        }
+        const bool join = m_joinable && kind != Kind::Other && m_at > 0 && m_at + 1 == m_states.size() && m_kinds[m_at] == kind;
+        if (join) {
+            m_states[m_at] = after;
+        } else {
+            m_states.resize(m_at + 1);
+            m_kinds.resize(m_at + 1);
+            m_states.push_back(after);
+            m_kinds.push_back(kind);
+            ++m_at;
+        }
+        m_joinable = true;
+    }
+
+    void startAnew()
+    {
+        m_states = {now()};
+        m_kinds = {Kind::Other};
+        m_at = 0;
+        m_joinable = false;
+        m_held = m_box->text();
+    }
+
+    bool canUndo() const { return keepsHistory() ? m_at > 0 : !m_box->text().isEmpty(); }
+
+    void undo()
+    {
+        // Qt's password box forgets what it held: its undo only empties it.
+        if (!keepsHistory()) {
+            removeRange(0, m_box->text().size(), Kind::Other);
+            return;
+        }
+        if (m_at > 0)
+            restore(m_at - 1);
+    }
+
+    void redo()
+    {
+        if (keepsHistory() && m_at + 1 < m_states.size())
+            restore(m_at + 1);
+    }
+
+    void restore(size_t at)
+    {
+        if (!acceptable(m_states[at].text, m_states[at].text))
+            return;
+        rememberCursor();
+        show(m_states[at]);
+        m_at = at;
+        m_joinable = false;
+    }
+
+    // A change the keeper did not make: a text the program sets starts the box's history anew;
+    // anything else the clerk did (the validator let it through whole) is a step of its own.
+    void followUnseen()
+    {
+        if (m_applying)
+            return;
+        if (!m_box->isModified()) {
+            startAnew();
+            return;
+        }
+        m_held = m_box->text();
+        m_joinable = false;
+        record(now(), Kind::Other);
+    }
+
+    QLineEdit* m_box;
     int m_limit = INT_MAX;
     LetterCase m_letters = LetterCase::AsTyped;
-    // The text the box holds: what goes in is told from it.
-    mutable QString m_held;
+    std::function<QString(const QString&)> m_filter;
+    std::vector<State> m_states;
+    std::vector<Kind> m_kinds; // the kind of edit that made each state
+    size_t m_at = 0;
+    bool m_joinable = false;
+    bool m_applying = false;
+    bool m_forwarding = false;
+    QString m_held;
+    std::optional<std::pair<qsizetype, qsizetype>> m_dragged;
 };
+
+QValidator::State WholeText::validate(QString& text, int& pos) const
+{
+    pos = std::clamp(pos, 0, int(text.size()));
+    const State judged = m_inner ? m_inner->validate(text, pos) : Acceptable;
+    const auto* box = qobject_cast<const QLineEdit*>(parent());
+    if (judged == Invalid || m_keeper->applying() || !box || !box->isModified())
+        return judged;
+    const int characters = count(text);
+    if (hasHalves(text) || (characters > m_keeper->mostCharacters() && characters > count(m_keeper->held())))
+        return Invalid;
+    return judged;
+}
+
+Keeper* keeperOf(const QLineEdit* box) { return box->findChild<Keeper*>("characterLimit", Qt::FindDirectChildrenOnly); }
 
 } // namespace
 
@@ -233,36 +765,26 @@ QString wholeCharactersWithin(const QString& text, int units)
 
 void limitCharacters(QLineEdit* box, int characters, LetterCase letters)
 {
-    auto* limit = dynamic_cast<CharacterLimit*>(const_cast<QValidator*>(box->validator()));
-    if (!limit) {
+    Keeper* keeper = keeperOf(box);
+    if (!keeper) {
         box->setMaxLength(32767);
-        limit = new CharacterLimit(box, box->validator());
-        box->setValidator(limit);
-        QObject::connect(box, &QLineEdit::textChanged, limit, [box, limit] { limit->follow(box); });
-        // Qt's cursor stops inside a character next to an Indic letter: it goes on to the
-        // character's end the way it moved, keeping what it selects.
-        QObject::connect(box, &QLineEdit::cursorPositionChanged, limit, [box](int was, int now) {
-            const auto [start, end] = characterAround(box->text(), now);
-            if (start == end)
-                return;
-            const int whole = int(now > was ? end : start);
-            if (!box->hasSelectedText()) {
-                box->setCursorPosition(whole);
-                return;
-            }
-            const int anchor = box->selectionStart() == now ? box->selectionEnd() : box->selectionStart();
-            box->setSelection(anchor, whole - anchor);
-        });
+        keeper = new Keeper(box);
     }
-    limit->set(characters, letters);
-    // A text already in the box is held to the limit as well.
-    limit->follow(box);
+    if (!dynamic_cast<const WholeText*>(box->validator()))
+        box->setValidator(new WholeText(box, keeper, box->validator()));
+    keeper->set(characters, letters);
 }
 
 int characterLimit(const QLineEdit* box)
 {
-    const auto* limit = dynamic_cast<const CharacterLimit*>(box->validator());
-    return limit ? limit->limit() : 0;
+    const Keeper* keeper = keeperOf(box);
+    return keeper ? keeper->limit() : 0;
+}
+
+void filterWhatIsPut(QLineEdit* box, std::function<QString(const QString&)> filter)
+{
+    if (Keeper* keeper = keeperOf(box))
+        keeper->setFilter(std::move(filter));
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 class QLineEdit;
 class QString;
 
@@ -15,20 +16,32 @@ QString wholeCharactersWithin(const QString& text, int units);
 enum class LetterCase { AsTyped, Upper };
 
 // Limits a box to `characters` characters as the clerk sees them, where a line edit's own
-// maximum length counts UTF-16 units and cuts a character beyond U+FFFF in two. What is typed
-// or pasted past the limit is left out from its end, whole characters at a time, and never
-// at the cost of what the box held, each character counted with the ones beside it; a text set
-// longer is cut. No edit leaves part of a character (a surrogate, a flag's regional indicator,
-// an emoji's skin tone, variation selector or joiner): Qt's cursor, which stops inside one next
-// to an Indic letter, goes on past it, a key typed inside a character goes in after it, and
-// Delete or Backspace takes it whole. Any cursor Qt hands over is taken, and whatever an undo or
-// a redo brings back is held to the limit too. With LetterCase::Upper what the clerk types or
-// pastes is upper-cased first and counted as it then stands ("ß" is "SS"); a text the program
-// sets is kept as set. A validator the box already has still judges the text. Called again on
-// the same box it sets the new limit; 0 or less lifts it.
+// maximum length counts UTF-16 units and cuts a character beyond U+FFFF in two.
+//
+// The box decides each edit of the clerk's from the event that makes it, before Qt applies it:
+// a key that types, Delete or Backspace (Ctrl with them for a word), a paste, a cut, a drop, an
+// input method's commit, the context menu's commands, and undo and redo. The cursor and
+// selection of that moment are widened to whole characters (a surrogate pair, a flag, an emoji
+// with its skin tone, variation selector or joiners, a letter with its marks); what goes in is
+// kept as far as it fits whole, counted with the characters beside it, and is never let in at
+// the cost of what the box held. Backspace takes the last code point, as a plain box does,
+// unless that would leave part of a character (half a flag, a joiner or another invisible mark
+// at its end): then the whole character. Undo and redo go back and forth over the box's own
+// texts with their cursors; in a password box undo only empties the box, as Qt's does. What
+// the box cannot see coming (an input method's composition) is taken afterwards only when it
+// leaves whole characters within the limit.
+//
+// A text the program sets is shown whole, however long. With LetterCase::Upper what the clerk
+// puts in is upper-cased first and counted as it then stands ("ß" is "SS"). A validator the box
+// already has still judges the text. Called again on the same box it sets the new limit and
+// starts the box's history anew; 0 or less lifts the limit but keeps characters whole.
 void limitCharacters(QLineEdit* box, int characters, LetterCase letters = LetterCase::AsTyped);
 
 // The limit limitCharacters holds a box to; 0 when it has none.
 int characterLimit(const QLineEdit* box);
+
+// What the clerk types, pastes, drops or commits into a limited box passes `filter` first; a
+// key whose text it empties does nothing.
+void filterWhatIsPut(QLineEdit* box, std::function<QString(const QString&)> filter);
 
 } // namespace platform

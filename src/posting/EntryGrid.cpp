@@ -14,14 +14,10 @@
 #include "shared/Numbers.h"
 #include "shared/SaveFailure.h"
 #include <QAbstractButton>
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -69,31 +65,19 @@ bool typesCharacter(const QKeyEvent* e)
     return !text.isEmpty() && text[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
-// The floating editor: its keys and double-click go to the grid first, and text that arrives
-// any other way (pasted, dropped, from an input method) passes the grid's typing filter.
+// The floating editor: its keys and double-click go to the grid first; what is typed,
+// pasted, dropped or committed passes the grid's typing filter on its way in (its limit).
 class EntryEditor : public SelectingEdit {
 public:
     using SelectingEdit::SelectingEdit;
     std::function<bool(QKeyEvent*)> onKey;
     std::function<void()> onDoubleClick;
-    std::function<QString(const QString&)> filter;
-
-    // Types a key as the box would, with the text it should produce.
-    void type(QKeyEvent* e, const QString& text)
-    {
-        QKeyEvent typed(e->type(), e->key(), e->modifiers(), text, e->isAutoRepeat(), ushort(e->count()));
-        QLineEdit::keyPressEvent(&typed);
-    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (onKey && onKey(e))
             return;
-        if (e->matches(QKeySequence::Paste)) {
-            paste(QClipboard::Clipboard);
-            return;
-        }
         QLineEdit::keyPressEvent(e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
@@ -101,61 +85,6 @@ protected:
         QLineEdit::mouseDoubleClickEvent(e);
         if (onDoubleClick)
             onDoubleClick();
-    }
-    void contextMenuEvent(QContextMenuEvent* e) override
-    {
-        // The menu's Paste is the action wired to the box's own paste (by name in some Qt
-        // versions, by member in others).
-        QMenu* menu = createStandardContextMenu();
-        for (QAction* action : menu->actions())
-            if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste()))
-                || disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
-                connect(action, &QAction::triggered, this, [this] { paste(QClipboard::Clipboard); });
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(e->globalPos());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        // The middle button pastes the selection where the system has one.
-        if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
-            deselect();
-            paste(QClipboard::Selection);
-            return;
-        }
-        QLineEdit::mouseReleaseEvent(e);
-    }
-    void dropEvent(QDropEvent* e) override
-    {
-        if (!e->mimeData()->hasText()) {
-            QLineEdit::dropEvent(e);
-            return;
-        }
-        QMimeData filtered;
-        filtered.setText(filtering(e->mimeData()->text()));
-        QDropEvent drop(e->position(), e->possibleActions(), &filtered, e->buttons(), e->modifiers(), e->type());
-        drop.setDropAction(e->dropAction());
-        QLineEdit::dropEvent(&drop);
-        e->setDropAction(drop.dropAction());
-        e->setAccepted(drop.isAccepted());
-    }
-    void inputMethodEvent(QInputMethodEvent* e) override
-    {
-        if (e->commitString().isEmpty()) {
-            QLineEdit::inputMethodEvent(e);
-            return;
-        }
-        QInputMethodEvent filtered(e->preeditString(), e->attributes());
-        filtered.setCommitString(filtering(e->commitString()), e->replacementStart(), e->replacementLength());
-        QLineEdit::inputMethodEvent(&filtered);
-    }
-
-private:
-    QString filtering(const QString& text) const { return filter ? filter(text) : text; }
-    void paste(QClipboard::Mode mode)
-    {
-        const QString text = filtering(QGuiApplication::clipboard()->text(mode));
-        if (!text.isEmpty() || hasSelectedText())
-            insert(text);
     }
 };
 
@@ -174,10 +103,15 @@ QString filterTyped(Typing typing, const QString& text)
         const QString t = text.trimmed();
         return std::all_of(t.begin(), t.end(), isDigitOrPoint) ? t : QString();
     }
+    // Judged a character at a time, those beyond U+FFFF too: a typed emoji and a pasted one
+    // are alike.
     QString kept;
-    for (QChar c : text)
-        if (c.isPrint())
-            kept.append(c);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (QChar::isPrint(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode())))
+            kept += QStringView(text).mid(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+    }
     return kept;
 }
 
@@ -217,17 +151,17 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
         run("txtEntry_KeyDown", [&] { used = txtEntry_KeyDown(e->key()); });
         if (used)
             return true;
-        const bool typed = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Backspace
-            || posting::typesCharacter(e);
-        if (!typed)
-            return false; // caret moves, Delete and the box's shortcuts
+        // Typed keys, Backspace and Delete are the editor's limit's; caret moves and the box's
+        // shortcuts are Qt's.
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
         run("txtEntry_KeyPress", [&] { txtEntry_KeyPress(e); });
         return true;
     };
     editor->onDoubleClick = [this] {
         run("txtEntry_DblClick", [&] { commitEdit(m_commit); });
     };
-    editor->filter = [this](const QString& text) { return typingFilter(text); };
+    platform::filterWhatIsPut(txtEntry, [this](const QString& text) { return typingFilter(text); });
     connect(cmdEntry, &QPushButton::clicked, this, [this] {
         run("cmdEntry_Click", [&] { commitEdit(m_lookup ? m_lookup : m_commit); });
     });
@@ -271,7 +205,7 @@ EntryGrid::~EntryGrid()
     auto* editor = static_cast<posting::EntryEditor*>(txtEntry);
     editor->onKey = nullptr;
     editor->onDoubleClick = nullptr;
-    editor->filter = nullptr;
+    platform::filterWhatIsPut(txtEntry, nullptr);
 }
 
 template <class F>
@@ -670,16 +604,8 @@ bool EntryGrid::txtEntry_KeyDown(int key)
 
 void EntryGrid::txtEntry_KeyPress(QKeyEvent* e)
 {
-    auto* editor = static_cast<posting::EntryEditor*>(txtEntry);
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         commitEdit(m_commit);
-    } else if (e->key() == Qt::Key_Backspace) {
-        editor->type(e, e->text());
-    } else {
-        const QString typed = typingFilter(e->text());
-        if (!typed.isEmpty())
-            editor->type(e, typed);
-    }
 }
 
 QString EntryGrid::typingFilter(const QString& text) const

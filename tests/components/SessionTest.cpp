@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,33 @@ TEST_F(SessionTest, SignInWindowRefusesUntilAValidPair)
     EXPECT_EQ(s.ServerPassword(), "");
     EXPECT_EQ(components::sessionConnection(), &s.SQLConnection());
     EXPECT_FALSE(s.checkusersettings());
+}
+
+// Enter in the employee code moves on to the password without a word, as the lock screen's
+// does; Enter in the password signs in.
+TEST_F(SessionTest, EnterInTheCodeMovesOnAndEnterInThePasswordSignsIn)
+{
+    modEncryption::setPasswordSettings(kKey, 0x5A);
+    platform::setModalHandler("Kelmor_User::SignInDialog", [](QDialog& d) {
+        auto& dialog = static_cast<SignInDialog&>(d);
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.txtEmployeeCode->setFocus();
+        QTest::keyClicks(dialog.txtEmployeeCode, "1001");
+        QTest::keyClick(dialog.txtEmployeeCode, Qt::Key_Return);
+        EXPECT_TRUE(dialog.txtPassword->hasFocus());
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClicks(dialog.txtPassword, "SUPPLY1");
+        QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
+        return dialog.result();
+    });
+    clsCurrentUser s;
+    s.PasswordDeptCode = "76";
+    s.ShowMain();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
+    ASSERT_TRUE(s.Connected());
+    EXPECT_EQ(s.employeecode(), "1001");
 }
 
 TEST_F(SessionTest, GivingUpOrNoKeyLeavesTheSessionUnconnected)

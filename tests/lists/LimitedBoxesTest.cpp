@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,10 +43,11 @@ using testsupport::typeCharacter;
 // What a box takes of a character when it has room for it.
 enum class Takes {
     Anything,
-    PastedPrintable, // what is pasted without a character beyond U+FFFF (the entry grid's editor)
     Digits, // typed or pasted, only digits: a paste with anything else is refused whole
-    Shown, // a read-only box: what the window sets in it
+    Shown, // a box the window fills: what it sets there is shown whole
 };
+
+enum Letters { AsTyped, Upper };
 
 struct Opened {
     std::shared_ptr<QWidget> window;
@@ -54,6 +56,23 @@ struct Opened {
     // kept; empty where the box only limits.
     std::function<QStringList()> search;
 };
+
+struct LimitedBox {
+    const char* name;
+    int limit;
+    Takes takes;
+    Letters letters;
+    std::function<Opened()> open;
+};
+
+template <class W, class... Args>
+std::shared_ptr<W> shown(Args&&... args)
+{
+    auto w = std::make_shared<W>(std::forward<Args>(args)...);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
 
 class LimitedBoxes : public lists_test::ListsFixture {
 protected:
@@ -68,133 +87,125 @@ protected:
         platform::clearModalHandlers();
         ListsFixture::TearDown();
     }
+
+    // Every box of the desk with a limit, on its window shown.
+    std::vector<LimitedBox> limitedBoxes()
+    {
+        platform::setModalHandler("frmItemLookup", [](QDialog&) { return 0; });
+        platform::setModalHandler("Marquel::frmListDrugs", [](QDialog&) { return 0; });
+        // What a window's search binds in its statements.
+        const auto bound = [this](std::function<void()> run) {
+            return [this, run] {
+                QStringList values;
+                conn().watchStatements([&](const QString&, const QVariantList& bound) {
+                    for (const QVariant& v : bound)
+                        values << v.toString();
+                });
+                run();
+                conn().watchStatements({});
+                return values;
+            };
+        };
+        const auto leave = [](QLineEdit* box) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+        };
+        const LimitedBox boxes[] = {
+            {"cash patient search", 20, Takes::Anything, Upper, [bound] {
+                 auto w = shown<frmPatientList>();
+                 w->chkAuto->setChecked(false);
+                 return Opened{w, w->txtSearch, bound([w] { QTest::keyClick(w->txtSearch, Qt::Key_Return); })};
+             }},
+            {"stock card's item code", 20, Takes::Anything, Upper, [bound] {
+                 auto w = shown<frmStockCard>();
+                 return Opened{w, w->txtProdCode, bound([w] { w->txtProdCode_Validate(); })};
+             }},
+            {"verification's reference number", 10, Takes::Anything, Upper, [leave, bound] {
+                 auto w = shown<frmVerification>();
+                 return Opened{w, w->txtRefNum, bound([w, leave] { leave(w->txtRefNum); })};
+             }},
+            {"slip verification's slip number", 20, Takes::Anything, AsTyped, [bound] {
+                 auto w = shown<frmListPosted>(lists::slipVerification());
+                 return Opened{w, w->txtChargeSlip, bound([w] { w->txtChargeSlip_Enter(); })};
+             }},
+            {"posted items' find box", 10, Takes::Anything, Upper, [bound] {
+                 auto w = shown<frmPostedDrugs>();
+                 return Opened{w, w->txtFind, bound([w] { w->cmdFind_Click(); })};
+             }},
+            {"sign-in's employee code", 15, Takes::Anything, AsTyped, [this, bound] {
+                 auto w = shown<Kelmor_User::SignInDialog>(conn(), "CSR", "Dalvo");
+                 w->txtPassword->setText("X");
+                 return Opened{w, w->txtEmployeeCode, bound([w] { w->cmdOK_Click(); })};
+             }},
+            {"sign-in's password", 15, Takes::Anything, AsTyped, [this] {
+                 auto w = shown<Kelmor_User::SignInDialog>(conn(), "CSR", "Dalvo");
+                 return Opened{w, w->txtPassword, {}};
+             }},
+            {"re-sign-in's employee code", 15, Takes::Anything, Upper, [bound] {
+                 auto w = std::make_shared<frmLogOff>();
+                 w->txtPassword->setText("X");
+                 return Opened{w, w->txtEmplNo, bound([w] { w->Image1_Click(); })};
+             }},
+            {"re-sign-in's password", 15, Takes::Anything, Upper, [] {
+                 auto w = std::make_shared<frmLogOff>();
+                 return Opened{w, w->txtPassword, {}};
+             }},
+            {"entry grid's code editor", 20, Takes::Anything, Upper, [] {
+                 auto frame = shown<QWidget>();
+                 frame->resize(900, 300);
+                 auto* grid = new EntryGrid(frame.get(), "LimitedBoxes");
+                 grid->setTable(posting::manualPostingTable());
+                 grid->flexMSEntry->resize(880, 280);
+                 grid->flexMSEntry->setCurrentCell(1, posting::kCode);
+                 grid->flexMSEntry_Click();
+                 // Enter puts the code in its cell; a click opens the editor on it again.
+                 return Opened{frame, grid->txtEntry, [grid] {
+                                   QTest::keyClick(grid->txtEntry, Qt::Key_Return);
+                                   const QString kept = grid->flexMSEntry->TextMatrix(1, posting::kCode);
+                                   grid->flexMSEntry_Click();
+                                   return QStringList{kept};
+                               }};
+             }},
+            {"shift's slip number", 10, Takes::Digits, AsTyped, [] {
+                 auto w = shown<frmShift>();
+                 return Opened{w, w->txtChargeslip, {}};
+             }},
+            {"charge slip's copies", 2, Takes::Anything, AsTyped, [] {
+                 auto w = shown<frmChargeSlip>();
+                 return Opened{w, w->txtCopies, {}};
+             }},
+            {"company entry's mark-up", 5, Takes::Digits, AsTyped, [] {
+                 auto w = shown<frmEntryMarkUp>(company::Twin::InPatient);
+                 return Opened{w, w->txtMarkUp, {}};
+             }},
+            {"ward request's discount", 3, Takes::Digits, AsTyped, [] {
+                 auto w = shown<frmCommEntry>(requests::inPatientForm());
+                 return Opened{w, w->txtDiscount, {}};
+             }},
+            {"walk-in's name", 12, Takes::Anything, AsTyped, [] {
+                 auto w = shown<frmOxygenEntry>(oxygen::OxygenEntry::Kind::Cash);
+                 w->Option1->click();
+                 return Opened{w, w->txtPxName, {}};
+             }},
+            {"notice's last name", 30, Takes::Shown, AsTyped, [] {
+                 auto w = shown<frmClearPatient>();
+                 return Opened{w, w->txtSname, {}};
+             }},
+        };
+        return std::vector<LimitedBox>(std::begin(boxes), std::end(boxes));
+    }
 };
 
-template <class W, class... Args>
-std::shared_ptr<W> shown(Args&&... args)
-{
-    auto w = std::make_shared<W>(std::forward<Args>(args)...);
-    w->show();
-    QApplication::processEvents();
-    return w;
-}
 
 // An emoji, an N with a combining tilde, U+111E1 (which Qt's grapheme tables break in two) and
 // a sharp s (two letters once a box upper-cases it) typed and pasted into each box one short of
 // its limit: the character goes in whole where the box takes it, a second one is left out
-// whole, and the window's search (or the cell the entry grid keeps) takes the text shown. In each
-// box that takes letters, Qt's cursor inside a character and flags pasted over a lone regional
-// indicator never leave half a character.
+// whole, and the window's search (or the cell the entry grid keeps) takes the text shown; a
+// text the window sets is shown whole. In each box that takes letters, Qt's cursor inside a
+// character and flags pasted over a lone regional indicator never leave half a character.
 TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
 {
-    platform::setModalHandler("frmItemLookup", [](QDialog&) { return 0; });
-    platform::setModalHandler("Marquel::frmListDrugs", [](QDialog&) { return 0; });
-    // What a window's search binds in its statements.
-    const auto bound = [this](std::function<void()> run) {
-        return [this, run] {
-            QStringList values;
-            conn().watchStatements([&](const QString&, const QVariantList& bound) {
-                for (const QVariant& v : bound)
-                    values << v.toString();
-            });
-            run();
-            conn().watchStatements({});
-            return values;
-        };
-    };
-    const auto leave = [](QLineEdit* box) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &out);
-    };
-    enum Letters { AsTyped, Upper };
-    const struct {
-        const char* name;
-        int limit;
-        Takes takes;
-        Letters letters;
-        std::function<Opened()> open;
-    } boxes[] = {
-        {"cash patient search", 20, Takes::Anything, Upper, [bound] {
-             auto w = shown<frmPatientList>();
-             w->chkAuto->setChecked(false);
-             return Opened{w, w->txtSearch, bound([w] { QTest::keyClick(w->txtSearch, Qt::Key_Return); })};
-         }},
-        {"stock card's item code", 20, Takes::Anything, Upper, [bound] {
-             auto w = shown<frmStockCard>();
-             return Opened{w, w->txtProdCode, bound([w] { w->txtProdCode_Validate(); })};
-         }},
-        {"verification's reference number", 10, Takes::Anything, Upper, [leave, bound] {
-             auto w = shown<frmVerification>();
-             return Opened{w, w->txtRefNum, bound([w, leave] { leave(w->txtRefNum); })};
-         }},
-        {"slip verification's slip number", 20, Takes::Anything, AsTyped, [bound] {
-             auto w = shown<frmListPosted>(lists::slipVerification());
-             return Opened{w, w->txtChargeSlip, bound([w] { w->txtChargeSlip_Enter(); })};
-         }},
-        {"posted items' find box", 10, Takes::Anything, Upper, [bound] {
-             auto w = shown<frmPostedDrugs>();
-             return Opened{w, w->txtFind, bound([w] { w->cmdFind_Click(); })};
-         }},
-        {"sign-in's employee code", 15, Takes::Anything, AsTyped, [this, bound] {
-             auto w = shown<Kelmor_User::SignInDialog>(conn(), "CSR", "Dalvo");
-             w->txtPassword->setText("X");
-             return Opened{w, w->txtEmployeeCode, bound([w] { w->cmdOK_Click(); })};
-         }},
-        {"sign-in's password", 15, Takes::Anything, AsTyped, [this] {
-             auto w = shown<Kelmor_User::SignInDialog>(conn(), "CSR", "Dalvo");
-             return Opened{w, w->txtPassword, {}};
-         }},
-        {"re-sign-in's employee code", 15, Takes::Anything, Upper, [bound] {
-             auto w = std::make_shared<frmLogOff>();
-             w->txtPassword->setText("X");
-             return Opened{w, w->txtEmplNo, bound([w] { w->Image1_Click(); })};
-         }},
-        {"re-sign-in's password", 15, Takes::Anything, Upper, [] {
-             auto w = std::make_shared<frmLogOff>();
-             return Opened{w, w->txtPassword, {}};
-         }},
-        {"entry grid's code editor", 20, Takes::PastedPrintable, Upper, [] {
-             auto frame = shown<QWidget>();
-             frame->resize(900, 300);
-             auto* grid = new EntryGrid(frame.get(), "LimitedBoxes");
-             grid->setTable(posting::manualPostingTable());
-             grid->flexMSEntry->resize(880, 280);
-             grid->flexMSEntry->setCurrentCell(1, posting::kCode);
-             grid->flexMSEntry_Click();
-             // Enter puts the code in its cell; a click opens the editor on it again.
-             return Opened{frame, grid->txtEntry, [grid] {
-                               QTest::keyClick(grid->txtEntry, Qt::Key_Return);
-                               const QString kept = grid->flexMSEntry->TextMatrix(1, posting::kCode);
-                               grid->flexMSEntry_Click();
-                               return QStringList{kept};
-                           }};
-         }},
-        {"shift's slip number", 10, Takes::Digits, AsTyped, [] {
-             auto w = shown<frmShift>();
-             return Opened{w, w->txtChargeslip, {}};
-         }},
-        {"charge slip's copies", 2, Takes::Anything, AsTyped, [] {
-             auto w = shown<frmChargeSlip>();
-             return Opened{w, w->txtCopies, {}};
-         }},
-        {"company entry's mark-up", 5, Takes::Digits, AsTyped, [] {
-             auto w = shown<frmEntryMarkUp>(company::Twin::InPatient);
-             return Opened{w, w->txtMarkUp, {}};
-         }},
-        {"ward request's discount", 3, Takes::Digits, AsTyped, [] {
-             auto w = shown<frmCommEntry>(requests::inPatientForm());
-             return Opened{w, w->txtDiscount, {}};
-         }},
-        {"walk-in's name", 12, Takes::Anything, AsTyped, [] {
-             auto w = shown<frmOxygenEntry>(oxygen::OxygenEntry::Kind::Cash);
-             w->Option1->click();
-             return Opened{w, w->txtPxName, {}};
-         }},
-        {"notice's last name", 30, Takes::Shown, AsTyped, [] {
-             auto w = shown<frmClearPatient>();
-             return Opened{w, w->txtSname, {}};
-         }},
-    };
+    const std::vector<LimitedBox> boxes = limitedBoxes();
     const struct {
         const char* name;
         QString character;
@@ -213,16 +224,11 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
         const QString filler(b.limit - 1, b.takes == Takes::Digits ? QChar('1') : QChar('A'));
         for (const auto& c : characters) {
             SCOPED_TRACE(c.name);
-            const bool beyond = c.character.front().isSurrogate();
             const QString kept = b.letters == Upper ? c.upper : c.character;
             QString typed = filler + kept, pasted = filler + kept;
             switch (b.takes) {
             case Takes::Anything:
             case Takes::Shown:
-                break;
-            case Takes::PastedPrintable:
-                if (beyond)
-                    pasted = filler;
                 break;
             case Takes::Digits:
                 typed = filler;
@@ -231,7 +237,7 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
             }
             if (b.takes == Takes::Shown) {
                 box.setText(filler + c.character + c.character);
-                EXPECT_EQ(box.text().toStdString(), typed.toStdString());
+                EXPECT_EQ(box.text().toStdString(), (filler + c.character + c.character).toStdString());
                 continue;
             }
 
@@ -306,9 +312,92 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
         box.setSelection(int(full.size()), 2);
         QApplication::clipboard()->setText(flags);
         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-        // (The entry grid's editor takes nothing of a paste beyond U+FFFF: the selection gives way
-        // to nothing.)
-        EXPECT_EQ(box.text().toStdString(), (full + (b.takes == Takes::Anything ? flags.left(4) : QString())).toStdString());
+        EXPECT_EQ(box.text().toStdString(), (full + flags.left(4)).toStdString());
+    }
+}
+
+
+
+// Keys of the clerk's (testsupport::pressKeys) in every box with a limit, on its window shown and
+// active: each sequence leaves what a plain box holds where that is whole, and the whole
+// character where a plain box would leave part of one, never more than the limit and nothing
+// of what the box held that the clerk did not take out. Undo and then redo return each text
+// exactly; a password box's undo only empties it, as Qt's does. A box that takes digits only
+// takes none of it.
+TEST_F(LimitedBoxes, TheClerksKeysLeaveWholeCharacters)
+{
+    const QString ph = QStringLiteral("\U0001F1F5\U0001F1ED"), jp = QStringLiteral("\U0001F1EF\U0001F1F5");
+    const QString man = QStringLiteral("\U0001F468"), woman = QStringLiteral("\U0001F469"), girl = QStringLiteral("\U0001F467");
+    const QString zwj = QStringLiteral("\u200D"), acute = QStringLiteral("\u0301");
+    const QString ka = QStringLiteral("\u0915"), ma = QStringLiteral("\u092E"), vowelI = QStringLiteral("\u093F");
+    const QString taa = QStringLiteral("\u0924\u093E"), ba = QStringLiteral("\u092C");
+    const QString thumb = QStringLiteral("\U0001F44D"), tone = QStringLiteral("\U0001F3FD");
+    const struct {
+        const char* name;
+        QString pasted; // on the clipboard
+        QString keys;
+        QString held;
+        std::optional<QString> heldByAPassword; // where a password box holds something else
+        int room; // the characters the sequence needs
+    } sequences[] = {
+        {"Backspace after a flag another follows", "", ph + jp + "h>b", jp, {}, 2},
+        {"Backspace after the first of two same flags", "", ph + ph + "e<b", ph, {}, 2},
+        {"Backspace after a family", "", man + zwj + woman + girl + "e<b", girl, {}, 2},
+        {"Delete before a decomposed accent", "", "A_e" + acute + "h>d", "A", {}, 2},
+        {"Backspace after a flag behind an Indic letter", "", ka + ph + jp + "h>>b", ka + jp, {}, 3},
+        {"a vowel sign typed, undone", "", ka + ma + "<>" + vowelI + "z", ka + ma, "", 2},
+        {"a vowel sign typed, undone, redone", "", ka + ma + "<>" + vowelI + "zy", ka + ma + vowelI, "", 2},
+        {"an accent typed, undone", "", "AB<>" + acute + "z", "AB", "", 2},
+        {"an accent typed, undone, redone", "", "AB<>" + acute + "zy", "AB" + acute, "", 2},
+        {"a letter over a decomposed accent", "Jose" + acute, "v[_e", "Jose", {}, 4},
+        {"a letter over an Indic syllable", ka + vowelI + taa + ba, "vh]" + ka, ka + taa + ba, {}, 3},
+        {"an emoji over itself with a skin tone", "", thumb + tone + "a" + thumb, thumb, {}, 1},
+        {"a key after a redo", "", "AB#e<[Xz>yY", "AXY#", "Y", 4},
+        {"Backspace after a vowel sign", "", ka + vowelI + "b", ka, {}, 1},
+    };
+    // The entry grid's editor takes Home and End as moves in the grid: the caret goes there
+    // by its arrows instead. It takes only printable characters, so no joiner.
+    const auto withoutHomeAndEnd = [](const QString& keys) {
+        QString arrows;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (keys[i] == '_')
+                arrows += keys.mid(i++, 2);
+            else
+                arrows += keys[i] == 'h' ? QString(8, '<') : keys[i] == 'e' ? QString(8, '>') : QString(keys[i]);
+        }
+        return arrows;
+    };
+    for (const LimitedBox& b : limitedBoxes()) {
+        SCOPED_TRACE(b.name);
+        const Opened opened = b.open();
+        QLineEdit& box = *opened.box;
+        if (box.isReadOnly())
+            continue;
+        opened.window->show();
+        opened.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(opened.window.get()));
+        const bool password = box.echoMode() != QLineEdit::Normal;
+        for (const auto& s : sequences) {
+            const bool grid = b.name == std::string("entry grid's code editor");
+            if (s.room > b.limit || (grid && s.keys.contains(zwj)))
+                continue;
+            SCOPED_TRACE(s.name);
+            box.setFocus(Qt::OtherFocusReason);
+            box.setText("");
+            QApplication::clipboard()->setText(s.pasted);
+            testsupport::pressKeys(box, grid ? withoutHomeAndEnd(s.keys) : s.keys);
+            QString held = password && s.heldByAPassword ? *s.heldByAPassword : s.held;
+            if (b.letters == Upper)
+                held = held.toUpper();
+            if (b.takes == Takes::Digits)
+                held.clear();
+            EXPECT_EQ(box.text().toUtf8().toHex().toStdString(), held.toUtf8().toHex().toStdString());
+            EXPECT_LE(platform::visibleCharacters(box.text()), b.limit);
+            if (password)
+                continue;
+            testsupport::pressKeys(box, "zy");
+            EXPECT_EQ(box.text().toUtf8().toHex().toStdString(), held.toUtf8().toHex().toStdString()) << "undone and redone";
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/frmClearPatient.h"
 #include "mainwindow/frmDischargeNotice.h"
 #include "mainwindow/frmRequestVurm.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "printing/frmView.h"
 #include "reportengine/Report.h"
@@ -137,6 +138,30 @@ TEST_F(NoticeWindows, TheClearanceFormPerNoticeState)
     EXPECT_TRUE(prompts->last().text.startsWith("Admission 26001201 has already been cleared for discharge."));
     EXPECT_EQ(clearanceOf("26001201"), "9001|first");
     EXPECT_EQ(programEnds, 0);
+}
+
+// The clearance shows the notice's three dates whole as the regional settings write them
+// ("4/12/26 4:20 PM" in a box of ten characters), and any text the window sets in its boxes.
+TEST_F(NoticeWindows, TheClearanceShowsItsDatesAndTextsWhole)
+{
+    frmClearPatient form;
+    form.IDNum = "26001204";
+    form.Form_Load();
+    const db::Recordset rs = conn().query("SELECT p.AdmDate, n.NoticeDate, n.OrderedDate FROM PATIENT_DATA.tbPatient p "
+                                          "JOIN PATIENT_DATA.tbDischargeNotice n ON n.IDNum = p.IDNum WHERE p.IDNum = ?",
+                                          {"26001204"});
+    const std::pair<QLineEdit*, const char*> dates[] = {
+        {form.txtAdmDate, "AdmDate"}, {form.txtNoticeDate, "NoticeDate"}, {form.txtOrderDate, "OrderedDate"}};
+    for (const auto& [box, field] : dates) {
+        EXPECT_EQ(box->text(), notices::generalDate(rs.value(field))) << field;
+        EXPECT_FALSE(box->text().isEmpty()) << field;
+    }
+    EXPECT_GT(form.txtAdmDate->text().size(), platform::characterLimit(form.txtAdmDate));
+    const QString longer(45, QChar('W'));
+    for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+        box->setText(longer);
+        EXPECT_EQ(box->text(), longer) << box->objectName().toStdString();
+    }
 }
 
 // Clearance remarks holding a character an engine cannot store are refused alike and the form

@@ -2,15 +2,26 @@
 // past it is left out whole, never at the cost of what the box held, and the box holds exactly
 // what it shows.
 #include "platform/CharacterLimit.h"
+#include "platform/ShownAsNothing.h"
 #include "support/WholeCharacters.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
+#include <functional>
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QMenu>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -28,8 +39,8 @@ const QString kKa = QStringLiteral("\u0915"); // a Devanagari letter
 
 // A character beyond U+FFFF (an emoji, a Sinhala number Qt's grapheme tables break in two) and
 // a letter with its accent as a second code point, typed and pasted into a box one short of its
-// limit of five: it goes in whole, and one more is left out whole; a text set longer is cut
-// after it.
+// limit of five: it goes in whole, and one more is left out whole; a text the program sets
+// longer is shown whole.
 TEST(CharacterLimit, ACharacterAtTheLimitGoesInWholeOrNotAtAll)
 {
     const struct {
@@ -64,7 +75,7 @@ TEST(CharacterLimit, ACharacterAtTheLimitGoesInWholeOrNotAtAll)
         EXPECT_EQ(box.cursorPosition(), 1 + 2 * c.character.size());
 
         box.setText(full + c.character);
-        EXPECT_EQ(box.text().toStdString(), full.toStdString()) << "set";
+        EXPECT_EQ(box.text().toStdString(), (full + c.character).toStdString()) << "set";
         EXPECT_FALSE(halfACharacter(box.text()));
     }
 }
@@ -241,9 +252,7 @@ TEST(CharacterLimit, UpperCasingCountsTheLettersItMakes)
 }
 
 // A limited box (a plain one for a limit of 0) on a shown, active window, and the clerk's keys on
-// it, written as characters: capitals typed, < > Left and Right, h Home, e End, b Backspace,
-// d Delete, [ ] Shift+Left and Shift+Right, a Ctrl+A, x Ctrl+X, v Ctrl+V, z Ctrl+Z, y Ctrl+Y,
-// anything else typed as it is (a Devanagari letter, an emoji).
+// it (testsupport::pressKeys).
 struct ShownBox {
     QWidget window;
     QLineEdit* box = new QLineEdit(&window);
@@ -257,33 +266,7 @@ struct ShownBox {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         box->setFocus(Qt::OtherFocusReason);
     }
-    void press(const QString& keys)
-    {
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            const char k = keys[i].toLatin1();
-            switch (k) {
-            case '<': QTest::keyClick(box, Qt::Key_Left); break;
-            case '>': QTest::keyClick(box, Qt::Key_Right); break;
-            case 'h': QTest::keyClick(box, Qt::Key_Home); break;
-            case 'e': QTest::keyClick(box, Qt::Key_End); break;
-            case 'b': QTest::keyClick(box, Qt::Key_Backspace); break;
-            case 'd': QTest::keyClick(box, Qt::Key_Delete); break;
-            case '[': QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier); break;
-            case ']': QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier); break;
-            case 'a': QTest::keySequence(box, QKeySequence::SelectAll); break;
-            case 'x': QTest::keySequence(box, QKeySequence::Cut); break;
-            case 'v': QTest::keySequence(box, QKeySequence::Paste); break;
-            case 'z': QTest::keySequence(box, QKeySequence::Undo); break;
-            case 'y': QTest::keySequence(box, QKeySequence::Redo); break;
-            default: {
-                // A character beyond U+FFFF comes with one key.
-                const qsizetype units = keys[i].isHighSurrogate() && i + 1 < keys.size() ? 2 : 1;
-                typeCharacter(*box, keys.mid(i, units));
-                i += units - 1;
-            }
-            }
-        }
-    }
+    void press(const QString& keys) { testsupport::pressKeys(*box, keys); }
 };
 
 // The box holds no half of a character, is within its limit, and takes the clerk's next key
@@ -370,23 +353,26 @@ TEST(CharacterLimit, AnUndoTheBoxRefusesIsHeldToTheLimit)
 }
 
 // After an Indic letter Qt's keys stop inside an emoji before its skin tone, its variation
-// selector or a joiner: Delete and Backspace take the character whole, a key typed after a
-// cursor move goes in before or after it, and a selection Qt ends inside it takes it whole.
+// selector or a joiner: Delete takes the character whole, Backspace its last code point where
+// what stays is whole (an emoji without its skin tone or selector) and the whole character where
+// it would leave a joiner, a key typed after a cursor move goes in before or after it, and a
+// selection Qt ends inside it takes it whole.
 TEST(CharacterLimit, QtsKeysInsideAnEmojiTakeOrKeepItWhole)
 {
     const struct {
         const char* name;
         QString character;
+        QString backspaced; // what Backspace after it leaves of it
     } characters[] = {
-        {"a skin-toned emoji", QStringLiteral("\U0001F44D\U0001F3FD")},
-        {"an emoji with U+FE0F", QStringLiteral("\u2764\uFE0F")},
-        {"a ZWJ sequence", QStringLiteral("\U0001F468\u200D\U0001F469")},
+        {"a skin-toned emoji", QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\U0001F44D")},
+        {"an emoji with U+FE0F", QStringLiteral("\u2764\uFE0F"), QStringLiteral("\u2764")},
+        {"a ZWJ sequence", QStringLiteral("\U0001F468\u200D\U0001F469"), ""},
     };
     const struct {
         const char* keys;
-        const char* after; // k the Indic letter, c the character
+        const char* after; // k the Indic letter, c the character, r what Backspace leaves of it
     } edits[] = {
-        {"h>d", "k"}, {"eb", "k"}, {"e<d", "k"}, {"h>>b", "k"}, {"h>>X", "kcX"}, {"e<X", "kXc"},
+        {"h>d", "k"}, {"eb", "kr"}, {"e<d", "k"}, {"h>>b", "kr"}, {"h>>X", "kcX"}, {"e<X", "kXc"},
         {"h>]d", "k"}, {"e[b", "k"}, {"h>]X", "kX"},
     };
     for (const auto& c : characters) {
@@ -397,26 +383,309 @@ TEST(CharacterLimit, QtsKeysInsideAnEmojiTakeOrKeepItWhole)
             shown.press(e.keys);
             QString after;
             for (const char* a = e.after; *a; ++a)
-                after += *a == 'k' ? kKa : *a == 'c' ? c.character : QString(QChar::fromLatin1(*a));
+                after += *a == 'k' ? kKa
+                    : *a == 'c'    ? c.character
+                    : *a == 'r'    ? c.backspaced
+                                   : QString(QChar::fromLatin1(*a));
             EXPECT_EQ(shown.box->text().toUtf8().toHex().toStdString(), after.toUtf8().toHex().toStdString());
         }
     }
 }
 
-// Set again, the limit is the new one, and 0 lifts it; a text longer than a new limit is cut.
+// Set again, the limit is the new one, and 0 lifts it. A text the program sets is shown whole
+// however long; what the clerk types is held to the limit, and what the clerk takes out of it
+// always goes.
 TEST(CharacterLimit, ALimitSetAgainReplacesTheOldOne)
 {
     QLineEdit box;
     platform::limitCharacters(&box, 3);
     box.setText("ABCDE");
-    EXPECT_EQ(box.text(), "ABC");
-    platform::limitCharacters(&box, 0);
-    box.setText("ABCDE");
     EXPECT_EQ(box.text(), "ABCDE");
-    platform::limitCharacters(&box, 4);
-    EXPECT_EQ(box.text(), "ABCD");
     typeCharacter(box, "F");
+    EXPECT_EQ(box.text(), "ABCDE");
+    QTest::keyClick(&box, Qt::Key_Backspace);
     EXPECT_EQ(box.text(), "ABCD");
+    platform::limitCharacters(&box, 0);
+    typeCharacter(box, "F");
+    EXPECT_EQ(box.text(), "ABCDF");
+    platform::limitCharacters(&box, 4);
+    EXPECT_EQ(box.text(), "ABCDF");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    typeCharacter(box, "G");
+    EXPECT_EQ(box.text(), "ABCD");
+}
+
+// Text that comes by another road than a key (an input method's commit, a drop, the context
+// menu's Paste) is held like a paste: as many whole characters as fit, counted with what
+// stands beside them; the menu's Undo takes back what the box's own history holds.
+TEST(CharacterLimit, ACommitADropAndTheMenusPasteAreHeldLikeAPaste)
+{
+    const QString flags = kFlags + kFlags.left(4); // three flags
+    ShownBox shown(3);
+    QLineEdit& box = *shown.box;
+    const struct {
+        const char* road;
+        std::function<void()> put;
+    } roads[] = {
+        {"an input method's commit",
+         [&] {
+             QInputMethodEvent composing(kFlags.left(2), {});
+             QApplication::sendEvent(&box, &composing);
+             QInputMethodEvent commit;
+             commit.setCommitString(flags);
+             QApplication::sendEvent(&box, &commit);
+         }},
+        {"a drop",
+         [&] {
+             QMimeData dropped;
+             dropped.setText(flags);
+             const QPoint end(box.width() - 2, box.height() / 2);
+             QDragEnterEvent enter(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+             QApplication::sendEvent(&box, &enter);
+             QDragMoveEvent move(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+             QApplication::sendEvent(&box, &move);
+             QDropEvent drop(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+             QApplication::sendEvent(&box, &drop);
+         }},
+        {"the menu's Paste",
+         [&] {
+             QApplication::clipboard()->setText(flags);
+             QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+             QApplication::sendEvent(&box, &menu);
+             QMenu* shownMenu = box.findChild<QMenu*>();
+             ASSERT_TRUE(shownMenu);
+             for (QAction* action : shownMenu->actions())
+                 if (action->text().startsWith("&Paste"))
+                     action->trigger();
+             shownMenu->close();
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        box.setText("A");
+        box.end(false);
+        r.put();
+        EXPECT_EQ(box.text().toUtf8().toHex().toStdString(), ("A" + kFlags).toUtf8().toHex().toStdString());
+        EXPECT_EQ(box.cursorPosition(), box.text().size());
+        shown.press("z");
+        EXPECT_EQ(box.text(), "A") << "undone";
+    }
+}
+
+// An independent reading of a text's characters: Qt's grapheme finder, put right where its
+// tables go wrong next to an Indic letter: no break inside a surrogate pair, before a mark, a
+// joiner, a variation selector, a skin tone or a tag, nor inside a joined emoji, and regional
+// indicators paired from the start of their run.
+std::vector<qsizetype> readCharacters(const QString& text)
+{
+    std::vector<bool> breaks(size_t(text.size() + 1), false);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        breaks[size_t(finder.position())] = true;
+    std::vector<qsizetype> starts;
+    std::vector<char32_t> points;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        starts.push_back(i);
+        points.push_back(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()));
+        if (pair)
+            breaks[size_t(++i)] = false;
+    }
+    const auto extends = [](char32_t c) {
+        const QChar::Category k = QChar::category(c);
+        return k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing || c == 0x200D
+            || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    };
+    const auto pictographic = [](char32_t c) {
+        return ((c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF)) && !(c >= 0x1F3FB && c <= 0x1F3FF);
+    };
+    const auto indicator = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
+    int run = 0; // regional indicators in a row
+    for (size_t k = 0; k < points.size(); ++k) {
+        run = indicator(points[k]) ? run + 1 : 0;
+        if (k == 0)
+            continue;
+        bool joined = extends(points[k]) || (run > 0 && run % 2 == 0);
+        if (points[k - 1] == 0x200D && pictographic(points[k])) {
+            size_t base = k - 1;
+            while (base > 0 && extends(points[base]))
+                --base;
+            joined = joined || pictographic(points[base]);
+        }
+        if (run > 0 && indicator(points[k - 1]))
+            joined = run % 2 == 0;
+        breaks[size_t(starts[k])] = !joined && (breaks[size_t(starts[k])] || (run > 0 && indicator(points[k - 1])));
+    }
+    std::vector<qsizetype> bounds{0};
+    for (qsizetype at = 1; at < text.size(); ++at)
+        if (breaks[size_t(at)])
+            bounds.push_back(at);
+    if (!text.isEmpty())
+        bounds.push_back(text.size());
+    return bounds;
+}
+
+bool onABound(const std::vector<qsizetype>& bounds, qsizetype at)
+{
+    return std::binary_search(bounds.begin(), bounds.end(), at);
+}
+qsizetype boundAtOrBefore(const std::vector<qsizetype>& bounds, qsizetype at)
+{
+    return *std::prev(std::upper_bound(bounds.begin(), bounds.end(), at));
+}
+qsizetype boundAtOrAfter(const std::vector<qsizetype>& bounds, qsizetype at)
+{
+    return *std::lower_bound(bounds.begin(), bounds.end(), at);
+}
+
+// Random edits of a clerk's (keys, Delete, Backspace, moves, selections, pastes, cuts, undo and
+// redo) over texts of letters, marks, Indic vowel signs and viramas, flags, joined emoji, skin
+// tones, keycaps, tag sequences and lone surrogates, at random limits. After every event the
+// independent reading finds the box within its limit, its cursor and selection on boundaries,
+// no lone surrogate, and what the box held kept but for whole characters the event took out;
+// an undo or a redo brings back a text the box held, a redo right after an undo the text before it.
+TEST(CharacterLimit, RandomEditsKeepWholeCharactersWithinTheLimit)
+{
+    const QString pieces[] = {
+        "A", "b", "Z", QStringLiteral("\u00E9"), QStringLiteral("\u00DF"), QStringLiteral("\u0301"), QStringLiteral("\u0303"),
+        QStringLiteral("\u0915"), QStringLiteral("\u092E"), QStringLiteral("\u093F"), QStringLiteral("\u093E"),
+        QStringLiteral("\u094D"), QStringLiteral("\u0995"), QStringLiteral("\u09BF"), QStringLiteral("\u09CD"),
+        QStringLiteral("\U0001F1F5\U0001F1ED"), QStringLiteral("\U0001F1EF\U0001F1F5"), QStringLiteral("\U0001F1FA"),
+        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"), QStringLiteral("\U0001F469\u200D\U0001F4BB"),
+        QStringLiteral("\u200D"), QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\U0001F3FD"),
+        QStringLiteral("1\uFE0F\u20E3"), QStringLiteral("#\uFE0F\u20E3"), QStringLiteral("\u2764\uFE0F"),
+        QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"),
+        QStringLiteral("\U0001F600"),
+    };
+    const QString halves[] = {QString(QChar(0xD83D)), QString(QChar(0xDE00))};
+    enum Event { Type, Paste, Delete, Backspace, WordBack, Left, Right, Home, End, ShiftLeft, ShiftRight, All, Cut, Undo, Redo };
+    const Event deck[] = {Type,  Type,      Type,     Type,  Type,  Paste, Paste,      Delete,     Delete, Backspace, Backspace,
+                          Left,  Right,     Home,     End,   ShiftLeft, ShiftRight, All, Cut,   Undo,   Undo,      Redo,
+                          Redo,  WordBack};
+    std::mt19937 random(101);
+    const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+    const auto hex = [](const QString& t) { return t.toUtf8().toHex(' ').toStdString(); };
+    for (int round = 0; round < 250 && !HasFailure(); ++round) {
+        const int limit = 1 + pick(8);
+        const bool upper = pick(2) == 1;
+        QLineEdit box;
+        platform::limitCharacters(&box, limit, upper ? platform::LetterCase::Upper : platform::LetterCase::AsTyped);
+        std::vector<QString> held{QString()};
+        std::string log;
+        std::optional<QString> beforeUndo; // the text an undo just took back
+        for (int step = 0; step < 30 && !HasFailure(); ++step) {
+            const QString before = box.text();
+            const auto bounds = readCharacters(before);
+            const qsizetype cursor = box.cursorPosition();
+            const bool selected = box.hasSelectedText();
+            const qsizetype from = boundAtOrBefore(bounds, selected ? box.selectionStart() : cursor);
+            const qsizetype to = boundAtOrAfter(bounds, selected ? box.selectionEnd() : cursor);
+            const Event event = deck[pick(int(std::size(deck)))];
+            QString put;
+            switch (event) {
+            case Type:
+                put = pieces[pick(int(std::size(pieces)))];
+                typeCharacter(box, put);
+                break;
+            case Paste:
+                for (int n = 1 + pick(4); n > 0; --n)
+                    put += pick(6) == 0 ? halves[pick(2)] : pieces[pick(int(std::size(pieces)))];
+                paste(box, put);
+                break;
+            case Delete: QTest::keyClick(&box, Qt::Key_Delete); break;
+            case Backspace: QTest::keyClick(&box, Qt::Key_Backspace); break;
+            case WordBack: QTest::keyClick(&box, Qt::Key_Backspace, Qt::ControlModifier); break;
+            case Left: QTest::keyClick(&box, Qt::Key_Left); break;
+            case Right: QTest::keyClick(&box, Qt::Key_Right); break;
+            case Home: QTest::keyClick(&box, Qt::Key_Home); break;
+            case End: QTest::keyClick(&box, Qt::Key_End); break;
+            case ShiftLeft: QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier); break;
+            case ShiftRight: QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier); break;
+            case All: QTest::keySequence(&box, QKeySequence::SelectAll); break;
+            case Cut: QTest::keySequence(&box, QKeySequence::Cut); break;
+            case Undo: QTest::keySequence(&box, QKeySequence::Undo); break;
+            case Redo: QTest::keySequence(&box, QKeySequence::Redo); break;
+            }
+            log += " " + std::to_string(int(event)) + (put.isEmpty() ? "" : "[" + hex(put) + "]");
+            const QString after = box.text();
+            SCOPED_TRACE("round " + std::to_string(round) + ", limit " + std::to_string(limit) + (upper ? " upper" : "")
+                         + ", events" + log + "\n before " + hex(before) + " at " + std::to_string(cursor) + "\n after  " + hex(after)
+                         + " at " + std::to_string(box.cursorPosition()));
+            const auto now = readCharacters(after);
+            ASSERT_FALSE(halfACharacter(after));
+            ASSERT_LE(qsizetype(now.size()) - 1, limit);
+            ASSERT_TRUE(onABound(now, box.cursorPosition()));
+            if (box.hasSelectedText()) {
+                ASSERT_TRUE(onABound(now, box.selectionStart()));
+                ASSERT_TRUE(onABound(now, box.selectionEnd()));
+            }
+            // What stays of the text before the event: all of it but [cut, cutEnd), and what went
+            // in there.
+            const auto keptAround = [&](qsizetype cut, qsizetype cutEnd) {
+                const qsizetype tail = before.size() - cutEnd;
+                return after.size() >= cut + tail && after.startsWith(before.left(cut)) && after.endsWith(before.mid(cutEnd));
+            };
+            const auto inserted = [&](qsizetype cut, qsizetype cutEnd) {
+                return after.mid(cut, after.size() - cut - (before.size() - cutEnd));
+            };
+            switch (event) {
+            case Type:
+            case Paste: {
+                QString whole;
+                for (qsizetype i = 0; i < put.size(); ++i)
+                    if (!put[i].isSurrogate() || (put[i].isHighSurrogate() && i + 1 < put.size() && put[i + 1].isLowSurrogate()))
+                        whole += put[i];
+                    else if (put[i].isLowSurrogate() && i > 0 && put[i - 1].isHighSurrogate())
+                        whole += put[i];
+                if (upper)
+                    whole = whole.toUpper();
+                ASSERT_TRUE(after == before || keptAround(from, to));
+                if (after != before)
+                    ASSERT_TRUE(inserted(from, to).isEmpty() || whole.startsWith(inserted(from, to)));
+                break;
+            }
+            case Delete:
+            case Backspace:
+            case Cut:
+            case WordBack: {
+                if (after == before)
+                    break;
+                ASSERT_LT(after.size(), before.size());
+                if (selected) {
+                    ASSERT_TRUE(keptAround(from, to) && inserted(from, to).isEmpty());
+                } else if (event == Delete) {
+                    ASSERT_TRUE(keptAround(cursor, boundAtOrAfter(bounds, cursor + 1)));
+                    ASSERT_TRUE(inserted(cursor, boundAtOrAfter(bounds, cursor + 1)).isEmpty());
+                } else {
+                    // Backward from the cursor: a code point where what stays of its character is
+                    // whole, else whole characters.
+                    const qsizetype start = after.size() - (before.size() - cursor);
+                    ASSERT_TRUE(after.startsWith(before.left(start)) && after.endsWith(before.mid(cursor)));
+                    const qsizetype character = boundAtOrBefore(bounds, start);
+                    if (start != character) {
+                        ASSERT_EQ(event, Backspace);
+                        const QString rest = before.mid(character, start - character);
+                        const char32_t last = rest.back().isLowSurrogate() ? QChar::surrogateToUcs4(rest[rest.size() - 2], rest.back())
+                                                                           : char32_t(rest.back().unicode());
+                        ASSERT_FALSE(platform::isDefaultIgnorable(last) || (last >= 0x1F1E6 && last <= 0x1F1FF));
+                        ASSERT_EQ(boundAtOrAfter(bounds, start), cursor);
+                    }
+                }
+                break;
+            }
+            case Undo:
+            case Redo:
+                ASSERT_NE(std::find(held.begin(), held.end(), after), held.end());
+                if (event == Redo && beforeUndo && after != before)
+                    ASSERT_EQ(hex(after), hex(*beforeUndo));
+                break;
+            default: ASSERT_EQ(after, before);
+            }
+            beforeUndo = event == Undo && after != before ? std::optional<QString>(before) : std::nullopt;
+            if (std::find(held.begin(), held.end(), after) == held.end())
+                held.push_back(after);
+        }
+    }
 }
 
 } // namespace
