@@ -313,6 +313,14 @@ QString dbinitLine(const ServerSettings& s, const QString& user)
 
 const QString kNotBroughtUpToDate = QStringLiteral("This database must be brought up to date for this desk");
 
+// The database's owner as the words name it: a role that cannot sign in is named through its
+// members.
+QString namedOwner(const QString& owner, bool logs)
+{
+    return logs ? "the database's owner (login " + owner + ")"
+                : "a login that is a member of the database's owner (role " + owner + ")";
+}
+
 // Who signs in, as the server sees it: whether the desk trusts that login with the database's
 // objects, and who else may set the database up (a login, never a role that cannot sign in).
 struct SigningIn {
@@ -324,12 +332,7 @@ struct SigningIn {
     QString superuserLogin = QStringLiteral("postgres");
     // A login that may bring the database up to date: the owner, or else a superuser.
     QString setUpLogin() const { return ownerLogs ? owner : superuserLogin; }
-    // The owner as the words name it.
-    QString ownerNamed() const
-    {
-        return ownerLogs ? "the database's owner (login " + owner + ")"
-                         : "a login that is a member of the database's owner (role " + owner + ")";
-    }
+    QString ownerNamed() const { return namedOwner(owner, ownerLogs); }
 };
 
 const QString kSigningInQuery = QStringLiteral(
@@ -385,6 +388,8 @@ QString deniedText(const ServerSettings& s, const SigningIn& who, const QString&
            " the rights of a further desk login, as the desk's instructions list them.";
 }
 
+bool unseen(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+
 // A name as the words and the lines show it: one SQL quotes that holds a character no one can
 // see or type (a line break, a tab) is written in SQL's escaped form, U&"a\000Ab", which the
 // server reads as the same name; the rest stays as SQL quoted it.
@@ -401,15 +406,14 @@ QString readableSql(const QString& sql)
         while (end < sql.size() && !(sql[end] == u'"' && (end + 1 >= sql.size() || sql[end + 1] != u'"')))
             end += sql[end] == u'"' ? 2 : 1;
         const QStringView quoted = QStringView(sql).mid(i, end + 1 - i);
-        const bool hidden = std::any_of(quoted.begin(), quoted.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-        if (!hidden) {
+        if (std::none_of(quoted.begin(), quoted.end(), unseen)) {
             out += quoted;
         } else {
             out += QLatin1String("U&");
             for (const QChar c : quoted) {
                 if (c == u'\\')
                     out += QLatin1String("\\\\");
-                else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                else if (unseen(c))
                     out += QStringLiteral("\\%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
                 else
                     out += c;
@@ -430,7 +434,7 @@ QString readableWords(const QString& words)
             out += QLatin1String("\\n");
         else if (c == u'\t')
             out += QLatin1String("\\t");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        else if (unseen(c))
             out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         else
             out += c;
@@ -449,6 +453,15 @@ QString fewNamed(const QStringList& names, qint64 all)
 }
 
 QJsonObject checkRead(const QString& check) { return QJsonDocument::fromJson(check.toUtf8()).object(); }
+
+// The server's descriptions of a few objects, as the check lists them.
+QStringList described(const QJsonValue& list)
+{
+    QStringList words;
+    for (const QJsonValue& d : list.toArray())
+        words << readableWords(d.toString());
+    return words;
+}
 }
 
 const QString kSchemaWaitText =
@@ -459,15 +472,26 @@ void Connection::migratePg()
     const ServerSettings& server = *m_server;
     SigningIn who;
     who.login = server.user;
+    // A step of the sign-in or the set-up that failed: a connection that broke says nothing of
+    // the statement and is told as lost; a refusal is told in the server's words for that step.
+    const auto lost = [&](const pg::BatchResult& r) {
+        return r.broken || pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState);
+    };
+    const auto refusedStep = [&](const pg::BatchResult& r, const QString& what) -> platform::AppError {
+        if (lost(r))
+            return lostConnection();
+        return platform::AppError(kSetUpNumber, kProvider,
+                                  setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.superuserLogin));
+    };
     const auto readWho = [&] {
         const pg::BatchResult r = pg::runBatch(m_db, kSigningInQuery);
-        if (r.broken || (!r.ok && (pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))))
-            throw lostConnection();
+        if (!r.ok)
+            throw refusedStep(r, QStringLiteral("Server functions"));
         const QStringList f = r.lastValue.split(u'\t');
-        if (!r.ok || f.size() != 6)
+        if (f.size() != 6)
             throw platform::AppError(kSetUpNumber, kProvider,
-                                     setUpRefusedText(server, who.login, "Server functions: " + r.error, r.sqlState,
-                                                      who.superuserLogin));
+                                     setUpRefusedText(server, who.login, "Server functions: the login signed in is unknown",
+                                                      {}, who.superuserLogin));
         who.login = f[0];
         who.owner = f[1];
         who.trusted = f[2] == QLatin1String("1");
@@ -478,16 +502,15 @@ void Connection::migratePg()
     // A statement of the sign-in the server refused outside the set-up: what the check finds is
     // told first (the desk's objects held by a role it no longer trusts deny their use to the
     // owner); a right missing otherwise, or the refusal in the server's words.
-    const auto refusedSignIn = [&](const pg::BatchResult& r) -> platform::AppError {
-        if (r.broken || pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))
+    const auto refusedSignIn = [&](const pg::BatchResult& r, const QString& what) -> platform::AppError {
+        if (lost(r))
             return lostConnection();
         if (const QString found = openPathText(openPathCheck(false)); !found.isEmpty())
             return platform::AppError(kOpenPathNumber, kProvider, found);
         readWho();
         if (r.sqlState == QLatin1String("42501"))
             return platform::AppError(kSetUpNumber, kProvider, deniedText(server, who, r.error));
-        return platform::AppError(kSetUpNumber, kProvider,
-                                  setUpRefusedText(server, who.login, r.error, r.sqlState, who.superuserLogin));
+        return refusedStep(r, what);
     };
     // One statement of the sign-in or the set-up, its values bound: the first field of its last row.
     const auto step = [&](const QString& sql, const QStringList& values, const QString& what, bool inSetUp) {
@@ -496,12 +519,7 @@ void Connection::migratePg()
         const pg::BatchResult r = pg::runBatch(m_db, QList<pg::BatchStep>{{sql, values}});
         if (r.ok)
             return r.lastValue;
-        if (!inSetUp)
-            throw refusedSignIn(r);
-        if (r.broken || pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))
-            throw lostConnection();
-        throw platform::AppError(kSetUpNumber, kProvider,
-                                 setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.superuserLogin));
+        throw inSetUp ? refusedStep(r, what) : refusedSignIn(r, what);
     };
     // The marks of saves a month old are of no more use: cleared as a desk signs in, not in
     // every save. Only those rows are touched, which no save of another desk holds. A save of
@@ -521,12 +539,13 @@ void Connection::migratePg()
     };
     if (stamped(false)) {
         const QString check = openPathCheck(false);
+        const QJsonObject read = checkRead(check);
         // The desk's own objects another role holds a superuser's set-up hands over itself.
-        if (const QString found = openPathText(check, checkRead(check).value(QLatin1String("signedInSuperuser")).toBool());
+        if (const QString found = openPathText(check, read.value(QLatin1String("signedInSuperuser")).toBool());
             !found.isEmpty())
             throw platform::AppError(kOpenPathNumber, kProvider, found);
         // Set up again only where this login would give the owner what the set-up made.
-        if (checkRead(check).value(QLatin1String("unhanded")).toInteger() == 0) {
+        if (read.value(QLatin1String("unhanded")).toInteger() == 0) {
             clearOldMarks(false);
             return;
         }
@@ -535,13 +554,8 @@ void Connection::migratePg()
         // A whole file at once, every statement's result read: the one the server refused is told
         // in the server's words for it, not in those of a statement after it.
         const pg::BatchResult r = pg::runBatch(m_db, sql);
-        if (r.ok)
-            return;
-        // A connection that broke says nothing of the statement: it is told as lost.
-        if (r.broken || pg::isBroken(m_db) || pg::isConnectionFailure(r.sqlState))
-            throw lostConnection();
-        throw platform::AppError(kSetUpNumber, kProvider,
-                                 setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.superuserLogin));
+        if (!r.ok)
+            throw refusedStep(r, what);
     };
     // The whole upgrade is one transaction under a lock of that transaction: two desks starting
     // at once upgrade one after the other, and an upgrade cut half way leaves nothing of itself.
@@ -632,12 +646,8 @@ void Connection::migratePg()
     }
     const pg::BatchResult committed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
     open = false;
-    if (committed.broken)
-        throw lostConnection();
-    if (!committed.ok)
-        throw platform::AppError(kSetUpNumber, kProvider,
-                                 setUpRefusedText(server, who.login, "Schema: " + committed.error, committed.sqlState,
-                                                  who.superuserLogin));
+    if (committed.broken || !committed.ok)
+        throw refusedStep(committed, QStringLiteral("Schema"));
 }
 
 QString Connection::openPathCheck(bool inTransaction)
@@ -671,9 +681,7 @@ QString openPathText(const QString& check, bool leaveHeld)
     const QJsonArray findings = whole.value(QLatin1String("findings")).toArray();
     const QString owner = readableSql(whole.value(QLatin1String("owner")).toString());
     const bool ownerLogs = whole.value(QLatin1String("ownerLogs")).toBool(true);
-    const QString ownerWho = (ownerLogs ? "the database's owner (login " + owner + ")"
-                                        : "a member of the database's owner (role " + owner + ")") +
-                             QStringLiteral(" or a superuser");
+    const QString ownerWho = namedOwner(owner, ownerLogs) + QStringLiteral(" or a superuser");
     const QString superuserWho = QStringLiteral("a superuser");
     // Who may change a table: its owner (or a superuser).
     const auto tableOwnerWho = [&](const QString& role) {
@@ -690,9 +698,15 @@ QString openPathText(const QString& check, bool leaveHeld)
     // table or stands on the desk's path: never adopted together with what hangs on it.
     QStringList creates, triggerRights, hangers, objects, held;
     QSet<QString> blocked;
-    QList<QString> callers;
-    QHash<QString, QStringList> called;
-    QHash<QString, QString> callerLine;
+    // What calls another login's code, once each, with what it calls.
+    struct Caller {
+        QString caller;
+        QString runner; // empty: no line ends it
+        QString sql;
+        QStringList calls;
+    };
+    QList<Caller> callers;
+    QHash<QString, qsizetype> callerAt;
     QList<std::pair<QString, QString>> makers;
     QHash<std::pair<QString, QString>, QStringList> made;
     QList<QJsonArray> holds;
@@ -726,8 +740,8 @@ QString openPathText(const QString& check, bool leaveHeld)
             if (!f.at(7).toString().isEmpty())
                 blocked << text(7);
             const QString key = table + u'\n' + words(5);
-            if (!called.contains(key)) {
-                callers << key;
+            if (!callerAt.contains(key)) {
+                callerAt[key] = callers.size();
                 QString sql;
                 if (what == QLatin1String("trigger"))
                     sql = "DROP TRIGGER " + name + " ON " + table;
@@ -741,9 +755,9 @@ QString openPathText(const QString& check, bool leaveHeld)
                     sql = "DROP INDEX " + name;
                 else if (what == QLatin1String("statistics"))
                     sql = "DROP STATISTICS " + name;
-                callerLine[key] = sql.isEmpty() ? QString() : tableOwnerWho(tableOwner) + u'\n' + sql;
+                callers << Caller{words(5), sql.isEmpty() ? QString() : tableOwnerWho(tableOwner), sql, {}};
             }
-            called[key] << words(6) + (f.at(7).toString().isEmpty() ? QString() : " of login " + text(7));
+            callers[callerAt[key]].calls << words(6) + (f.at(7).toString().isEmpty() ? QString() : " of login " + text(7));
         } else if (kind == QLatin1String("object")) {
             const std::pair<QString, QString> key{text(1), text(2)};
             blocked << text(2);
@@ -754,12 +768,11 @@ QString openPathText(const QString& check, bool leaveHeld)
             holds << f;
         }
     }
-    for (const QString& key : callers) {
-        const QString caller = key.section(u'\n', 1);
-        const QString finding = caller + " calls " + fewNamed(called[key], called[key].size()) +
-                                ", which is neither the server's nor the desk's";
-        if (const QString runAndSql = callerLine[key]; !runAndSql.isEmpty())
-            hangers << line(finding, runAndSql.section(u'\n', 0, 0), runAndSql.section(u'\n', 1));
+    for (const Caller& c : callers) {
+        const QString finding =
+            c.caller + " calls " + fewNamed(c.calls, c.calls.size()) + ", which is neither the server's nor the desk's";
+        if (!c.sql.isEmpty())
+            hangers << line(finding, c.runner, c.sql);
         else
             hangers << "- " + finding + ": the person who looks after the server takes that change back.";
     }
@@ -770,10 +783,8 @@ QString openPathText(const QString& check, bool leaveHeld)
         if (leaveHeld)
             continue;
         const QString role = readableSql(f.at(1).toString());
-        QStringList own;
-        for (const QJsonValue& d : f.at(4).toArray())
-            own << readableWords(d.toString());
-        const QString holds = "login " + role + " holds the desk's own objects (" + fewNamed(own, f.at(3).toInteger()) + ")";
+        const QString holds =
+            "login " + role + " holds the desk's own objects (" + fewNamed(described(f.at(4)), f.at(3).toInteger()) + ")";
         if (blocked.contains(role)) {
             held << "- " + holds + "; once the lines above have been run, signing in again tells how to give them to the "
                                    "database's owner.";
@@ -782,16 +793,10 @@ QString openPathText(const QString& check, bool leaveHeld)
         // REASSIGN OWNED hands over all the role owns here and the databases it owns: said, so that
         // the line does only what it says.
         QString also;
-        QStringList others;
-        for (const QJsonValue& d : f.at(6).toArray())
-            others << readableWords(d.toString());
-        if (!others.isEmpty())
+        if (const QStringList others = described(f.at(6)); !others.isEmpty())
             also += "; this also gives the database's owner what else it owns in this database (" +
                     fewNamed(others, f.at(5).toInteger()) + ")";
-        QStringList shared;
-        for (const QJsonValue& d : f.at(7).toArray())
-            shared << readableWords(d.toString());
-        if (!shared.isEmpty())
+        if (const QStringList shared = described(f.at(7)); !shared.isEmpty())
             also += "; and " + shared.join(QStringLiteral(", ")) + " on this server";
         held << line(holds + ", but the desk no longer trusts it" + also, superuserWho,
                      "REASSIGN OWNED BY " + role + " TO " + owner);

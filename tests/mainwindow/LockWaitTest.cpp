@@ -90,20 +90,11 @@ std::string changed(const QStringList& before, const QStringList& after)
     return lines.join('\n').toStdString();
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-class LockWait : public testsupport::MainWindowFixture {
+class LockWait : public testsupport::WorkWindowFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        testsupport::openDemoDesk(conn());
-        mdlMain::CurrentUserID = "1001";
-        testsupport::connectOxygenDesk();
+        WorkWindowFixture::SetUp();
         // The cash window's doctor box opens the doctor list: the clerk takes the doctor typed.
         platform::setModalHandler("Nimbrow::frmDoctorList", [](QDialog& d) {
             auto& list = static_cast<components::PickList&>(d);
@@ -112,11 +103,6 @@ protected:
         });
         // The desk waits a second for another session's lock, not the minutes it waits at work.
         conn().setCommandTimeout(1);
-    }
-    void TearDown() override
-    {
-        platform::clearModalHandlers();
-        MainWindowFixture::TearDown();
     }
     QStringList lockedTables(const QStringList& onServer)
     {

@@ -5,7 +5,10 @@
 #include "shared/frmShift.h"
 #include <QPushButton>
 #include <QRadioButton>
+#include "support/DemoDesk.h"
 #include "support/DeskFixture.h"
+#include "platform/ModalDisplay.h"
+#include <QApplication>
 #include <QAction>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -98,6 +101,29 @@ protected:
     std::unique_ptr<frmPharma> window;
     int shiftToChoose = 1;
     int shiftDialogs = 0;
+};
+
+// The demo hospital's desk signed in as its clerk, the oxygen desk connected: the work windows
+// open on it as the clerk opens them.
+class WorkWindowFixture : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        openDemoDesk(conn());
+        mdlMain::CurrentUserID = "1001";
+        connectOxygenDesk();
+    }
+    void TearDown() override
+    {
+        platform::clearModalHandlers();
+        MainWindowFixture::TearDown();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
 };
 
 } // namespace testsupport

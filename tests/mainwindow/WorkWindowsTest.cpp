@@ -48,25 +48,8 @@ struct WorkWindowCase {
     QString question;
 };
 
-class WorkWindows : public testsupport::MainWindowFixture {
+class WorkWindows : public testsupport::WorkWindowFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        testsupport::openDemoDesk(conn());
-        mdlMain::CurrentUserID = "1001";
-        testsupport::connectOxygenDesk();
-    }
-    void TearDown() override
-    {
-        platform::clearModalHandlers();
-        MainWindowFixture::TearDown();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
     // A picture of the window where DALVO_SCREENSHOTS names a folder (runs under xvfb-run).
     static void shot(QWidget& w, const QString& name)
     {

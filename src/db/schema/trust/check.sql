@@ -96,18 +96,11 @@ SELECT json_build_object(
     (SELECT json_agg(d ORDER BY k, d) FROM (
        SELECT m.cls <> CAST('pg_namespace' AS regclass) AS k, pg_describe_object(m.cls, m.oid, 0) AS d FROM desk_held m
        WHERE m.owner = r.oid ORDER BY 1, 2 LIMIT 3) few),
-    (SELECT COUNT(*) FROM pg_shdepend sd
-     WHERE sd.dbid = (SELECT oid FROM pg_database WHERE datname = current_database()) AND sd.deptype = 'o'
-       AND sd.refobjid = r.oid AND NOT EXISTS (SELECT 1 FROM desk_made m WHERE m.cls = sd.classid AND m.oid = sd.objid)),
+    (SELECT COUNT(*) FROM holders_else e WHERE e.role = r.oid AND NOT e.shared),
     (SELECT json_agg(d ORDER BY d) FROM (
-       SELECT pg_describe_object(sd.classid, sd.objid, 0) AS d FROM pg_shdepend sd
-       WHERE sd.dbid = (SELECT oid FROM pg_database WHERE datname = current_database()) AND sd.deptype = 'o'
-         AND sd.refobjid = r.oid AND NOT EXISTS (SELECT 1 FROM desk_made m WHERE m.cls = sd.classid AND m.oid = sd.objid)
+       SELECT pg_describe_object(e.cls, e.oid, 0) AS d FROM holders_else e WHERE e.role = r.oid AND NOT e.shared
        ORDER BY 1 LIMIT 3) few),
     (SELECT json_agg(d ORDER BY d) FROM (
-       SELECT pg_describe_object(sd.classid, sd.objid, 0) AS d FROM pg_shdepend sd
-       WHERE sd.dbid = 0 AND sd.deptype = 'o' AND sd.refobjid = r.oid) shared))
-  FROM pg_roles r
-  WHERE r.oid NOT IN (SELECT oid FROM desk) AND r.oid NOT IN (SELECT oid FROM keeper)
-    AND EXISTS (SELECT 1 FROM desk_held m WHERE m.owner = r.oid)
+       SELECT pg_describe_object(e.cls, e.oid, 0) AS d FROM holders_else e WHERE e.role = r.oid AND e.shared) shared))
+  FROM holders r
   ) findings), '[]'))

@@ -134,4 +134,17 @@ to_hand_over (cls, oid, owner) AS (
 desk_held (cls, oid, owner) AS (
   SELECT m.cls, m.oid, m.owner FROM desk_made m
   WHERE m.cls <> CAST('pg_type' AS regclass)
-    AND NOT (m.cls = CAST('pg_class' AS regclass) AND (SELECT relkind FROM pg_class WHERE oid = m.oid) IN ('i', 'I', 't')))
+    AND NOT (m.cls = CAST('pg_class' AS regclass) AND (SELECT relkind FROM pg_class WHERE oid = m.oid) IN ('i', 'I', 't'))),
+-- The roles the desk no longer trusts that hold some of its own (the lock keeper holds its one
+-- function by right).
+holders (oid, rolcanlogin) AS (
+  SELECT r.oid, r.rolcanlogin FROM pg_roles r
+  WHERE r.oid NOT IN (SELECT oid FROM desk) AND r.oid NOT IN (SELECT oid FROM keeper)
+    AND EXISTS (SELECT 1 FROM desk_held m WHERE m.owner = r.oid)),
+-- What else such a role owns: in this database, outside what the set-up makes; and on the
+-- server (`shared`), its databases and tablespaces.
+holders_else (role, cls, oid, shared) AS (
+  SELECT sd.refobjid, sd.classid, sd.objid, sd.dbid = 0 FROM pg_shdepend sd
+  WHERE sd.deptype = 'o' AND sd.refobjid IN (SELECT oid FROM holders)
+    AND (sd.dbid = 0 OR (sd.dbid = (SELECT oid FROM pg_database WHERE datname = current_database())
+                         AND (sd.classid, sd.objid) NOT IN (SELECT cls, oid FROM desk_made))))

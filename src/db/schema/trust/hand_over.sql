@@ -9,13 +9,8 @@
 -- first.
 SELECT format('REASSIGN OWNED BY %s TO %I', CAST(CAST(r.oid AS regrole) AS text),
               (SELECT rolname FROM pg_roles WHERE oid = (SELECT oid FROM db_owner))) AS step, 0 AS phase
-  FROM pg_roles r
-  WHERE r.oid NOT IN (SELECT oid FROM desk) AND r.oid NOT IN (SELECT oid FROM keeper)
-    AND EXISTS (SELECT 1 FROM desk_held m WHERE m.owner = r.oid)
-    AND NOT EXISTS (SELECT 1 FROM pg_shdepend sd
-                    WHERE sd.refobjid = r.oid AND sd.deptype = 'o'
-                      AND (sd.dbid = 0 OR (sd.dbid = (SELECT oid FROM pg_database WHERE datname = current_database())
-                           AND NOT EXISTS (SELECT 1 FROM desk_made m WHERE m.cls = sd.classid AND m.oid = sd.objid))))
+  FROM holders r
+  WHERE NOT EXISTS (SELECT 1 FROM holders_else e WHERE e.role = r.oid)
     AND pg_has_role(r.oid, 'USAGE') AND pg_has_role((SELECT oid FROM db_owner), 'USAGE')
 UNION ALL
 SELECT CASE m.cls
