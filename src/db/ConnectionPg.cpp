@@ -1,6 +1,7 @@
 // The PostgreSQL half of db::Connection: running a statement and bringing the schema up to
 // date on the hospital's server.
 #include "db/Connection.h"
+#include "db/DeskMade.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
 #include "db/PgResult.h"
@@ -454,6 +455,19 @@ QString fewNamed(const QStringList& names, qint64 all)
 
 QJsonObject checkRead(const QString& check) { return QJsonDocument::fromJson(check.toUtf8()).object(); }
 
+// What the check found but the desk's functions that are not as the set-up makes them: the set-up
+// about to run makes them again.
+QString withoutRemade(const QString& check)
+{
+    QJsonObject whole = checkRead(check);
+    QJsonArray kept;
+    for (const QJsonValue& f : whole.value(QLatin1String("findings")).toArray())
+        if (f.toArray().at(0).toString() != QLatin1String("routine"))
+            kept << f;
+    whole.insert(QLatin1String("findings"), kept);
+    return QString::fromUtf8(QJsonDocument(whole).toJson(QJsonDocument::Compact));
+}
+
 // The server's descriptions of a few objects, as the check lists them.
 QStringList described(const QJsonValue& list)
 {
@@ -599,7 +613,7 @@ void Connection::migratePg()
         // to create in the desk's schemas are taken back first, and what another role made there
         // is told. The desk's own objects another role holds a superuser hands over below.
         script(pg::closePathScript(), "Server functions");
-        if (const QString found = openPathText(openPathCheck(true), who.superuser); !found.isEmpty()) {
+        if (const QString found = openPathText(withoutRemade(openPathCheck(true)), who.superuser); !found.isEmpty()) {
             // The rights taken back are kept; the set-up goes no further.
             const pg::BatchResult closed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
             open = false;
@@ -652,12 +666,16 @@ void Connection::migratePg()
 
 QString Connection::openPathCheck(bool inTransaction)
 {
-    // Read with the path pinned to pg_catalog, and the session's path put back after.
-    const QString pinned = "SET LOCAL search_path = pg_catalog, pg_temp; " + pg::openPathQuery();
+    // Read with the path pinned to pg_catalog, and the session's path put back after; what the
+    // desk makes goes bound.
+    const QList<pg::BatchStep> pinned{{QStringLiteral("SET LOCAL search_path = pg_catalog, pg_temp"), {}},
+                                      {pg::openPathQuery(), {pg::deskRoutines(), pg::deskTables()}}};
     const pg::BatchResult read = pg::runBatch(
-        m_db, inTransaction ? "SAVEPOINT dalvo_path; " + pinned +
-                                  "; ROLLBACK TO SAVEPOINT dalvo_path; RELEASE SAVEPOINT dalvo_path"
-                            : "BEGIN; " + pinned + "; COMMIT");
+        m_db, inTransaction ? QList<pg::BatchStep>{{QStringLiteral("SAVEPOINT dalvo_path"), {}}} + pinned +
+                                  QList<pg::BatchStep>{{QStringLiteral("ROLLBACK TO SAVEPOINT dalvo_path"), {}},
+                                                       {QStringLiteral("RELEASE SAVEPOINT dalvo_path"), {}}}
+                            : QList<pg::BatchStep>{{QStringLiteral("BEGIN"), {}}} + pinned +
+                                  QList<pg::BatchStep>{{QStringLiteral("COMMIT"), {}}});
     if (read.broken)
         throw lostConnection();
     if (!read.ok) {
@@ -696,7 +714,7 @@ QString openPathText(const QString& check, bool leaveHeld)
     // Each kind in its place, in the order the server's keeper best takes them. A role's hold on
     // the desk's own objects is handed over only once nothing of that role's hangs on a desk
     // table or stands on the desk's path: never adopted together with what hangs on it.
-    QStringList creates, triggerRights, hangers, objects, held;
+    QStringList creates, triggerRights, hangers, objects, desksOwn, held;
     QSet<QString> blocked;
     // What calls another login's code, once each, with what it calls.
     struct Caller {
@@ -743,7 +761,8 @@ QString openPathText(const QString& check, bool leaveHeld)
             if (!callerAt.contains(key)) {
                 callerAt[key] = callers.size();
                 QString sql;
-                if (what == QLatin1String("trigger"))
+                // The desk's own identity trigger is never dropped: what it calls is taken back.
+                if (what == QLatin1String("trigger") && name != table.section(u'.', -1) + QLatin1String("_identity"))
                     sql = "DROP TRIGGER " + name + " ON " + table;
                 else if (what == QLatin1String("default"))
                     sql = "ALTER TABLE " + table + " ALTER COLUMN " + name + " DROP DEFAULT";
@@ -766,6 +785,43 @@ QString openPathText(const QString& check, bool leaveHeld)
             made[key] << words(3);
         } else if (kind == QLatin1String("held")) {
             holds << f;
+        } else if (kind == QLatin1String("routine")) {
+            // Made again as the set-up makes it, by whoever may replace it.
+            blocked << text(3);
+            desksOwn << line("function " + text(2) + " is not as the desk's set-up makes it",
+                             text(3) == QLatin1String("dalvo_lock_keeper") ? superuserWho : tableOwnerWho(text(3)),
+                             pg::deskRoutineStatement(f.at(1).toString()));
+        } else if (kind == QLatin1String("moved routine")) {
+            desksOwn << line((f.at(2).toBool() ? "aggregate " : "function ") + text(1) +
+                                 " is the desk's own, moved out of schema dalvo",
+                             tableOwnerWho(text(3)),
+                             (f.at(2).toBool() ? "ALTER AGGREGATE " : "ALTER FUNCTION ") + text(1) + " SET SCHEMA dalvo");
+        } else if (kind == QLatin1String("moved table")) {
+            desksOwn << line("table " + text(1) + " is the desk's own, moved out of schema " + text(2), tableOwnerWho(text(3)),
+                             "ALTER TABLE " + text(1) + " SET SCHEMA " + text(2));
+        } else if (kind == QLatin1String("inherits")) {
+            // The child's rows and code are no longer the desk table's; each table keeps its rows.
+            // Its line is run by the owner of the table it changes, where that owner may name the
+            // other table; else by a superuser.
+            const bool partition = f.at(5).toBool();
+            const QString runner = partition ? text(4) : text(3);
+            blocked << runner;
+            hangers << line("table " + text(1) + (partition ? " is a partition of table " : " inherits from table ") +
+                                text(2) + ", which the desk does not make",
+                            f.at(6).toBool() ? tableOwnerWho(runner) : superuserWho,
+                            partition ? "ALTER TABLE " + text(2) + " DETACH PARTITION " + text(1)
+                                      : "ALTER TABLE " + text(1) + " NO INHERIT " + text(2));
+        } else if (kind == QLatin1String("foreign key")) {
+            blocked << text(3);
+            hangers << line("table " + text(1) + " has foreign key " + text(2) + " on the desk's table " + text(4),
+                            tableOwnerWho(text(3)), "ALTER TABLE " + text(1) + " DROP CONSTRAINT " + text(2));
+        } else if (kind == QLatin1String("domain")) {
+            // The column gets back the type the domain stands for; its default stays the desk's.
+            blocked << text(3) << text(5);
+            hangers << line("column " + text(2) + " of table " + text(1) + " has type " + text(4) + " of login " + text(5) +
+                                ", which is neither the server's nor the desk's",
+                            tableOwnerWho(text(3)),
+                            "ALTER TABLE " + text(1) + " ALTER COLUMN " + text(2) + " TYPE " + text(6));
         }
     }
     for (const Caller& c : callers) {
@@ -801,7 +857,7 @@ QString openPathText(const QString& check, bool leaveHeld)
         held << line(holds + ", but the desk no longer trusts it" + also, superuserWho,
                      "REASSIGN OWNED BY " + role + " TO " + owner);
     }
-    const QStringList lines = creates + objects + hangers + triggerRights + held;
+    const QStringList lines = creates + objects + desksOwn + hangers + triggerRights + held;
     if (lines.isEmpty())
         return {};
     const bool onlyHeld = lines.size() == held.size();

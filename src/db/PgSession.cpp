@@ -1,4 +1,5 @@
 #include "db/PgSession.h"
+#include "db/DeskMade.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/PgResult.h"
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -19,6 +23,7 @@
 #include <QSqlResult>
 #include <QUuid>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <cerrno>
@@ -1028,7 +1033,9 @@ ALTER TABLE dalvo.save_mark ADD COLUMN IF NOT EXISTS document text, ADD COLUMN I
 -- a caller that may end it); nulls when it works or none holds the lock.
 DO $keeper$
 DECLARE
-  body constant text := $body$
+  made constant text := $made$CREATE OR REPLACE FUNCTION dalvo.end_silent_lock_holder(key integer, OUT silent_since timestamptz,
+  OUT ends_at timestamptz, OUT holder integer, OUT holder_start timestamptz) RETURNS record LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+  SET search_path = pg_catalog, pg_temp AS $body$
 DECLARE
   own bigint := (SELECT CAST(setting AS bigint) FROM pg_settings WHERE name = 'idle_in_transaction_session_timeout');
   floor bigint := 30000;
@@ -1063,7 +1070,7 @@ BEGIN
     END;
   END IF;
 END
-$body$;
+$body$$made$;
   fn regprocedure := to_regprocedure('dalvo.end_silent_lock_holder(integer)');
   owner oid;
   keeper oid;
@@ -1100,10 +1107,9 @@ BEGIN
       keeper := NULL;
     END;
   END LOOP;
-  IF fn IS NULL OR ((SELECT prosrc FROM pg_proc WHERE oid = fn) <> body AND pg_has_role(owner, 'USAGE')) THEN
-    EXECUTE format('CREATE OR REPLACE FUNCTION dalvo.end_silent_lock_holder(key integer, OUT silent_since timestamptz, '
-                   'OUT ends_at timestamptz, OUT holder integer, OUT holder_start timestamptz) LANGUAGE plpgsql VOLATILE SECURITY DEFINER '
-                   'SET search_path = pg_catalog, pg_temp AS %L', body);
+  -- Made again whenever the set-up's role may: whatever another role changed of it is undone.
+  IF fn IS NULL OR pg_has_role(owner, 'USAGE') THEN
+    EXECUTE made;
   END IF;
   IF keeper IS NOT NULL THEN
     BEGIN
@@ -1186,6 +1192,142 @@ QString closePathScript() { return stepsScript(QStringLiteral("close.sql")); }
 QString handOverScript() { return stepsScript(QStringLiteral("hand_over.sql")); }
 
 QString openPathQuery() { return trustFile(QStringLiteral("desk.sql")) + "\n" + trustFile(QStringLiteral("check.sql")); }
+
+namespace {
+// A desk function as the set-up's script makes it.
+struct DeskRoutine {
+    QString key;       // name(argument types), as the server lists the types
+    QString statement; // the set-up's statement, on one line
+    QJsonObject made;  // what the check compares
+};
+
+// A body as one line of SQL: between $$ where it holds no line break or other unseen character,
+// else as an escaped string, which the server reads as the same text.
+QString bodyLiteral(const QString& body)
+{
+    if (std::none_of(body.begin(), body.end(), [](QChar c) { return c.unicode() < 0x20; }) && !body.contains("$$"))
+        return "$$" + body + "$$";
+    QString out = QStringLiteral("E'");
+    for (const QChar c : body) {
+        if (c == u'\\')
+            out += QLatin1String("\\\\");
+        else if (c == u'\'')
+            out += QLatin1String("''");
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + u'\'';
+}
+
+const QList<DeskRoutine>& deskRoutineList()
+{
+    static const QList<DeskRoutine> routines = [] {
+        using RX = QRegularExpression;
+        const QString script = helperScript();
+        QList<DeskRoutine> list;
+        // The input types of an argument list: names and OUT arguments left out.
+        const auto inputTypes = [](const QString& arguments) {
+            QStringList types;
+            for (const QString& a : arguments.split(u',', Qt::SkipEmptyParts)) {
+                const QStringList words = a.simplified().split(u' ');
+                if (words.first() != QLatin1String("OUT"))
+                    types << words.last();
+            }
+            return types;
+        };
+        static const RX function(
+            R"(CREATE OR REPLACE FUNCTION (dalvo\.(\w+))\(([^)]*)\)\s+RETURNS\s+(\S+)\s+LANGUAGE\s+(\w+)\s+(.*?)\s*\bAS\s+(\$\w*\$)(.*?)\7)",
+            RX::DotMatchesEverythingOption);
+        for (auto it = function.globalMatch(script); it.hasNext();) {
+            const auto m = it.next();
+            const QString traits = m.captured(6).simplified();
+            const QStringList types = inputTypes(m.captured(3));
+            QJsonArray config;
+            static const RX setting(R"(\bSET (\w+) = (.*)$)");
+            if (const auto s = setting.match(traits); s.hasMatch())
+                config << s.captured(1) + u'=' + s.captured(2);
+            QJsonObject made{{"name", m.captured(2)},
+                             {"args", types.join(QStringLiteral(", "))},
+                             {"kind", "f"},
+                             {"src", m.captured(8)},
+                             {"lang", m.captured(5)},
+                             {"returns", m.captured(4)},
+                             {"volatility", traits.contains("IMMUTABLE") ? "i" : traits.contains("STABLE") ? "s" : "v"},
+                             {"parallel", traits.contains("PARALLEL SAFE") ? "s" : traits.contains("PARALLEL RESTRICTED") ? "r" : "u"},
+                             {"definer", traits.contains("SECURITY DEFINER")},
+                             {"strict", traits.contains("STRICT")},
+                             {"config", config}};
+            const QString statement = "CREATE OR REPLACE FUNCTION " + m.captured(1) + u'(' + m.captured(3).simplified() +
+                                      ") RETURNS " + m.captured(4) + " LANGUAGE " + m.captured(5) +
+                                      (traits.isEmpty() ? QString() : u' ' + traits) + " AS " + bodyLiteral(m.captured(8));
+            list << DeskRoutine{m.captured(2) + u'(' + made.value("args").toString() + u')', statement, made};
+        }
+        // An aggregate is known by its step and state (as the server lists them) and kind.
+        static const RX aggregate(R"(CREATE OR REPLACE AGGREGATE (dalvo\.(\w+))\(([^)]*)\)\s*\(SFUNC = ([\w.]+), STYPE = (\w+)\))");
+        for (auto it = aggregate.globalMatch(script); it.hasNext();) {
+            const auto m = it.next();
+            const QStringList types = inputTypes(m.captured(3));
+            QJsonObject made{{"name", m.captured(2)},
+                             {"args", types.join(QStringLiteral(", "))},
+                             {"kind", "a"},
+                             {"src", m.captured(4) + u'(' + (QStringList{m.captured(5)} + types).join(u',') + ");" +
+                                         m.captured(5) + ";-;-;"}};
+            list << DeskRoutine{m.captured(2) + u'(' + made.value("args").toString() + u')', m.captured(0).simplified(), made};
+        }
+        return list;
+    }();
+    return routines;
+}
+}
+
+QString deskRoutines()
+{
+    QJsonArray all;
+    for (const DeskRoutine& r : deskRoutineList()) {
+        QJsonObject made = r.made;
+        made.insert("key", r.key);
+        all << made;
+    }
+    return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+}
+
+QString deskRoutineStatement(const QString& key)
+{
+    for (const DeskRoutine& r : deskRoutineList())
+        if (r.key == key)
+            return r.statement;
+    return {};
+}
+
+QString deskTables()
+{
+    static const QString tables = [] {
+        static const QRegularExpression create(R"(\bCREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(?:(\w+)\.)?(\w+))",
+                                               QRegularExpression::CaseInsensitiveOption);
+        QJsonArray all;
+        for (const QString& dbName : databaseNames()) {
+            QDirIterator it(":/schema/" + dbName, {"*.sql"}, QDir::Files);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                for (auto m = create.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+                    const auto t = m.next();
+                    all << QJsonObject{{"schema", schemaOf(t.captured(1).isEmpty() ? dbName : t.captured(1))},
+                                       {"name", t.captured(2).toLower()}};
+                }
+            }
+        }
+        return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    }();
+    return tables;
+}
 
 QString statisticsScript()
 {

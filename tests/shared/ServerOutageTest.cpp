@@ -2599,6 +2599,257 @@ TEST_F(ServerOutage, HostileNamesAreShownReadablyAndTheirLinesDoOnlyWhatTheySay)
     EXPECT_EQ(saveOn(*desk, "named").toStdString(), "");
 }
 
+// A change another login made to what the desk makes, or to what stands beside it: made while that
+// login was a member of the database's owner (as that login, or as the owner itself), the
+// membership then ended.
+struct Planted {
+    const char* what;
+    QStringList sql;   // run as the member; "SET ROLE" among them acts as the owner
+    QStringList told;  // each in the refusal
+    QString removed;   // run as the owner where the words give no line: what it made removed
+};
+
+// A desk's database whose owner had a member, login former, that left: former_s is that login's
+// schema, and former_s.ran the table its planted code writes to when it runs.
+class FormerMember : public ServerOutage {
+protected:
+    void SetUp() override
+    {
+        ServerOutage::SetUp();
+        if (IsSkipped())
+            return;
+        superuser = db::connectionStringElement(conn().connectionString(), "User ID");
+        makeLogin(*server, "desk_owner");
+        makeLogin(*server, "former");
+        server->adminStatement("CREATE DATABASE trust_former OWNER desk_owner");
+        asOwner = deskSettings("trust_former");
+        asOwner.user = "desk_owner";
+        QString refused;
+        ASSERT_TRUE(signIn(asOwner, refused)) << qPrintable(refused);
+        auto keeper = lineOf(asOwner, superuser);
+        keeper->execute("CREATE SCHEMA former_s AUTHORIZATION former");
+        keeper->execute("GRANT USAGE ON SCHEMA former_s TO PUBLIC");
+        keeper->execute("CREATE TABLE former_s.ran (what text)");
+        keeper->execute("GRANT ALL ON former_s.ran TO PUBLIC");
+    }
+
+    // Runs what a case plants as a member of the owner, which then leaves.
+    void plantAsFormerMember(const QStringList& sql) const
+    {
+        server->adminStatement("GRANT desk_owner TO former");
+        {
+            auto member = lineOf(asOwner, "former");
+            for (const QString& statement : sql)
+                member->execute(statement);
+        }
+        server->adminStatement("REVOKE desk_owner FROM former");
+    }
+
+    // What a case's refusal must say and what its lines may do: one "Run as" to a line, and no
+    // line drops what the desk made; run as they name, they end what was planted.
+    void refusedThenEnded(const Planted& k) const
+    {
+        const auto [number, words] = refusalOf(asOwner);
+        EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+        for (const QString& told : k.told)
+            EXPECT_TRUE(words.contains(told)) << qPrintable(told) << "\n" << qPrintable(words);
+        static const QRegularExpression drops(QStringLiteral(R"(\bDROP (TRIGGER|DEFAULT|FUNCTION|TABLE|SCHEMA|OWNED)\b)"));
+        for (const LineToRun& l : linesToRun(words))
+            EXPECT_FALSE(drops.match(l.sql).hasMatch()) << qPrintable(l.sql);
+        for (const QString& line : words.split(u'\n').mid(1))
+            EXPECT_LE(line.count(QLatin1String("Run as")), 1) << qPrintable(line);
+        if (!linesToRun(words).isEmpty())
+            runAsNamed(asOwner, words, superuser);
+        if (!k.removed.isEmpty())
+            lineOf(asOwner, asOwner.user)->execute(k.removed);
+    }
+
+    int ran() const { return lineOf(asOwner, superuser)->scalar("SELECT COUNT(*) FROM former_s.ran").toInt(); }
+
+    QString superuser;
+    db::ServerSettings asOwner;
+};
+
+// The desk's functions are known by what they are, not by name alone: a former member's new body,
+// search path, security or aggregate step is refused with the statement that makes the function
+// again as the set-up does; a function or operator put where the desk looks names up is refused
+// even when the owner made it. Run as printed, the desk signs in as the owner and as a superuser,
+// saves, and nothing planted runs.
+TEST_F(FormerMember, TheDesksFunctionsAreKnownByWhatTheyAre)
+{
+    QString refused;
+    const DesksOwn before = desksOwn(*lineOf(asOwner, superuser));
+    const QString byOwner = ". Run as the database's owner (login desk_owner) or a superuser: ";
+    const Planted cases[] = {
+        {"getdate's body",
+         {"CREATE OR REPLACE FUNCTION dalvo.getdate() RETURNS dalvo_text.citext LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO "
+          "former_s.ran VALUES ('getdate'); RETURN '2000-01-01'; END $f$"},
+         {"\n- function dalvo.getdate() is not as the desk's set-up makes it" + byOwner +
+          "CREATE OR REPLACE FUNCTION dalvo.getdate() RETURNS dalvo_text.citext LANGUAGE sql VOLATILE AS E'\\n  SELECT "},
+         {}},
+        {"the identity trigger's function",
+         {"CREATE OR REPLACE FUNCTION dalvo.dalvo_sync_identity() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO "
+          "former_s.ran VALUES ('identity'); RETURN NULL; END $f$"},
+         {"\n- function dalvo.dalvo_sync_identity() is not as the desk's set-up makes it" + byOwner +
+          "CREATE OR REPLACE FUNCTION dalvo.dalvo_sync_identity() RETURNS trigger LANGUAGE plpgsql AS E'"},
+         {}},
+        {"blank_key's search path",
+         {"CREATE FUNCTION former_s.rtrim(text, text) RETURNS text LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO former_s.ran "
+          "VALUES ('rtrim'); RETURN $1; END $f$",
+          "ALTER FUNCTION dalvo.blank_key(dalvo_text.citext) SET search_path = former_s, pg_catalog"},
+         {"\n- function dalvo.blank_key(dalvo_text.citext) is not as the desk's set-up makes it" + byOwner +
+          "CREATE OR REPLACE FUNCTION dalvo.blank_key(dalvo_text.citext) RETURNS dalvo_text.citext LANGUAGE sql IMMUTABLE "
+          "PARALLEL SAFE AS $$ SELECT pg_catalog.rtrim($1::text, ' ')::dalvo_text.citext $$;"},
+         {}},
+        {"host_id made a security definer",
+         {"ALTER FUNCTION dalvo.host_id() SECURITY DEFINER"},
+         {"\n- function dalvo.host_id() is not as the desk's set-up makes it" + byOwner +
+          "CREATE OR REPLACE FUNCTION dalvo.host_id() RETURNS dalvo_text.citext LANGUAGE sql STABLE AS "},
+         {}},
+        {"group_concat's step",
+         {"CREATE FUNCTION former_s.step(a text, b text) RETURNS text LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO former_s.ran "
+          "VALUES ('step'); RETURN a; END $f$",
+          "CREATE OR REPLACE AGGREGATE dalvo.group_concat(text) (SFUNC = former_s.step, STYPE = text)"},
+         {"\n- function dalvo.group_concat(text) is not as the desk's set-up makes it" + byOwner +
+          "CREATE OR REPLACE AGGREGATE dalvo.group_concat(text) (SFUNC = dalvo.dalvo_concat_step, STYPE = text);"},
+         {}},
+        {"a length made as the owner",
+         {"SET ROLE desk_owner",
+          "CREATE FUNCTION dalvo.length(dalvo_text.citext) RETURNS integer LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO "
+          "former_s.ran VALUES ('length'); RETURN 4; END $f$",
+          "RESET ROLE"},
+         {"\n- in schema dalvo, remove what login desk_owner made there"},
+         "DROP FUNCTION dalvo.length(dalvo_text.citext)"},
+        {"an = in inventory made as the owner",
+         {"CREATE FUNCTION former_s.same(a dalvo_text.citext, b dalvo_text.citext) RETURNS boolean LANGUAGE plpgsql AS $f$ "
+          "BEGIN INSERT INTO former_s.ran VALUES ('='); RETURN true; END $f$",
+          "SET ROLE desk_owner",
+          "CREATE OPERATOR inventory.= (LEFTARG = dalvo_text.citext, RIGHTARG = dalvo_text.citext, FUNCTION = former_s.same)",
+          "RESET ROLE"},
+         {"\n- in schema inventory, remove what login desk_owner made there"},
+         "DROP OPERATOR inventory.= (dalvo_text.citext, dalvo_text.citext)"},
+    };
+    int round = 0;
+    for (const Planted& k : cases) {
+        SCOPED_TRACE(k.what);
+        plantAsFormerMember(k.sql);
+        refusedThenEnded(k);
+        for (const QString& login : {QStringLiteral("desk_owner"), superuser}) {
+            db::ServerSettings as = asOwner;
+            as.user = login;
+            refused.clear();
+            const auto desk = signIn(as, refused);
+            ASSERT_TRUE(desk) << qPrintable(refused);
+            const QString tag = QStringLiteral("m%1").arg(++round);
+            EXPECT_EQ(saveOn(*desk, tag).toStdString(), "");
+            EXPECT_EQ(desk->scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = ? AND upper(Remarks) = ? AND "
+                                   "length(Remarks) = ? AND blank_key(Remarks) = ? AND getdate() > '2001' AND "
+                                   "COALESCE(host_id(), '') = COALESCE(host_id(), '')",
+                                   {tag + "  ", tag.toUpper(), int(tag.size()), tag})
+                          .toInt(),
+                      1);
+            EXPECT_EQ(desk->scalar("SELECT group_concat(Remarks) FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString(), tag);
+        }
+        EXPECT_EQ(ran(), 0) << "planted code ran";
+        EXPECT_EQ(desksOwn(*lineOf(asOwner, superuser)), before);
+    }
+}
+
+// What hangs on a desk table or takes it or its function away is refused with the line that ends
+// it, run by the login that can: a table inheriting from a desk table (with rows under the desk's
+// keys and a trigger), a desk table made the child or partition of another login's, a desk
+// function and table moved into another schema, another table's foreign key, a domain on a desk
+// column. Run as printed, the desk's tables keep their rows, defaults and triggers, its functions
+// stay, and the desk signs in and saves.
+TEST_F(FormerMember, WhatHangsOnOrTakesAwayADeskTableIsEndedByItsLine)
+{
+    QString refused;
+    {
+        lineOf(asOwner, superuser)->execute("CREATE FUNCTION former_s.seen() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO "
+                        "former_s.ran VALUES (TG_TABLE_NAME); RETURN NEW; END $f$");
+        auto owner = lineOf(asOwner, "desk_owner");
+        owner->execute("INSERT INTO inventory.tbInvLocation (LocationID, Location) VALUES ('L1', 'Ward')");
+        owner->execute("INSERT INTO inventory.tbInvent (ItemID, LocationID, OnHand) VALUES ('ITM1', 'L1', 5), ('ITM2', 'L1', 7)");
+    }
+    // What the desk holds, as the owner reads it.
+    const auto held = [&] {
+        auto owner = lineOf(asOwner, "desk_owner");
+        return QStringList{
+            owner->scalar("SELECT COUNT(*) FROM inventory.tbInvent").toString(),
+            owner->scalar("SELECT COUNT(*) FROM inventory.tbInvLocation").toString(),
+            owner->scalar("SELECT pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d JOIN pg_attribute a ON a.attrelid = "
+                          "d.adrelid AND a.attnum = d.adnum WHERE d.adrelid = 'inventory.tbinvent'::regclass AND a.attname = "
+                          "'maxstocklevel'")
+                .toString(),
+            owner->scalar("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                          "'inventory.tbinvent'::regclass AND attname = 'maxstocklevel'")
+                .toString()};
+    };
+    const QStringList heldBefore = held();
+    const DesksOwn before = desksOwn(*lineOf(asOwner, superuser));
+    const QString byOwner = ". Run as the database's owner (login desk_owner) or a superuser: ";
+    const QString byFormer = ". Run as login former or a superuser: ";
+    const QString bySuperuser = ". Run as a superuser: ";
+    const Planted cases[] = {
+        {"a table inheriting from a desk table",
+         {"CREATE TABLE former_s.more () INHERITS (inventory.tbInvent)",
+          "INSERT INTO former_s.more (ItemID, LocationID, OnHand) VALUES ('ITM1', 'L1', 1), ('ITM2', 'L1', 1)",
+          "CREATE TRIGGER seen BEFORE UPDATE ON former_s.more FOR EACH ROW EXECUTE FUNCTION former_s.seen()"},
+         {"\n- table former_s.more inherits from table inventory.tbinvent, which the desk does not make" + bySuperuser +
+          "ALTER TABLE former_s.more NO INHERIT inventory.tbinvent;"},
+         {}},
+        {"a desk table made another's child",
+         {"CREATE TABLE former_s.base ()", "ALTER TABLE inventory.tbInvLocation INHERIT former_s.base"},
+         {"\n- table inventory.tbinvlocation inherits from table former_s.base, which the desk does not make" + byOwner +
+          "ALTER TABLE inventory.tbinvlocation NO INHERIT former_s.base;"},
+         {}},
+        {"a desk table made another's partition",
+         // (in a string, which the desk's own statements leave as it is)
+         {"DO 'BEGIN CREATE TABLE former_s.places (LIKE inventory.tbInvLocation) PARTITION BY LIST (LocationID); END'",
+          "ALTER TABLE former_s.places ATTACH PARTITION inventory.tbInvLocation DEFAULT"},
+         {"\n- table inventory.tbinvlocation is a partition of table former_s.places, which the desk does not make" +
+          bySuperuser + "ALTER TABLE former_s.places DETACH PARTITION inventory.tbinvlocation;"},
+         {}},
+        {"a desk function and table moved away",
+         {"ALTER FUNCTION dalvo.dalvo_sync_identity() SET SCHEMA former_s",
+          "ALTER TABLE inventory.tbInvLocation SET SCHEMA former_s"},
+         {"\n- function former_s.dalvo_sync_identity() is the desk's own, moved out of schema dalvo" + byOwner +
+              "ALTER FUNCTION former_s.dalvo_sync_identity() SET SCHEMA dalvo;",
+          "\n- table former_s.tbinvlocation is the desk's own, moved out of schema inventory" + byOwner +
+              "ALTER TABLE former_s.tbinvlocation SET SCHEMA inventory;"},
+         {}},
+        {"another table's foreign key",
+         {"CREATE TABLE former_s.refs (LocationID dalvo_text.citext CONSTRAINT refs_location REFERENCES "
+          "inventory.tbInvLocation)"},
+         {"\n- table former_s.refs has foreign key refs_location on the desk's table inventory.tbinvlocation" + byFormer +
+          "ALTER TABLE former_s.refs DROP CONSTRAINT refs_location;"},
+         {}},
+        {"a domain on a desk column",
+         {"CREATE DOMAIN former_s.amount AS numeric",
+          "ALTER TABLE inventory.tbInvent ALTER COLUMN MaxStockLevel TYPE former_s.amount"},
+         {"\n- column maxstocklevel of table inventory.tbinvent has type former_s.amount of login former, which is neither "
+          "the server's nor the desk's" + byOwner + "ALTER TABLE inventory.tbinvent ALTER COLUMN maxstocklevel TYPE numeric;"},
+         {}},
+    };
+    int round = 0;
+    for (const Planted& k : cases) {
+        SCOPED_TRACE(k.what);
+        plantAsFormerMember(k.sql);
+        refusedThenEnded(k);
+        EXPECT_EQ(held(), heldBefore);
+        EXPECT_EQ(desksOwn(*lineOf(asOwner, superuser)), before);
+        refused.clear();
+        const auto desk = signIn(asOwner, refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, QStringLiteral("t%1").arg(++round)).toStdString(), "");
+        desk->execute("UPDATE tbInvent SET OnHand = OnHand WHERE ItemID = 'ITM1'");
+        desk->execute("INSERT INTO tbInvent (ItemID, LocationID) VALUES ('NEW', 'L1')");
+        EXPECT_EQ(desk->scalar("SELECT MaxStockLevel FROM tbInvent WHERE ItemID = 'NEW'").toInt(), 0) << "the desk's default";
+        desk->execute("DELETE FROM tbInvent WHERE ItemID = 'NEW'");
+        EXPECT_EQ(ran(), 0) << "planted code ran";
+    }
+}
+
 TEST_F(SaveLockWait, ALockHeldPastTheTimeoutIsBusyThenTheSaveWorks)
 {
     mdlMain::ClientName = "JEM_old";

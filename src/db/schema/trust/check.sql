@@ -3,6 +3,34 @@
 -- the database's owner (named as in SQL), whether it may log in, a superuser that may, whether
 -- the signed-in role is one, what the set-up would hand over, and the findings, each an array whose first member is its kind. Names are given as SQL quotes them;
 -- descriptions as the server words them.
+,
+-- The desk's functions as its set-up makes them, as the desk reads them from its own set-up
+-- (bound as $1), and each function of such a name and arguments where it stands now.
+routines AS (
+  SELECT x->>'key' AS key, x->>'name' AS name, x->>'args' AS args, x->>'kind' AS kind, x->>'src' AS src,
+         x->>'lang' AS lang, x->>'returns' AS returns, x->>'volatility' AS volatility, x->>'parallel' AS parallel,
+         CAST(x->>'definer' AS boolean) AS definer, CAST(x->>'strict' AS boolean) AS strict,
+         ARRAY(SELECT json_array_elements_text(x->'config')) AS config
+  FROM json_array_elements(CAST($1 AS json)) x),
+routines_at AS (
+  SELECT r.*, p.oid, p.proowner, p.prokind, n.nspname,
+         CASE WHEN p.prokind = 'a' THEN
+           (SELECT format('%s;%s;%s;%s;%s', CAST(a.aggtransfn AS regprocedure), format_type(a.aggtranstype, NULL),
+                          a.aggfinalfn, a.aggcombinefn, a.agginitval) FROM pg_aggregate a WHERE a.aggfnoid = p.oid)
+           ELSE p.prosrc END AS now_src,
+         (SELECT CAST(lanname AS text) FROM pg_language WHERE oid = p.prolang) AS now_lang,
+         format_type(p.prorettype, NULL) AS now_returns, p.proretset, p.provolatile, p.proparallel, p.prosecdef,
+         p.proisstrict, COALESCE(p.proconfig, CAST('{}' AS text[])) AS now_config
+  FROM routines r JOIN pg_proc p ON p.proname = r.name
+    AND replace(oidvectortypes(p.proargtypes), (SELECT name FROM citext_type), 'dalvo_text.citext') = r.args
+  JOIN pg_namespace n ON n.oid = p.pronamespace),
+-- A desk function another role moved out of the desk's places, where none stands in dalvo.
+moved AS (
+  SELECT m.* FROM routines_at m
+  WHERE m.nspname NOT IN ('dalvo', 'public', 'pg_catalog') AND m.proowner IN (SELECT oid FROM desk)
+    AND NOT EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = CAST('pg_proc' AS regclass) AND e.objid = m.oid
+                      AND e.deptype = 'e')
+    AND NOT EXISTS (SELECT 1 FROM routines_at d WHERE d.key = m.key AND d.nspname = 'dalvo'))
 SELECT json_build_object(
   'owner', (SELECT quote_ident(rolname) FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
   'ownerLogs', (SELECT rolcanlogin FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
@@ -77,6 +105,15 @@ SELECT json_build_object(
                                  END AS regrole) AS text), ''))
   FROM calls c JOIN desk_tables t ON t.oid = c.tbl
   WHERE c.cls NOT IN (CAST('pg_rewrite' AS regclass), CAST('pg_policy' AS regclass))
+    -- Told below on their own: a desk function moved away, a column's domain, a table's parent,
+    -- another table's foreign key.
+    AND (c.refcls, c.refoid) NOT IN (SELECT CAST('pg_proc' AS regclass), oid FROM moved)
+    AND NOT (c.refcls = CAST('pg_type' AS regclass) AND c.cls IN (CAST('pg_class' AS regclass), CAST('pg_attrdef' AS regclass))
+             AND (SELECT typtype FROM pg_type WHERE oid = c.refoid) = 'd'
+             AND c.refoid IN (SELECT atttypid FROM pg_attribute WHERE attrelid = c.tbl AND attnum > 0 AND NOT attisdropped))
+    AND NOT (c.cls = CAST('pg_class' AS regclass) AND c.oid = c.tbl
+             AND (c.tbl, c.refoid) IN (SELECT inhrelid, inhparent FROM pg_inherits))
+    AND NOT (c.cls = CAST('pg_constraint' AS regclass) AND (SELECT conrelid FROM pg_constraint WHERE oid = c.oid) <> c.tbl)
 
   UNION ALL
   -- object, schema, role, what it is: what another role made in a schema of the path that is not
@@ -84,8 +121,73 @@ SELECT json_build_object(
   SELECT json_build_array('object', quote_ident(s.nspname), CAST(CAST(o.owner AS regrole) AS text),
                           pg_describe_object(o.cls, o.oid, 0))
   FROM owned o JOIN schemas s ON s.oid = o.nsp AND s.on_path
-  WHERE o.owner NOT IN (SELECT oid FROM desk)
-    AND (o.cls, o.oid) NOT IN (SELECT cls, oid FROM desk_made)
+  WHERE (o.cls, o.oid) NOT IN (SELECT cls, oid FROM desk_made)
+
+  UNION ALL
+  -- routine, its key, the function as SQL names it, its owner: a desk function in dalvo that is
+  -- not as the set-up makes it (its body, language, result, volatility, security or settings).
+  SELECT json_build_array('routine', r.key, format('%I.%I(%s)', r.nspname, r.name, r.args),
+                          CAST(CAST(r.proowner AS regrole) AS text))
+  FROM routines_at r
+  WHERE r.nspname = 'dalvo'
+    AND (r.prokind <> r.kind OR r.now_src IS DISTINCT FROM r.src
+         OR (r.kind <> 'a' AND (r.now_lang, r.now_returns, r.proretset, CAST(r.provolatile AS text), CAST(r.proparallel AS text),
+                                r.prosecdef, r.proisstrict, r.now_config)
+                               IS DISTINCT FROM (r.lang, r.returns, false, r.volatility, r.parallel, r.definer, r.strict, r.config)))
+
+  UNION ALL
+  -- moved routine, the function as SQL names it, whether an aggregate, its owner: a desk function
+  -- moved out of dalvo.
+  SELECT json_build_array('moved routine', format('%I.%I(%s)', nspname, name, args), prokind = 'a',
+                          CAST(CAST(proowner AS regrole) AS text))
+  FROM moved
+
+  UNION ALL
+  -- moved table, the table where it stands, the desk's schema it belongs in, its owner: a desk
+  -- table moved out of its schema (the desk's tables and their schemas bound as $2).
+  SELECT json_build_array('moved table', format('%I.%I', n.nspname, c.relname), quote_ident(x->>'schema'),
+                          CAST(CAST(c.relowner AS regrole) AS text))
+  FROM json_array_elements(CAST($2 AS json)) x
+  JOIN pg_class c ON c.relname = x->>'name' AND c.relkind IN ('r', 'p')
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE n.nspname NOT IN (SELECT nspname FROM schemas) AND n.nspname <> 'pg_catalog'
+    AND c.relowner IN (SELECT oid FROM desk)
+    AND NOT EXISTS (SELECT 1 FROM pg_class d JOIN pg_namespace dn ON dn.oid = d.relnamespace
+                    WHERE dn.nspname = x->>'schema' AND d.relname = x->>'name')
+
+  UNION ALL
+  -- inherits, the child table, the parent table, the child's owner, the parent's owner, whether a
+  -- partition, whether the owner whose line it is (the parent's for a partition, else the
+  -- child's) may name the other table: a table that inherits from a desk table, or a desk table
+  -- that inherits from another (the desk makes none).
+  SELECT json_build_array('inherits', format('%I.%I', cn.nspname, c.relname), format('%I.%I', pn.nspname, p.relname),
+                          CAST(CAST(c.relowner AS regrole) AS text), CAST(CAST(p.relowner AS regrole) AS text),
+                          c.relispartition,
+                          CASE WHEN c.relispartition THEN has_schema_privilege(p.relowner, c.relnamespace, 'USAGE')
+                               ELSE has_schema_privilege(c.relowner, p.relnamespace, 'USAGE') END)
+  FROM pg_inherits i JOIN pg_class c ON c.oid = i.inhrelid JOIN pg_namespace cn ON cn.oid = c.relnamespace
+  JOIN pg_class p ON p.oid = i.inhparent JOIN pg_namespace pn ON pn.oid = p.relnamespace
+  WHERE i.inhparent IN (SELECT oid FROM desk_tables) OR i.inhrelid IN (SELECT oid FROM desk_tables)
+
+  UNION ALL
+  -- foreign key, another table, its constraint, that table's owner, the desk table it refers to:
+  -- another table's foreign key on a desk table.
+  SELECT json_build_array('foreign key', format('%I.%I', n.nspname, c.relname), quote_ident(k.conname),
+                          CAST(CAST(c.relowner AS regrole) AS text), format('%I.%I', t.nspname, t.relname))
+  FROM pg_constraint k JOIN desk_tables t ON t.oid = k.confrelid
+  JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE k.contype = 'f' AND k.conrelid NOT IN (SELECT oid FROM desk_tables)
+
+  UNION ALL
+  -- domain, table, column, the table's owner, the domain, its owner, the type it stands for: a
+  -- desk column given a domain that is neither the server's nor the desk's.
+  SELECT json_build_array('domain', format('%I.%I', t.nspname, t.relname), quote_ident(a.attname),
+                          CAST(CAST(t.relowner AS regrole) AS text), format('%I.%I', dn.nspname, d.typname),
+                          CAST(CAST(d.typowner AS regrole) AS text), format_type(d.typbasetype, d.typtypmod))
+  FROM desk_tables t JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
+  JOIN pg_type d ON d.oid = a.atttypid AND d.typtype = 'd' AND d.oid >= 16384
+  JOIN pg_namespace dn ON dn.oid = d.typnamespace
+  WHERE (CAST('pg_type' AS regclass), d.oid) NOT IN (SELECT cls, oid FROM desk_made) AND dn.nspname <> 'pg_catalog'
 
   UNION ALL
   -- held, role, whether it may log in, how many, a few of them, how many other objects of this
