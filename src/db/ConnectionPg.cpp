@@ -788,7 +788,8 @@ QString openPathText(const QString& check, bool leaveHeld)
         } else if (kind == QLatin1String("routine")) {
             // Made again as the set-up makes it, by whoever may replace it.
             blocked << text(3);
-            desksOwn << line("function " + text(2) + " is not as the desk's set-up makes it",
+            desksOwn << line((f.at(4).toBool() ? "aggregate " : "function ") + text(2) +
+                                 " is not as the desk's set-up makes it",
                              text(3) == QLatin1String("dalvo_lock_keeper") ? superuserWho : tableOwnerWho(text(3)),
                              pg::deskRoutineStatement(f.at(1).toString()));
         } else if (kind == QLatin1String("moved routine")) {

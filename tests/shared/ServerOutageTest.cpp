@@ -2710,7 +2710,7 @@ TEST_F(FormerMember, TheDesksFunctionsAreKnownByWhatTheyAre)
          {"CREATE FUNCTION former_s.step(a text, b text) RETURNS text LANGUAGE plpgsql AS $f$ BEGIN INSERT INTO former_s.ran "
           "VALUES ('step'); RETURN a; END $f$",
           "CREATE OR REPLACE AGGREGATE dalvo.group_concat(text) (SFUNC = former_s.step, STYPE = text)"},
-         {"\n- function dalvo.group_concat(text) is not as the desk's set-up makes it" + byOwner +
+         {"\n- aggregate dalvo.group_concat(text) is not as the desk's set-up makes it" + byOwner +
           "CREATE OR REPLACE AGGREGATE dalvo.group_concat(text) (SFUNC = dalvo.dalvo_concat_step, STYPE = text);"},
          {}},
         {"a length made as the owner",

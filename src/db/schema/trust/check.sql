@@ -124,10 +124,11 @@ SELECT json_build_object(
   WHERE (o.cls, o.oid) NOT IN (SELECT cls, oid FROM desk_made)
 
   UNION ALL
-  -- routine, its key, the function as SQL names it, its owner: a desk function in dalvo that is
-  -- not as the set-up makes it (its body, language, result, volatility, security or settings).
+  -- routine, its key, the function as SQL names it, its owner, whether an aggregate: a desk
+  -- function in dalvo that is not as the set-up makes it (its body, language, result, volatility,
+  -- security or settings).
   SELECT json_build_array('routine', r.key, format('%I.%I(%s)', r.nspname, r.name, r.args),
-                          CAST(CAST(r.proowner AS regrole) AS text))
+                          CAST(CAST(r.proowner AS regrole) AS text), r.kind = 'a')
   FROM routines_at r
   WHERE r.nspname = 'dalvo'
     AND (r.prokind <> r.kind OR r.now_src IS DISTINCT FROM r.src
