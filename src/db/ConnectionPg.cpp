@@ -796,9 +796,11 @@ QString openPathText(const QString& check, bool leaveHeld)
             desksOwn << line((f.at(2).toBool() ? "aggregate " : "function ") + text(1) +
                                  " is the desk's own, moved out of schema dalvo",
                              tableOwnerWho(text(3)),
-                             (f.at(2).toBool() ? "ALTER AGGREGATE " : "ALTER FUNCTION ") + text(1) + " SET SCHEMA dalvo");
+                             (f.at(2).toBool() ? "ALTER AGGREGATE " : "ALTER FUNCTION ") + text(1) +
+                                 " SET SCHEMA dalvo");
         } else if (kind == QLatin1String("moved table")) {
-            desksOwn << line("table " + text(1) + " is the desk's own, moved out of schema " + text(2), tableOwnerWho(text(3)),
+            desksOwn << line("table " + text(1) + " is the desk's own, moved out of schema " + text(2),
+                             tableOwnerWho(text(3)),
                              "ALTER TABLE " + text(1) + " SET SCHEMA " + text(2));
         } else if (kind == QLatin1String("inherits")) {
             // The child's rows and code are no longer the desk table's; each table keeps its rows.
@@ -819,8 +821,8 @@ QString openPathText(const QString& check, bool leaveHeld)
         } else if (kind == QLatin1String("domain")) {
             // The column gets back the type the domain stands for; its default stays the desk's.
             blocked << text(3) << text(5);
-            hangers << line("column " + text(2) + " of table " + text(1) + " has type " + text(4) + " of login " + text(5) +
-                                ", which is neither the server's nor the desk's",
+            hangers << line("column " + text(2) + " of table " + text(1) + " has type " + text(4) + " of login " +
+                                text(5) + ", which is neither the server's nor the desk's",
                             tableOwnerWho(text(3)),
                             "ALTER TABLE " + text(1) + " ALTER COLUMN " + text(2) + " TYPE " + text(6));
         }

@@ -1033,9 +1033,9 @@ ALTER TABLE dalvo.save_mark ADD COLUMN IF NOT EXISTS document text, ADD COLUMN I
 -- a caller that may end it); nulls when it works or none holds the lock.
 DO $keeper$
 DECLARE
-  made constant text := $made$CREATE OR REPLACE FUNCTION dalvo.end_silent_lock_holder(key integer, OUT silent_since timestamptz,
-  OUT ends_at timestamptz, OUT holder integer, OUT holder_start timestamptz) RETURNS record LANGUAGE plpgsql VOLATILE SECURITY DEFINER
-  SET search_path = pg_catalog, pg_temp AS $body$
+  made constant text := $made$CREATE OR REPLACE FUNCTION dalvo.end_silent_lock_holder(key integer,
+  OUT silent_since timestamptz, OUT ends_at timestamptz, OUT holder integer, OUT holder_start timestamptz)
+  RETURNS record LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$
 DECLARE
   own bigint := (SELECT CAST(setting AS bigint) FROM pg_settings WHERE name = 'idle_in_transaction_session_timeout');
   floor bigint := 30000;
@@ -1241,9 +1241,9 @@ const QList<DeskRoutine>& deskRoutineList()
             }
             return types;
         };
-        static const RX function(
-            R"(CREATE OR REPLACE FUNCTION (dalvo\.(\w+))\(([^)]*)\)\s+RETURNS\s+(\S+)\s+LANGUAGE\s+(\w+)\s+(.*?)\s*\bAS\s+(\$\w*\$)(.*?)\7)",
-            RX::DotMatchesEverythingOption);
+        static const RX function(R"(CREATE OR REPLACE FUNCTION (dalvo\.(\w+))\(([^)]*)\)\s+RETURNS\s+(\S+)\s+)"
+                                 R"(LANGUAGE\s+(\w+)\s+(.*?)\s*\bAS\s+(\$\w*\$)(.*?)\7)",
+                                 RX::DotMatchesEverythingOption);
         for (auto it = function.globalMatch(script); it.hasNext();) {
             const auto m = it.next();
             const QString traits = m.captured(6).simplified();
@@ -1259,17 +1259,21 @@ const QList<DeskRoutine>& deskRoutineList()
                              {"lang", m.captured(5)},
                              {"returns", m.captured(4)},
                              {"volatility", traits.contains("IMMUTABLE") ? "i" : traits.contains("STABLE") ? "s" : "v"},
-                             {"parallel", traits.contains("PARALLEL SAFE") ? "s" : traits.contains("PARALLEL RESTRICTED") ? "r" : "u"},
+                             {"parallel", traits.contains("PARALLEL SAFE")         ? "s"
+                                          : traits.contains("PARALLEL RESTRICTED") ? "r"
+                                                                                   : "u"},
                              {"definer", traits.contains("SECURITY DEFINER")},
                              {"strict", traits.contains("STRICT")},
                              {"config", config}};
             const QString statement = "CREATE OR REPLACE FUNCTION " + m.captured(1) + u'(' + m.captured(3).simplified() +
                                       ") RETURNS " + m.captured(4) + " LANGUAGE " + m.captured(5) +
-                                      (traits.isEmpty() ? QString() : u' ' + traits) + " AS " + bodyLiteral(m.captured(8));
+                                      (traits.isEmpty() ? QString() : u' ' + traits) + " AS " +
+                                      bodyLiteral(m.captured(8));
             list << DeskRoutine{m.captured(2) + u'(' + made.value("args").toString() + u')', statement, made};
         }
         // An aggregate is known by its step and state (as the server lists them) and kind.
-        static const RX aggregate(R"(CREATE OR REPLACE AGGREGATE (dalvo\.(\w+))\(([^)]*)\)\s*\(SFUNC = ([\w.]+), STYPE = (\w+)\))");
+        static const RX aggregate(
+            R"(CREATE OR REPLACE AGGREGATE (dalvo\.(\w+))\(([^)]*)\)\s*\(SFUNC = ([\w.]+), STYPE = (\w+)\))");
         for (auto it = aggregate.globalMatch(script); it.hasNext();) {
             const auto m = it.next();
             const QStringList types = inputTypes(m.captured(3));
@@ -1278,7 +1282,8 @@ const QList<DeskRoutine>& deskRoutineList()
                              {"kind", "a"},
                              {"src", m.captured(4) + u'(' + (QStringList{m.captured(5)} + types).join(u',') + ");" +
                                          m.captured(5) + ";-;-;"}};
-            list << DeskRoutine{m.captured(2) + u'(' + made.value("args").toString() + u')', m.captured(0).simplified(), made};
+            list << DeskRoutine{m.captured(2) + u'(' + made.value("args").toString() + u')', m.captured(0).simplified(),
+                                made};
         }
         return list;
     }();
