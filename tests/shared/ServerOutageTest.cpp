@@ -2753,6 +2753,20 @@ TEST_F(FormerMember, TheDesksFunctionsAreKnownByWhatTheyAre)
         EXPECT_EQ(ran(), 0) << "planted code ran";
         EXPECT_EQ(desksOwn(*lineOf(asOwner, superuser)), before);
     }
+
+    // Where an upgrade is due, the set-up makes changed functions again itself, before anything
+    // calls them.
+    plantAsFormerMember(cases[0].sql + cases[3].sql);
+    lineOf(asOwner, superuser)->execute("DELETE FROM dalvo.schema_stamp");
+    refused.clear();
+    const auto desk = signIn(asOwner, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "upgraded").toStdString(), "");
+    EXPECT_GT(desk->serverNow().date().year(), 2000);
+    EXPECT_EQ(ran(), 0) << "planted code ran";
+    EXPECT_EQ(lineOf(asOwner, superuser)->scalar("SELECT CAST(prosecdef AS integer) FROM pg_proc WHERE proname = 'host_id'")
+                  .toInt(),
+              0);
 }
 
 // What hangs on a desk table or takes it or its function away is refused with the line that ends
