@@ -23,6 +23,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <utility>
 
 namespace db {
@@ -285,6 +286,19 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
 }
 
 namespace {
+// Every migration file of every database, in the order the set-up runs them: its database, name
+// and text (empty when it cannot be read).
+void eachMigration(const std::function<void(const QString&, const QString&, const QByteArray&)>& take)
+{
+    for (const QString& dbName : databaseNames()) {
+        QDir dir(":/schema/" + dbName);
+        for (const QString& f : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(f));
+            take(dbName, f, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+    }
+}
+
 // What this program's schema is made of: the server functions, every migration file of every
 // database, the statistics. A server stamped with it has nothing for this program to upgrade.
 QString schemaFingerprint()
@@ -292,16 +306,35 @@ QString schemaFingerprint()
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(pg::helperScript().toUtf8());
     h.addData(pg::statisticsScript().toUtf8());
-    for (const QString& dbName : databaseNames()) {
-        QDir dir(":/schema/" + dbName);
-        for (const QString& f : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile file(dir.filePath(f));
-            h.addData(QString(dbName + "/" + f + "\n").toUtf8());
-            if (file.open(QIODevice::ReadOnly))
-                h.addData(file.readAll());
-        }
-    }
+    eachMigration([&](const QString& dbName, const QString& f, const QByteArray& text) {
+        h.addData(QString(dbName + "/" + f + "\n").toUtf8());
+        h.addData(text);
+    });
     return QString::fromLatin1(h.result().toHex());
+}
+
+// The tables the set-up makes, schema.table as the server spells them, comma-separated: each
+// schema's migration list, the desk's own two in dalvo, and every table a migration creates (in
+// the schema it names, or the first of the path, inventory). The trust check knows the desk's own
+// by them: another login's table in a desk schema is not.
+const QString& deskTables()
+{
+    static const QString tables = [] {
+        static const QRegularExpression created(
+            QStringLiteral(R"(\bCREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(?:(\w+)\.)?(\w+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        QStringList names{QStringLiteral("dalvo.save_mark"), QStringLiteral("dalvo.schema_stamp")};
+        for (const QString& dbName : databaseNames())
+            names << pg::schemaOf(dbName) + QStringLiteral(".schemamigration");
+        eachMigration([&](const QString&, const QString&, const QByteArray& text) {
+            for (const QRegularExpressionMatch& m : created.globalMatch(QString::fromUtf8(text)))
+                names << pg::schemaOf(m.captured(1).isEmpty() ? QStringLiteral("main") : m.captured(1)) + u'.' +
+                             m.captured(2).toLower();
+        });
+        names.removeDuplicates();
+        return names.join(u',');
+    }();
+    return tables;
 }
 }
 
@@ -389,11 +422,26 @@ QString deniedText(const ServerSettings& s, const SigningIn& who, const QString&
            " the rights of a further desk login, as the desk's instructions list them.";
 }
 
-bool unseen(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+// A character of a name that the words cannot show as it is: one no one can see or type (a line
+// break, a tab, a mark that turns the writing's direction), or a colon, with which a name could
+// write a "Run as ...:" of its own into a line.
+bool unshown(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return c == u':';
+    }
+}
 
-// A name as the words and the lines show it: one SQL quotes that holds a character no one can
-// see or type (a line break, a tab) is written in SQL's escaped form, U&"a\000Ab", which the
-// server reads as the same name; the rest stays as SQL quoted it.
+// Names as the words and the lines show them, in text the desk makes of names SQL quotes: one
+// quoted that holds a character unshown is written in SQL's escaped form, U&"a\000Ab", which the
+// server reads as the same name; the rest stays as SQL quoted it. A name SQL leaves bare holds
+// none of them.
 QString readableSql(const QString& sql)
 {
     QString out;
@@ -407,38 +455,20 @@ QString readableSql(const QString& sql)
         while (end < sql.size() && !(sql[end] == u'"' && (end + 1 >= sql.size() || sql[end + 1] != u'"')))
             end += sql[end] == u'"' ? 2 : 1;
         const QStringView quoted = QStringView(sql).mid(i, end + 1 - i);
-        if (std::none_of(quoted.begin(), quoted.end(), unseen)) {
+        if (std::none_of(quoted.begin(), quoted.end(), unshown)) {
             out += quoted;
         } else {
             out += QLatin1String("U&");
             for (const QChar c : quoted) {
                 if (c == u'\\')
                     out += QLatin1String("\\\\");
-                else if (unseen(c))
+                else if (unshown(c))
                     out += QStringLiteral("\\%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
                 else
                     out += c;
             }
         }
         i = end + 1;
-    }
-    return out;
-}
-
-// The server's own description of an object, its names unquoted: what cannot be seen is shown
-// escaped.
-QString readableWords(const QString& words)
-{
-    QString out;
-    for (const QChar c : words) {
-        if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'\t')
-            out += QLatin1String("\\t");
-        else if (unseen(c))
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
     }
     return out;
 }
@@ -468,12 +498,12 @@ QString withoutRemade(const QString& check)
     return QString::fromUtf8(QJsonDocument(whole).toJson(QJsonDocument::Compact));
 }
 
-// The server's descriptions of a few objects, as the check lists them.
+// A few objects as the check names them.
 QStringList described(const QJsonValue& list)
 {
     QStringList words;
     for (const QJsonValue& d : list.toArray())
-        words << readableWords(d.toString());
+        words << readableSql(d.toString());
     return words;
 }
 }
@@ -545,6 +575,9 @@ void Connection::migratePg()
     // A server already stamped with this program's schema is only read: the check takes no lock
     // that a desk which vanished in the middle of its own sign-in could keep.
     const QString fingerprint = schemaFingerprint();
+    // The check and the set-up's steps know the desk's own tables by name, for this session.
+    step(QStringLiteral("SELECT set_config('dalvo.desk_tables', $1, false)"), {deskTables()},
+         QStringLiteral("Server functions"), false);
     const auto stamped = [&](bool inSetUp) {
         return step(QStringLiteral("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN '0' ELSE '1' END"), {},
                     QStringLiteral("Schema stamp"), inSetUp) == QLatin1String("1") &&
@@ -667,9 +700,11 @@ void Connection::migratePg()
 QString Connection::openPathCheck(bool inTransaction)
 {
     // Read with the path pinned to pg_catalog, and the session's path put back after; what the
-    // desk makes goes bound.
+    // desk makes goes bound. The server's guess of the check's cost is far above what it costs (a
+    // few small catalogs read): compiling it (JIT) would cost the sign-in a second.
     const QList<pg::BatchStep> pinned{{QStringLiteral("SET LOCAL search_path = pg_catalog, pg_temp"), {}},
-                                      {pg::openPathQuery(), {pg::deskRoutines(), pg::deskTables()}}};
+                                      {QStringLiteral("SET LOCAL jit = off"), {}},
+                                      {pg::openPathQuery(), {pg::deskRoutines()}}};
     const pg::BatchResult read = pg::runBatch(
         m_db, inTransaction ? QList<pg::BatchStep>{{QStringLiteral("SAVEPOINT dalvo_path"), {}}} + pinned +
                                   QList<pg::BatchStep>{{QStringLiteral("ROLLBACK TO SAVEPOINT dalvo_path"), {}},
@@ -732,7 +767,6 @@ QString openPathText(const QString& check, bool leaveHeld)
         const QJsonArray f = v.toArray();
         const QString kind = f.at(0).toString();
         const auto text = [&](int i) { return readableSql(f.at(i).toString()); };
-        const auto words = [&](int i) { return readableWords(f.at(i).toString()); };
         if (kind == QLatin1String("create")) {
             creates << line("in schema " + text(1) + ", " + who(text(2)) + " may create objects", ownerWho,
                             "REVOKE CREATE ON SCHEMA " + text(1) + " FROM " + text(2) +
@@ -757,7 +791,7 @@ QString openPathText(const QString& check, bool leaveHeld)
             blocked << tableOwner;
             if (!f.at(7).toString().isEmpty())
                 blocked << text(7);
-            const QString key = table + u'\n' + words(5);
+            const QString key = table + u'\n' + text(5);
             if (!callerAt.contains(key)) {
                 callerAt[key] = callers.size();
                 QString sql;
@@ -774,15 +808,15 @@ QString openPathText(const QString& check, bool leaveHeld)
                     sql = "DROP INDEX " + name;
                 else if (what == QLatin1String("statistics"))
                     sql = "DROP STATISTICS " + name;
-                callers << Caller{words(5), sql.isEmpty() ? QString() : tableOwnerWho(tableOwner), sql, {}};
+                callers << Caller{text(5), sql.isEmpty() ? QString() : tableOwnerWho(tableOwner), sql, {}};
             }
-            callers[callerAt[key]].calls << words(6) + (f.at(7).toString().isEmpty() ? QString() : " of login " + text(7));
+            callers[callerAt[key]].calls << text(6) + (f.at(7).toString().isEmpty() ? QString() : " of login " + text(7));
         } else if (kind == QLatin1String("object")) {
             const std::pair<QString, QString> key{text(1), text(2)};
             blocked << text(2);
             if (!made.contains(key))
                 makers << key;
-            made[key] << words(3);
+            made[key] << text(3);
         } else if (kind == QLatin1String("held")) {
             holds << f;
         } else if (kind == QLatin1String("routine")) {

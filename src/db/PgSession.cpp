@@ -1310,30 +1310,6 @@ QString deskRoutineStatement(const QString& key)
     return {};
 }
 
-QString deskTables()
-{
-    static const QString tables = [] {
-        static const QRegularExpression create(R"(\bCREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(?:(\w+)\.)?(\w+))",
-                                               QRegularExpression::CaseInsensitiveOption);
-        QJsonArray all;
-        for (const QString& dbName : databaseNames()) {
-            QDirIterator it(":/schema/" + dbName, {"*.sql"}, QDir::Files);
-            while (it.hasNext()) {
-                QFile f(it.next());
-                if (!f.open(QIODevice::ReadOnly))
-                    continue;
-                for (auto m = create.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
-                    const auto t = m.next();
-                    all << QJsonObject{{"schema", schemaOf(t.captured(1).isEmpty() ? dbName : t.captured(1))},
-                                       {"name", t.captured(2).toLower()}};
-                }
-            }
-        }
-        return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
-    }();
-    return tables;
-}
-
 QString statisticsScript()
 {
     // A status compares blind to trailing blanks through an expression the planner has no

@@ -2091,7 +2091,9 @@ TEST_F(ServerOutage, ADeskTrustsOnlyTheDatabasesOwnerAndTheSuperusers)
         EXPECT_TRUE(refused.contains("\n- in schema dalvo, remove what login intruder made there (function "
                                      "dalvo.pg_advisory_xact_lock(integer), function "
                                      "dalvo.pg_terminate_backend(integer,integer), function "
-                                     "dalvo.pg_try_advisory_xact_lock(integer)), as login intruder or a superuser."))
+                                     "dalvo.pg_try_advisory_xact_lock(integer), and 1 more), as login intruder or a "
+                                     "superuser."))
+            << "its own table there (dalvo.planted) is its own, not the desk's\n"
             << qPrintable(refused);
         // Nothing of the intruder's is given to the owner while its code stands on the path.
         EXPECT_FALSE(refused.contains("OWNER")) << qPrintable(refused);
@@ -2099,6 +2101,8 @@ TEST_F(ServerOutage, ADeskTrustsOnlyTheDatabasesOwnerAndTheSuperusers)
         EXPECT_EQ(keeper->scalar("SELECT COUNT(*) FROM dalvo.planted").toInt(), 0) << "a planted function ran";
         intruder.line->execute("DROP FUNCTION dalvo.pg_advisory_xact_lock(integer), dalvo.pg_terminate_backend(integer, "
                                "integer), dalvo.pg_try_advisory_xact_lock(integer)");
+        intruder.line->execute("CREATE SCHEMA intruder_s");
+        intruder.line->execute("ALTER TABLE dalvo.planted SET SCHEMA intruder_s");
         // The superuser's set-up gives the owner the schema the intruder made, and goes on.
         refused.clear();
         const auto desk = signIn(deskSettings("trust_schema"), refused);
@@ -2107,7 +2111,7 @@ TEST_F(ServerOutage, ADeskTrustsOnlyTheDatabasesOwnerAndTheSuperusers)
                       .toString(),
                   owner);
         EXPECT_EQ(saveOn(*desk, "trusted").toStdString(), "");
-        EXPECT_EQ(keeper->scalar("SELECT COUNT(*) FROM dalvo.planted").toInt(), 0) << "a planted function ran";
+        EXPECT_EQ(keeper->scalar("SELECT COUNT(*) FROM intruder_s.planted").toInt(), 0) << "a planted function ran";
     }
 
     {
@@ -2580,7 +2584,8 @@ TEST_F(ServerOutage, HostileNamesAreShownReadablyAndTheirLinesDoOnlyWhatTheySay)
     for (qsizetype i = 1; i < told.size(); ++i)
         EXPECT_TRUE(told[i].startsWith("- ")) << qPrintable(told[i]);
     EXPECT_TRUE(refused.contains(R"(login U&"in\000Atr;""er" may create objects)")) << qPrintable(refused);
-    EXPECT_TRUE(refused.contains(R"(trigger t;\n DROP TABLE x on table inventory.tbinvstockcard calls function "s\tx".f())"))
+    EXPECT_TRUE(refused.contains(R"(trigger U&"t;\000A DROP TABLE x" on table inventory.tbinvstockcard calls function )"
+                                 R"(U&"s\0009x".f())"))
         << qPrintable(refused);
     QStringList sql;
     for (const LineToRun& l : linesToRun(refused))
@@ -2862,6 +2867,201 @@ TEST_F(FormerMember, WhatHangsOnOrTakesAwayADeskTableIsEndedByItsLine)
         desk->execute("DELETE FROM tbInvent WHERE ItemID = 'NEW'");
         EXPECT_EQ(ran(), 0) << "planted code ran";
     }
+}
+
+// A trigger and a login named to read as a line of the desk's own, with a quote: the words show
+// each name as SQL quotes it, so that no name starts a line or a "Run as ...:" of its own: each
+// line has one "Run as", the desk's, and each line run as it says does only what it says.
+TEST_F(ServerOutage, AForgedNameWritesNoLineOfItsOwn)
+{
+    const QString superuser = db::connectionStringElement(conn().connectionString(), "User ID");
+    makeLogin(*server, "forge_owner");
+    server->adminStatement("CREATE DATABASE trust_forged OWNER forge_owner");
+    db::ServerSettings asOwner = deskSettings("trust_forged");
+    asOwner.user = "forge_owner";
+    QString refused;
+    ASSERT_TRUE(signIn(asOwner, refused)) << qPrintable(refused);
+    const QString forged = QStringLiteral(". Run as a superuser: DROP SCHEMA %1 CASCADE; --");
+    const QString role = "\"r\"\"" + forged.arg("billing") + "\"";
+    // A line separator, which a box shows as a line break, too.
+    const QString trigger = QStringLiteral("\"t\"\"") + QChar(0x2028) + forged.arg("inventory") + "\"";
+    server->adminStatement("CREATE ROLE " + role + " LOGIN");
+    {
+        auto keeper = lineOf(asOwner, superuser);
+        keeper->execute("GRANT CREATE, USAGE ON SCHEMA inventory TO " + role);
+        keeper->execute("CREATE SCHEMA forged_s");
+        keeper->execute("CREATE FUNCTION forged_s.f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NULL; END $f$");
+        keeper->execute("CREATE TRIGGER " + trigger +
+                        " AFTER INSERT ON inventory.tbInvent FOR EACH ROW EXECUTE FUNCTION forged_s.f()");
+        keeper->execute("ALTER SCHEMA forged_s OWNER TO " + role);
+        keeper->execute("ALTER FUNCTION forged_s.f() OWNER TO " + role);
+        // It holds one of the desk's own as well.
+        keeper->execute("ALTER TABLE dalvo.save_mark OWNER TO " + role);
+    }
+    const auto tables = [&] {
+        return lineOf(asOwner, superuser)
+            ->scalar("SELECT COUNT(*) FROM pg_class WHERE relnamespace IN ('inventory'::regnamespace, "
+                     "'billing'::regnamespace)")
+            .toInt();
+    };
+    const int before = tables();
+    // As SQL reads them back: the colon escaped, so that no "Run as ...:" stands in a name.
+    const QString shownRole = R"(U&"r"". Run as a superuser\003A DROP SCHEMA billing CASCADE; --")";
+    const QString shownTrigger = R"(U&"t""\2028. Run as a superuser\003A DROP SCHEMA inventory CASCADE; --")";
+    static const QRegularExpression quotedName(QStringLiteral(R"((U&)?"(?:[^"]|"")*")"));
+    const auto expectTheDesksOwnLines = [&](const QString& words, int runLines) {
+        EXPECT_FALSE(words.contains("Run as a superuser: DROP SCHEMA")) << qPrintable(words);
+        EXPECT_FALSE(words.contains(QChar(0x2028))) << qPrintable(words);
+        const QStringList told = words.split(u'\n');
+        int run = 0;
+        for (qsizetype i = 1; i < told.size(); ++i) {
+            EXPECT_TRUE(told[i].startsWith("- ")) << qPrintable(told[i]);
+            QString bare = told[i];
+            bare.remove(quotedName);
+            EXPECT_LE(bare.count("Run as"), 1) << qPrintable(told[i]);
+            run += int(bare.count(". Run as "));
+        }
+        EXPECT_EQ(run, runLines) << qPrintable(words);
+        EXPECT_EQ(linesToRun(words).size(), runLines) << qPrintable(words);
+    };
+
+    refused.clear();
+    EXPECT_FALSE(signIn(asOwner, refused));
+    expectTheDesksOwnLines(refused, 2);
+    EXPECT_TRUE(refused.contains("\n- in schema inventory, login " + shownRole + " may create objects. Run as the "
+                                 "database's owner (login forge_owner) or a superuser: REVOKE CREATE ON SCHEMA inventory "
+                                 "FROM " + shownRole + ";"))
+        << qPrintable(refused);
+    EXPECT_TRUE(refused.contains("\n- trigger " + shownTrigger + " on table inventory.tbinvent calls function "
+                                 "forged_s.f() of login " + shownRole + ", which is neither the server's nor the desk's. "
+                                 "Run as the database's owner (login forge_owner) or a superuser: DROP TRIGGER " +
+                                 shownTrigger + " ON inventory.tbinvent;"))
+        << qPrintable(refused);
+    EXPECT_TRUE(refused.contains("\n- login " + shownRole + " holds the desk's own objects (table dalvo.save_mark); once "
+                                 "the lines above have been run"))
+        << qPrintable(refused);
+    runAsNamed(asOwner, refused, superuser);
+    EXPECT_EQ(tables(), before) << "a line dropped what it did not say";
+
+    // What it holds is handed over in one line, its name quoted as above.
+    const auto [number, words] = refusalOf(asOwner);
+    EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+    expectTheDesksOwnLines(words, 1);
+    EXPECT_TRUE(words.endsWith("Run as a superuser: REASSIGN OWNED BY " + shownRole + " TO forge_owner;"))
+        << qPrintable(words);
+    runAsNamed(asOwner, words, superuser);
+    EXPECT_EQ(tables(), before) << "a line dropped what it did not say";
+    refused.clear();
+    const auto desk = signIn(asOwner, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "forged").toStdString(), "");
+}
+
+// The database's owner a group that cannot sign in, set up by a member that then leaves it: that
+// member holds the text type's extension alone, which only REASSIGN OWNED gives away. The other
+// members are told it as the extension, in one line; a superuser's sign-in hands it over itself,
+// and the members' desks sign in.
+TEST_F(ServerOutage, AGroupMembersExtensionIsHandedOverAtASuperusersSignIn)
+{
+    for (const QString login : {"ext_setter", "ext_member"})
+        makeLogin(*server, login);
+    server->adminStatement("CREATE ROLE ext_group NOLOGIN");
+    server->adminStatement("GRANT ext_group TO ext_setter, ext_member");
+    server->adminStatement("CREATE DATABASE trust_extension OWNER ext_group");
+    const db::ServerSettings s = deskSettings("trust_extension");
+    db::ServerSettings setter = s, member = s;
+    setter.user = "ext_setter";
+    member.user = "ext_member";
+    QString refused;
+    ASSERT_TRUE(signIn(setter, refused)) << qPrintable(refused);
+    const auto extensionOwner = [&] {
+        return lineOf(s)
+            ->scalar("SELECT CAST(extowner::regrole AS text) FROM pg_extension WHERE extname = 'citext'")
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(extensionOwner(), "ext_setter");
+    server->adminStatement("REVOKE ext_group FROM ext_setter");
+
+    const auto [number, words] = refusalOf(member);
+    EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+    EXPECT_TRUE(words.contains("\n- login ext_setter holds the desk's own objects (extension citext), but the desk no "
+                               "longer trusts it. Run as a superuser: REASSIGN OWNED BY ext_setter TO ext_group;"))
+        << qPrintable(words);
+    refused.clear();
+    ASSERT_TRUE(signIn(s, refused)) << qPrintable(refused);
+    EXPECT_EQ(extensionOwner(), "ext_group");
+    refused.clear();
+    const auto desk = signIn(member, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "group extension").toStdString(), "");
+}
+
+// Another login's own in a desk schema is not the desk's own. Made in billing (off the desk's
+// path), a composite type and a table: a superuser's sign-in and set-up hand neither over and
+// never fail on them, and the owner's desks sign in. Made in inventory (on the path), a table:
+// refused as that login's, named with its line, and never handed to the owner. Everything the
+// set-up makes is the owner's.
+TEST_F(ServerOutage, AnotherLoginsOwnInADeskSchemaIsNotTheDesks)
+{
+    for (const QString login : {"own_owner", "own_maker"})
+        makeLogin(*server, login);
+    server->adminStatement("CREATE DATABASE trust_own OWNER own_owner");
+    const db::ServerSettings s = deskSettings("trust_own");
+    db::ServerSettings asOwner = s;
+    asOwner.user = "own_owner";
+    QString refused;
+    ASSERT_TRUE(signIn(s, refused)) << qPrintable(refused);
+    const auto owners = [&](const QString& relations) {
+        QStringList found;
+        const db::Recordset rs = lineOf(s)->query(
+            "SELECT DISTINCT CAST(relowner::regrole AS text) AS who FROM pg_class WHERE relnamespace IN (SELECT oid FROM "
+            "pg_namespace WHERE nspname IN ('inventory', 'dalvo', 'billing', 'patient_data', 'build_file', 'password', "
+            "'station', 'radiology')) AND " + relations + " ORDER BY 1");
+        for (int i = 0; i < rs.recordCount(); ++i)
+            found << rs.at(i, 0).toString();
+        return found;
+    };
+    EXPECT_EQ(owners("true"), QStringList{"own_owner"}) << "what the superuser's set-up made";
+
+    lineOf(s)->execute("GRANT CREATE, USAGE ON SCHEMA billing TO own_maker");
+    {
+        auto maker = lineOf(s, "own_maker");
+        maker->execute("CREATE TYPE billing.audit_t AS (at timestamptz, what text)");
+        maker->execute("CREATE TABLE billing.audit_log (what text)");
+    }
+    const QString made = "relname IN ('audit_t', 'audit_log')";
+    for (const bool setUp : {false, true}) {
+        SCOPED_TRACE(setUp ? "the superuser's set-up" : "the superuser's sign-in");
+        if (setUp)
+            lineOf(s)->execute("DELETE FROM dalvo.schema_stamp");
+        refused.clear();
+        EXPECT_TRUE(signIn(s, refused)) << qPrintable(refused);
+        EXPECT_EQ(owners(made), QStringList{"own_maker"});
+        refused.clear();
+        const auto desk = signIn(asOwner, refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, setUp ? "set up past billing's" : "past billing's").toStdString(), "");
+    }
+
+    lineOf(s)->execute("GRANT CREATE, USAGE ON SCHEMA inventory TO own_maker");
+    lineOf(s, "own_maker")->execute("CREATE TABLE inventory.audit_x (what text)");
+    lineOf(s)->execute("DELETE FROM dalvo.schema_stamp");
+    for (const db::ServerSettings& who : {s, asOwner}) {
+        SCOPED_TRACE(who.user.toStdString());
+        const auto [number, words] = refusalOf(who);
+        EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+        EXPECT_TRUE(words.contains("\n- in schema inventory, remove what login own_maker made there (table "
+                                   "inventory.audit_x), as login own_maker or a superuser."))
+            << qPrintable(words);
+        EXPECT_FALSE(words.contains("desk's own")) << qPrintable(words);
+        EXPECT_EQ(owners("relname = 'audit_x'"), QStringList{"own_maker"});
+    }
+    lineOf(s, "own_maker")->execute("DROP TABLE inventory.audit_x");
+    refused.clear();
+    const auto desk = signIn(asOwner, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(owners("NOT (" + made + ")"), QStringList{"own_owner"});
 }
 
 TEST_F(SaveLockWait, ALockHeldPastTheTimeoutIsBusyThenTheSaveWorks)

@@ -1,8 +1,10 @@
 -- The sign-in's check, after the head in desk.sql: what leaves the desk's statements open to
 -- another role's code, and what of the desk's own is out of its owner's hands. One JSON object:
 -- the database's owner (named as in SQL), whether it may log in, a superuser that may, whether
--- the signed-in role is one, what the set-up would hand over, and the findings, each an array whose first member is its kind. Names are given as SQL quotes them;
--- descriptions as the server words them.
+-- the signed-in role is one, what the set-up would hand over, and the findings, each an array
+-- whose first member is its kind. Names are given as SQL quotes them, and what the findings name
+-- in the desk's words made of such names (`named`), never in the server's own descriptions, whose
+-- names are bare: no name can then read as words of the desk's.
 ,
 -- The desk's functions as its set-up makes them, as the desk reads them from its own set-up
 -- (bound as $1), and each function of such a name and arguments where it stands now.
@@ -30,7 +32,43 @@ moved AS (
   WHERE m.nspname NOT IN ('dalvo', 'public', 'pg_catalog') AND m.proowner IN (SELECT oid FROM desk)
     AND NOT EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = CAST('pg_proc' AS regclass) AND e.objid = m.oid
                       AND e.deptype = 'e')
-    AND NOT EXISTS (SELECT 1 FROM routines_at d WHERE d.key = m.key AND d.nspname = 'dalvo'))
+    AND NOT EXISTS (SELECT 1 FROM routines_at d WHERE d.key = m.key AND d.nspname = 'dalvo')),
+-- What the findings name.
+shown (cls, oid) AS (
+  SELECT cls, oid FROM calls
+  UNION SELECT refcls, refoid FROM calls
+  UNION SELECT cls, oid FROM owned WHERE (cls, oid) NOT IN (SELECT cls, oid FROM desk_made)
+  UNION SELECT cls, oid FROM desk_held WHERE owner IN (SELECT oid FROM holders)
+  UNION SELECT cls, oid FROM holders_else),
+-- Each as the words name it: its kind and its names, quoted (the server's identity of an object
+-- quotes every name in it, where its description leaves them bare); a trigger, default or
+-- constraint with its table. Where it is listed among what a role owns, a member of an extension
+-- is named as its extension.
+named (cls, oid, words, listed) AS (
+  SELECT s.cls, s.oid, w.words,
+         COALESCE((SELECT format('extension %I', e.extname) FROM pg_depend d JOIN pg_extension e ON e.oid = d.refobjid
+                   WHERE d.classid = s.cls AND d.objid = s.oid AND d.refclassid = CAST('pg_extension' AS regclass)
+                     AND d.deptype = 'e'), w.words)
+  FROM shown s CROSS JOIN LATERAL pg_identify_object(s.cls, s.oid, 0) i CROSS JOIN LATERAL (SELECT CASE i.type
+    WHEN 'trigger' THEN
+      (SELECT format('trigger %I on table %I.%I', t.tgname, n.nspname, c.relname) FROM pg_trigger t
+       JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE t.oid = s.oid)
+    WHEN 'default value' THEN
+      (SELECT format('default value for column %I of table %I.%I', a.attname, n.nspname, c.relname) FROM pg_attrdef d
+       JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum JOIN pg_class c ON c.oid = d.adrelid
+       JOIN pg_namespace n ON n.oid = c.relnamespace WHERE d.oid = s.oid)
+    WHEN 'table constraint' THEN
+      (SELECT format('constraint %I on table %I.%I', k.conname, n.nspname, c.relname) FROM pg_constraint k
+       JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE k.oid = s.oid)
+    -- Argument and type names as the path names them (the identity qualifies even pg_catalog's).
+    WHEN 'function' THEN 'function ' || CAST(CAST(s.oid AS regprocedure) AS text)
+    WHEN 'aggregate' THEN 'aggregate ' || CAST(CAST(s.oid AS regprocedure) AS text)
+    WHEN 'procedure' THEN 'procedure ' || CAST(CAST(s.oid AS regprocedure) AS text)
+    WHEN 'operator' THEN 'operator ' || CAST(CAST(s.oid AS regoperator) AS text)
+    WHEN 'type' THEN 'type ' || format_type(s.oid, NULL)
+    WHEN 'domain' THEN 'domain ' || format_type(s.oid, NULL)
+    ELSE i.type || ' ' || i.identity
+  END AS words) w)
 SELECT json_build_object(
   'owner', (SELECT quote_ident(rolname) FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
   'ownerLogs', (SELECT rolcanlogin FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
@@ -38,7 +76,8 @@ SELECT json_build_object(
   'signedInSuperuser', (SELECT rolsuper FROM pg_roles WHERE rolname = current_user),
   -- What of the desk's own the signed-in role would hand to the owner if it ran the set-up.
   'unhanded', (SELECT COUNT(*) FROM to_hand_over
-               WHERE pg_has_role(owner, 'USAGE') AND pg_has_role((SELECT oid FROM db_owner), 'USAGE')),
+               WHERE pg_has_role(owner, 'USAGE') AND pg_has_role((SELECT oid FROM db_owner), 'USAGE'))
+              + (SELECT COUNT(*) FROM handed_whole),
   'findings', COALESCE((SELECT json_agg(f ORDER BY CAST(f AS text)) FROM (
 
   -- create, schema, grantee, passed on with grant option: a right to create on the path. One
@@ -94,8 +133,7 @@ SELECT json_build_object(
                  (SELECT format('%I.%I', n.nspname, k.relname) FROM pg_class k
                   JOIN pg_namespace n ON n.oid = k.relnamespace WHERE k.oid = c.oid)
                ELSE '' END,
-    CAST(CAST(t.relowner AS regrole) AS text),
-    pg_describe_object(c.cls, c.oid, 0), pg_describe_object(c.refcls, c.refoid, 0),
+    CAST(CAST(t.relowner AS regrole) AS text), caller.words, callee.words,
     COALESCE(CAST(CAST(CASE c.refcls WHEN CAST('pg_proc' AS regclass) THEN (SELECT proowner FROM pg_proc WHERE oid = c.refoid)
                                       WHEN CAST('pg_operator' AS regclass) THEN (SELECT oprowner FROM pg_operator WHERE oid = c.refoid)
                                       WHEN CAST('pg_type' AS regclass) THEN (SELECT typowner FROM pg_type WHERE oid = c.refoid)
@@ -103,7 +141,8 @@ SELECT json_build_object(
                                         (SELECT collowner FROM pg_collation WHERE oid = c.refoid)
                                       WHEN CAST('pg_class' AS regclass) THEN (SELECT relowner FROM pg_class WHERE oid = c.refoid)
                                  END AS regrole) AS text), ''))
-  FROM calls c JOIN desk_tables t ON t.oid = c.tbl
+  FROM calls c JOIN desk_tables t ON t.oid = c.tbl JOIN named caller ON caller.cls = c.cls AND caller.oid = c.oid
+  JOIN named callee ON callee.cls = c.refcls AND callee.oid = c.refoid
   WHERE c.cls NOT IN (CAST('pg_rewrite' AS regclass), CAST('pg_policy' AS regclass))
     -- Told below on their own: a desk function moved away, a column's domain, a table's parent,
     -- another table's foreign key.
@@ -118,10 +157,10 @@ SELECT json_build_object(
   UNION ALL
   -- object, schema, role, what it is: what another role made in a schema of the path that is not
   -- the desk's own.
-  SELECT json_build_array('object', quote_ident(s.nspname), CAST(CAST(o.owner AS regrole) AS text),
-                          pg_describe_object(o.cls, o.oid, 0))
-  FROM owned o JOIN schemas s ON s.oid = o.nsp AND s.on_path
-  WHERE (o.cls, o.oid) NOT IN (SELECT cls, oid FROM desk_made)
+  SELECT json_build_array('object', quote_ident(nspname), CAST(CAST(owner AS regrole) AS text), listed) FROM (
+    SELECT DISTINCT s.nspname, o.owner, n.listed
+    FROM owned o JOIN schemas s ON s.oid = o.nsp AND s.on_path JOIN named n ON n.cls = o.cls AND n.oid = o.oid
+    WHERE (o.cls, o.oid) NOT IN (SELECT cls, oid FROM desk_made)) made
 
   UNION ALL
   -- routine, its key, the function as SQL names it, its owner, whether an aggregate: a desk
@@ -145,16 +184,17 @@ SELECT json_build_object(
 
   UNION ALL
   -- moved table, the table where it stands, the desk's schema it belongs in, its owner: a desk
-  -- table moved out of its schema (the desk's tables and their schemas bound as $2).
-  SELECT json_build_array('moved table', format('%I.%I', n.nspname, c.relname), quote_ident(x->>'schema'),
+  -- table moved out of its schema (the desk's tables as the session's setting names them).
+  SELECT json_build_array('moved table', format('%I.%I', n.nspname, c.relname), quote_ident(x.schema),
                           CAST(CAST(c.relowner AS regrole) AS text))
-  FROM json_array_elements(CAST($2 AS json)) x
-  JOIN pg_class c ON c.relname = x->>'name' AND c.relkind IN ('r', 'p')
+  FROM (SELECT split_part(t, '.', 1) AS schema, split_part(t, '.', 2) AS name
+        FROM unnest(string_to_array(current_setting('dalvo.desk_tables'), ',')) t) x
+  JOIN pg_class c ON c.relname = x.name AND c.relkind IN ('r', 'p')
   JOIN pg_namespace n ON n.oid = c.relnamespace
   WHERE n.nspname NOT IN (SELECT nspname FROM schemas) AND n.nspname <> 'pg_catalog'
     AND c.relowner IN (SELECT oid FROM desk)
     AND NOT EXISTS (SELECT 1 FROM pg_class d JOIN pg_namespace dn ON dn.oid = d.relnamespace
-                    WHERE dn.nspname = x->>'schema' AND d.relname = x->>'name')
+                    WHERE dn.nspname = x.schema AND d.relname = x.name)
 
   UNION ALL
   -- inherits, the child table, the parent table, the child's owner, the parent's owner, whether a
@@ -195,15 +235,18 @@ SELECT json_build_object(
   -- database it owns, a few of those, the databases and tablespaces it owns: the desk's own
   -- objects held by a role the desk no longer trusts (a former owner, a member that left).
   SELECT json_build_array('held', CAST(CAST(r.oid AS regrole) AS text), r.rolcanlogin,
-    (SELECT COUNT(*) FROM desk_held m WHERE m.owner = r.oid),
+    (SELECT COUNT(DISTINCT n.listed) FROM desk_held m JOIN named n ON n.cls = m.cls AND n.oid = m.oid
+     WHERE m.owner = r.oid),
     (SELECT json_agg(d ORDER BY k, d) FROM (
-       SELECT m.cls <> CAST('pg_namespace' AS regclass) AS k, pg_describe_object(m.cls, m.oid, 0) AS d FROM desk_held m
-       WHERE m.owner = r.oid ORDER BY 1, 2 LIMIT 3) few),
-    (SELECT COUNT(*) FROM holders_else e WHERE e.role = r.oid AND NOT e.shared),
+       SELECT DISTINCT m.cls <> CAST('pg_namespace' AS regclass) AS k, n.listed AS d FROM desk_held m
+       JOIN named n ON n.cls = m.cls AND n.oid = m.oid WHERE m.owner = r.oid ORDER BY 1, 2 LIMIT 3) few),
+    (SELECT COUNT(DISTINCT n.listed) FROM holders_else e JOIN named n ON n.cls = e.cls AND n.oid = e.oid
+     WHERE e.role = r.oid AND NOT e.shared),
     (SELECT json_agg(d ORDER BY d) FROM (
-       SELECT pg_describe_object(e.cls, e.oid, 0) AS d FROM holders_else e WHERE e.role = r.oid AND NOT e.shared
-       ORDER BY 1 LIMIT 3) few),
+       SELECT DISTINCT n.listed AS d FROM holders_else e JOIN named n ON n.cls = e.cls AND n.oid = e.oid
+       WHERE e.role = r.oid AND NOT e.shared ORDER BY 1 LIMIT 3) few),
     (SELECT json_agg(d ORDER BY d) FROM (
-       SELECT pg_describe_object(e.cls, e.oid, 0) AS d FROM holders_else e WHERE e.role = r.oid AND e.shared) shared))
+       SELECT DISTINCT n.listed AS d FROM holders_else e JOIN named n ON n.cls = e.cls AND n.oid = e.oid
+       WHERE e.role = r.oid AND e.shared) shared))
   FROM holders r
   ) findings), '[]'))

@@ -4,8 +4,8 @@
 --
 -- The desk's own roles are the superusers and the database's owner with the roles that are
 -- members of it: no other login can make itself one of them. What the desk's set-up makes is
--- known by place and name: its schemas, the relations in them, its functions and operators in
--- dalvo, the text type's extension, its statistics.
+-- known by place and name: its schemas, the tables its migrations make in them, its functions and
+-- operators in dalvo, the text type's extension, its statistics.
 WITH db_owner AS (SELECT datdba AS oid FROM pg_database WHERE datname = current_database()),
 desk AS (SELECT r.oid FROM pg_roles r
          WHERE r.rolsuper OR pg_has_role(r.oid, (SELECT oid FROM db_owner), 'MEMBER')),
@@ -20,8 +20,24 @@ rights AS (SELECT s.nspname, s.nspowner, a.grantee, a.grantor, a.is_grantable
            FROM schemas s CROSS JOIN LATERAL aclexplode(s.nspacl) a
            WHERE s.on_path AND a.privilege_type = 'CREATE' AND a.grantee <> s.nspowner
              AND (a.grantee = 0 OR a.grantee NOT IN (SELECT oid FROM desk))),
+-- The relations the set-up makes: the tables its migrations name, each schema's migration list
+-- and the desk's own in dalvo, as the desk tells them (the setting dalvo.desk_tables, schema.table
+-- in the server's spelling, comma-separated), and what goes with them, their indexes and the
+-- sequences of their columns. Another login's own table in a desk schema is not one of them.
+desk_named AS (SELECT c.oid FROM pg_class c JOIN schemas s ON s.oid = c.relnamespace
+               WHERE s.nspname || '.' || c.relname = ANY (string_to_array(current_setting('dalvo.desk_tables'), ','))),
+desk_relations AS (
+  SELECT oid FROM desk_named
+  UNION ALL
+  SELECT indexrelid FROM pg_index WHERE indrelid IN (SELECT oid FROM desk_named)
+  UNION ALL
+  SELECT d.objid FROM pg_depend d
+  WHERE d.classid = CAST('pg_class' AS regclass) AND d.refclassid = CAST('pg_class' AS regclass)
+    AND d.refobjid IN (SELECT oid FROM desk_named) AND d.deptype IN ('a', 'i')
+    AND (SELECT relkind FROM pg_class WHERE oid = d.objid) = 'S'),
 desk_tables AS (SELECT c.oid, c.relname, c.relowner, c.relacl, c.relrowsecurity, c.relforcerowsecurity, s.nspname
-                FROM pg_class c JOIN schemas s ON s.oid = c.relnamespace WHERE c.relkind IN ('r', 'p')),
+                FROM pg_class c JOIN schemas s ON s.oid = c.relnamespace
+                WHERE c.relkind IN ('r', 'p') AND c.oid IN (SELECT oid FROM desk_named)),
 -- Another role's right to add a trigger to a desk table.
 trigger_rights AS (SELECT t.nspname, t.relname, t.relowner, a.grantee, a.grantor, a.is_grantable
                    FROM desk_tables t CROSS JOIN LATERAL aclexplode(t.relacl) a
@@ -39,11 +55,12 @@ routine_places AS (SELECT oid, nspname FROM pg_namespace WHERE nspname IN ('dalv
 desk_made (cls, oid, owner) AS (
   SELECT CAST('pg_namespace' AS regclass), oid, nspowner FROM schemas
   UNION ALL
-  SELECT CAST('pg_class' AS regclass), c.oid, c.relowner FROM pg_class c WHERE c.relnamespace IN (SELECT oid FROM schemas)
+  SELECT CAST('pg_class' AS regclass), c.oid, c.relowner FROM pg_class c WHERE c.oid IN (SELECT oid FROM desk_relations)
   UNION ALL
   SELECT CAST('pg_type' AS regclass), t.oid, t.typowner FROM pg_type t
   WHERE t.typnamespace IN (SELECT oid FROM schemas)
-    AND (t.typrelid <> 0 OR EXISTS (SELECT 1 FROM pg_type e WHERE e.oid = t.typelem AND e.typrelid <> 0))
+    AND (t.typrelid IN (SELECT oid FROM desk_relations)
+         OR EXISTS (SELECT 1 FROM pg_type e WHERE e.oid = t.typelem AND e.typrelid IN (SELECT oid FROM desk_relations)))
   UNION ALL
   SELECT CAST('pg_proc' AS regclass), p.oid, p.proowner FROM pg_proc p JOIN routine_places n ON n.oid = p.pronamespace
   WHERE (n.nspname = 'dalvo' OR p.proowner IN (SELECT oid FROM desk))
@@ -130,11 +147,15 @@ to_hand_over (cls, oid, owner) AS (
                   OR EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = m.cls AND e.objid = m.oid
                                AND e.refclassid = CAST('pg_class' AS regclass) AND e.deptype IN ('a', 'i')))))
 ,
--- The desk's own as a keeper counts it: what goes with another object left out.
+-- The desk's own as a keeper counts it: what goes with another object left out (a table's
+-- indexes, row type and the sequences of its columns).
 desk_held (cls, oid, owner) AS (
   SELECT m.cls, m.oid, m.owner FROM desk_made m
   WHERE m.cls <> CAST('pg_type' AS regclass)
-    AND NOT (m.cls = CAST('pg_class' AS regclass) AND (SELECT relkind FROM pg_class WHERE oid = m.oid) IN ('i', 'I', 't'))),
+    AND NOT (m.cls = CAST('pg_class' AS regclass)
+             AND ((SELECT relkind FROM pg_class WHERE oid = m.oid) IN ('i', 'I', 't')
+                  OR EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = m.cls AND e.objid = m.oid
+                               AND e.refclassid = CAST('pg_class' AS regclass) AND e.deptype IN ('a', 'i'))))),
 -- The roles the desk no longer trusts that hold some of its own (the lock keeper holds its one
 -- function by right).
 holders (oid, rolcanlogin) AS (
@@ -147,4 +168,11 @@ holders_else (role, cls, oid, shared) AS (
   SELECT sd.refobjid, sd.classid, sd.objid, sd.dbid = 0 FROM pg_shdepend sd
   WHERE sd.deptype = 'o' AND sd.refobjid IN (SELECT oid FROM holders)
     AND (sd.dbid = 0 OR (sd.dbid = (SELECT oid FROM pg_database WHERE datname = current_database())
-                         AND (sd.classid, sd.objid) NOT IN (SELECT cls, oid FROM desk_made))))
+                         AND (sd.classid, sd.objid) NOT IN (SELECT cls, oid FROM desk_made)))),
+-- The roles the set-up hands over whole, where the set-up's role may: those that hold nothing but
+-- the desk's own (REASSIGN OWNED, the one way the server gives to change the owner of the text
+-- type's extension).
+handed_whole (oid) AS (
+  SELECT r.oid FROM holders r
+  WHERE NOT EXISTS (SELECT 1 FROM holders_else e WHERE e.role = r.oid)
+    AND pg_has_role(r.oid, 'USAGE') AND pg_has_role((SELECT oid FROM db_owner), 'USAGE'))

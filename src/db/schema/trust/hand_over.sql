@@ -9,9 +9,7 @@
 -- first.
 SELECT format('REASSIGN OWNED BY %s TO %I', CAST(CAST(r.oid AS regrole) AS text),
               (SELECT rolname FROM pg_roles WHERE oid = (SELECT oid FROM db_owner))) AS step, 0 AS phase
-  FROM holders r
-  WHERE NOT EXISTS (SELECT 1 FROM holders_else e WHERE e.role = r.oid)
-    AND pg_has_role(r.oid, 'USAGE') AND pg_has_role((SELECT oid FROM db_owner), 'USAGE')
+  FROM handed_whole r
 UNION ALL
 SELECT CASE m.cls
          WHEN CAST('pg_namespace' AS regclass) THEN
@@ -19,7 +17,8 @@ SELECT CASE m.cls
          WHEN CAST('pg_class' AS regclass) THEN
            format('ALTER %s %s OWNER TO %I',
                   CASE (SELECT relkind FROM pg_class WHERE oid = m.oid) WHEN 'S' THEN 'SEQUENCE'
-                       WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' ELSE 'TABLE' END,
+                       WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' WHEN 'c' THEN 'TYPE'
+                       WHEN 'f' THEN 'FOREIGN TABLE' ELSE 'TABLE' END,
                   CAST(CAST(m.oid AS regclass) AS text), o.rolname)
          WHEN CAST('pg_proc' AS regclass) THEN
            format('ALTER ROUTINE %s OWNER TO %I', CAST(CAST(m.oid AS regprocedure) AS text), o.rolname)
