@@ -246,6 +246,36 @@ TEST_F(SessionTest, AnUpgradeTheLoginMayNotMakeIsToldInItsOwnWords)
     EXPECT_FALSE(told.contains("cannot be reached")) << qPrintable(told);
 }
 
+// A login the server does not know (mistyped in the settings, or renamed or dropped since) is
+// told as that, once, with what to do: the server answered, so it is never "cannot be reached".
+TEST_F(SessionTest, ALoginTheServerDoesNotKnowIsToldSo)
+{
+    if (!db::pg::testServerConfigured())
+        GTEST_SKIP() << "on the server";
+    const auto server = db::Connection::openMemory();
+    const QString login = "desk_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    server->execute("CREATE ROLE " + login + " LOGIN");
+    const auto dropLogin = qScopeGuard([&] { server->execute("DROP ROLE IF EXISTS " + login + "x"); });
+    server->execute("ALTER ROLE " + login + " RENAME TO " + login + "x");
+    // Mistyped, and the name the workstation still has after a rename.
+    for (const QString& unknown : {"no_such_" + login, login}) {
+        SCOPED_TRACE(unknown.toStdString());
+        prompts.shown.clear();
+        expectRefusalOn(*server, unknown);
+        clsCurrentUser s;
+        s.PasswordDeptCode = "76";
+        s.ShowMain();
+        EXPECT_FALSE(s.Connected());
+        EXPECT_EQ(dialogsCancelled, 0);
+        ASSERT_EQ(prompts.shown.size(), 1);
+        EXPECT_EQ(prompts.last().text,
+                  "The database server does not know login " + unknown +
+                      ", so the desk cannot sign in there and has saved nothing there. Please check the login in this "
+                      "workstation's database settings, or ask the person who looks after the server to make login " +
+                      unknown + ".");
+    }
+}
+
 // The data folder holds the password database: created owner-only (as dbinit creates it) and
 // tightened when the desk finds it looser.
 TEST_F(SessionTest, TheDataFolderIsTheUsersAlone)
