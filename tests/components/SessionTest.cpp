@@ -268,11 +268,12 @@ TEST_F(SessionTest, ALoginTheServerDoesNotKnowIsToldSo)
         EXPECT_FALSE(s.Connected());
         EXPECT_EQ(dialogsCancelled, 0);
         ASSERT_EQ(prompts.shown.size(), 1);
-        EXPECT_EQ(prompts.last().text,
-                  "The database server does not know login " + unknown +
-                      ", so the desk cannot sign in there and has saved nothing there. Please check the login in this "
-                      "workstation's database settings, or ask the person who looks after the server to make login " +
-                      unknown + ".");
+        EXPECT_EQ(prompts.last().text.toStdString(),
+                  ("The database server does not know login " + unknown +
+                   ", so the desk cannot sign in there and has saved nothing there. Please check the login in this "
+                   "workstation's database settings, or ask the person who looks after the server to make login " +
+                   unknown + ".")
+                      .toStdString());
     }
 }
 

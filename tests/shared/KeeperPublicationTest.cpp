@@ -91,7 +91,7 @@ TEST_F(KeeperPublication, EveryDeskTableHasAKeyAndTheDeskSavesUnderAPublicationO
 {
     if (IsSkipped())
         return;
-    EXPECT_EQ(unkeyed(), QStringList());
+    EXPECT_EQ(unkeyed().join(", ").toStdString(), "");
     exec("CREATE PUBLICATION keeper_all FOR ALL TABLES");
     arrange(1);
     saveEachKind(1);
@@ -134,7 +134,7 @@ TEST_F(KeeperPublication, ADatabaseOfTheEarlierSchemaGetsItsKeysAsItIsBroughtUpT
     server.database = db::connectionStringElement(cs, "Catalog");
     server.user = db::connectionStringElement(cs, "User ID");
     db::Connection::openServer(server);
-    EXPECT_EQ(unkeyed(), QStringList());
+    EXPECT_EQ(unkeyed().join(", ").toStdString(), "");
     EXPECT_EQ(counted(), before);
     saveEachKind(2);
 }
