@@ -177,7 +177,8 @@ void clsCurrentUser::ShowMain()
         } catch (const platform::AppError& e) {
             // A server that answered, but on which the desk must not or cannot work yet, is told in
             // its own words: never as one that cannot be reached.
-            const bool answered = e.number() == db::kOpenPathNumber || e.number() == db::kSetUpNumber;
+            const bool answered = e.number() == db::kOpenPathNumber || e.number() == db::kSetUpNumber ||
+                                  e.number() == db::kUnknownLoginNumber;
             refuse(answered ? e.description()
                             : "The database server " + server->host + " cannot be reached.\n" + e.description());
             return;

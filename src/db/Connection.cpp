@@ -1199,6 +1199,9 @@ void Connection::migrate()
         QDir dir(":/schema/" + dbName);
         QStringList files = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
         for (const QString& f : files) {
+            // A step of the server's alone (written in its own SQL).
+            if (f.endsWith(QLatin1String(".server.sql")))
+                continue;
             if (!query("SELECT 1 FROM " + schema + ".SchemaMigration WHERE Name = ?", {f}).isEmpty())
                 continue;
             QFile file(dir.filePath(f));

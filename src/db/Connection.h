@@ -73,6 +73,9 @@ QString openPathText(const QString& check, bool leaveHeld = false);
 // to date for this desk (the server refused a step of it, or the login may not make it): the
 // server answered, and nothing of the upgrade was kept.
 constexpr long kSetUpNumber = -2147217842L;
+// The number of the failure that tells that the server does not know the login the desk signs in
+// with: the server answered.
+constexpr long kUnknownLoginNumber = -2147217841L;
 Failure failureOf(const QString& description);
 // Whether the failure is the server out of reach (away, or the connection lost): what re-opening
 // the connection may mend, unlike a refused statement or a lock wait that ran out.

@@ -405,6 +405,26 @@ QString untrustedSetUpText(const ServerSettings& s, const SigningIn& who)
            dbinitLine(s, who.setUpLogin());
 }
 
+// What the set-up makes that a stamped database no longer holds (a keeper dropped it): the set-up
+// makes it again, which loses nothing, or a login that may not run it names it.
+const QString kMissingQuery = QStringLiteral(
+    "SELECT COALESCE(pg_catalog.string_agg(m.name, ', ' ORDER BY m.name), '') FROM (VALUES "
+    "('table dalvo.save_mark', pg_catalog.to_regclass('dalvo.save_mark') IS NULL), "
+    "('function dalvo.getdate()', pg_catalog.to_regprocedure('dalvo.getdate()') IS NULL), "
+    "('function dalvo.host_id()', pg_catalog.to_regprocedure('dalvo.host_id()') IS NULL), "
+    "('function dalvo.dalvo_sync_identity()', pg_catalog.to_regprocedure('dalvo.dalvo_sync_identity()') IS NULL)"
+    ") m(name, gone) WHERE m.gone");
+
+QString missingText(const ServerSettings& s, const SigningIn& who, const QString& missing)
+{
+    const bool one = !missing.contains(QLatin1String(", "));
+    return "The desk's own " + missing + (one ? " is" : " are") + " missing from the database server, and login " +
+           who.login + " may not make " + (one ? "it" : "them") + " again: only " + who.ownerNamed() +
+           " or a superuser may. The desk does not work on this database and has saved nothing there. Please have the "
+           "set-up make what is missing again once (nothing of the hospital's data is lost): " +
+           dbinitLine(s, who.setUpLogin());
+}
+
 // A statement of the sign-in the server refused for want of a right: the login may not use what
 // the set-up made (a further login not given its rights, or the desk's objects in the hands of a
 // superuser that set the database up before the set-up gave them to the owner).
@@ -578,11 +598,16 @@ void Connection::migratePg()
     // The check and the set-up's steps know the desk's own tables by name, for this session.
     step(QStringLiteral("SELECT set_config('dalvo.desk_tables', $1, false)"), {deskTables()},
          QStringLiteral("Server functions"), false);
+    // What of the set-up's making is missing though the stamp stands.
+    QString missing;
     const auto stamped = [&](bool inSetUp) {
-        return step(QStringLiteral("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN '0' ELSE '1' END"), {},
-                    QStringLiteral("Schema stamp"), inSetUp) == QLatin1String("1") &&
-               step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp WHERE fingerprint = $1"), {fingerprint},
-                    QStringLiteral("Schema stamp"), inSetUp) != QLatin1String("0");
+        if (step(QStringLiteral("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN '0' ELSE '1' END"), {},
+                 QStringLiteral("Schema stamp"), inSetUp) != QLatin1String("1") ||
+            step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp WHERE fingerprint = $1"), {fingerprint},
+                 QStringLiteral("Schema stamp"), inSetUp) == QLatin1String("0"))
+            return false;
+        missing = step(kMissingQuery, {}, QStringLiteral("Schema stamp"), inSetUp);
+        return missing.isEmpty();
     };
     if (stamped(false)) {
         const QString check = openPathCheck(false);
@@ -596,6 +621,11 @@ void Connection::migratePg()
             clearOldMarks(false);
             return;
         }
+    } else if (!missing.isEmpty()) {
+        // Made again by the set-up below where this login may run it.
+        readWho();
+        if (!who.trusted)
+            throw platform::AppError(kSetUpNumber, kProvider, missingText(server, who, missing));
     }
     auto script = [&](const QString& sql, const QString& what) {
         // A whole file at once, every statement's result read: the one the server refused is told
@@ -672,7 +702,9 @@ void Connection::migratePg()
                 QFile file(dir.filePath(f));
                 if (!file.open(QIODevice::ReadOnly))
                     throw sqlError("Cannot read schema file " + f);
-                script(pg::migrationScript(QString::fromUtf8(file.readAll())), what);
+                // A step of the server's alone is written in the server's own SQL.
+                const QString text = QString::fromUtf8(file.readAll());
+                script(f.endsWith(QLatin1String(".server.sql")) ? text : pg::migrationScript(text), what);
                 step("INSERT INTO " + schema + ".SchemaMigration (Name, AppliedAt) VALUES ($1, getdate())", {f}, what, true);
             }
         }
@@ -750,6 +782,8 @@ QString openPathText(const QString& check, bool leaveHeld)
     // the desk's own objects is handed over only once nothing of that role's hangs on a desk
     // table or stands on the desk's path: never adopted together with what hangs on it.
     QStringList creates, triggerRights, hangers, objects, desksOwn, held;
+    // What leaves a desk table unable to take the desk's saves or to keep its rows.
+    QStringList weakened;
     QSet<QString> blocked;
     // What calls another login's code, once each, with what it calls.
     struct Caller {
@@ -859,6 +893,16 @@ QString openPathText(const QString& check, bool leaveHeld)
                                 text(5) + ", which is neither the server's nor the desk's",
                             tableOwnerWho(text(3)),
                             "ALTER TABLE " + text(1) + " ALTER COLUMN " + text(2) + " TYPE " + text(6));
+        } else if (kind == QLatin1String("replica identity")) {
+            weakened << line("table " + text(1) + " names none of its rows to a publication of it, which then refuses "
+                                                  "the desk's changes there",
+                             tableOwnerWho(text(2)), "ALTER TABLE " + text(1) + " REPLICA IDENTITY DEFAULT");
+        } else if (kind == QLatin1String("unlogged")) {
+            weakened << line("table " + text(1) + " is unlogged, so a crash of the server empties it",
+                             tableOwnerWho(text(2)), "ALTER TABLE " + text(1) + " SET LOGGED");
+        } else if (kind == QLatin1String("trigger disabled")) {
+            weakened << line("table " + text(1) + " has the desk's trigger " + text(2) + " turned off",
+                             tableOwnerWho(text(3)), "ALTER TABLE " + text(1) + " ENABLE TRIGGER " + text(2));
         }
     }
     for (const Caller& c : callers) {
@@ -894,10 +938,15 @@ QString openPathText(const QString& check, bool leaveHeld)
         held << line(holds + ", but the desk no longer trusts it" + also, superuserWho,
                      "REASSIGN OWNED BY " + role + " TO " + owner);
     }
-    const QStringList lines = creates + objects + desksOwn + hangers + triggerRights + held;
+    const QStringList lines = creates + objects + desksOwn + hangers + triggerRights + weakened + held;
     if (lines.isEmpty())
         return {};
     const bool onlyHeld = lines.size() == held.size();
+    if (lines.size() == weakened.size())
+        return QStringLiteral("The desk's tables on the database server have been changed so that they may refuse its "
+                              "saves or lose their rows, so the desk does not work on this database and has saved "
+                              "nothing there. Please tell the person who looks after the server:\n") +
+               lines.join(u'\n');
     return (onlyHeld ? QStringLiteral("The desk's own objects on the database server are held by a login it no longer "
                                       "trusts, so the desk does not work on this database and has saved nothing there. "
                                       "Please tell the person who looks after the server:\n")

@@ -249,8 +249,25 @@ void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings&
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
     db.setConnectOptions(connectOptions(15));
-    if (!awaitingServer([&] { return db.open(); }))
-        throw fail(db.lastError().text());
+    if (awaitingServer([&] { return db.open(); }))
+        return;
+    // The server answered that it has no such login (mistyped, renamed or dropped): told as
+    // that, not as a server out of reach.
+    const QString said = db.lastError().text();
+    static const QRegularExpression unknownRole(QStringLiteral(R"re(FATAL:\s+role "(.*)" does not exist)re"));
+    if (const auto m = unknownRole.match(said); m.hasMatch()) {
+        // Named as SQL quotes it, as every login in the desk's words is.
+        static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_$]*$"));
+        QString login = m.captured(1);
+        if (!plain.match(login).hasMatch())
+            login = u'"' + login.replace(u'"', QLatin1String("\"\"")) + u'"';
+        throw platform::AppError(kUnknownLoginNumber, kServerProvider,
+                                 "The database server does not know login " + login +
+                                     ", so the desk cannot sign in there and has saved nothing there. Please check the "
+                                     "login in this workstation's database settings, or ask the person who looks after "
+                                     "the server to make login " + login + ".");
+    }
+    throw fail(said);
 }
 
 void reopen(QSqlDatabase& db)

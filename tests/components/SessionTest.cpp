@@ -63,6 +63,25 @@ protected:
         scriptSignIn({}, true);
         prompts.answer(platform::BoxAnswer::Ok);
     }
+    // The sign-in as `user`, refused before its window opens: the one box it showed.
+    QString refusedOnce(db::Connection& server, const QString& user)
+    {
+        expectRefusalOn(server, user);
+        clsCurrentUser s;
+        s.PasswordDeptCode = "76";
+        s.ShowMain();
+        EXPECT_FALSE(s.Connected());
+        EXPECT_EQ(dialogsCancelled, 0);
+        EXPECT_EQ(prompts.shown.size(), 1);
+        return prompts.shown.isEmpty() ? QString() : prompts.last().text;
+    }
+    // A login of the test's own on the server.
+    static QString newLogin(db::Connection& server)
+    {
+        const QString login = "desk_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        server.execute("CREATE ROLE " + login + " LOGIN");
+        return login;
+    }
     // Answers the sign-in window with each pair in turn, pressing OK, and Cancel after the last.
     void scriptSignIn(QList<std::pair<QString, QString>> attempts, bool cancelAtEnd)
     {
@@ -202,14 +221,7 @@ TEST_F(SessionTest, AServerOpenToAnotherLoginIsToldInItsOwnWords)
         GTEST_SKIP() << "on the server";
     const auto server = db::Connection::openMemory();
     server->execute("GRANT CREATE ON SCHEMA inventory TO PUBLIC");
-    expectRefusalOn(*server, db::connectionStringElement(server->connectionString(), "User ID"));
-    clsCurrentUser s;
-    s.PasswordDeptCode = "76";
-    s.ShowMain();
-    EXPECT_FALSE(s.Connected());
-    EXPECT_EQ(dialogsCancelled, 0);
-    ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_EQ(prompts.last().text.toStdString(),
+    EXPECT_EQ(refusedOnce(*server, db::connectionStringElement(server->connectionString(), "User ID")).toStdString(),
               "Other logins can put their own code into this desk's statements on the database server, so the desk does "
               "not work on this database and has saved nothing there. Please tell the person who looks after the server:\n"
               "- in schema inventory, every login (PUBLIC) may create objects. Run as the database's owner (login " +
@@ -224,8 +236,7 @@ TEST_F(SessionTest, AnUpgradeTheLoginMayNotMakeIsToldInItsOwnWords)
     if (!db::pg::testServerConfigured())
         GTEST_SKIP() << "on the server";
     const auto server = db::Connection::openMemory();
-    const QString login = "desk_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    server->execute("CREATE ROLE " + login + " LOGIN");
+    const QString login = newLogin(*server);
     const auto dropLogin = qScopeGuard([&] { server->execute("DROP OWNED BY " + login + "; DROP ROLE " + login); });
     server->execute("GRANT USAGE ON SCHEMA inventory, dalvo, dalvo_text TO " + login);
     server->execute("GRANT SELECT ON dalvo.schema_stamp TO " + login);
@@ -244,6 +255,29 @@ TEST_F(SessionTest, AnUpgradeTheLoginMayNotMakeIsToldInItsOwnWords)
         << qPrintable(told);
     EXPECT_TRUE(told.contains("dbinit --server ")) << qPrintable(told);
     EXPECT_FALSE(told.contains("cannot be reached")) << qPrintable(told);
+}
+
+// A login the server does not know (mistyped in the settings, or renamed or dropped since) is
+// told as that, once, with what to do: the server answered, so it is never "cannot be reached".
+TEST_F(SessionTest, ALoginTheServerDoesNotKnowIsToldSo)
+{
+    if (!db::pg::testServerConfigured())
+        GTEST_SKIP() << "on the server";
+    const auto server = db::Connection::openMemory();
+    const QString login = newLogin(*server);
+    const auto dropLogin = qScopeGuard([&] { server->execute("DROP ROLE IF EXISTS " + login + "x"); });
+    server->execute("ALTER ROLE " + login + " RENAME TO " + login + "x");
+    // Mistyped, and the name the workstation still has after a rename.
+    for (const QString& unknown : {"no_such_" + login, login}) {
+        SCOPED_TRACE(unknown.toStdString());
+        prompts.shown.clear();
+        EXPECT_EQ(refusedOnce(*server, unknown).toStdString(),
+                  ("The database server does not know login " + unknown +
+                   ", so the desk cannot sign in there and has saved nothing there. Please check the login in this "
+                   "workstation's database settings, or ask the person who looks after the server to make login " +
+                   unknown + ".")
+                      .toStdString());
+    }
 }
 
 // The data folder holds the password database: created owner-only (as dbinit creates it) and

@@ -1,6 +1,7 @@
 // Saves against a server that goes away: a restart in the middle of a run of saves, a
 // connection cut at the commit, a lock held past the lock timeout. What each save left on the
 // server is compared with what the clerk was told.
+#include "shared/AssessmentNumbering.h"
 #include "components/Session.h"
 #include "db/AwaitedSaves.h"
 #include "db/Connection.h"
@@ -162,6 +163,9 @@ protected:
         settings.user = db::connectionStringElement(conn().connectionString(), "User ID");
         return settings;
     }
+
+    // A database of its own, owned by a login of its own and set up by that login's first sign-in.
+    db::ServerSettings ownersDesk(const QString& database, const QString& owner);
 
     // A desk's sign-in: its connection, or none and what it was told.
     static std::unique_ptr<db::Connection> signIn(const db::ServerSettings& settings, QString& refused)
@@ -3139,6 +3143,93 @@ TEST_P(RefusedSave, IsToldInTheDesksWords)
     EXPECT_EQ(conn().transactionDepth(), 0);
     EXPECT_EQ(left(tag), std::make_pair(0, 0));
     EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM dalvo.save_mark").toInt(), marks) << "no mark of it left";
+}
+
+db::ServerSettings ServerOutage::ownersDesk(const QString& database, const QString& owner)
+{
+    makeLogin(*server, owner);
+    server->adminStatement("CREATE DATABASE " + database + " OWNER " + owner);
+    db::ServerSettings s = deskSettings(database);
+    s.user = owner;
+    db::Connection::openServer(s);
+    return s;
+}
+
+// A desk table changed so that it may refuse the desk's saves or lose its rows: unlogged (a crash
+// of the server empties it), the desk's own trigger turned off, a replica identity of nothing (a
+// keeper's publication then refuses the desk's UPDATE). Sign-in is refused with the line that
+// ends each, run by whom it names; then the desk signs in and saves, its rows whole.
+TEST_F(ServerOutage, ADeskTableThatMayRefuseSavesOrLoseRowsIsToldWithItsLine)
+{
+    const QString superuser = db::connectionStringElement(conn().connectionString(), "User ID");
+    const db::ServerSettings asOwner = ownersDesk("trust_weak", "weak_owner");
+    QString refused;
+    {
+        auto owner = lineOf(asOwner);
+        owner->execute("ALTER TABLE inventory.tbInvStockCard SET UNLOGGED");
+        owner->execute("ALTER TABLE inventory.tbInvStockCard DISABLE TRIGGER tbinvstockcard_identity");
+        owner->execute("ALTER TABLE billing.tbAssessmentNum REPLICA IDENTITY NOTHING");
+        lineOf(asOwner, superuser)->execute("CREATE PUBLICATION keeper_all FOR ALL TABLES");
+    }
+    const int rows = lineOf(asOwner)->scalar("SELECT COUNT(*) FROM inventory.tbInvStockCard").toInt();
+    EXPECT_FALSE(signIn(asOwner, refused));
+    const QString byOwner = ". Run as the database's owner (login weak_owner) or a superuser: ";
+    EXPECT_TRUE(refused.startsWith("The desk's tables on the database server have been changed so that they may refuse "
+                                   "its saves or lose their rows, so the desk does not work on this database and has "
+                                   "saved nothing there."))
+        << qPrintable(refused);
+    for (const QString& line :
+         {"\n- table billing.tbassessmentnum names none of its rows to a publication of it, which then refuses the desk's "
+          "changes there" + byOwner + "ALTER TABLE billing.tbassessmentnum REPLICA IDENTITY DEFAULT;",
+          "\n- table inventory.tbinvstockcard is unlogged, so a crash of the server empties it" + byOwner +
+              "ALTER TABLE inventory.tbinvstockcard SET LOGGED;",
+          "\n- table inventory.tbinvstockcard has the desk's trigger tbinvstockcard_identity turned off" + byOwner +
+              "ALTER TABLE inventory.tbinvstockcard ENABLE TRIGGER tbinvstockcard_identity;"})
+        EXPECT_TRUE(refused.contains(line)) << qPrintable(line) << "\n" << qPrintable(refused);
+    runAsNamed(asOwner, refused, superuser);
+    refused.clear();
+    const auto desk = signIn(asOwner, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "weak").toStdString(), "");
+    db::Transaction t(*desk);
+    EXPECT_FALSE(mdlMain::TakeAssessmentNumber(mdlMain::AssessmentCounter::Assessment, *desk).isEmpty());
+    t.commit();
+    EXPECT_EQ(desk->scalar("SELECT COUNT(*) FROM tbInvStockCard").toInt(), rows + 1);
+    EXPECT_EQ(desk->scalar("SELECT CAST(relpersistence AS text) || CAST(relreplident AS text) FROM pg_class WHERE oid = "
+                           "CAST('inventory.tbinvstockcard' AS regclass)")
+                  .toString(),
+              "pd");
+}
+
+// A keeper's DROP OWNED (or a DROP) took what the set-up makes from a database stamped as whole:
+// the owner's sign-in makes it again, which loses nothing; a further login, which may not, is told
+// what is missing and the set-up's line. Never as a refused upgrade.
+TEST_F(ServerOutage, WhatTheSetUpMakesThatIsMissingIsMadeAgainOrNamed)
+{
+    const db::ServerSettings asOwner = ownersDesk("trust_marks", "mark_owner");
+    QString refused;
+    makeDeskLogins(*lineOf(deskSettings("trust_marks")), {"marks_clerk"}, 30000);
+    db::ServerSettings asClerk = asOwner;
+    asClerk.user = "marks_clerk";
+    lineOf(asOwner)->execute("DROP TABLE dalvo.save_mark");
+
+    EXPECT_FALSE(signIn(asClerk, refused));
+    EXPECT_EQ(refused.toStdString(),
+              "The desk's own table dalvo.save_mark is missing from the database server, and login marks_clerk may not "
+              "make it again: only the database's owner (login mark_owner) or a superuser may. The desk does not work on "
+              "this database and has saved nothing there. Please have the set-up make what is missing again once "
+              "(nothing of the hospital's data is lost): dbinit --server " +
+                  asOwner.host.toStdString() + ":" + std::to_string(asOwner.port) + "/trust_marks --user mark_owner");
+
+    refused.clear();
+    const auto desk = signIn(asOwner, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "marked").toStdString(), "");
+    lineOf(asOwner)->execute("GRANT SELECT, INSERT, UPDATE, DELETE ON dalvo.save_mark TO marks_clerk");
+    refused.clear();
+    const auto clerk = signIn(asClerk, refused);
+    ASSERT_TRUE(clerk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*clerk, "clerk").toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

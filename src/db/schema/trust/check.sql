@@ -249,4 +249,19 @@ SELECT json_build_object(
        SELECT DISTINCT n.listed AS d FROM holders_else e JOIN named n ON n.cls = e.cls AND n.oid = e.oid
        WHERE e.role = r.oid AND e.shared) shared))
   FROM holders r
+
+  UNION ALL
+  -- replica identity / unlogged, table, its owner: a desk table that names no row to a
+  -- publication (which then refuses the desk's UPDATE and DELETE), or whose rows a crash of the
+  -- server empties. trigger disabled, table, trigger, its owner: a trigger of the desk's that no
+  -- longer fires (one that fires only for a replica is as good as off).
+  SELECT json_build_array(k.kind, format('%I.%I', t.nspname, t.relname), CAST(CAST(t.relowner AS regrole) AS text))
+  FROM desk_tables t JOIN pg_class c ON c.oid = t.oid
+  CROSS JOIN LATERAL (VALUES ('replica identity', c.relreplident = 'n'), ('unlogged', c.relpersistence = 'u')) k(kind, found)
+  WHERE k.found
+  UNION ALL
+  SELECT json_build_array('trigger disabled', format('%I.%I', t.nspname, t.relname), quote_ident(g.tgname),
+                          CAST(CAST(t.relowner AS regrole) AS text))
+  FROM pg_trigger g JOIN desk_tables t ON t.oid = g.tgrelid
+  WHERE NOT g.tgisinternal AND g.tgenabled IN ('D', 'R') AND (CAST('pg_proc' AS regclass), g.tgfoid) IN (SELECT cls, oid FROM desk_made)
   ) findings), '[]'))
