@@ -259,6 +259,8 @@ TEST_F(SessionTest, TheStartUnderAnotherSessionsLockIsToldBusy)
         server = db::Connection::openMemory();
         expectRefusalOn(*server, db::connectionStringElement(server->connectionString(), "User ID"));
         holder = db::Connection::openConnectionString(server->connectionString());
+        // Held past the start's lock wait, longer than a desk's session may idle in a transaction.
+        holder->execute("SELECT set_config('idle_in_transaction_session_timeout', '0', false)");
         holder->execute("BEGIN");
         holder->execute("LOCK TABLE dalvo.schema_stamp IN ACCESS EXCLUSIVE MODE");
     } else {

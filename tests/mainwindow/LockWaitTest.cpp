@@ -330,8 +330,14 @@ TEST_F(LockWait, ALookUpInEachKindOfWindowIsBusyOnceAndWorksOnceTheLockIsGone)
 // their round at once. Once the lock is gone a poll works again at its next round.
 TEST_F(LockWait, ThePollsUnderALockGiveUpAtOnceInSilenceAndTryAgainAtTheirNextRound)
 {
+    // The clock moves on a round at a time, the clerk at the desk throughout.
     quint32 tick = 1000000;
-    platform::setTickCount(tick);
+    const auto nextRound = [&tick] {
+        tick += AlertPoll::kBusyQuietMs;
+        platform::setTickCount(tick);
+        platform::setLastInputTick(tick);
+    };
+    nextRound();
     const auto clockBack = qScopeGuard([] { platform::setTickCount(std::nullopt); });
     mdlMain::IsDalvoPackageRequest = true;
     mdlMain::IsSeparateER = true;
@@ -368,7 +374,7 @@ TEST_F(LockWait, ThePollsUnderALockGiveUpAtOnceInSilenceAndTryAgainAtTheirNextRo
         for (const bool quiet : {false, true}) {
             // A round of its own, and one right after another poll's "busy".
             if (!quiet)
-                platform::setTickCount(tick += AlertPoll::kBusyQuietMs);
+                nextRound();
             QElapsedTimer took;
             took.start();
             p.round();
@@ -381,11 +387,11 @@ TEST_F(LockWait, ThePollsUnderALockGiveUpAtOnceInSilenceAndTryAgainAtTheirNextRo
     EXPECT_EQ(programEnds, 0);
 
     // A poll's own round: it gives up at once, in silence, and works again at its next round.
-    platform::setTickCount(tick += AlertPoll::kBusyQuietMs);
+    nextRound();
     EXPECT_FALSE(ownRound());
     lock.letGo();
     EXPECT_FALSE(ownRound()) << "skipped while the busy is recent";
-    platform::setTickCount(tick += AlertPoll::kBusyQuietMs);
+    nextRound();
     EXPECT_TRUE(ownRound());
     EXPECT_TRUE(reported.isEmpty()) << reported.join(" | ").toStdString();
     if (conn().isServer())
