@@ -285,7 +285,7 @@ TEST_F(SessionTest, TheStartUnderAnotherSessionsLockIsToldBusy)
     s.ShowMain();
     EXPECT_FALSE(s.Connected());
     EXPECT_EQ(dialogsCancelled, 0);
-    EXPECT_EQ(prompts.texts(), QStringList{"The database is busy. Please try again."});
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), "The database is busy. Please try again.");
 }
 
 // The data folder holds the password database: created owner-only (as dbinit creates it) and
