@@ -3,19 +3,19 @@
 #include "app/Globals.h"
 #include "mainwindow/frmPharma.h"
 #include "platform/AppError.h"
+#include "platform/Application.h"
 #include "platform/EnterKey.h"
 #include "platform/MemoryReuse.h"
 #include "platform/Prompter.h"
 #include "platform/Speaker.h"
 #include "platform/Twips.h"
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     if (platform::voiceAsked(argc, argv))
         return platform::runVoice(argc, argv);
     platform::keepFreedMemoryForReuse();
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName("Dalvo Module");
     QApplication::setApplicationVersion(DALVO_VERSION);
     platform::useDesignFont();

@@ -22,6 +22,10 @@ using platform::BoxIcon;
 namespace Kelmor_User {
 namespace {
 const QString kMessage = QStringLiteral("MESSAGE");
+
+// Another session held what the start reads past the lock wait: the databases are there and
+// answered, so it is told as busy, in the desk's one wording.
+bool busyAtOpen(const platform::AppError& e) { return db::failureOf(e.description()) == db::Failure::Busy; }
 }
 
 void clsCurrentUser::refuse(const QString& text)
@@ -97,27 +101,33 @@ SignInDialog::SignInDialog(db::Connection& c, QString department, QString key, Q
 
 void SignInDialog::cmdOK_Click()
 {
-    const QString code = txtEmployeeCode->text().trimmed();
-    const QString password = txtPassword->text().trimmed();
-    if (code.isEmpty()) {
-        platform::msgBox("You have not entered your Employee # yet.", BoxIcon::Information, BoxButtons::Ok, kMessage);
-        txtEmployeeCode->setFocus();
-        return;
-    }
-    if (password.isEmpty()) {
-        platform::msgBox("You have not entered your password.", BoxIcon::Information, BoxButtons::Ok, kMessage);
-        txtPassword->setFocus();
-        return;
-    }
-    m_employee = checkSignIn(m_conn, code, password, m_department, m_key);
-    if (!m_employee) {
-        // A wrong password and an unknown employee get the same answer.
-        platform::msgBox("Invalid identification entry!", BoxIcon::Exclamation, BoxButtons::Ok, kMessage);
-        txtPassword->setFocus();
-        txtPassword->selectAll();
-        return;
-    }
-    accept();
+    // Guarded as a work window's handler: a busy database or a server away is told once and the
+    // dialog stays with what was typed, for OK once the database answers.
+    platform::handlerGuard("SignInDialog", "cmdOK_Click", [&](platform::Line& line) {
+        line = 100;
+        const QString code = txtEmployeeCode->text().trimmed();
+        const QString password = txtPassword->text().trimmed();
+        if (code.isEmpty()) {
+            platform::msgBox("You have not entered your Employee # yet.", BoxIcon::Information, BoxButtons::Ok, kMessage);
+            txtEmployeeCode->setFocus();
+            return;
+        }
+        if (password.isEmpty()) {
+            platform::msgBox("You have not entered your password.", BoxIcon::Information, BoxButtons::Ok, kMessage);
+            txtPassword->setFocus();
+            return;
+        }
+        line = 102;
+        m_employee = checkSignIn(m_conn, code, password, m_department, m_key);
+        if (!m_employee) {
+            // A wrong password and an unknown employee get the same answer.
+            platform::msgBox("Invalid identification entry!", BoxIcon::Exclamation, BoxButtons::Ok, kMessage);
+            txtPassword->setFocus();
+            txtPassword->selectAll();
+            return;
+        }
+        accept();
+    });
 }
 
 // Session --------------------------------------------------------------------------------
@@ -179,8 +189,9 @@ void clsCurrentUser::ShowMain()
             // its own words: never as one that cannot be reached.
             const bool answered = e.number() == db::kOpenPathNumber || e.number() == db::kSetUpNumber ||
                                   e.number() == db::kUnknownLoginNumber;
-            refuse(answered ? e.description()
-                            : "The database server " + server->host + " cannot be reached.\n" + e.description());
+            refuse(busyAtOpen(e)  ? db::kBusyText
+                   : answered     ? e.description()
+                                  : "The database server " + server->host + " cannot be reached.\n" + e.description());
             return;
         }
     } else {
@@ -192,7 +203,9 @@ void clsCurrentUser::ShowMain()
         try {
             conn = OpenDataFolder(folder);
         } catch (const platform::AppError& e) {
-            refuse("The databases in " + QDir::toNativeSeparators(folder) + " cannot be opened.\n" + e.description());
+            refuse(busyAtOpen(e) ? db::kBusyText
+                                 : "The databases in " + QDir::toNativeSeparators(folder) + " cannot be opened.\n" +
+                                       e.description());
             return;
         }
     }

@@ -510,12 +510,46 @@ QString Connection::connectionString() const
 void Connection::setCommandTimeout(int seconds)
 {
     m_commandTimeout = seconds;
+    applyLockWait();
+}
+
+void Connection::applyLockWait()
+{
+    // A desk that meets another's lock waits this long, then hears the database is busy.
+    const int ms = m_briefWaits > 0 ? kBriefLockWaitMs : std::max(1, m_commandTimeout) * 1000;
     if (m_server) {
-        // A desk that meets another's lock waits this long, then hears the database is busy.
-        execute("SELECT set_config('lock_timeout', ?, false)", {QString::number(std::max(1, seconds) * 1000)});
+        execute("SELECT set_config('lock_timeout', ?, false)", {QString::number(ms)});
         return;
     }
-    sqlite3_busy_timeout(handle(), std::max(1, seconds) * 1000);
+    sqlite3_busy_timeout(handle(), ms);
+}
+
+BriefLockWait::BriefLockWait(Connection& c)
+{
+    // A setting changed inside a transaction would go back with its rollback.
+    if (c.transactionDepth() > 0)
+        return;
+    if (c.m_briefWaits++ == 0) {
+        try {
+            c.applyLockWait();
+        } catch (...) {
+            --c.m_briefWaits;
+            throw;
+        }
+    }
+    m_c = &c;
+}
+
+BriefLockWait::~BriefLockWait()
+{
+    // A connection lost meanwhile takes the full wait again as it is re-opened.
+    if (!m_c || --m_c->m_briefWaits > 0 || m_c->m_lost)
+        return;
+    try {
+        m_c->applyLockWait();
+    } catch (...) {
+        // Only a connection that broke fails here: the same holds.
+    }
 }
 
 Recordset Connection::run(const QString& sql, const QVariantList& positional,

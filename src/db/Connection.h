@@ -136,6 +136,23 @@ public:
     QuickReconnect& operator=(const QuickReconnect&) = delete;
 };
 
+class Connection;
+// Within this scope the connection waits on another session's lock a moment only (kBriefLockWaitMs),
+// not its command timeout: a background read (the main window's polls) that meets a lock gives up
+// at once, told busy, instead of holding the clerk. Outside a transaction only; the wait is put
+// back as the scope ends.
+constexpr int kBriefLockWaitMs = 500;
+class BriefLockWait {
+public:
+    explicit BriefLockWait(Connection& c);
+    ~BriefLockWait();
+    BriefLockWait(const BriefLockWait&) = delete;
+    BriefLockWait& operator=(const BriefLockWait&) = delete;
+
+private:
+    Connection* m_c = nullptr;
+};
+
 // Values for a statement: positional ("?") or named (":name").
 using Params = QVariantList;
 using Named = std::initializer_list<std::pair<QString, QVariant>>;
@@ -265,7 +282,12 @@ public:
     void migrate();
 
 private:
+    friend class BriefLockWait;
     Connection() = default;
+    // Sets the engine's wait on another session's lock: the command timeout, or a moment within
+    // a BriefLockWait.
+    void applyLockWait();
+    int m_briefWaits = 0;
     void open(const QString& source, bool memory);
     // `fewRows`: the caller wants the first row alone (a scalar).
     Recordset run(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,

@@ -544,6 +544,9 @@ void Connection::migratePg()
     const auto refusedStep = [&](const pg::BatchResult& r, const QString& what) -> platform::AppError {
         if (lost(r))
             return lostConnection();
+        // Another session held what the step reads or changes past the lock wait: busy, not refused.
+        if (pg::isLockTimeout(r.sqlState))
+            return sqlError(kBusyText);
         return platform::AppError(kSetUpNumber, kProvider,
                                   setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.superuserLogin));
     };
@@ -567,8 +570,8 @@ void Connection::migratePg()
     // told first (the desk's objects held by a role it no longer trusts deny their use to the
     // owner); a right missing otherwise, or the refusal in the server's words.
     const auto refusedSignIn = [&](const pg::BatchResult& r, const QString& what) -> platform::AppError {
-        if (lost(r))
-            return lostConnection();
+        if (lost(r) || pg::isLockTimeout(r.sqlState))
+            return refusedStep(r, what);
         if (const QString found = openPathText(openPathCheck(false)); !found.isEmpty())
             return platform::AppError(kOpenPathNumber, kProvider, found);
         readWho();

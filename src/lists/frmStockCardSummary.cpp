@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using platform::twipsRect;
 using platform::twipsToPixels;
@@ -106,8 +107,11 @@ frmStockCardSummary::frmStockCardSummary(QWidget* parent)
 
 void frmStockCardSummary::Show()
 {
-    Form_Activate();
-    platform::showModal(*this);
+    // A summary whose figures could not be read is not shown: its Print (and Esc) would put
+    // empty figures on paper. A busy database or a server away says the window was not opened.
+    bool read = false;
+    if (platform::windowLoads([&] { read = Form_Activate(); }) && read)
+        platform::showModal(*this);
 }
 
 // Esc is the window's cancel button: it prints.
@@ -120,10 +124,11 @@ void frmStockCardSummary::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void frmStockCardSummary::Form_Activate()
+bool frmStockCardSummary::Form_Activate()
 {
     lblTitle->setText(DateRange);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restored = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {
         const db::Recordset rs = db::openProcedure(mdlMain::conn(), "sp_Inv_StockCardSummary",
                                                    {LocationID.trimmed(), ItemID, StartDate, EndDate});
@@ -140,9 +145,12 @@ void frmStockCardSummary::Form_Activate()
                                                  "###,###,##0.0000"));
         }
     } catch (...) {
-        platform::msgBox(platform::currentError().description());
+        const platform::AppError e = platform::currentError();
+        if (!platform::tellOutsideFailure(e))
+            platform::msgBox(e.description());
+        return false;
     }
-    QApplication::restoreOverrideCursor();
+    return true;
 }
 
 QStringList frmStockCardSummary::reportValues() const

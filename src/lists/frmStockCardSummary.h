@@ -22,8 +22,10 @@ public:
     QPushButton* cmdPrint;
     QPushButton* cmdClose;
 
+    // Reads the figures and shows the window; one whose figures could not be read is not shown.
     void Show();
-    void Form_Activate();
+    // Reads the figures into the boxes: false when they could not be read (the clerk was told).
+    bool Form_Activate();
     void cmdPrint_Click();
     // The 28 report values in their order (texts of the boxes and properties).
     QStringList reportValues() const;

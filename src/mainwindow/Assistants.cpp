@@ -78,24 +78,29 @@ void Assistants::tmrPeedyNotice_Timer()
 
 void Assistants::agtPeedy_DblClick()
 {
-    m_peedyPoll.run([this] {
+    // The checks are the poll's, a background read; the list the clerk asked for opens after
+    // them, with the desk's own lock wait.
+    std::function<void()> open;
+    m_peedyPoll.run([&] {
         bool in = m_desk.checkInPatients();
         bool out = m_desk.checkOutPatients();
         if (in && out) {
-            m_desk.openInPatients();
+            open = m_desk.openInPatients;
         } else {
             in = m_desk.checkInPatients();
             out = m_desk.checkOutPatients();
             if (in && !out) {
-                m_desk.openInPatients();
+                open = m_desk.openInPatients;
             } else {
                 in = m_desk.checkInPatients();
                 out = m_desk.checkOutPatients();
                 if (out && !in)
-                    m_desk.openOutPatients();
+                    open = m_desk.openOutPatients;
             }
         }
     });
+    if (open)
+        open();
     tmrPeedyNotice_Timer();
 }
 

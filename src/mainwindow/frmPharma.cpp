@@ -333,6 +333,7 @@ void frmPharma::buildAlerts()
     connect(tmrNotice, &QTimer::timeout, this, &frmPharma::tmrNotice_Timer);
     m_noticePoll = std::make_unique<AlertPoll>("the discharge notices", report);
     m_packagePoll = std::make_unique<AlertPoll>("the package requests", report);
+    m_pendingPoll = std::make_unique<AlertPoll>("the pending requests", report);
     const auto setTimer = [](QTimer* t, bool on) {
         if (on)
             t->start();
@@ -559,13 +560,12 @@ void frmPharma::Form_Activate()
             line = 102;
             reached = serverReached();
             if (reached) {
-                try {
+                // A check as the timers' are: it gives up at once on another session's lock, in
+                // silence, and the timers try again.
+                m_pendingPoll->run([this] {
                     CheckPendingRequest("CS");
                     CheckPendingRequest2("CS");
-                } catch (const platform::AppError& e) {
-                    // Told once in the status bar, as the checks on their timers tell it.
-                    reportAlertFailure("Could not check the pending requests: " + e.description().simplified());
-                }
+                });
                 if (intLastRequest == 1)
                     mnuInpatient_Click();
                 else if (intLastRequest == 2)
@@ -594,12 +594,20 @@ void frmPharma::Form_Activate()
         line = 106;
         try {
             if (reached) {
+                // Read again at each activation, in the background: another session's lock does
+                // not hold the clerk for it.
+                const db::BriefLockWait brief(mdlMain::conn());
                 LoadUserSettings(mdlMain::CurrentUserID);
                 m_rightsLoaded = true;
             }
         } catch (...) {
             const platform::AppError e = platform::currentError();
-            if (db::failureOf(e.description()) == db::Failure::Statement) {
+            const db::Failure failure = db::failureOf(e.description());
+            if (failure == db::Failure::Busy) {
+                // The rights read before hold; the next activation reads them again.
+                if (!m_rightsLoaded)
+                    applyNoRights();
+            } else if (failure == db::Failure::Statement) {
                 // Without the rights the governed commands stay off; the desk goes on.
                 applyNoRights();
                 platform::msgBox(e.description(), BoxIcon::Critical);

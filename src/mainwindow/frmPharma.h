@@ -253,6 +253,7 @@ private:
     QAction* m_returnsButton = nullptr;
     std::unique_ptr<AlertPoll> m_noticePoll;
     std::unique_ptr<AlertPoll> m_packagePoll;
+    std::unique_ptr<AlertPoll> m_pendingPoll; // the pending requests checked at each activation
     QList<QTreeWidgetItem*> m_nodes;
     QHash<QString, QTreeWidgetItem*> m_nodeByKey;
     db::Recordset m_listRows; // the patient or assessment list the grid shows

@@ -251,11 +251,14 @@ bool frmLogOff::eventFilter(QObject* watched, QEvent* event)
 
 void frmLogOff::Image1_Click()
 {
-    showOkPicture(false);
-    if (AllowEntry()) {
-        g_entered = true;
-        accept();
-    }
+    platform::handlerGuard("frmLogOff", "Image1_Click", [&](platform::Line& line) {
+        line = 100;
+        showOkPicture(false);
+        if (AllowEntry()) {
+            g_entered = true;
+            accept();
+        }
+    });
 }
 
 void frmLogOff::reject()
@@ -285,7 +288,8 @@ bool frmLogOff::AllowEntry()
         return false;
 
     // A look-up that fails, like a stored password that is null, only refuses this entry: the
-    // desk stays locked instead of ending the program.
+    // desk stays locked instead of ending the program. A busy database or a server away is told
+    // in its own words, not as a wrong entry: the same entry goes through once it answers.
     bool matched = false;
     QString name, position;
     try {
@@ -297,6 +301,8 @@ bool frmLogOff::AllowEntry()
             position = rs.text("Position");
         }
     } catch (const std::exception&) {
+        if (platform::tellOutsideFailure(platform::currentError()))
+            return false;
         matched = false;
     }
     if (!matched) {

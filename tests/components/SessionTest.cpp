@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -278,6 +280,46 @@ TEST_F(SessionTest, ALoginTheServerDoesNotKnowIsToldSo)
                    unknown + ".")
                       .toStdString());
     }
+}
+
+// The start while another session holds what it reads first past the lock wait (on the
+// embedded default PASSWORD.db under another program's BEGIN EXCLUSIVE, on the server the schema
+// stamp): told busy in the desk's one wording, with nothing of an upgrade or an outage in it.
+TEST_F(SessionTest, TheStartUnderAnotherSessionsLockIsToldBusy)
+{
+    std::unique_ptr<db::Connection> server, holder;
+    const QString file = "password-lock-" + QUuid::createUuid().toString(QUuid::Id128);
+    if (db::pg::testServerConfigured()) {
+        server = db::Connection::openMemory();
+        expectRefusalOn(*server, db::connectionStringElement(server->connectionString(), "User ID"));
+        holder = db::Connection::openConnectionString(server->connectionString());
+        // Held past the start's lock wait, longer than a desk's session may idle in a transaction.
+        holder->execute("SELECT set_config('idle_in_transaction_session_timeout', '0', false)");
+        holder->execute("BEGIN");
+        holder->execute("LOCK TABLE dalvo.schema_stamp IN ACCESS EXCLUSIVE MODE");
+    } else {
+        modEncryption::setPasswordSettings(kKey, 0x5A);
+        scriptSignIn({}, true);
+        prompts.answer(platform::BoxAnswer::Ok);
+        QSqlDatabase locked = QSqlDatabase::addDatabase("QSQLITE", file);
+        locked.setDatabaseName(data.filePath("PASSWORD.db"));
+        ASSERT_TRUE(locked.open());
+        ASSERT_TRUE(QSqlQuery(locked).exec("BEGIN EXCLUSIVE"));
+    }
+    const auto letGo = qScopeGuard([&] {
+        if (holder)
+            holder->execute("ROLLBACK");
+        if (QSqlDatabase::contains(file)) {
+            QSqlDatabase::database(file).close();
+            QSqlDatabase::removeDatabase(file);
+        }
+    });
+    clsCurrentUser s;
+    s.PasswordDeptCode = "76";
+    s.ShowMain();
+    EXPECT_FALSE(s.Connected());
+    EXPECT_EQ(dialogsCancelled, 0);
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), "The database is busy. Please try again.");
 }
 
 // The data folder holds the password database: created owner-only (as dbinit creates it) and

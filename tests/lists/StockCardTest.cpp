@@ -246,6 +246,52 @@ TEST_F(StockCardTest, BothLayoutsTheMasterListAndTheSummaryGetTheirValues)
     reportengine::setPrintToFolder({});
 }
 
+// The Summary under another session's lock on the stock card: it says once that it was not
+// opened, and nothing is shown or printed; once the lock is gone it opens filled.
+TEST_F(StockCardTest, TheSummaryUnderALockIsNotOpenedAndOpensFilledOnceItIsGone)
+{
+    testsupport::ProgramFolder program{true};
+    frmStockCard window;
+    showCottonBalls(window);
+    window.cmdOK_Click();
+    conn().setCommandTimeout(1);
+    QStringList opened; // each showing's quantities
+    platform::setModalHandler("frmStockCardSummary", [&](QDialog& d) {
+        QStringList q;
+        for (QLineEdit* b : static_cast<frmStockCardSummary&>(d).txtQuantity)
+            q << b->text();
+        opened << q.join(' ');
+        QTest::keyClick(&d, Qt::Key_Escape); // prints
+        return 0;
+    });
+    QTemporaryDir printed;
+    reportengine::setPrintToFolder(printed.path());
+    reportengine::clearPrintJobs();
+    prompts->shown.clear();
+    {
+        const auto holder = testsupport::secondConnection(conn());
+        if (conn().isServer()) {
+            holder->execute("BEGIN");
+            holder->execute("LOCK TABLE inventory.tbinvstockcard IN ACCESS EXCLUSIVE MODE");
+        } else {
+            holder->execute("BEGIN EXCLUSIVE");
+        }
+        window.cmdSummary_Click();
+        holder->execute("ROLLBACK");
+    }
+    EXPECT_EQ(prompts->texts(), QStringList{"The database is busy. The window was not opened; please try again in a moment."});
+    EXPECT_TRUE(opened.isEmpty()) << "shown without its figures";
+    EXPECT_TRUE(reportengine::printJobs().isEmpty());
+    EXPECT_EQ(programEnds, 0);
+
+    prompts->shown.clear();
+    window.cmdSummary_Click();
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(opened, QStringList{"0 0 0 0 3 4 3 1"});
+    EXPECT_EQ(reportengine::printJobs().size(), 1);
+    reportengine::setPrintToFolder({});
+}
+
 // The lines of a printed stock card that a reader could misread: a value shown cut at its box,
 // and two neighbouring values with less than a blank's room between them.
 QStringList cutOrCrowded(const reportengine::Rendering& out)

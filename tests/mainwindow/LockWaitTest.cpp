@@ -6,13 +6,21 @@
 #include "lists/PostedList.h"
 #include "lists/frmListPosted.h"
 #include "lists/frmStockCard.h"
+#include "mainwindow/AlertPoll.h"
+#include "mainwindow/Assistants.h"
+#include "mainwindow/PendingAlerts.h"
 #include "mainwindow/WindowFactory.h"
+#include "platform/IdleClock.h"
 #include "platform/ModalDisplay.h"
 #include "posting/ManualPostingEntry.h"
 #include "posting/frmEntry.h"
+#include "shared/frmLogOff.h"
 #include "support/DemoDesk.h"
 #include "support/ProgramFolder.h"
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,6 +322,80 @@ TEST_F(LockWait, ALookUpInEachKindOfWindowIsBusyOnceAndWorksOnceTheLockIsGone)
         EXPECT_TRUE(pressed);
     }
     EXPECT_EQ(programEnds, 0);
+}
+
+// The main window's polls under another session's long lock, after a look-up told "busy" once:
+// the desk's own lock wait is the full one, yet each poll gives up within a moment and says
+// nothing (no box, no line in the status bar); while a poll's "busy" is recent the others skip
+// their round at once. Once the lock is gone a poll works again at its next round.
+TEST_F(LockWait, ThePollsUnderALockGiveUpAtOnceInSilenceAndTryAgainAtTheirNextRound)
+{
+    // The clock moves on a round at a time, the clerk at the desk throughout.
+    quint32 tick = 1000000;
+    const auto nextRound = [&tick] {
+        tick += AlertPoll::kBusyQuietMs;
+        platform::setTickCount(tick);
+        platform::setLastInputTick(tick);
+    };
+    nextRound();
+    const auto clockBack = qScopeGuard([] { platform::setTickCount(std::nullopt); });
+    mdlMain::IsDalvoPackageRequest = true;
+    mdlMain::IsSeparateER = true;
+    frmPharma& w = open();
+    frmLogOff::setEntered(true); // signed in: an activation goes on to the rights
+    settle();
+    prompts->shown.clear();
+    prompts->allowUnscriptedOk();
+    QStringList reported;
+    AlertPoll own("the stock", [&](const QString& m) { reported << m; });
+    const auto ownRound = [&] { return own.run([this] { conn().scalar("SELECT COUNT(*) FROM tbInvent"); }); };
+
+    AnotherSessionsLock lock(conn(), lockedTables({}));
+    platform::handlerGuard("frmStockCard", "txtProdCode_Validate",
+                           [&](platform::Line&) { conn().scalar("SELECT COUNT(*) FROM tbInvent"); });
+    ASSERT_EQ(told(), kBusy.toStdString());
+    prompts->shown.clear();
+    // The lock outlasts any wait of the desk's own.
+    conn().setCommandTimeout(100);
+    const struct {
+        const char* poll;
+        std::function<void()> round;
+    } polls[] = {
+        {"package requests", [&] { w.tmrDetectVurm_Timer(); }},
+        {"in-patient requests", [&] { w.pendingAlerts->timerDetect_Timer(); }},
+        {"out-patient requests", [&] { w.pendingAlerts->TimerOut_Timer(); }},
+        {"E.R. requests", [&] { w.pendingAlerts->TimerER_Timer(); }},
+        {"discharge notices", [&] { w.tmrNotice_Timer(); }},
+        {"assistant's requests", [&] { w.assistants->tmrPeedyNotice_Timer(); }},
+        {"the activation's checks", [&] { w.Form_Activate(); }},
+    };
+    for (const auto& p : polls) {
+        SCOPED_TRACE(p.poll);
+        for (const bool quiet : {false, true}) {
+            // A round of its own, and one right after another poll's "busy".
+            if (!quiet)
+                nextRound();
+            QElapsedTimer took;
+            took.start();
+            p.round();
+            settle();
+            EXPECT_LT(took.elapsed(), quiet ? 1000 : 3000) << (quiet ? "skipped" : "gave up");
+            EXPECT_TRUE(prompts->shown.isEmpty()) << told();
+            EXPECT_EQ(w.statusBar()->currentMessage().toStdString(), "");
+        }
+    }
+    EXPECT_EQ(programEnds, 0);
+
+    // A poll's own round: it gives up at once, in silence, and works again at its next round.
+    nextRound();
+    EXPECT_FALSE(ownRound());
+    lock.letGo();
+    EXPECT_FALSE(ownRound()) << "skipped while the busy is recent";
+    nextRound();
+    EXPECT_TRUE(ownRound());
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(" | ").toStdString();
+    if (conn().isServer())
+        EXPECT_EQ(conn().scalar("SELECT current_setting('lock_timeout')").toString(), "100s") << "the desk's own wait";
 }
 
 } // namespace

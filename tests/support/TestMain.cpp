@@ -1,4 +1,5 @@
-// Shared test main: a QApplication on the offscreen platform, fixed regional settings.
+// Shared test main: the desk's application on the offscreen platform, fixed regional settings.
+#include "platform/Application.h"
 #include "platform/EnterKey.h"
 #include "platform/Speaker.h"
 #include "platform/Twips.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
         qputenv("XDG_CONFIG_HOME", QByteArray(runtimeDir) + "/config");
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName("Dalvo Module test");
     platform::useDesignFont();
     platform::keepEnterToOneThing();

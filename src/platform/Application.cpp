@@ -1,0 +1,34 @@
+#include "platform/Application.h"
+#include "platform/AppError.h"
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+QString nameOf(const QObject* o)
+{
+    if (!o)
+        return QStringLiteral("Application");
+    return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+}
+}
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // Named by the window and the control the event was for, as a handler's error is.
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        const QObject* owner = widget ? widget->window() : receiver;
+        reportAndEnd(currentError(), nameOf(owner), nameOf(receiver), 0);
+        return false;
+    }
+}
+
+} // namespace platform
