@@ -335,10 +335,12 @@ private:
             deleteWord(1);
         else if (e.matches(QKeySequence::Delete))
             deleteNext();
+        // Qt's box takes Backspace whatever else is held: with Ctrl a word, with any other
+        // modifier (AltGr, Meta, Shift) as without.
+        else if (e.key() == Qt::Key_Backspace && (e.modifiers() & Qt::ControlModifier))
+            deleteWord(-1);
         else if (e.key() == Qt::Key_Backspace)
-            // Qt's box takes Backspace with any modifier (AltGr, Meta, Alt, Shift): with Ctrl
-            // the word before the cursor, else what Backspace takes.
-            e.modifiers() & Qt::ControlModifier ? deleteWord(-1) : backspace();
+            backspace();
         else if (typesText(e))
             type(e.text());
         else

@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -549,6 +550,31 @@ TEST_F(LimitedBoxes, ModifiedBackspaceAndDeleteLeaveWholeCharacters)
                 EXPECT_EQ(pressed(e, m.modifiers, false), as);
                 EXPECT_FALSE(halfACharacter(box.text()));
             }
+        }
+    });
+}
+
+// An input method's commit with a replacement start, in every box with a limit and in a plain
+// QLineEdit of the same echo mode: it lands where the plain box puts it.
+TEST_F(LimitedBoxes, ACommitLandsWhereAPlainBoxPutsIt)
+{
+    const struct {
+        int start, length;
+    } commits[] = {{-1, 0}, {-1, 1}, {-2, 0}};
+    forEveryEditableBox([&](const LimitedBox&, QLineEdit& box) {
+        QLineEdit plain;
+        plain.setEchoMode(box.echoMode());
+        for (const auto& c : commits) {
+            SCOPED_TRACE(std::to_string(c.start) + ", " + std::to_string(c.length));
+            for (QLineEdit* on : {&box, &plain}) {
+                on->setText("1");
+                on->setCursorPosition(1);
+                QInputMethodEvent commit;
+                commit.setCommitString("9", c.start, c.length);
+                QApplication::sendEvent(on, &commit);
+            }
+            EXPECT_EQ(box.text().toStdString(), plain.text().toStdString());
+            EXPECT_EQ(box.cursorPosition(), plain.cursorPosition());
         }
     });
 }
