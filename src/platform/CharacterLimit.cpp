@@ -215,7 +215,10 @@ public:
     {
         setObjectName("characterLimit");
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this] { followUnseen(); });
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!gone())
+                followUnseen();
+        });
         connect(box, &QLineEdit::selectionChanged, this, [this] {
             if (!m_applying)
                 m_joinable = false;
@@ -223,7 +226,7 @@ public:
         // Qt's cursor stops inside a character next to an Indic letter: it goes on to the
         // character's end the way it moved, keeping what it selects.
         connect(box, &QLineEdit::cursorPositionChanged, this, [this](int was, int now) {
-            if (m_applying)
+            if (m_applying || gone())
                 return;
             m_joinable = false;
             const auto [start, end] = characterAround(characterBounds(m_box->text()), now);
@@ -263,9 +266,13 @@ public:
     }
 
 protected:
+    // A box being destroyed is a QLineEdit no more once its own destructor has run (QWidget's
+    // then takes its focus away and deletes this watcher): nothing of it is called then.
+    bool gone() const { return !qobject_cast<const QLineEdit*>(parent()); }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_box || m_box->isReadOnly() || m_forwarding)
+        if (watched != m_box || gone() || m_box->isReadOnly() || m_forwarding)
             return false;
         switch (event->type()) {
         case QEvent::KeyPress: return key(*static_cast<QKeyEvent*>(event));
@@ -290,7 +297,19 @@ protected:
     }
 
 private:
-    enum class Kind { Typing, Backspace, Delete, Other };
+    // An edit as Qt's own box keeps it in its history: what it begins and ends with where it
+    // joins the edit before (keys typed, Backspaces, Deletes, or a selection taken out), and
+    // whether it starts a step of its own (it first takes out a selection, or it is a paste, a
+    // drop or a change from elsewhere) or closes its step (a paste, a change from elsewhere).
+    enum class Ends { Typing, Backspace, Delete, Selection };
+    struct Edit {
+        Ends by;
+        bool apart;
+        bool closes;
+    };
+    static constexpr Edit kOwnStep{Ends::Selection, true, true};
+    static constexpr Edit kPaste{Ends::Typing, true, true};
+    static Edit keys(Ends by, bool overASelection) { return {by, overASelection, false}; }
     struct State {
         QString text;
         int cursor = 0;
@@ -316,7 +335,11 @@ private:
             deleteWord(1);
         else if (e.matches(QKeySequence::Delete))
             deleteNext();
-        else if (e.key() == Qt::Key_Backspace && !(e.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        // Qt's box takes Backspace whatever else is held: with Ctrl a word, with any other
+        // modifier (AltGr, Meta, Shift) as without.
+        else if (e.key() == Qt::Key_Backspace && (e.modifiers() & Qt::ControlModifier))
+            deleteWord(-1);
+        else if (e.key() == Qt::Key_Backspace)
             backspace();
         else if (typesText(e))
             type(e.text());
@@ -330,15 +353,22 @@ private:
     {
         if (e.commitString().isEmpty() && e.replacementLength() == 0)
             return false; // a composition: taken afterwards, whole or not at all
+        const bool replaces = e.replacementStart() != 0 || e.replacementLength() > 0;
+        const bool selected = m_box->hasSelectedText();
+        // As in Qt's box: the selection goes first, and the replacement counts from where it was.
+        if (selected && replaces && (removeSelection(), m_box->hasSelectedText()))
+            return true;
         auto [from, to] = selectedWhole();
-        if (!m_box->hasSelectedText() && e.replacementLength() > 0) {
+        if (replaces) {
             const auto bounds = characterBounds(m_box->text());
             const qsizetype start = std::clamp<qsizetype>(from + e.replacementStart(), 0, m_box->text().size());
             const qsizetype end = std::clamp<qsizetype>(start + e.replacementLength(), start, m_box->text().size());
+            // A commit that starts inside a character goes in before it; what it replaces is
+            // taken out whole.
             from = characterAround(bounds, start).first;
-            to = characterAround(bounds, end).second;
+            to = start == end ? from : characterAround(bounds, end).second;
         }
-        putIn(from, to, filtered(e.commitString()), Kind::Other);
+        putIn(from, to, filtered(e.commitString()), keys(Ends::Typing, selected || e.replacementLength() > 0));
         // What is still being composed is Qt's to show.
         QInputMethodEvent composing(e.preeditString(), e.attributes());
         const bool was = std::exchange(m_forwarding, true);
@@ -367,14 +397,14 @@ private:
                 const qsizetype into = at > to ? at - (to - from) : at;
                 after.insert(into, moved);
                 if (acceptable(after, text))
-                    replaceAll({after, int(into + moved.size()), int(into)}, Kind::Other);
+                    replaceAll({after, int(into + moved.size()), int(into)});
             }
             m_dragged.reset();
             e.setDropAction(Qt::CopyAction);
             e.accept();
             return true;
         }
-        putIn(at, at, filtered(e.mimeData()->text()), Kind::Other);
+        putIn(at, at, filtered(e.mimeData()->text()), keys(Ends::Typing, true));
         e.acceptProposedAction();
         return true;
     }
@@ -428,7 +458,7 @@ private:
         if (put.isEmpty())
             return;
         const auto [from, to] = selectedWhole();
-        putIn(from, to, put, from == to ? Kind::Typing : Kind::Other);
+        putIn(from, to, put, keys(Ends::Typing, from != to));
     }
 
     void paste(QClipboard::Mode mode)
@@ -437,7 +467,7 @@ private:
         if (pasted.isEmpty() && !m_box->hasSelectedText())
             return;
         const auto [from, to] = selectedWhole();
-        putIn(from, to, pasted, Kind::Other);
+        putIn(from, to, pasted, kPaste);
     }
 
     void cut()
@@ -448,7 +478,7 @@ private:
         // A password is taken out but never copied.
         if (m_box->echoMode() == QLineEdit::Normal)
             QApplication::clipboard()->setText(m_box->text().mid(from, to - from));
-        removeRange(from, to, Kind::Other);
+        removeRange(from, to, keys(Ends::Selection, true));
     }
 
     // Takes out the selection widened to whole characters; false when nothing is selected.
@@ -457,7 +487,7 @@ private:
         if (!m_box->hasSelectedText())
             return false;
         const auto [from, to] = selectedWhole();
-        removeRange(from, to, Kind::Other);
+        removeRange(from, to, keys(Ends::Selection, true));
         return true;
     }
 
@@ -480,12 +510,12 @@ private:
         const auto [text, bounds, at] = reading();
         const auto [start, end] = characterAround(bounds, at);
         if (start != end) {
-            removeRange(start, end, Kind::Delete);
+            removeRange(start, end, keys(Ends::Delete, false));
             return;
         }
         const auto next = std::upper_bound(bounds.begin(), bounds.end(), at);
         if (next != bounds.end())
-            removeRange(at, *next, Kind::Delete);
+            removeRange(at, *next, keys(Ends::Delete, false));
     }
 
     // The last code point before the cursor, as a plain box takes it, unless what stays of its
@@ -504,7 +534,7 @@ private:
             end = at;
         }
         const qsizetype last = end - (insidePair(text, end - 1) ? 2 : 1);
-        removeRange(partOfACharacter(QStringView(text).mid(start, last - start)) ? start : last, end, Kind::Backspace);
+        removeRange(partOfACharacter(QStringView(text).mid(start, last - start)) ? start : last, end, keys(Ends::Backspace, false));
     }
 
     // Ctrl with Backspace or Delete: the word Qt's cursor would move over, in whole characters.
@@ -518,7 +548,7 @@ private:
         const auto [from, to] = selectedWhole();
         m_box->setCursorPosition(at);
         m_applying = was;
-        removeRange(from, to, Kind::Other);
+        removeRange(from, to, keys(Ends::Selection, true));
     }
 
     // Whether the text may stand in the box instead of `before`: within the limit (or no longer
@@ -537,20 +567,21 @@ private:
         return true;
     }
 
-    void removeRange(qsizetype from, qsizetype to, Kind kind)
+    void removeRange(qsizetype from, qsizetype to, const Edit& edit)
     {
         if (from >= to)
             return;
         const QString text = m_box->text();
         if (acceptable(text.left(from) + text.mid(to), text))
-            apply(from, to, {}, kind);
+            apply(from, to, {}, edit);
     }
 
     // Puts text in place of [from, to): as much of it as fits whole, left out from its end a
     // character at a time, each character counted with the ones beside it once its letters are
     // as the box keeps them, and each standing whole beside what the box held. When none of it
-    // fits, the range still gives way, as in a box with a maximum length.
-    void putIn(qsizetype from, qsizetype to, const QString& raw, Kind kind)
+    // fits, the range still gives way, as in a box with a maximum length. The text is read and
+    // its letters cased once, whatever its length: what is longer than the room is never tried.
+    void putIn(qsizetype from, qsizetype to, const QString& raw, const Edit& edit)
     {
         const QString text = m_box->text();
         const QString head = text.left(from), tail = text.mid(to);
@@ -561,7 +592,21 @@ private:
             if (qsizetype(own.size()) > qsizetype(m_limit) + 3)
                 put.truncate(own[size_t(m_limit) + 2]);
         }
-        const auto cased = [this](const QString& t) { return m_letters == LetterCase::Upper ? t.toUpper() : t; };
+        std::vector<qsizetype> cuts;
+        for (const qsizetype at : characterBounds(head + put + tail))
+            if (at > head.size() && at <= head.size() + put.size())
+                cuts.push_back(at - head.size());
+        // Each piece between two cuts cased alone: Qt cases a text a code point at a time, so the
+        // cased start of the paste up to a cut is the cased pieces before it.
+        QString cased;
+        std::vector<qsizetype> casedAt; // the cased length up to each cut
+        cased.reserve(put.size());
+        for (qsizetype previous = 0; const qsizetype cut : cuts) {
+            const QStringView piece = QStringView(put).mid(previous, cut - previous);
+            cased += m_letters == LetterCase::Upper ? piece.toString().toUpper() : piece.toString();
+            casedAt.push_back(cased.size());
+            previous = cut;
+        }
         const auto old = characterBounds(text);
         std::vector<qsizetype> headBounds, tailBounds;
         for (const qsizetype b : old) {
@@ -570,30 +615,31 @@ private:
             if (b >= to)
                 tailBounds.push_back(b);
         }
-        std::vector<qsizetype> cuts;
-        for (const qsizetype at : characterBounds(head + put + tail))
-            if (at > head.size() && at <= head.size() + put.size())
-                cuts.push_back(at - head.size());
         const qsizetype room = m_box->maxLength() - head.size() - tail.size();
-        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
-            const QString kept = cased(put.left(*cut));
-            const QString after = head + kept + tail;
-            if (kept.size() > room || count(after) > m_limit)
+        // Where a whole text was tried at each of a long run of cuts, none will stand whole.
+        int tries = 64;
+        for (size_t i = casedAt.size(); i-- > 0 && tries > 0;) {
+            if (casedAt[i] > room)
                 continue;
+            const QString kept = cased.left(casedAt[i]);
+            const QString after = head + kept + tail;
+            if (m_limit != INT_MAX && count(after) > m_limit)
+                continue;
+            --tries;
             const qsizetype moved = from + kept.size() - to;
             if (splitsAny(characterBounds(after), {{headBounds, 0}, {characterBounds(kept), from}, {tailBounds, moved}}))
                 continue;
             // The box's own validator judges what fits: a paste it refuses is refused whole.
             if (acceptable(after, text))
-                apply(from, to, kept, kind);
+                apply(from, to, kept, edit);
             return;
         }
-        removeRange(from, to, kind);
+        removeRange(from, to, edit);
     }
 
     // Puts `kept` in place of [from, to) once, through the box's own edit, and keeps the text
     // that results in the box's history.
-    void apply(qsizetype from, qsizetype to, const QString& kept, Kind kind)
+    void apply(qsizetype from, qsizetype to, const QString& kept, const Edit& edit)
     {
         rememberCursor();
         {
@@ -607,14 +653,16 @@ private:
             m_applying = was;
         }
         m_held = m_box->text();
-        record(now(), kind);
+        // What the edit ended with: what it put in, else what it took out.
+        const Ends last = !kept.isEmpty() ? Ends::Typing : edit.apart ? Ends::Selection : edit.by;
+        record(now(), edit, last);
     }
 
-    void replaceAll(const State& target, Kind kind)
+    void replaceAll(const State& target)
     {
         rememberCursor();
         show(target);
-        record(now(), kind);
+        record(now(), kOwnStep, Ends::Selection);
     }
 
     void show(const State& target)
@@ -649,31 +697,35 @@ private:
             m_states[m_at] = now();
     }
 
-    // Keys of one kind typed one after another without moving the cursor are undone together,
-    // as in a plain box; anything else is a step of its own. A password box keeps no history.
-    void record(const State& after, Kind kind)
+    // Steps as a plain box makes them: keys of one kind typed one after another without moving
+    // the cursor are undone together, and with the selection a step began by taking out; a key
+    // of another kind, a cursor moved, a selection taken out, a paste or a drop starts a step.
+    // A password box keeps no history.
+    void record(const State& after, const Edit& edit, Ends last)
     {
         if (!keepsHistory()) {
             startAnew();
             return;
         }
-        const bool join = m_joinable && kind != Kind::Other && m_at > 0 && m_at + 1 == m_states.size() && m_kinds[m_at] == kind;
+        const bool join = m_joinable && !edit.apart && m_at > 0 && m_at + 1 == m_states.size()
+            && (m_ends[m_at] == Ends::Selection || m_ends[m_at] == edit.by);
         if (join) {
             m_states[m_at] = after;
         } else {
             m_states.resize(m_at + 1);
-            m_kinds.resize(m_at + 1);
+            m_ends.resize(m_at + 1);
             m_states.push_back(after);
-            m_kinds.push_back(kind);
+            m_ends.push_back(last);
             ++m_at;
         }
-        m_joinable = true;
+        m_ends[m_at] = last;
+        m_joinable = !edit.closes;
     }
 
     void startAnew()
     {
         m_states = {now()};
-        m_kinds = {Kind::Other};
+        m_ends = {Ends::Selection};
         m_at = 0;
         m_joinable = false;
         m_held = m_box->text();
@@ -685,7 +737,7 @@ private:
     {
         // Qt's password box forgets what it held: its undo only empties it.
         if (!keepsHistory()) {
-            removeRange(0, m_box->text().size(), Kind::Other);
+            removeRange(0, m_box->text().size(), kOwnStep);
             return;
         }
         if (m_at > 0)
@@ -719,8 +771,7 @@ private:
             return;
         }
         m_held = m_box->text();
-        m_joinable = false;
-        record(now(), Kind::Other);
+        record(now(), kOwnStep, Ends::Selection);
     }
 
     QLineEdit* m_box;
@@ -728,7 +779,7 @@ private:
     LetterCase m_letters = LetterCase::AsTyped;
     std::function<QString(const QString&)> m_filter;
     std::vector<State> m_states;
-    std::vector<Kind> m_kinds; // the kind of edit that made each state
+    std::vector<Ends> m_ends; // what the edit that made each state ended with
     size_t m_at = 0;
     bool m_joinable = false;
     bool m_applying = false;

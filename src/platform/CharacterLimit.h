@@ -19,15 +19,17 @@ enum class LetterCase { AsTyped, Upper };
 // maximum length counts UTF-16 units and cuts a character beyond U+FFFF in two.
 //
 // The box decides each edit of the clerk's from the event that makes it, before Qt applies it:
-// a key that types, Delete or Backspace (Ctrl with them for a word), a paste, a cut, a drop, an
-// input method's commit, the context menu's commands, and undo and redo. The cursor and
+// a key that types, Delete or Backspace whatever its modifiers (Ctrl with them for a word, as in
+// Qt's box), a paste, a cut, a drop, an input method's commit where its replacement says, the
+// context menu's commands, and undo and redo. The cursor and
 // selection of that moment are widened to whole characters (a surrogate pair, a flag, an emoji
 // with its skin tone, variation selector or joiners, a letter with its marks); what goes in is
 // kept as far as it fits whole, counted with the characters beside it, and is never let in at
 // the cost of what the box held. Backspace takes the last code point, as a plain box does,
 // unless that would leave part of a character (half a flag, a joiner or another invisible mark
 // at its end): then the whole character. Undo and redo go back and forth over the box's own
-// texts with their cursors; in a password box undo only empties the box, as Qt's does. What
+// texts with their cursors, in the steps a plain QLineEdit makes; in a password box undo only
+// empties the box, as Qt's does. What
 // the box cannot see coming (an input method's composition) is taken afterwards only when it
 // leaves whole characters within the limit.
 //

@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -74,6 +76,21 @@ std::shared_ptr<W> shown(Args&&... args)
     return w;
 }
 
+// The entry grid's editor takes Home and End as moves in the grid: the caret goes there by its
+// arrows instead. It takes only printable characters, so no joiner.
+bool isTheGrid(const LimitedBox& b) { return b.name == std::string("entry grid's code editor"); }
+QString withoutHomeAndEnd(const QString& keys)
+{
+    QString arrows;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (keys[i] == '_')
+            arrows += keys.mid(i++, 2);
+        else
+            arrows += keys[i] == 'h' ? QString(20, '<') : keys[i] == 'e' ? QString(20, '>') : QString(keys[i]);
+    }
+    return arrows;
+}
+
 class LimitedBoxes : public lists_test::ListsFixture {
 protected:
     void SetUp() override
@@ -86,6 +103,22 @@ protected:
     {
         platform::clearModalHandlers();
         ListsFixture::TearDown();
+    }
+
+    // Runs `check` on every box with a limit the clerk can type in, on its window shown and
+    // active.
+    void forEveryEditableBox(const std::function<void(const LimitedBox&, QLineEdit&)>& check)
+    {
+        for (const LimitedBox& b : limitedBoxes()) {
+            SCOPED_TRACE(b.name);
+            const Opened opened = b.open();
+            if (opened.box->isReadOnly())
+                continue;
+            opened.window->show();
+            opened.window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(opened.window.get()));
+            check(b, *opened.box);
+        }
     }
 
     // Every box of the desk with a limit, on its window shown.
@@ -355,30 +388,10 @@ TEST_F(LimitedBoxes, TheClerksKeysLeaveWholeCharacters)
         {"a key after a redo", "", "AB#e<[Xz>yY", "AXY#", "Y", 4},
         {"Backspace after a vowel sign", "", ka + vowelI + "b", ka, {}, 1},
     };
-    // The entry grid's editor takes Home and End as moves in the grid: the caret goes there
-    // by its arrows instead. It takes only printable characters, so no joiner.
-    const auto withoutHomeAndEnd = [](const QString& keys) {
-        QString arrows;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            if (keys[i] == '_')
-                arrows += keys.mid(i++, 2);
-            else
-                arrows += keys[i] == 'h' ? QString(8, '<') : keys[i] == 'e' ? QString(8, '>') : QString(keys[i]);
-        }
-        return arrows;
-    };
-    for (const LimitedBox& b : limitedBoxes()) {
-        SCOPED_TRACE(b.name);
-        const Opened opened = b.open();
-        QLineEdit& box = *opened.box;
-        if (box.isReadOnly())
-            continue;
-        opened.window->show();
-        opened.window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(opened.window.get()));
+    forEveryEditableBox([&](const LimitedBox& b, QLineEdit& box) {
         const bool password = box.echoMode() != QLineEdit::Normal;
         for (const auto& s : sequences) {
-            const bool grid = b.name == std::string("entry grid's code editor");
+            const bool grid = isTheGrid(b);
             if (s.room > b.limit || (grid && s.keys.contains(zwj)))
                 continue;
             SCOPED_TRACE(s.name);
@@ -398,7 +411,196 @@ TEST_F(LimitedBoxes, TheClerksKeysLeaveWholeCharacters)
             testsupport::pressKeys(box, "zy");
             EXPECT_EQ(box.text().toUtf8().toHex().toStdString(), held.toUtf8().toHex().toStdString()) << "undone and redone";
         }
-    }
+    });
+}
+
+// Keys of the clerk's with a paste, a cut or a drop among them, in every box with a limit and in
+// a plain QLineEdit of the same echo mode: after each Ctrl+Z and each Ctrl+Y the box holds what
+// the plain box holds. A key that replaces a selection starts a step the keys typed right after
+// it join; a paste, a cut and a drop each start one; runs of typed keys, of Backspaces and of
+// Deletes undo together. Digits, which every box takes as they are.
+TEST_F(LimitedBoxes, UndoTakesBackTheStepsAPlainBoxTakesBack)
+{
+    const struct {
+        const char* name;
+        QString pasted; // on the clipboard, and what ^ drops at the box's start
+        QString keys;
+        int room; // the characters the sequence needs
+    } sequences[] = {
+        {"keys over a selection", "", "123456789hh>>]]777zzyy", 10},
+        {"keys over a selection in a small box", "", "1h]23zzyy", 2},
+        {"Backspace after keys over a selection", "", "12[34bzzzyyy", 3},
+        {"keys after Backspace over a selection", "", "12[b3zzyy", 2},
+        {"a paste over a selection, then a key", "9", "12[v3zzzyyy", 3},
+        {"a paste, then keys", "9", "1v23zzzyyy", 4},
+        {"a cut, then a key", "", "12[x3zzyy", 2},
+        {"keys, Backspaces, keys", "", "123bb4zzzyyy", 3},
+        {"Deletes, then a key", "", "123<<dd4zzyy", 3},
+        {"a drop, then a key", "9", "12^3zzzyyy", 4},
+    };
+    forEveryEditableBox([&](const LimitedBox& b, QLineEdit& box) {
+        QWidget plainWindow;
+        auto* plain = new QLineEdit(&plainWindow);
+        plain->setEchoMode(box.echoMode());
+        plainWindow.show();
+        for (const auto& s : sequences) {
+            if (s.room > b.limit)
+                continue;
+            SCOPED_TRACE(s.name);
+            box.setFocus(Qt::OtherFocusReason);
+            box.setText("");
+            plain->setText("");
+            QApplication::clipboard()->setText(s.pasted);
+            for (const QChar k : s.keys) {
+                for (QLineEdit* on : {&box, plain}) {
+                    if (k == '^')
+                        testsupport::dropText(*on, s.pasted, QPoint(1, on->height() / 2));
+                    else
+                        testsupport::pressKeys(*on, on == &box && isTheGrid(b) ? withoutHomeAndEnd(QString(k)) : QString(k));
+                }
+                if (k == 'z' || k == 'y') {
+                    EXPECT_EQ(box.text().toStdString(), plain->text().toStdString()) << "after " << (k == 'z' ? "Ctrl+Z" : "Ctrl+Y");
+                }
+            }
+        }
+    });
+}
+
+// Backspace and Delete with AltGr, Meta, Alt or Ctrl among their modifiers, after flags, a family
+// joined by ZWJs and a keycap, in every box with a limit that holds them: each does what Qt's
+// own box does with those modifiers (a plain QLineEdit shows which), in whole characters: AltGr
+// and Meta with Backspace a Backspace, Ctrl a word, Alt an undo.
+TEST_F(LimitedBoxes, ModifiedBackspaceAndDeleteLeaveWholeCharacters)
+{
+    const QString ph = QStringLiteral("\U0001F1F5\U0001F1ED"), jp = QStringLiteral("\U0001F1EF\U0001F1F5");
+    const QString family = QStringLiteral("A\U0001F468\u200D\U0001F469\u200D\U0001F467"), keycap = QStringLiteral("A1\uFE0F\u20E3");
+    const struct {
+        const char* name;
+        QString text;
+        int cursor;
+        Qt::Key key;
+        QString after; // what the key leaves without a modifier
+    } edits[] = {
+        {"Backspace after the first of two flags", ph + jp, 4, Qt::Key_Backspace, jp},
+        {"Backspace after a family", family, int(family.size()), Qt::Key_Backspace, "A"},
+        {"Backspace after a keycap", keycap, int(keycap.size()), Qt::Key_Backspace, "A"},
+        {"Delete before the first of two flags", ph + jp, 0, Qt::Key_Delete, jp},
+        {"Delete before a family", family, 1, Qt::Key_Delete, "A"},
+        {"Delete before a keycap", keycap, 1, Qt::Key_Delete, "A"},
+    };
+    using M = Qt::KeyboardModifier;
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<Qt::KeyboardModifiers> backspace, del; // the same key with these; none: nothing
+        bool undoes = false; // Backspace is Ctrl+Z
+    } modifiers[] = {
+        {"AltGr", M::GroupSwitchModifier, none, none},
+        {"Meta", M::MetaModifier, none, {}},
+        {"Meta and Alt", M::MetaModifier | M::AltModifier, none, {}},
+        {"Shift", M::ShiftModifier, none, {}},
+        {"Ctrl and Shift", M::ControlModifier | M::ShiftModifier, ctrl, {}},
+        {"Ctrl and AltGr", M::ControlModifier | M::GroupSwitchModifier, ctrl, ctrl},
+        {"Ctrl and Alt", M::ControlModifier | M::AltModifier, ctrl, {}},
+        {"Ctrl and Meta", M::ControlModifier | M::MetaModifier, ctrl, {}},
+        {"Alt", M::AltModifier, {}, {}, true},
+    };
+    // The table is Qt's: a plain box on a text of words does with each what it does with the
+    // same key unmodified, with Ctrl, or with nothing; with Alt, Backspace undoes.
+    const auto onAPlainBox = [](Qt::Key key, std::optional<Qt::KeyboardModifiers> with, bool undo) {
+        QLineEdit plain;
+        QTest::keyClicks(&plain, "AB CD EF");
+        plain.setCursorPosition(5);
+        if (undo)
+            QTest::keySequence(&plain, QKeySequence::Undo);
+        else if (with)
+            QTest::keyClick(&plain, key, *with);
+        return plain.text();
+    };
+    for (const auto& m : modifiers)
+        for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+            const bool backspace = key == Qt::Key_Backspace;
+            EXPECT_EQ(onAPlainBox(key, m.modifiers, false),
+                      onAPlainBox(key, backspace ? m.backspace : m.del, backspace && m.undoes))
+                << m.name << (backspace ? " Backspace" : " Delete");
+        }
+
+    forEveryEditableBox([&](const LimitedBox& b, QLineEdit& box) {
+        if (b.takes == Takes::Digits)
+            return;
+        box.setFocus(Qt::OtherFocusReason);
+        // From the edit's text and cursor, with these modifiers (none: no key at all).
+        const auto pressed = [&](const auto& e, std::optional<Qt::KeyboardModifiers> with, bool undo) {
+            box.setText(e.text);
+            box.setCursorPosition(e.cursor);
+            if (undo)
+                QTest::keySequence(&box, QKeySequence::Undo);
+            else if (with)
+                QTest::keyClick(&box, e.key, *with);
+            return box.text().toUtf8().toHex().toStdString();
+        };
+        for (const auto& e : edits) {
+            SCOPED_TRACE(e.name);
+            EXPECT_EQ(pressed(e, none, false), e.after.toUtf8().toHex().toStdString());
+            for (const auto& m : modifiers) {
+                SCOPED_TRACE(m.name);
+                const bool backspace = e.key == Qt::Key_Backspace;
+                const std::string as = pressed(e, backspace ? m.backspace : m.del, backspace && m.undoes);
+                EXPECT_EQ(pressed(e, m.modifiers, false), as);
+                EXPECT_FALSE(halfACharacter(box.text()));
+            }
+        }
+    });
+}
+
+// An input method's commit with a replacement start, in every box with a limit and in a plain
+// QLineEdit of the same echo mode: it lands where the plain box puts it.
+TEST_F(LimitedBoxes, ACommitLandsWhereAPlainBoxPutsIt)
+{
+    const struct {
+        int start, length;
+    } commits[] = {{-1, 0}, {-1, 1}, {-2, 0}};
+    forEveryEditableBox([&](const LimitedBox&, QLineEdit& box) {
+        QLineEdit plain;
+        plain.setEchoMode(box.echoMode());
+        for (const auto& c : commits) {
+            SCOPED_TRACE(std::to_string(c.start) + ", " + std::to_string(c.length));
+            for (QLineEdit* on : {&box, &plain}) {
+                on->setText("1");
+                on->setCursorPosition(1);
+                QInputMethodEvent commit;
+                commit.setCommitString("9", c.start, c.length);
+                QApplication::sendEvent(on, &commit);
+            }
+            EXPECT_EQ(box.text().toStdString(), plain.text().toStdString());
+            EXPECT_EQ(box.cursorPosition(), plain.cursorPosition());
+        }
+    });
+}
+
+// 100,000 characters pasted into every box with a limit: the window answers within a second,
+// and the box keeps what fits of them whole.
+TEST_F(LimitedBoxes, ALongPasteAnswersAtOnce)
+{
+    QString pasted;
+    for (int i = 0; pasted.size() < 100000; ++i)
+        pasted += i % 9 == 0 ? QStringLiteral("\U0001F600") : QString(QChar('0' + i % 10));
+    forEveryEditableBox([&](const LimitedBox& b, QLineEdit& box) {
+        box.setFocus(Qt::OtherFocusReason);
+        box.setText("");
+        QApplication::clipboard()->setText(pasted);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_FALSE(halfACharacter(box.text()));
+        EXPECT_LE(platform::visibleCharacters(box.text()), b.limit);
+        if (b.takes == Takes::Anything) {
+            EXPECT_TRUE(!box.text().isEmpty() && pasted.startsWith(box.text())) << box.text().toStdString();
+        }
+    });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <functional>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMenu>
 #include <QInputMethodEvent>
@@ -436,17 +437,7 @@ TEST(CharacterLimit, ACommitADropAndTheMenusPasteAreHeldLikeAPaste)
              QApplication::sendEvent(&box, &commit);
          }},
         {"a drop",
-         [&] {
-             QMimeData dropped;
-             dropped.setText(flags);
-             const QPoint end(box.width() - 2, box.height() / 2);
-             QDragEnterEvent enter(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-             QApplication::sendEvent(&box, &enter);
-             QDragMoveEvent move(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-             QApplication::sendEvent(&box, &move);
-             QDropEvent drop(end, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-             QApplication::sendEvent(&box, &drop);
-         }},
+         [&] { testsupport::dropText(box, flags, QPoint(box.width() - 2, box.height() / 2)); }},
         {"the menu's Paste",
          [&] {
              QApplication::clipboard()->setText(flags);
@@ -470,6 +461,98 @@ TEST(CharacterLimit, ACommitADropAndTheMenusPasteAreHeldLikeAPaste)
         shown.press("z");
         EXPECT_EQ(box.text(), "A") << "undone";
     }
+}
+
+// An input method's commit with a replacement start goes where a plain box puts it, the
+// selection taken out first, with the cursor after it; one that starts inside a character goes
+// in before it whole.
+TEST(CharacterLimit, ACommitGoesWhereItsReplacementSays)
+{
+    const QString ph = kFlags.left(4);
+    const struct {
+        QString held;
+        int cursor, selected; // the cursor, and how far back from it the selection goes
+        int start, length;
+        QString after; // where a plain box would cut a character; else as a plain box
+    } cases[] = {
+        {"AB", 2, 0, -1, 0, {}},
+        {"ABCD", 4, 0, -3, 1, {}},
+        {"ABCD", 3, 2, -1, 0, {}},
+        {"ABCD", 1, 0, 2, 0, {}},
+        {"ABCD", 4, 0, 0, 0, {}},
+        {"A" + ph, 5, 0, -1, 0, "AX" + ph},
+        {"A" + ph, 5, 0, -3, 2, "AX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.held + QString(" %1 %2 %3 %4").arg(c.cursor).arg(c.selected).arg(c.start).arg(c.length)).toStdString());
+        QLineEdit plain, box;
+        platform::limitCharacters(&box, 10);
+        for (QLineEdit* b : {&plain, &box}) {
+            b->setText(c.held);
+            b->setSelection(c.cursor - c.selected, c.selected);
+            if (!c.selected)
+                b->setCursorPosition(c.cursor);
+            QInputMethodEvent commit;
+            commit.setCommitString("X", c.start, c.length);
+            QApplication::sendEvent(b, &commit);
+        }
+        const QString after = c.after.isNull() ? plain.text() : c.after;
+        EXPECT_EQ(box.text().toUtf8().toHex().toStdString(), after.toUtf8().toHex().toStdString());
+        EXPECT_EQ(box.cursorPosition(), after.indexOf('X') + 1);
+    }
+}
+
+// A paste's cost grows with its length: 100,000 characters pasted into a box, limited or not,
+// upper-casing or not, answer within a second, and what fits goes in whole (an unlimited box
+// holds what its line holds, 32,767 units).
+TEST(CharacterLimit, ALongPasteAnswersAtOnce)
+{
+    QString pasted;
+    for (int i = 0; pasted.size() < 100000; ++i)
+        pasted += i % 7 == 0 ? QStringLiteral("\u00DF") : i % 11 == 0 ? QStringLiteral("\U0001F600") : QString(QChar('a' + i % 26));
+    const struct {
+        int limit;
+        platform::LetterCase letters;
+    } boxes[] = {
+        {20, platform::LetterCase::AsTyped}, {20, platform::LetterCase::Upper},
+        {0, platform::LetterCase::AsTyped}, {0, platform::LetterCase::Upper},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(std::to_string(b.limit) + (b.letters == platform::LetterCase::Upper ? " upper" : ""));
+        QLineEdit box;
+        platform::limitCharacters(&box, b.limit, b.letters);
+        box.setText("AB");
+        QElapsedTimer clock;
+        clock.start();
+        paste(box, pasted);
+        EXPECT_LT(clock.elapsed(), 1000);
+        const QString cased = b.letters == platform::LetterCase::Upper ? pasted.toUpper() : pasted;
+        const QString text = box.text();
+        EXPECT_FALSE(halfACharacter(text));
+        EXPECT_TRUE(text.startsWith("AB") && cased.startsWith(text.mid(2)));
+        if (b.limit > 0) {
+            EXPECT_EQ(platform::visibleCharacters(text), b.limit);
+        } else {
+            EXPECT_GE(text.size(), box.maxLength() - 2);
+        }
+    }
+}
+
+// A limited box deleted while it has the focus: its watcher calls nothing of it as it goes
+// (the sanitized build catches a call into the half-destroyed box), and the window goes on.
+TEST(CharacterLimit, ABoxDestroyedWithTheFocusLeavesItsWatcherNothingToCall)
+{
+    ShownBox shown(5);
+    QLineEdit* other = new QLineEdit(&shown.window);
+    other->show();
+    shown.box->setFocus(Qt::OtherFocusReason);
+    shown.press("AB[");
+    ASSERT_TRUE(shown.box->hasFocus());
+    delete shown.box;
+    shown.box = other;
+    other->setFocus(Qt::OtherFocusReason);
+    typeCharacter(*other, "C");
+    EXPECT_EQ(other->text(), "C");
 }
 
 // An independent reading of a text's characters: Qt's grapheme finder, put right where its

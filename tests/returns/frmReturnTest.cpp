@@ -14,8 +14,12 @@
 #include "ReturnFixture.h"
 #include "reportengine/Rendering.h"
 #include "returns/ReturnSlip.h"
+#include "platform/CharacterLimit.h"
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace returns_test {
@@ -101,6 +105,30 @@ TEST_F(Returns, TheWindowFindsTheAdmissionAndSavesALine)
     EXPECT_EQ(grid.TextMatrix(1, returns::kCode), "");
     EXPECT_TRUE(window.cmdFind->isEnabled());
     EXPECT_FALSE(window.cmdSave->isEnabled());
+    window.hide();
+}
+
+// 100,000 characters pasted into the Charge Slip cell (a cell with no limit): the window answers
+// within a second, and the cell's editor holds what its line holds of them.
+TEST_F(Returns, ALongPasteIntoTheChargeSlipCellAnswersAtOnce)
+{
+    frmReturn window(Twin::InPatient, 1);
+    window.show();
+    window.txtFind->setText("26001201");
+    window.cmdFind_Click();
+    ASSERT_TRUE(window.grid->flexMSEntry->isEnabled());
+    window.grid->flexMSEntry->setCurrentCell(1, returns::kSlip);
+    window.grid->flexMSEntry_Click();
+    QLineEdit& editor = *window.grid->txtEntry;
+    ASSERT_TRUE(editor.isVisible());
+    ASSERT_EQ(platform::characterLimit(&editor), 0);
+    QApplication::clipboard()->setText(QString(100000, QChar('7')));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(editor.text(), QString(editor.maxLength(), QChar('7')));
     window.hide();
 }
 

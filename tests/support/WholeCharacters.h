@@ -1,6 +1,9 @@
 #pragma once
+#include <QApplication>
+#include <QDropEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QString>
 #include <QTest>
 
@@ -23,6 +26,19 @@ inline bool halfACharacter(const QString& text)
             return true;
     }
     return false;
+}
+
+// Text dragged from another program and dropped on the box at `at`.
+inline void dropText(QLineEdit& box, const QString& text, QPoint at)
+{
+    QMimeData dropped;
+    dropped.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QApplication::sendEvent(&box, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QApplication::sendEvent(&box, &move);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QApplication::sendEvent(&box, &drop);
 }
 
 // The clerk's keys on a box, written as characters: capitals typed, < > Left and Right, h Home,
