@@ -5,7 +5,11 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 #include <stdexcept>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -24,6 +28,15 @@ public:
 
 private:
     std::function<void()> m_handler;
+};
+
+// Qt's own code is built without clean-ups for an error that passes through it: the copies of a
+// click it made on the way to the handler, and its watch on the window, are never freed. Only this test lets an error out of a
+// handler on purpose, so only here are those allowed to stay.
+struct QtLeaksOfAnErrorPassingThrough {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler off;
+#endif
 };
 
 class EventLoopGuard : public testsupport::DeskFixture {};
@@ -64,6 +77,7 @@ TEST_F(EventLoopGuard, AnErrorLeftOutOfAHandlerIsToldOnceAsTheDeskTellsIt)
         prompts->shown.clear();
         prompts->allowUnscriptedOk();
         worked = false;
+        std::optional<QtLeaksOfAnErrorPassingThrough> allowed(std::in_place);
         TrialWindow w(c.handler);
         w.show();
         w.activateWindow();
@@ -71,6 +85,7 @@ TEST_F(EventLoopGuard, AnErrorLeftOutOfAHandlerIsToldOnceAsTheDeskTellsIt)
         if (c.ends == 0)
             lockItems();
         QTest::mouseClick(w.button, Qt::LeftButton);
+        allowed.reset();
         ASSERT_EQ(prompts->shown.size(), 1) << prompts->texts().join(" | ").toStdString();
         EXPECT_EQ(prompts->last().text.toStdString(), c.told.toStdString());
         EXPECT_EQ(prompts->last().title.toStdString(), c.title.toStdString());
