@@ -131,6 +131,14 @@ owned (cls, oid, nsp, owner) AS (
     WHERE opfnamespace IN (SELECT oid FROM schemas WHERE on_path)
   UNION ALL SELECT CAST('pg_statistic_ext' AS regclass), oid, stxnamespace, stxowner FROM pg_statistic_ext
     WHERE stxnamespace IN (SELECT oid FROM schemas WHERE on_path)),
+-- The relations of the set-up's making that go with a table and go when it goes: its indexes,
+-- its toast table and the sequences of its columns.
+with_a_table (oid) AS (
+  SELECT m.oid FROM desk_made m JOIN pg_class c ON c.oid = m.oid
+  WHERE m.cls = CAST('pg_class' AS regclass)
+    AND (c.relkind IN ('i', 'I', 't')
+         OR EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = m.cls AND e.objid = m.oid
+                      AND e.refclassid = CAST('pg_class' AS regclass) AND e.deptype IN ('a', 'i')))),
 -- What of the set-up's making the set-up hands to the database's owner: all of it but the text
 -- type's extension (the server gives no way to change an extension's owner but REASSIGN OWNED),
 -- the lock keeper's function, and what goes with a table when the table goes (its indexes, row
@@ -142,20 +150,14 @@ to_hand_over (cls, oid, owner) AS (
                   CAST('pg_operator' AS regclass), CAST('pg_statistic_ext' AS regclass))
     AND NOT EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = m.cls AND e.objid = m.oid AND e.deptype = 'e')
     AND NOT (m.cls = CAST('pg_proc' AS regclass) AND m.owner IN (SELECT oid FROM keeper))
-    AND NOT (m.cls = CAST('pg_class' AS regclass)
-             AND ((SELECT relkind FROM pg_class WHERE oid = m.oid) IN ('i', 'I', 't')
-                  OR EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = m.cls AND e.objid = m.oid
-                               AND e.refclassid = CAST('pg_class' AS regclass) AND e.deptype IN ('a', 'i')))))
+    AND NOT (m.cls = CAST('pg_class' AS regclass) AND m.oid IN (SELECT oid FROM with_a_table)))
 ,
 -- The desk's own as a keeper counts it: what goes with another object left out (a table's
 -- indexes, row type and the sequences of its columns).
 desk_held (cls, oid, owner) AS (
   SELECT m.cls, m.oid, m.owner FROM desk_made m
   WHERE m.cls <> CAST('pg_type' AS regclass)
-    AND NOT (m.cls = CAST('pg_class' AS regclass)
-             AND ((SELECT relkind FROM pg_class WHERE oid = m.oid) IN ('i', 'I', 't')
-                  OR EXISTS (SELECT 1 FROM pg_depend e WHERE e.classid = m.cls AND e.objid = m.oid
-                               AND e.refclassid = CAST('pg_class' AS regclass) AND e.deptype IN ('a', 'i'))))),
+    AND NOT (m.cls = CAST('pg_class' AS regclass) AND m.oid IN (SELECT oid FROM with_a_table))),
 -- The roles the desk no longer trusts that hold some of its own (the lock keeper holds its one
 -- function by right).
 holders (oid, rolcanlogin) AS (
