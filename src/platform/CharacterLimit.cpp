@@ -207,6 +207,9 @@ private:
     QPointer<const QValidator> m_inner;
 };
 
+// The box keeps its own history, as a plain box does: the keeper only shapes each edit of the
+// clerk's (whole characters, the limit, the letters' case) and hands it to the box's own editing,
+// so that every edit lands in the box's undo steps as the same key would in a plain box.
 class Keeper : public QObject {
 public:
     explicit Keeper(QLineEdit* box)
@@ -217,18 +220,13 @@ public:
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this] {
             if (!gone())
-                followUnseen();
-        });
-        connect(box, &QLineEdit::selectionChanged, this, [this] {
-            if (!m_applying)
-                m_joinable = false;
+                m_held = m_box->text();
         });
         // Qt's cursor stops inside a character next to an Indic letter: it goes on to the
         // character's end the way it moved, keeping what it selects.
         connect(box, &QLineEdit::cursorPositionChanged, this, [this](int was, int now) {
             if (m_applying || gone())
                 return;
-            m_joinable = false;
             const auto [start, end] = characterAround(characterBounds(m_box->text()), now);
             if (start == end)
                 return;
@@ -244,6 +242,8 @@ public:
 
     int limit() const { return m_limit == INT_MAX ? 0 : m_limit; }
     bool applying() const { return m_applying; }
+    // Inside an edit the keeper makes in several of the box's own steps: only its end is judged.
+    bool halfway() const { return m_halfway; }
     const QString& held() const { return m_held; }
     // The most characters the clerk may bring the box to (INT_MAX without a limit).
     int mostCharacters() const { return m_limit; }
@@ -252,6 +252,7 @@ public:
     {
         m_limit = limit > 0 ? limit : INT_MAX;
         m_letters = letters;
+        m_held = m_box->text();
         startAnew();
     }
     void setFilter(std::function<QString(const QString&)> filter) { m_filter = std::move(filter); }
@@ -272,7 +273,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_box || gone() || m_box->isReadOnly() || m_forwarding)
+        if (watched != m_box || gone() || m_box->isReadOnly() || m_applying)
             return false;
         switch (event->type()) {
         case QEvent::KeyPress: return key(*static_cast<QKeyEvent*>(event));
@@ -297,33 +298,27 @@ protected:
     }
 
 private:
-    // An edit as Qt's own box keeps it in its history: what it begins and ends with where it
-    // joins the edit before (keys typed, Backspaces, Deletes, or a selection taken out), and
-    // whether it starts a step of its own (it first takes out a selection, or it is a paste, a
-    // drop or a change from elsewhere) or closes its step (a paste, a change from elsewhere).
-    enum class Ends { Typing, Backspace, Delete, Selection };
-    struct Edit {
-        Ends by;
-        bool apart;
-        bool closes;
-    };
-    static constexpr Edit kOwnStep{Ends::Selection, true, true};
-    static constexpr Edit kPaste{Ends::Typing, true, true};
-    static Edit keys(Ends by, bool overASelection) { return {by, overASelection, false}; }
-    struct State {
-        QString text;
-        int cursor = 0;
-        int anchor = 0;
+    // While the keeper edits, the box is its own: no watcher of the keeper's steps in, and the
+    // box's validator judges only what the box's own validator would.
+    struct Applying {
+        explicit Applying(Keeper& k)
+            : keeper(k)
+            , was(std::exchange(k.m_applying, true))
+        {
+        }
+        ~Applying() { keeper.m_applying = was; }
+        Keeper& keeper;
+        bool was;
     };
 
     bool key(QKeyEvent& e)
     {
         if (e.matches(QKeySequence::Undo))
-            undo();
+            step(true);
         else if (e.matches(QKeySequence::Redo))
-            redo();
+            step(false);
         else if (e.matches(QKeySequence::Cut))
-            cut();
+            return selectionOut(e);
         else if (e.matches(QKeySequence::Paste))
             paste(e.key() == Qt::Key_Insert && e.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
                           && QApplication::clipboard()->supportsSelection()
@@ -334,19 +329,44 @@ private:
         else if (e.matches(QKeySequence::DeleteEndOfWord))
             deleteWord(1);
         else if (e.matches(QKeySequence::Delete))
-            deleteNext();
+            return deleteNext(e);
         // Qt's box takes Backspace whatever else is held: with Ctrl a word, with any other
         // modifier (AltGr, Meta, Shift) as without.
         else if (e.key() == Qt::Key_Backspace && (e.modifiers() & Qt::ControlModifier))
             deleteWord(-1);
         else if (e.key() == Qt::Key_Backspace)
-            backspace();
+            return backspace(e);
         else if (typesText(e))
-            type(e.text());
+            type(e);
         else
+            // Any other key the box's key scheme binds to an edit (Ctrl+K, Ctrl+U) is the box's
+            // own: it goes from the cursor, which stands between whole characters.
             return false;
         e.accept();
         return true;
+    }
+
+    // The event, as it is, to the box's own handling (past its watchers), as the keeper's edit.
+    bool passOn(QEvent& e)
+    {
+        {
+            Applying applying(*this);
+            static_cast<QObject*>(m_box)->event(&e);
+        }
+        settle();
+        return true;
+    }
+
+    // A key with the text it types shaped by the keeper, to the box's own handling.
+    void passOn(const QKeyEvent& e, const QString& text)
+    {
+        QKeyEvent shaped(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(), text,
+                         e.isAutoRepeat(), quint16(e.count()), e.device());
+        passOn(shaped);
+        if (!shaped.isAccepted()) {
+            Applying applying(*this);
+            m_box->insert(text);
+        }
     }
 
     bool inputMethod(QInputMethodEvent& e)
@@ -354,10 +374,12 @@ private:
         if (e.commitString().isEmpty() && e.replacementLength() == 0)
             return false; // a composition: taken afterwards, whole or not at all
         const bool replaces = e.replacementStart() != 0 || e.replacementLength() > 0;
-        const bool selected = m_box->hasSelectedText();
         // As in Qt's box: the selection goes first, and the replacement counts from where it was.
-        if (selected && replaces && (removeSelection(), m_box->hasSelectedText()))
-            return true;
+        if (m_box->hasSelectedText() && replaces) {
+            wholeSelection();
+            Applying applying(*this);
+            m_box->insert(QString());
+        }
         auto [from, to] = selectedWhole();
         if (replaces) {
             const auto bounds = characterBounds(m_box->text());
@@ -368,12 +390,20 @@ private:
             from = characterAround(bounds, start).first;
             to = start == end ? from : characterAround(bounds, end).second;
         }
-        putIn(from, to, filtered(e.commitString()), keys(Ends::Typing, selected || e.replacementLength() > 0));
-        // What is still being composed is Qt's to show.
-        QInputMethodEvent composing(e.preeditString(), e.attributes());
-        const bool was = std::exchange(m_forwarding, true);
-        QCoreApplication::sendEvent(m_box, &composing);
-        m_forwarding = was;
+        const QString kept = fitted(from, to, filtered(e.commitString()));
+        if (!replaces) {
+            select(from, to);
+            if (kept.isEmpty() && from < to) {
+                Applying applying(*this);
+                m_box->insert(QString());
+            }
+            from = to = m_box->cursorPosition();
+        }
+        // The box's own handling of the commit, with what is still being composed.
+        const int cursor = m_box->cursorPosition();
+        QInputMethodEvent shaped(e.preeditString(), e.attributes());
+        shaped.setCommitString(kept, int(from - cursor), int(to - from));
+        passOn(shaped);
         e.accept();
         return true;
     }
@@ -387,8 +417,8 @@ private:
         qsizetype at = std::clamp<qsizetype>(m_box->cursorPositionAt(e.position().toPoint()), 0, text.size());
         at = characterAround(bounds, at).second;
         if (e.source() == m_box && e.dropAction() == Qt::MoveAction && m_dragged) {
-            // Moved within the box: taken out where it was and put in where it is dropped, as one
-            // edit; nothing is left for the drag to take out afterwards.
+            // Moved within the box: taken out where it was and put in where it is dropped;
+            // nothing is left for the drag to take out afterwards.
             const auto [from, to] = *m_dragged;
             if (at < from || at > to) {
                 const QString moved = text.mid(from, to - from);
@@ -396,15 +426,27 @@ private:
                 after.remove(from, to - from);
                 const qsizetype into = at > to ? at - (to - from) : at;
                 after.insert(into, moved);
-                if (acceptable(after, text))
-                    replaceAll({after, int(into + moved.size()), int(into)});
+                if (acceptable(after, text)) {
+                    Applying applying(*this);
+                    m_box->setSelection(int(from), int(to - from));
+                    m_box->insert(QString());
+                    m_box->setCursorPosition(int(into));
+                    m_box->insert(moved);
+                    m_box->setSelection(int(into), int(moved.size()));
+                }
             }
             m_dragged.reset();
             e.setDropAction(Qt::CopyAction);
             e.accept();
             return true;
         }
-        putIn(at, at, filtered(e.mimeData()->text()), keys(Ends::Typing, true));
+        const QString kept = fitted(at, at, filtered(e.mimeData()->text()));
+        if (!kept.isEmpty()) {
+            Applying applying(*this);
+            m_box->setCursorPosition(int(at));
+            m_box->insert(kept);
+        }
+        settle();
         e.acceptProposedAction();
         return true;
     }
@@ -420,14 +462,13 @@ private:
             return true;
         };
         for (QAction* action : menu->actions()) {
-            if (rewire(action, SLOT(undo()), [this] { undo(); }))
-                action->setEnabled(canUndo());
-            else if (rewire(action, SLOT(redo()), [this] { redo(); }))
-                action->setEnabled(m_at + 1 < m_states.size());
-            else if (rewire(action, SLOT(cut()), [this] { cut(); }) || rewire(action, SLOT(paste()), [this] { paste(QClipboard::Clipboard); }))
-                continue;
-            else if (action->text() == QLineEdit::tr("Delete") && QObject::disconnect(action, &QAction::triggered, nullptr, nullptr))
-                connect(action, &QAction::triggered, this, [this] { removeSelection(); });
+            const bool rewired = rewire(action, SLOT(undo()), [this] { step(true); })
+                || rewire(action, SLOT(redo()), [this] { step(false); })
+                || rewire(action, SLOT(paste()), [this] { paste(QClipboard::Clipboard); })
+                || rewire(action, SLOT(cut()), [this] { selectionOut(&QLineEdit::cut); });
+            if (!rewired && action->text() == QLineEdit::tr("Delete")
+                && QObject::disconnect(action, &QAction::triggered, nullptr, nullptr))
+                connect(action, &QAction::triggered, this, [this] { selectionOut(&QLineEdit::del); });
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(e.globalPos());
@@ -450,45 +491,123 @@ private:
         return {characterAround(bounds, start).first, characterAround(bounds, end).second};
     }
 
+    // Selects [from, to), the cursor at the end of it it was at; the cursor alone where they meet.
+    void select(qsizetype from, qsizetype to)
+    {
+        Applying applying(*this);
+        if (from == to) {
+            if (m_box->hasSelectedText() || m_box->cursorPosition() != from)
+                m_box->setCursorPosition(int(from));
+            return;
+        }
+        if (m_box->hasSelectedText() && m_box->selectionStart() == from && m_box->selectionEnd() == to)
+            return;
+        if (m_box->hasSelectedText() && m_box->cursorPosition() == m_box->selectionStart())
+            m_box->setSelection(int(to), int(from - to));
+        else
+            m_box->setSelection(int(from), int(to - from));
+    }
+
+    void wholeSelection()
+    {
+        if (m_box->hasSelectedText()) {
+            const auto [from, to] = selectedWhole();
+            select(from, to);
+        }
+    }
+
+    // The selection, widened to whole characters, taken out by the box's own command or key.
+    void selectionOut(void (QLineEdit::*command)())
+    {
+        if (!m_box->hasSelectedText())
+            return;
+        wholeSelection();
+        Applying applying(*this);
+        (m_box->*command)();
+    }
+    bool selectionOut(QKeyEvent& e)
+    {
+        wholeSelection();
+        return passOn(e);
+    }
+
+    // The selection from `anchor` to `cursor`; the cursor alone where they meet.
+    void place(int anchor, int cursor)
+    {
+        if (anchor == cursor)
+            m_box->setCursorPosition(cursor);
+        else
+            m_box->setSelection(anchor, cursor - anchor);
+    }
+    int anchor() const
+    {
+        const int cursor = m_box->cursorPosition();
+        if (!m_box->hasSelectedText())
+            return cursor;
+        return cursor == m_box->selectionStart() ? m_box->selectionEnd() : m_box->selectionStart();
+    }
+
+    // The cursor past a mark that went with what the edit put in before it.
+    void settle()
+    {
+        if (m_box->hasSelectedText())
+            return;
+        const qsizetype at = m_box->cursorPosition();
+        const qsizetype whole = characterAround(characterBounds(m_box->text()), std::min<qsizetype>(at, m_box->text().size())).second;
+        if (whole != at) {
+            Applying applying(*this);
+            m_box->setCursorPosition(int(whole));
+        }
+    }
+
     QString filtered(const QString& text) const { return m_filter ? m_filter(text) : text; }
 
-    void type(const QString& typed)
+    void type(const QKeyEvent& e)
     {
-        const QString put = filtered(typed);
+        const QString put = filtered(e.text());
         if (put.isEmpty())
             return;
         const auto [from, to] = selectedWhole();
-        putIn(from, to, put, keys(Ends::Typing, from != to));
+        const QString kept = fitted(from, to, put);
+        select(from, to);
+        if (!kept.isEmpty()) {
+            passOn(e, kept);
+        } else if (from < to) {
+            // Nothing fits: the selection still gives way, as in a box with a maximum length.
+            Applying applying(*this);
+            m_box->insert(QString());
+        }
     }
 
+    // Qt's box starts an undo step where its cursor moves: there and back.
+    void separate()
+    {
+        const int at = m_box->cursorPosition();
+        if (m_box->hasSelectedText() || m_box->text().isEmpty())
+            return;
+        Applying applying(*this);
+        m_box->setCursorPosition(at > 0 ? at - 1 : at + 1);
+        m_box->setCursorPosition(at);
+    }
+
+    // A paste is an undo step of its own, as in Qt's box.
     void paste(QClipboard::Mode mode)
     {
         const QString pasted = filtered(QApplication::clipboard()->text(mode));
         if (pasted.isEmpty() && !m_box->hasSelectedText())
             return;
         const auto [from, to] = selectedWhole();
-        putIn(from, to, pasted, kPaste);
-    }
-
-    void cut()
-    {
-        if (!m_box->hasSelectedText())
+        const QString kept = fitted(from, to, pasted);
+        if (kept.isEmpty() && from == to)
             return;
-        const auto [from, to] = selectedWhole();
-        // A password is taken out but never copied.
-        if (m_box->echoMode() == QLineEdit::Normal)
-            QApplication::clipboard()->setText(m_box->text().mid(from, to - from));
-        removeRange(from, to, keys(Ends::Selection, true));
-    }
-
-    // Takes out the selection widened to whole characters; false when nothing is selected.
-    bool removeSelection()
-    {
-        if (!m_box->hasSelectedText())
-            return false;
-        const auto [from, to] = selectedWhole();
-        removeRange(from, to, keys(Ends::Selection, true));
-        return true;
+        select(from, to);
+        separate();
+        {
+            Applying applying(*this);
+            m_box->insert(kept);
+        }
+        separate();
+        settle();
     }
 
     // The text, where its characters begin, and the cursor, at this moment.
@@ -503,52 +622,90 @@ private:
         return {text, characterBounds(text), std::clamp<qsizetype>(m_box->cursorPosition(), 0, text.size())};
     }
 
-    void deleteNext()
+    // Delete takes the character after the cursor, whole where Qt's box would take part of it.
+    bool deleteNext(QKeyEvent& e)
     {
-        if (removeSelection())
-            return;
+        if (m_box->hasSelectedText())
+            return selectionOut(e);
         const auto [text, bounds, at] = reading();
-        const auto [start, end] = characterAround(bounds, at);
-        if (start != end) {
-            removeRange(start, end, keys(Ends::Delete, false));
-            return;
+        auto [start, end] = characterAround(bounds, at);
+        if (start == end) {
+            const auto next = std::upper_bound(bounds.begin(), bounds.end(), at);
+            if (next == bounds.end())
+                return passOn(e);
+            end = *next;
+            // Qt's box takes what its own reading makes one character.
+            const std::vector<bool> own = qtBreaks(text);
+            const auto qtNext = std::find(own.begin() + at + 1, own.end(), true);
+            if (qtNext - own.begin() == end)
+                return passOn(e);
         }
-        const auto next = std::upper_bound(bounds.begin(), bounds.end(), at);
-        if (next != bounds.end())
-            removeRange(at, *next, keys(Ends::Delete, false));
+        if (acceptable(text.left(start) + text.mid(end), text)) {
+            select(start, end);
+            Applying applying(*this);
+            m_box->del();
+        }
+        e.accept();
+        return true;
     }
 
     // The last code point before the cursor, as a plain box takes it, unless what stays of its
-    // character is only part of one: then the whole character.
-    void backspace()
+    // character is only part of one: then the whole character, a code point at a time as the
+    // box's own Backspace takes them.
+    bool backspace(QKeyEvent& e)
     {
-        if (removeSelection())
-            return;
+        if (m_box->hasSelectedText())
+            return selectionOut(e);
         const auto [text, bounds, at] = reading();
         auto [start, end] = characterAround(bounds, at);
         if (start == end) {
             const auto past = std::lower_bound(bounds.begin(), bounds.end(), at);
             if (past == bounds.begin())
-                return;
+                return passOn(e);
             start = *std::prev(past);
             end = at;
         }
         const qsizetype last = end - (insidePair(text, end - 1) ? 2 : 1);
-        removeRange(partOfACharacter(QStringView(text).mid(start, last - start)) ? start : last, end, keys(Ends::Backspace, false));
+        const qsizetype from = partOfACharacter(QStringView(text).mid(start, last - start)) ? start : last;
+        if (end == at && from == last)
+            return passOn(e);
+        if (acceptable(text.left(from) + text.mid(end), text)) {
+            select(end, end);
+            int points = 0;
+            for (qsizetype i = from; i < end; i += insidePair(text, i + 1) ? 2 : 1)
+                ++points;
+            Applying applying(*this);
+            {
+                // Only the text the whole edit leaves is told and judged.
+                const bool was = std::exchange(m_halfway, true);
+                const QSignalBlocker quiet(m_box);
+                for (int i = 1; i < points; ++i)
+                    m_box->backspace();
+                m_halfway = was;
+            }
+            m_box->backspace();
+        }
+        e.accept();
+        return true;
     }
 
-    // Ctrl with Backspace or Delete: the word Qt's cursor would move over, in whole characters.
+    // Ctrl with Backspace or Delete, as Qt's box takes it: the selection goes on by a word from
+    // its cursor (the cursor alone starts one), widened to whole characters, and is taken out.
     void deleteWord(int way)
     {
-        if (removeSelection())
+        {
+            Applying applying(*this);
+            way < 0 ? m_box->cursorWordBackward(true) : m_box->cursorWordForward(true);
+        }
+        if (!m_box->hasSelectedText())
             return;
-        const int at = m_box->cursorPosition();
-        const bool was = std::exchange(m_applying, true);
-        way < 0 ? m_box->cursorWordBackward(true) : m_box->cursorWordForward(true);
         const auto [from, to] = selectedWhole();
-        m_box->setCursorPosition(at);
-        m_applying = was;
-        removeRange(from, to, keys(Ends::Selection, true));
+        const QString text = m_box->text();
+        if (!acceptable(text.left(from) + text.mid(to), text))
+            return;
+        select(from, to);
+        Applying applying(*this);
+        m_box->del();
     }
 
     // Whether the text may stand in the box instead of `before`: within the limit (or no longer
@@ -567,21 +724,12 @@ private:
         return true;
     }
 
-    void removeRange(qsizetype from, qsizetype to, const Edit& edit)
-    {
-        if (from >= to)
-            return;
-        const QString text = m_box->text();
-        if (acceptable(text.left(from) + text.mid(to), text))
-            apply(from, to, {}, edit);
-    }
-
-    // Puts text in place of [from, to): as much of it as fits whole, left out from its end a
-    // character at a time, each character counted with the ones beside it once its letters are
-    // as the box keeps them, and each standing whole beside what the box held. When none of it
-    // fits, the range still gives way, as in a box with a maximum length. The text is read and
-    // its letters cased once, whatever its length: what is longer than the room is never tried.
-    void putIn(qsizetype from, qsizetype to, const QString& raw, const Edit& edit)
+    // What of `raw` may go in place of [from, to): as much of it as fits whole, left out from its
+    // end a character at a time, each character counted with the ones beside it once its letters
+    // are as the box keeps them, and each standing whole beside what the box held; empty when
+    // none of it fits. The text is read and its letters cased once, whatever its length: what is
+    // longer than the room is never tried.
+    QString fitted(qsizetype from, qsizetype to, const QString& raw) const
     {
         const QString text = m_box->text();
         const QString head = text.left(from), tail = text.mid(to);
@@ -629,161 +777,58 @@ private:
             const qsizetype moved = from + kept.size() - to;
             if (splitsAny(characterBounds(after), {{headBounds, 0}, {characterBounds(kept), from}, {tailBounds, moved}}))
                 continue;
-            // The box's own validator judges what fits: a paste it refuses is refused whole.
-            if (acceptable(after, text))
-                apply(from, to, kept, edit);
+            return kept;
+        }
+        return {};
+    }
+
+    // Undo or redo, in the box's own steps. What a step brings back that the box's validator
+    // refuses, or that breaks a character, is stepped over again.
+    void step(bool back)
+    {
+        const QString before = m_box->text();
+        const int cursor = m_box->cursorPosition(), from = anchor();
+        Applying applying(*this);
+        back ? m_box->undo() : m_box->redo();
+        const QString after = m_box->text();
+        // Qt's redo may leave the cursor past the text's end, or (of a cut) a selection from
+        // before the text's start, shown only once the text has grown: the next key would land
+        // where the clerk does not see it.
+        if (m_box->cursorPosition() > after.size())
+            m_box->setCursorPosition(int(after.size()));
+        if (!m_box->hasSelectedText() || m_box->selectionStart() < 0)
+            m_box->deselect();
+        if (after == before || (!hasHalves(after) && acceptable(after, before))) {
+            // Its cursor, where a redo leaves it one past where the next step began, may stand
+            // inside a character.
+            settle();
             return;
         }
-        removeRange(from, to, edit);
+        back ? m_box->redo() : m_box->undo();
+        if (m_box->text() != before)
+            m_box->setText(before);
+        place(from, cursor);
     }
 
-    // Puts `kept` in place of [from, to) once, through the box's own edit, and keeps the text
-    // that results in the box's history.
-    void apply(qsizetype from, qsizetype to, const QString& kept, const Edit& edit)
-    {
-        rememberCursor();
-        {
-            const bool was = std::exchange(m_applying, true);
-            m_box->setSelection(int(from), int(to - from));
-            m_box->insert(kept);
-            // A mark the box held after the edit may now go with what went in: the cursor goes
-            // on past it.
-            const qsizetype end = from + kept.size();
-            m_box->setCursorPosition(int(characterAround(characterBounds(m_box->text()), end).second));
-            m_applying = was;
-        }
-        m_held = m_box->text();
-        // What the edit ended with: what it put in, else what it took out.
-        const Ends last = !kept.isEmpty() ? Ends::Typing : edit.apart ? Ends::Selection : edit.by;
-        record(now(), edit, last);
-    }
-
-    void replaceAll(const State& target)
-    {
-        rememberCursor();
-        show(target);
-        record(now(), kOwnStep, Ends::Selection);
-    }
-
-    void show(const State& target)
-    {
-        const bool was = std::exchange(m_applying, true);
-        if (m_box->text() != target.text) {
-            m_box->selectAll();
-            m_box->insert(target.text);
-        }
-        if (target.anchor != target.cursor)
-            m_box->setSelection(target.anchor, target.cursor - target.anchor);
-        else
-            m_box->setCursorPosition(target.cursor);
-        m_applying = was;
-        m_held = m_box->text();
-    }
-
-    State now() const
-    {
-        State s{m_box->text(), m_box->cursorPosition(), m_box->cursorPosition()};
-        if (m_box->hasSelectedText())
-            s.anchor = s.cursor == m_box->selectionStart() ? m_box->selectionEnd() : m_box->selectionStart();
-        return s;
-    }
-
-    bool keepsHistory() const { return m_box->echoMode() == QLineEdit::Normal; }
-
-    // The text before an edit comes back with the cursor and selection the edit found.
-    void rememberCursor()
-    {
-        if (m_states[m_at].text == m_box->text())
-            m_states[m_at] = now();
-    }
-
-    // Steps as a plain box makes them: keys of one kind typed one after another without moving
-    // the cursor are undone together, and with the selection a step began by taking out; a key
-    // of another kind, a cursor moved, a selection taken out, a paste or a drop starts a step.
-    // A password box keeps no history.
-    void record(const State& after, const Edit& edit, Ends last)
-    {
-        if (!keepsHistory()) {
-            startAnew();
-            return;
-        }
-        const bool join = m_joinable && !edit.apart && m_at > 0 && m_at + 1 == m_states.size()
-            && (m_ends[m_at] == Ends::Selection || m_ends[m_at] == edit.by);
-        if (join) {
-            m_states[m_at] = after;
-        } else {
-            m_states.resize(m_at + 1);
-            m_ends.resize(m_at + 1);
-            m_states.push_back(after);
-            m_ends.push_back(last);
-            ++m_at;
-        }
-        m_ends[m_at] = last;
-        m_joinable = !edit.closes;
-    }
-
+    // The box's own history starts anew, the text, cursor and selection as they are.
     void startAnew()
     {
-        m_states = {now()};
-        m_ends = {Ends::Selection};
-        m_at = 0;
-        m_joinable = false;
-        m_held = m_box->text();
-    }
-
-    bool canUndo() const { return keepsHistory() ? m_at > 0 : !m_box->text().isEmpty(); }
-
-    void undo()
-    {
-        // Qt's password box forgets what it held: its undo only empties it.
-        if (!keepsHistory()) {
-            removeRange(0, m_box->text().size(), kOwnStep);
+        if (!m_box->isUndoAvailable() && !m_box->isRedoAvailable())
             return;
-        }
-        if (m_at > 0)
-            restore(m_at - 1);
-    }
-
-    void redo()
-    {
-        if (keepsHistory() && m_at + 1 < m_states.size())
-            restore(m_at + 1);
-    }
-
-    void restore(size_t at)
-    {
-        if (!acceptable(m_states[at].text, m_states[at].text))
-            return;
-        rememberCursor();
-        show(m_states[at]);
-        m_at = at;
-        m_joinable = false;
-    }
-
-    // A change the keeper did not make: a text the program sets starts the box's history anew;
-    // anything else the clerk did (the validator let it through whole) is a step of its own.
-    void followUnseen()
-    {
-        if (m_applying)
-            return;
-        if (!m_box->isModified()) {
-            startAnew();
-            return;
-        }
-        m_held = m_box->text();
-        record(now(), kOwnStep, Ends::Selection);
+        Applying applying(*this);
+        const int cursor = m_box->cursorPosition(), from = anchor();
+        const bool modified = m_box->isModified();
+        m_box->setText(m_box->text());
+        place(from, cursor);
+        m_box->setModified(modified);
     }
 
     QLineEdit* m_box;
     int m_limit = INT_MAX;
     LetterCase m_letters = LetterCase::AsTyped;
     std::function<QString(const QString&)> m_filter;
-    std::vector<State> m_states;
-    std::vector<Ends> m_ends; // what the edit that made each state ended with
-    size_t m_at = 0;
-    bool m_joinable = false;
     bool m_applying = false;
-    bool m_forwarding = false;
+    bool m_halfway = false;
     QString m_held;
     std::optional<std::pair<qsizetype, qsizetype>> m_dragged;
 };
@@ -791,6 +836,8 @@ private:
 QValidator::State WholeText::validate(QString& text, int& pos) const
 {
     pos = std::clamp(pos, 0, int(text.size()));
+    if (m_keeper->halfway())
+        return Intermediate;
     const State judged = m_inner ? m_inner->validate(text, pos) : Acceptable;
     const auto* box = qobject_cast<const QLineEdit*>(parent());
     if (judged == Invalid || m_keeper->applying() || !box || !box->isModified())
@@ -800,7 +847,6 @@ QValidator::State WholeText::validate(QString& text, int& pos) const
         return Invalid;
     return judged;
 }
-
 Keeper* keeperOf(const QLineEdit* box) { return box->findChild<Keeper*>("characterLimit", Qt::FindDirectChildrenOnly); }
 
 } // namespace

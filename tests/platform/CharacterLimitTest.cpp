@@ -661,6 +661,7 @@ TEST(CharacterLimit, RandomEditsKeepWholeCharactersWithinTheLimit)
             const auto bounds = readCharacters(before);
             const qsizetype cursor = box.cursorPosition();
             const bool selected = box.hasSelectedText();
+            const bool cursorAtStart = selected && cursor == box.selectionStart();
             const qsizetype from = boundAtOrBefore(bounds, selected ? box.selectionStart() : cursor);
             const qsizetype to = boundAtOrAfter(bounds, selected ? box.selectionEnd() : cursor);
             const Event event = deck[pick(int(std::size(deck)))];
@@ -734,7 +735,15 @@ TEST(CharacterLimit, RandomEditsKeepWholeCharactersWithinTheLimit)
                 if (after == before)
                     break;
                 ASSERT_LT(after.size(), before.size());
-                if (selected) {
+                if (selected && event == WordBack) {
+                    // As in Qt's box: the selection goes on by a word from its cursor, whole
+                    // characters from its other end.
+                    const qsizetype gone = before.size() - after.size();
+                    const qsizetype start = cursorAtStart ? to - gone : from;
+                    ASSERT_TRUE(start >= 0 && after == before.left(start) + before.mid(start + gone));
+                    ASSERT_TRUE(onABound(bounds, start) && onABound(bounds, start + gone));
+                    ASSERT_TRUE(cursorAtStart ? start <= from : start + gone <= to);
+                } else if (selected) {
                     ASSERT_TRUE(keptAround(from, to) && inserted(from, to).isEmpty());
                 } else if (event == Delete) {
                     ASSERT_TRUE(keptAround(cursor, boundAtOrAfter(bounds, cursor + 1)));

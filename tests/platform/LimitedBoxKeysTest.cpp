@@ -12,15 +12,19 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 
 namespace {
 
-// What a box shows: its text, then the cursor, then the selection.
+// What a box shows: its text, then the cursor, then the selection. Qt's redo leaves a plain box
+// a cursor past its text's end (after a paste) or a selection from before its start (after a
+// cut), where the next key then lands: a limited box mends both, and a plain box is read mended.
 std::string seen(const QLineEdit& box)
 {
-    return box.text().toStdString() + " |" + std::to_string(box.cursorPosition()) + " ["
-        + std::to_string(box.selectionStart()) + "+" + std::to_string(box.selectedText().size()) + "]";
+    const bool selected = box.hasSelectedText() && box.selectionStart() >= 0;
+    return box.text().toStdString() + " |" + std::to_string(std::min(box.cursorPosition(), int(box.text().size()))) + " ["
+        + std::to_string(selected ? box.selectionStart() : -1) + "+" + std::to_string(selected ? box.selectedText().size() : 0) + "]";
 }
 
 // One of the clerk's acts, written as a word: 'text types each character of the text (in
@@ -72,6 +76,7 @@ TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
         "'abc Space 'def Shift+Left Shift+Left Ctrl+Backspace Ctrl+Z",
         "'abc Space 'def Home Shift+Right Shift+Right Ctrl+Del Ctrl+Z Ctrl+Y",
         "'abc Space 'def Ctrl+Backspace 'x Ctrl+Z Ctrl+Z",
+        "'abc Home Ctrl+Backspace 'x End Ctrl+Del 'y Ctrl+Z",
         // An input method's commit that takes out text before the cursor.
         "'aaaa Commit(-3,2) 'x Ctrl+Z Ctrl+Z",
         // Typing in the middle and over a selection, with undo and both redo keys.
@@ -83,7 +88,8 @@ TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
         "'abc Shift+Left Shift+Left Backspace 'x Ctrl+Z Ctrl+Z",
         "'ab Paste(xy) 'c Ctrl+Z Ctrl+Z Ctrl+Y",
         "'abc Home Shift+Right Paste(xy) Ctrl+Z Ctrl+Y",
-        "'abc Shift+Left Ctrl+X Ctrl+Z Ctrl+Y 'd Ctrl+Z",
+        "'abc Shift+Left Ctrl+X Ctrl+Z Ctrl+Y",
+        "'abc Home Shift+Right Ctrl+X Ctrl+Z Ctrl+Y 'd Ctrl+Z",
     };
     const struct {
         const char* name;
