@@ -1,6 +1,7 @@
 #include "cash/frmCashEntry.h"
 #include "app/Globals.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/PlacedControls.h"
 #include "platform/Prompter.h"
@@ -128,6 +129,7 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     fraMasterInfo->setObjectName("fraMasterInfo");
     fraMasterInfo->setGeometry(twips(120, 720, 7200, 1020));
     txtIdNumber = box(fraMasterInfo, "txtIdNumber", twips(1200, 180, 1500, 330));
+    platform::writeInCapitals(txtIdNumber);
     platform::placedCaption(fraMasterInfo, "ID Number", twips(120, 180, 1080, 330), txtIdNumber);
     cmdIdnum = platform::placedButton(fraMasterInfo, "cmdIdnum", "...", twips(2730, 180, 375, 330));
     txtHospNum = box(fraMasterInfo, "txtHospNum", twips(4560, 180, 1500, 330), true);
@@ -136,6 +138,7 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     platform::placedCaption(fraMasterInfo, "Room", twips(120, 570, 1080, 330));
 
     txtPatName = box(fraBuyer, "txtPatName", twips(7440, 1080, 5000, 330));
+    platform::writeInCapitals(txtPatName);
     platform::placedCaption(fraBuyer, "Patient / Business Name", twips(7440, 780, 2600, 300), txtPatName);
     lblMarkUp = new QLabel(fraBuyer);
     lblMarkUp->setObjectName("lblMarkUp");
@@ -286,20 +289,20 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     connect(cmdDocCode, &QPushButton::clicked, this,
             [this] { handler("cmdDocCode_Click", [&] { m_entry->cmdDocCode_Click(); }); });
     connect(txtIdNumber, &QLineEdit::textEdited, this, [this](const QString& t) {
-        handler("txtIdNumber_Change", [&] { m_entry->idChanged(t.toUpper()); });
+        handler("txtIdNumber_Change", [&] { m_entry->idChanged(t); });
     });
     // A box the entry refuses shows its value again.
-    const auto typed = [this](QLineEdit* b, QString cash::CashForm::*field, bool upper) {
-        connect(b, &QLineEdit::textEdited, this, [this, field, upper](const QString& t) {
-            if (!m_entry->type(field, upper ? t.toUpper() : t) || upper)
+    const auto typed = [this](QLineEdit* b, QString cash::CashForm::*field) {
+        connect(b, &QLineEdit::textEdited, this, [this, field](const QString& t) {
+            if (!m_entry->type(field, t))
                 showForm();
         });
     };
-    typed(txtPatName, &cash::CashForm::patName, true);
-    typed(txtDoctorID, &cash::CashForm::doctorId, false);
-    typed(txtSCNumber, &cash::CashForm::scNumber, false);
-    typed(txtGSISNumber, &cash::CashForm::gsisNumber, false);
-    typed(txtSCPWDID, &cash::CashForm::scpwdId, false);
+    typed(txtPatName, &cash::CashForm::patName);
+    typed(txtDoctorID, &cash::CashForm::doctorId);
+    typed(txtSCNumber, &cash::CashForm::scNumber);
+    typed(txtGSISNumber, &cash::CashForm::gsisNumber);
+    typed(txtSCPWDID, &cash::CashForm::scpwdId);
     connect(cmbA, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (!m_showing && !m_entry->type(&cash::CashForm::percentText, t))
             showForm();

@@ -106,7 +106,7 @@ frmListPosted::frmListPosted(const lists::ListKind& kind, QWidget* parent)
         if (!cmdFind->isEnabled())
             cmdFind->setEnabled(true);
     });
-    platform::upperCaseTyping(txtFind);
+    platform::writeInCapitals(txtFind);
     // The current line is highlighted; the line left goes back to the list's colours.
     connect(flexMSHList, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
         if (prevRow >= 1 && prevCol >= 0)

@@ -69,6 +69,7 @@ frmStockCard::frmStockCard(QWidget* parent)
     txtListCost = box(this, "txtListCost", "List Cost", twipsRect(11300, 510, 1400, 330), twipsRect(12700, 510, 1500, 330), true);
     txtLastInvCount = box(this, "txtLastInvCount", "Last  Inventory Count", twipsRect(8300, 900, 2300, 330),
                           twipsRect(10600, 900, 1500, 330), false);
+    platform::writeInCapitals(txtLastInvCount);
     txtStartDate = new platform::DateBox(this);
     txtStartDate->setObjectName("txtStartDate");
     txtEndDate = new platform::DateBox(this);
@@ -142,7 +143,7 @@ frmStockCard::frmStockCard(QWidget* parent)
     connect(txtProdCode, &QLineEdit::textChanged, this, [this] { offerOK(); });
     for (QDateEdit* d : {txtStartDate, txtEndDate})
         connect(d, &QDateEdit::dateChanged, this, [this] { offerOK(); });
-    // Window-wide keys: Enter moves on, an apostrophe is dropped, letters are upper case.
+    // Window-wide keys: Enter moves on, an apostrophe is dropped.
     new platform::KeyPreview(this, [this](QKeyEvent& e) {
         if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
             return false;
@@ -163,13 +164,6 @@ frmStockCard::frmStockCard(QWidget* parent)
         }
         if (e.text() == "'")
             return true;
-        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        // The product code upper-cases its letters itself, counting them as they then stand.
-        if (edit && edit != txtProdCode && !e.text().isEmpty() && e.text() != e.text().toUpper()
-            && !edit->isReadOnly()) {
-            edit->insert(e.text().toUpper());
-            return true;
-        }
         return false;
     });
     platform::handlerGuard("frmStockCard", "Form_Load", [&](platform::Line&) { Form_Load(); });

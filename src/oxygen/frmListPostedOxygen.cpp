@@ -5,6 +5,7 @@
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
+#include "platform/CharacterLimit.h"
 #include "platform/Twips.h"
 #include "shared/mdlMain.h"
 #include <QApplication>
@@ -80,7 +81,7 @@ frmListPostedOxygen::frmListPostedOxygen(bool inPatient, QWidget* parent)
     connect(cmdPrintAll, &QPushButton::clicked, this, guarded("cmdPrintAll_Click", &frmListPostedOxygen::cmdPrintAll_Click));
     connect(cmdClose, &QPushButton::clicked, this, guarded("cmdClose_Click", &frmListPostedOxygen::cmdClose_Click));
     connect(txtFind, &QLineEdit::textChanged, this, [this] { cmdFind->setEnabled(true); });
-    platform::upperCaseTyping(txtFind);
+    platform::writeInCapitals(txtFind);
     connect(flexMSHList, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
         if (prevRow >= 1 && prevCol >= 0)
             flexMSHList->setCellBackColorAt(prevRow, prevCol, QApplication::palette().color(QPalette::Base));

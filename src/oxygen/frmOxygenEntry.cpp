@@ -146,7 +146,7 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     connect(cmdFind, &QPushButton::clicked, this, guarded("cmdFind_Click", [this] { cmdFind_Click(); }));
     connect(txtFind, &QLineEdit::returnPressed, this, guarded("txtFind_KeyPress", [this] { cmdFind_Click(); }));
     connect(txtFind, &QLineEdit::textChanged, this, [this] { cmdFind->setEnabled(true); });
-    platform::upperCaseTyping(txtFind);
+    platform::writeInCapitals(txtFind);
     if (cash) {
         using Buyer = OxygenEntry::Buyer;
         connect(optIn, &QRadioButton::clicked, this, guarded("optIn_Click", [this] { chooseBuyer(Buyer::InPatient); }));

@@ -885,3 +885,16 @@ void filterWhatIsPut(QLineEdit* box, std::function<QString(const QString&)> filt
 }
 
 } // namespace platform
+
+namespace platform {
+
+void writeInCapitals(QLineEdit* box)
+{
+    int limit = characterLimit(box);
+    // The watcher lifts Qt's own limit; the box keeps it as a count of characters.
+    if (limit <= 0 && box->maxLength() < 32767)
+        limit = box->maxLength();
+    limitCharacters(box, limit, LetterCase::Upper);
+}
+
+} // namespace platform

@@ -47,3 +47,12 @@ int characterLimit(const QLineEdit* box);
 void filterWhatIsPut(QLineEdit* box, std::function<QString(const QString&)> filter);
 
 } // namespace platform
+
+namespace platform {
+
+// A box that writes in capitals: what the clerk puts in goes through the limited box's watcher
+// upper-cased, so each letter lands where it is typed and undoes as in a plain box. A limit the
+// box already has is kept.
+void writeInCapitals(QLineEdit* box);
+
+} // namespace platform

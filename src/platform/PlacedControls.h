@@ -46,18 +46,6 @@ inline QLabel* placedValue(QWidget* parent, const QString& name, const QRect& at
     return l;
 }
 
-// A box that upper-cases what is typed into it, keeping the cursor where it was.
-inline void upperCaseTyping(QLineEdit* box)
-{
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        if (text != text.toUpper()) {
-            const int at = box->cursorPosition();
-            box->setText(text.toUpper());
-            box->setCursorPosition(at);
-        }
-    });
-}
-
 // A hidden red note, right-aligned (a room class or mark-up on a frame's edge).
 inline QLabel* placedNote(QWidget* parent, const char* name, const QRect& at)
 {

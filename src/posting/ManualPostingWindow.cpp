@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "components/ScriptShell.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/PlacedControls.h"
@@ -224,7 +225,7 @@ void ManualPostingWindow::placeAdmissionHeader(AdmissionHeaderControls& c, const
         if (!findButton->isEnabled())
             findButton->setEnabled(true);
     });
-    upperCaseTyping(box);
+    platform::writeInCapitals(box);
     connect(c.cmdPosted, &QPushButton::clicked, this, [this, box] {
         handler("cmdPosted_Click", [&] {
             frmListPosted list(lists::inPatientList(), this);
@@ -311,7 +312,7 @@ void ManualPostingWindow::placeVisitHeader(VisitHeaderControls& c, const QString
         });
     });
     for (QLineEdit* b : {c.txtHospNum, c.txtAcctNum, txtDocCode})
-        upperCaseTyping(b);
+        platform::writeInCapitals(b);
     onEnter(c.txtHospNum, "txtHospNum_KeyPress", choose);
     onEnter(c.txtAcctNum, "txtAcctNum_KeyPress", account);
     for (QWidget* w : {static_cast<QWidget*>(c.cmdHospNum), static_cast<QWidget*>(c.cmdAcctNum),
@@ -386,17 +387,6 @@ void ManualPostingWindow::accountChosen(VisitHeaderControls& c, posting::Account
     } else if (c.txtAcctNum->isEnabled()) {
         c.txtAcctNum->setFocus();
     }
-}
-
-void ManualPostingWindow::upperCaseTyping(QLineEdit* box)
-{
-    connect(box, &QLineEdit::textEdited, this, [box](const QString& text) {
-        if (text != text.toUpper()) {
-            const int at = box->cursorPosition();
-            box->setText(text.toUpper());
-            box->setCursorPosition(at);
-        }
-    });
 }
 
 void ManualPostingWindow::finishTabOrder(QWidget* lastHeaderControl)

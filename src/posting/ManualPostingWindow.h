@@ -154,8 +154,6 @@ protected:
     void accountChosen(VisitHeaderControls& c, posting::AccountChoice outcome, const posting::OutPatientHeader& h);
     // The gross, discount and net labels from the grid's total.
     void refreshVisitTotals(VisitHeaderControls& c);
-    // Letters typed in the box are upper case.
-    void upperCaseTyping(QLineEdit* box);
     // The focus order: the header's controls (made after the lower part), then the lower part.
     void finishTabOrder(QWidget* lastHeaderControl);
     // Wires the logic, the grid's table and commits, the buttons and Esc; runs the load.

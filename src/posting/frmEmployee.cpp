@@ -1,6 +1,7 @@
 #include "posting/frmEmployee.h"
 #include "app/Globals.h"
 #include "platform/FlexGrid.h"
+#include "platform/CharacterLimit.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include <QAbstractItemView>
@@ -97,7 +98,7 @@ frmEmployee::frmEmployee(QWidget* parent)
     connect(cmdHospNum, &QPushButton::clicked, this, [this] { handler("cmdHospNum_Click", [&] { cmdHospNum_Click(); }); });
     connect(cmdAcctNum, &QPushButton::clicked, this, [this] { handler("cmdAcctNum_Click", [&] { cmdAcctNum_Click(); }); });
     for (QLineEdit* box : {txtHospNum, txtAcctNum})
-        upperCaseTyping(box);
+        platform::writeInCapitals(box);
     onEnter(txtHospNum, "txtHospNum_KeyPress", [this] { cmdHospNum_Click(); });
     onEnter(txtAcctNum, "txtAcctNum_KeyPress", [this] { cmdAcctNum_Click(); });
     // A retyped account is charged only after it is chosen and checked again.

@@ -3,6 +3,7 @@
 #include "db/Procedures.h"
 #include "db/Recordset.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
@@ -74,14 +75,7 @@ frmEmployeeList::frmEmployeeList(QWidget* parent)
             [this](const QString& text) { handler("txtSearch_Change", [&] { m_search->typed(text); }); });
     // Nothing is told over a list already closed.
     connect(this, &QDialog::finished, m_search, &TypedSearch::cancel);
-    // Letters typed in the search box are upper case.
-    connect(txtSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text != text.toUpper()) {
-            const int at = txtSearch->cursorPosition();
-            txtSearch->setText(text.toUpper());
-            txtSearch->setCursorPosition(at);
-        }
-    });
+    platform::writeInCapitals(txtSearch);
     connect(cmdRegister, &QPushButton::clicked, this, [this] { handler("cmdRegister_Click", [&] { cmdRegister_Click(); }); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,6 +3,7 @@
 #include "lists/frmListPosted.h"
 #include "mainwindow/WaitPointer.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/WorkWindow.h"
@@ -151,14 +152,7 @@ frmReturn::frmReturn(Twin twin, int returnOrAdjustment, QWidget* parent)
     connect(cmdClose, &QPushButton::clicked, this, guarded("cmdClose_Click", &frmReturn::cmdClose_Click));
     if (in)
         connect(txtFind, &QLineEdit::textChanged, this, [this] { cmdFind->setEnabled(true); });
-    // Letters typed in the patient box are upper case.
-    connect(txtFind, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text != text.toUpper()) {
-            const int at = txtFind->cursorPosition();
-            txtFind->setText(text.toUpper());
-            txtFind->setCursorPosition(at);
-        }
-    });
+    platform::writeInCapitals(txtFind);
     txtFind->installEventFilter(this);
     txtDocCode->installEventFilter(this);
     new platform::WorkWindow(this, txtFind);

@@ -5,6 +5,7 @@
 #include "db/LikePattern.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
@@ -84,13 +85,7 @@ frmReturnCI::frmReturnCI(QWidget* parent)
     }));
     connect(cmdReprint, &QPushButton::clicked, this, [this] { m_picker->reprint(); });
     // Typed upper case; every change reloads the list.
-    connect(txtInvSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text != text.toUpper()) {
-            const int at = txtInvSearch->cursorPosition();
-            txtInvSearch->setText(text.toUpper());
-            txtInvSearch->setCursorPosition(at);
-        }
-    });
+    platform::writeInCapitals(txtInvSearch);
     connect(txtInvSearch, &QLineEdit::textChanged, this, guarded("txtInvSearch_Change", [this] {
         m_picker->search = txtInvSearch->text().toUpper();
         m_picker->LoadCIList();

@@ -8,15 +8,6 @@
 namespace modLookup {
 namespace {
 
-bool typeUpperCase(QLineEdit& box, const QKeyEvent& e)
-{
-    const QString typed = e.text();
-    if (typed.isEmpty() || typed == typed.toUpper() || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    box.insert(typed.toUpper());
-    return true;
-}
-
 // Backspace drops the search text's last character (blanks at its end aside); a letter
 // replaces the search text and moves the focus there.
 bool gridKeyToSearch(QLineEdit& box, const QKeyEvent& e)
@@ -72,7 +63,7 @@ bool lookupEvent(const LookupControls& c, QObject* watched, QEvent* e)
                 c.grid->setFocus();
             return true;
         }
-        return typeUpperCase(*c.search, key);
+        return false;
     }
     if (watched == c.grid) {
         if (isEnterKey(key)) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the look-up dialogs share: the result grid's set-up and their keys. The search box
-// types in upper case and Enter there searches; in the grid Enter selects, and letters or
+// What the look-up dialogs share: the result grid's set-up and their keys. Enter in the
+// search box (which writes in capitals) searches; in the grid Enter selects, and letters or
 // Backspace go to the search text.
 #include <functional>
 

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "db/LikePattern.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -63,6 +64,7 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     txtLocation->setReadOnly(true);
     txtSearch = new QLineEdit(frame);
     txtSearch->setObjectName("txtSearch");
+    platform::writeInCapitals(txtSearch);
     lblSearch = new QLabel("&Search", frame);
     lblSearch->setBuddy(txtSearch);
     cmdSearch = new QPushButton(frame);

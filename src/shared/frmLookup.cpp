@@ -2,6 +2,7 @@
 #include "db/Procedures.h"
 #include "db/Recordset.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "shared/LookupKeys.h"
@@ -43,6 +44,7 @@ frmLookup::frmLookup(QWidget* parent)
     lblSearch = new QLabel("Search", this);
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName("txtSearch");
+    platform::writeInCapitals(txtSearch);
     cmdSearch = new QPushButton(this);
     cmdSearch->setObjectName("cmdSearch");
     cmdSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));

@@ -6,6 +6,7 @@
 #include "shared/Numbers.h"
 #include "shared/mdlMain.h"
 #include "platform/FlexGrid.h"
+#include "support/CapitalLetters.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -301,6 +302,68 @@ TEST_F(CashWindow, BuyerBoxesOnTheControlsAndAWalkInPicture)
     const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
     if (!shots.isEmpty())
         w.grab().save(QDir(shots).filePath("cash-walk-in.png"));
+}
+
+// The name and id boxes write in capitals: each lower-case letter goes in as its capital where
+// it is typed, and the box keeps a plain box's cursor and undo.
+TEST_F(CashWindow, TheNameAndIdBoxesTypeAsAPlainBoxFedCapitals)
+{
+    frmCashEntry w;
+    show(w);
+    {
+        SCOPED_TRACE("walk-in's name");
+        w.txtPatName->setFocus();
+        settle(); // the name box selects its text once it has the focus
+        testsupport::expectWritesAsAPlainBoxInCapitals(*w.txtPatName);
+    }
+    w.chkInPatient->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.txtIdNumber->isEnabled());
+    {
+        SCOPED_TRACE("in-patient's id number");
+        w.txtIdNumber->setFocus();
+        settle();
+        testsupport::expectWritesAsAPlainBoxInCapitals(*w.txtIdNumber);
+    }
+}
+
+// Letters typed without Caps Lock land where they are typed, the entry keeps what the box shows
+// (the name on the slip, the id the window looks up), and the box is not set again under the
+// clerk's cursor.
+TEST_F(CashWindow, LettersTypedInTheMiddleStayWhereTheyAreTyped)
+{
+    const struct {
+        bool inPatient;
+        QLineEdit* frmCashEntry::*box;
+        QString cash::CashForm::*kept;
+        const char* keys;
+        const char* shown;
+        int cursor;
+    } cases[] = {
+        {false, &frmCashEntry::txtPatName, &cash::CashForm::patName, "Juan dela{Home}{Right}{Right}xy", "JUXYAN DELA", 4},
+        {false, &frmCashEntry::txtPatName, &cash::CashForm::patName, "Juan dela{Home}{Right}{Right}{S-Right}{S-Right}xyz",
+         "JUXYZ DELA", 5},
+        {true, &frmCashEntry::txtIdNumber, &cash::CashForm::idNumber, "26001201{Home}x{End}b", "X26001201B", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        frmCashEntry w;
+        show(w);
+        if (c.inPatient)
+            w.chkInPatient->click();
+        QLineEdit* box = w.*c.box;
+        box->setFocus();
+        settle();
+        box->setText(QString());
+        for (const testsupport::ClerkKey& k : testsupport::clerkKeys(c.keys))
+            testsupport::pressClerkKey(*box, k, false);
+        settle();
+        EXPECT_EQ(box->text().toStdString(), c.shown);
+        EXPECT_EQ(box->cursorPosition(), c.cursor);
+        EXPECT_EQ((w.entry().form.*c.kept).toStdString(), c.shown);
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ((w.entry().form.*c.kept).toStdString(), box->text().toStdString()) << "after Ctrl+Z";
+    }
 }
 
 } // namespace
