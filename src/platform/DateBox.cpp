@@ -47,32 +47,59 @@ bool sectionWhole(int section, const QString& typed)
     return typed.size() == 1 && ((section == kMonth && first >= 2) || (section == kDay && first >= 4));
 }
 
-// The month, day and year a text typed from the month gives, as the box gathers typed digits;
-// none when it is not such a text or goes on past the year.
-std::optional<std::array<QString, 3>> sectionsOf(const QString& text)
+// A text typed (or pasted) from one section on, read into the month, day and year.
+struct Reading {
+    std::array<QString, 3> sections;
+    int section = kMonth;    // the section the next digit goes into
+    bool advanced = false;   // the section before ended by itself: a separator typed now is its own
+    bool yearTyped = false;  // the year has its four digits: the text is a whole date
+};
+
+// Reads `text` on from `r`: a section ends at its separator, at its width, or at one digit where
+// no second could follow it. A one-digit month or day followed by a digit ends there, unless the
+// separators typed after it end no section that way ("1/45/2026" is day 45, never day 4 and a
+// year from the 5): every separator of the text ends a section, or the text is no date (none).
+// A text that goes on past its year is none too. `typed`: a separator with nothing before it is
+// a stray key passed over, as the box has always taken it; pasted, it makes no date.
+std::optional<Reading> readFrom(QStringView text, Reading r, bool typed)
 {
-    std::array<QString, 3> typed;
-    int section = kMonth;
-    bool advanced = false;
-    for (const QChar c : text) {
-        if (section > kYear)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (r.yearTyped)
             return std::nullopt;
         if (isSeparator(c)) {
-            if (!std::exchange(advanced, false)) {
-                if (typed[section].isEmpty() || section == kYear)
-                    return std::nullopt;
-                ++section;
-            }
+            if (std::exchange(r.advanced, false))
+                continue;
+            if (r.sections[r.section].isEmpty() && typed)
+                continue;
+            if (r.sections[r.section].isEmpty() || r.section == kYear)
+                return std::nullopt;
+            ++r.section;
             continue;
         }
         if (!c.isDigit() || c.unicode() >= 128)
             return std::nullopt;
-        typed[section] += c;
-        advanced = sectionWhole(section, typed[section]);
-        if (advanced)
-            ++section;
+        QString& digits = r.sections[r.section];
+        digits += c;
+        r.advanced = false;
+        if (!sectionWhole(r.section, digits))
+            continue;
+        if (r.section == kYear) {
+            r.yearTyped = true;
+            continue;
+        }
+        Reading ended = r;
+        ++ended.section;
+        ended.advanced = true;
+        if (digits.size() == 2 || i + 1 == text.size() || !text[i + 1].isDigit()) {
+            r = ended;
+            continue;
+        }
+        if (std::optional<Reading> read = readFrom(text.sliced(i + 1), ended, typed))
+            return read;
+        // The next digit is this section's second.
     }
-    return typed;
+    return r;
 }
 
 } // namespace
@@ -258,6 +285,22 @@ QString DateBox::displayFormat() { return "MM/dd/yyyy"; }
 
 bool DateBox::event(QEvent* e)
 {
+    // Whatever else the clerk does ends the text typed up to its year.
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (!textKey(static_cast<QKeyEvent*>(e)))
+            m_ended = Ended::No;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        m_ended = Ended::No;
+        break;
+    default:
+        break;
+    }
     if (typing()) {
         switch (e->type()) {
         case QEvent::KeyPress: {
@@ -300,8 +343,10 @@ bool DateBox::eventFilter(QObject* watched, QEvent* e)
         if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType())
             static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
         // A click in the text ends a typing as leaving the box does.
-        if (typing() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            m_ended = Ended::No;
             finish();
+        }
     }
     if (auto* menu = qobject_cast<QMenu*>(watched); menu && e->type() == QEvent::Show) {
         menu->removeEventFilter(this);
@@ -378,10 +423,15 @@ void DateBox::keyPressEvent(QKeyEvent* e)
     const QString text = e->text();
     const bool plain = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     const QChar c = text.size() == 1 ? text.front() : QChar();
+    if (m_ended != Ended::No && textKey(e)) {
+        goesOn(c);
+        e->accept();
+        return;
+    }
     if (plain && c.isDigit() && c.unicode() < 128) {
         if (!typing())
             begin();
-        typeDigit(c);
+        type(c);
         e->accept();
         return;
     }
@@ -395,7 +445,7 @@ void DateBox::keyPressEvent(QKeyEvent* e)
     }
     if (typing()) {
         if (plain && isSeparator(c)) {
-            typeSeparator();
+            type(c);
             e->accept();
             return;
         }
@@ -426,6 +476,7 @@ void DateBox::keyPressEvent(QKeyEvent* e)
 
 void DateBox::focusOutEvent(QFocusEvent* e)
 {
+    m_ended = Ended::No;
     if (typing())
         finish();
     QDateEdit::focusOutEvent(e);
@@ -445,10 +496,12 @@ void DateBox::begin()
         m_words->hide();
     const QLineEdit* edit = lineEdit();
     m_fromStart = !edit->text().isEmpty() && edit->selectedText() == edit->text();
-    m_section = m_fromStart ? kMonth : sectionOf(currentSection());
-    for (QString& p : m_sections)
-        p.clear();
-    m_advanced = false;
+    m_start = m_fromStart ? kMonth : sectionOf(currentSection());
+    m_typed.clear();
+    m_wrong = false;
+    m_ended = Ended::No;
+    m_before = date();
+    read();
     // What is typed is shown as typed: the date edit's validator would correct it (a typed
     // 02/29 shown as 02/28) and keep the day it corrected, to put it into the next text shown.
     m_dateValidator = edit->validator();
@@ -461,43 +514,74 @@ void DateBox::end()
     lineEdit()->setValidator(m_dateValidator);
 }
 
-void DateBox::typeDigit(QChar digit)
+bool DateBox::textKey(const QKeyEvent* e)
 {
-    QString& typed = m_sections[m_section];
-    if (typed.size() >= (m_section == kYear ? 4 : 2))
+    const QString text = e->text();
+    const QChar c = text.size() == 1 ? text.front() : QChar();
+    return !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        && ((c.isDigit() && c.unicode() < 128) || isSeparator(c));
+}
+
+void DateBox::read()
+{
+    Reading from;
+    from.section = m_start;
+    const std::optional<Reading> r = readFrom(m_typed, from, true);
+    // A text that can be no date keeps showing what was last shown of it.
+    m_wrong = !r;
+    if (!r)
         return;
-    typed += digit;
-    m_advanced = false;
-    if (sectionWhole(m_section, typed)) {
-        if (m_section == kYear) {
-            finish();
-            return;
-        }
-        ++m_section;
-        m_advanced = true;
+    std::copy(r->sections.begin(), r->sections.end(), std::begin(m_sections));
+    m_section = r->section;
+    m_advanced = r->advanced;
+    m_yearTyped = r->yearTyped;
+}
+
+void DateBox::type(QChar c)
+{
+    m_typed += c;
+    read();
+    // A text that is no date is over once its year is typed, as a date is.
+    const qsizetype yearFrom =
+        std::find_if(m_typed.rbegin(), m_typed.rend(), [](QChar k) { return isSeparator(k); }).base() - m_typed.begin();
+    if (m_wrong ? m_typed.size() - yearFrom >= 4 : m_yearTyped) {
+        m_ended = finish() ? Ended::Taken : Ended::Refused;
+        return;
     }
     showTyped();
 }
 
-void DateBox::typeSeparator()
+void DateBox::goesOn(QChar c)
 {
-    if (m_advanced) {
-        m_advanced = false;
-        return;
+    m_typed += c;
+    // A text that goes on past its year is no date: the box keeps the date it held before it.
+    if (std::exchange(m_ended, Ended::Refused) == Ended::Taken) {
+        hold(m_before);
+        tell(m_typed, " is not a date.");
     }
-    if (m_sections[m_section].isEmpty() || m_section == kYear)
-        return;
-    ++m_section;
-    showTyped();
 }
 
 void DateBox::erase()
 {
-    if (m_sections[m_section].isEmpty() && m_section > kMonth)
-        --m_section;
-    m_sections[m_section].chop(1);
-    m_advanced = false;
+    if (m_typed.isEmpty()) {
+        // Nothing typed yet: the section before is typed anew.
+        if (m_start > kMonth)
+            --m_start;
+        read();
+        showTyped();
+        return;
+    }
+    // A separator the box showed already goes with the digit before it.
+    const QString shown = lineEdit()->text();
+    const bool separator = isSeparator(m_typed.back());
+    m_typed.chop(1);
+    read();
     showTyped();
+    if (separator && !m_typed.isEmpty() && lineEdit()->text() == shown) {
+        m_typed.chop(1);
+        read();
+        showTyped();
+    }
 }
 
 void DateBox::showTyped()
@@ -550,12 +634,12 @@ void DateBox::readPasted(const QString& pasted)
     const bool oneSection = edit->selectedText() != edit->text()
         && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; })
         && text.size() <= (into == kYear ? 4 : 2);
-    std::optional<std::array<QString, 3>> sections;
+    std::optional<Reading> sections;
     if (oneSection) {
         sections.emplace();
-        (*sections)[into] = text;
+        sections->sections[into] = text;
     } else {
-        sections = sectionsOf(text);
+        sections = readFrom(text, Reading(), false);
     }
     if (!sections) {
         hold(date());
@@ -564,7 +648,7 @@ void DateBox::readPasted(const QString& pasted)
         return;
     }
     begin();
-    std::copy(sections->begin(), sections->end(), std::begin(m_sections));
+    std::copy(sections->sections.begin(), sections->sections.end(), std::begin(m_sections));
     finish();
 }
 
@@ -580,6 +664,11 @@ bool DateBox::finish()
         return true;
     end();
     const QDate held = date();
+    if (m_wrong) {
+        hold(held);
+        tell(m_typed, " is not a date.");
+        return false;
+    }
     const auto value = [&](int section, int current) { return m_sections[section].isEmpty() ? current : m_sections[section].toInt(); };
     const int month = value(kMonth, held.month());
     const int day = value(kDay, held.day());

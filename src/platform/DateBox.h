@@ -18,6 +18,11 @@ class DateWords;
 //   from 4 are whole at one digit).
 // - One section selected (or the cursor in it): the typing starts there and goes on into the
 //   sections after it; the sections not typed keep the box's date.
+// A separator typed always ends a section: "1/45/2026" is day 45, refused whole, never day 4 with
+// the 5 run into the year. A text that can be no date (a fourth section) is refused whole once
+// its year is typed or the typing ends, and one that goes on past its year ("1/4/20266") gives
+// the box back the date it held before it; the keys typed on after a refusal, until the clerk
+// does anything else, are the refused text's and start no date.
 // Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
 // shows the date it holds, and nothing else.
 // A date past the box's latest (today, in most) is held at the latest and told; one that is no
@@ -50,8 +55,13 @@ protected:
 private:
     bool typing() const { return m_section >= 0; }
     void begin();
-    void typeDigit(QChar digit);
-    void typeSeparator();
+    // A digit or separator, the keys a date is typed with.
+    static bool textKey(const QKeyEvent* e);
+    void type(QChar c);
+    // The text typed read into its sections.
+    void read();
+    // A key of the text typed on after its year.
+    void goesOn(QChar c);
     void erase();
     void showTyped();
     void cancel();
@@ -76,6 +86,13 @@ private:
 
     QString m_sections[3];    // month, day, year as typed
     int m_section = -1;       // the section being typed, -1: not typing
+    int m_start = 0;          // the section the typing started in
+    QString m_typed;          // the keys typed, as typed
+    bool m_wrong = false;     // what was typed can be no date
+    bool m_yearTyped = false;
+    // A typing over by its year: the date it gave was taken or refused. Keys typed on are its.
+    enum class Ended { No, Taken, Refused } m_ended = Ended::No;
+    QDate m_before;           // the date held before the typing
     bool m_fromStart = false; // the whole box was selected: the typed text stands alone
     bool m_advanced = false;  // the last section ended by itself: a separator typed now is its own
     const QValidator* m_dateValidator = nullptr; // the date edit's, set aside while typing

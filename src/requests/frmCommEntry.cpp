@@ -237,6 +237,12 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
             else if (col == kCode)
                 accepted = m_entry->commitCode(row, text);
         });
+        // A refused code gives way to the line's own, told or not: the cell shows what the line
+        // charges.
+        if (!accepted && col == kCode) {
+            grid->txtEntry->setText(grid->flexMSEntry->TextMatrix(row, kCode));
+            grid->txtEntry->selectAll();
+        }
         return accepted;
     });
 

@@ -130,6 +130,74 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
     }
 }
 
+// Counts the times a refusal's words come up.
+struct Told : QObject {
+    int times = 0;
+    Told() { qApp->installEventFilter(this); }
+    ~Told() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == "lblDateWords")
+            ++times;
+        return false;
+    }
+};
+
+// A text typed over the whole box, then Tab: a date typed wrong is refused whole and told once,
+// and the box keeps the date it held; no section's digits run into the next, and no key after a
+// refusal starts a date of its own. Dates typed the usual ways are taken.
+TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
+{
+    Desk desk;
+    const QDate before(2026, 11, 20);
+    const QString over = "12/20/2026 is after the latest date this box takes: it holds 12/13/2026.";
+    const struct {
+        const char* keys;
+        QDate held;
+        QString words;
+    } cases[] = {
+        {"13/45/2026", before, "13/45/2026 is not a date."},
+        {"1/45/2026", before, "01/45/2026 is not a date."},
+        {"10/45/2026", before, "10/45/2026 is not a date."},
+        {"00/10/2026", before, "00/10/2026 is not a date."},
+        {"02/30/2026", before, "02/30/2026 is not a date."},
+        {"12/32/2026", before, "12/32/2026 is not a date."},
+        {"1/45/202", before, "01/45/202 is not a date: the year takes four digits."},
+        // A section longer than its own, or one section too many.
+        {"45/10/2026", before, "45/10/2026 is not a date."},
+        {"1/123/2026", before, "1/123/2026 is not a date."},
+        {"1/5/20/26", before, "1/5/20/26 is not a date."},
+        // Typed on past the year: the keys after it are the text's own.
+        {"1/4/20266", before, "1/4/20266 is not a date."},
+        {"13/45/20261/5/2026", before, "13/45/2026 is not a date."},
+        {"12/20/20261", before, "12/20/20261 is not a date."},
+        {"10/15/2026", {2026, 10, 15}, ""},
+        {"10152026", {2026, 10, 15}, ""},
+        {"10-15-2025", {2025, 10, 15}, ""},
+        {"1/5/2026", {2026, 1, 5}, ""},
+        {"4/5/2026", {2026, 4, 5}, ""},
+        {"4/15/2026", {2026, 4, 15}, ""},
+        {"5152026", {2026, 5, 15}, ""},
+        {"1/42026", {2026, 1, 4}, ""},
+        {"1/5", {2026, 1, 5}, ""},
+        {"12202026", latest, over},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        desk.box->setDate(before);
+        desk.enter(Whole);
+        Told told;
+        for (const char* k = c.keys; *k; ++k)
+            desk.press(*k);
+        desk.press('t');
+        QApplication::processEvents();
+        EXPECT_EQ(desk.box->date(), c.held);
+        EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
+        EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
+        EXPECT_EQ(told.times, c.words.isEmpty() ? 0 : 1);
+    }
+}
+
 struct PastedCase {
     Selected selected;
     QString pasted;

@@ -349,6 +349,43 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
     }
 }
 
+// A date typed wrong over a report dialog's whole date box, then Tab and Generate: told, the box
+// keeps its date and the report runs for it.
+TEST_F(ReportDialogsTest, ADateTypedWrongLeavesTheReportTheDateTheBoxHeld)
+{
+    const QDate before(2026, 11, 20);
+    const struct {
+        const char* keys;
+        const char* words;
+    } wrong[] = {
+        {"13/45/2026", "13/45/2026 is not a date."}, {"1/45/2026", "01/45/2026 is not a date."},
+        {"10/45/2026", "10/45/2026 is not a date."}, {"00/10/2026", "00/10/2026 is not a date."},
+        {"02/30/2026", "02/30/2026 is not a date."}, {"12/32/2026", "12/32/2026 is not a date."},
+    };
+    for (const auto& b : dateBoxes()) {
+        for (const auto& w : wrong) {
+            SCOPED_TRACE(QString("%1: %2").arg(b.name, w.keys).toStdString());
+            b.open();
+            ASSERT_TRUE(drive::showActive(b.dialog));
+            b.box->setDate(before);
+            b.box->setFocus(Qt::OtherFocusReason);
+            drive::key(Qt::Key_A, Qt::ControlModifier);
+            drive::typeEach(w.keys);
+            drive::key(Qt::Key_Tab);
+            const qsizetype shown = handed.size();
+            QTest::mouseClick(b.button, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(b.box->date(), before);
+            EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), "11/20/2026");
+            ASSERT_EQ(handed.size(), shown + 1);
+            EXPECT_EQ(handed.last().*b.handedAs, "11/20/2026" + b.after);
+            const auto* told = b.box->findChild<QLabel*>("lblDateWords");
+            EXPECT_EQ(told && told->isVisible() ? told->text() : QString(), w.words);
+            b.dialog.done(QDialog::Rejected);
+        }
+    }
+}
+
 // A text pasted over a report dialog's whole date box (Ctrl+A, then Ctrl+V or Shift+Insert) is
 // read as the same text typed: a date in range is held, shown and reaches the report; a date
 // that is no date, one before the box's earliest and a text that is no date are told and the box

@@ -245,6 +245,65 @@ TEST_F(RequestWindow, TheDiscountBoxKeepsItsLastGoodValue)
     EXPECT_FALSE(box->isEnabled());
 }
 
+// A code refused over a line's code (told or, on the out-patient form, not) gives way to the
+// line's own in its cell: what the cell shows is what the save and the slip charge.
+TEST_F(RequestWindow, ARefusedCodeGivesWayToTheLinesOwn)
+{
+    request("454B", "OPD", "100102", 1);
+    const struct {
+        bool outPatient;
+        const char* typed;
+        const char* picked; // the picker's answer when it opens
+        const char* own;
+        const char* message;
+    } cases[] = {
+        {true, "999999", nullptr, "100102", nullptr},
+        {true, "COTT", "", "100102", nullptr},
+        {false, "999999", nullptr, "100101", "Item code not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.outPatient ? "OP " : "IP ") + c.typed);
+        if (c.outPatient)
+            show(outPatientForm(), "454B", "OPD");
+        else
+            show(inPatientForm(), "26001202", "3B");
+        if (c.picked)
+            pickerChooses(c.picked);
+        at(1, kCode);
+        QLineEdit* editor = window->grid->txtEntry;
+        ASSERT_EQ(editor->text(), c.own);
+        const QString description = flex->TextMatrix(1, kDescription);
+        const int boxes = prompts->shown.size();
+        editor->selectAll();
+        drive::type(c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (c.message)
+            EXPECT_EQ(prompts->last().text, c.message);
+        else
+            EXPECT_EQ(prompts->shown.size(), boxes);
+        EXPECT_TRUE(editorOpen());
+        EXPECT_EQ(editor->text(), c.own);
+        EXPECT_EQ(flex->TextMatrix(1, kCode), c.own);
+        EXPECT_EQ(flex->TextMatrix(1, kDescription), description);
+    }
+
+    // The out-patient line, saved and printed after the refusal, charges its own item.
+    show(outPatientForm(), "454B", "OPD");
+    at(1, kCode);
+    window->grid->txtEntry->selectAll();
+    drive::type("999999");
+    QTest::keyClick(window->grid->txtEntry, Qt::Key_Return);
+    platform::setModalHandler("frmView", [](QDialog&) { return 0; });
+    window->txtDocCode->setText("D031");
+    window->cmdPrintSave->click();
+    const db::Recordset card = posted("454B");
+    ASSERT_EQ(card.recordCount(), 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(card.text("ItemID"), "100102");
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    EXPECT_TRUE(reportengine::printJobs().last().text.contains("100102")) << reportengine::printJobs().last().text.toStdString();
+    EXPECT_FALSE(reportengine::printJobs().last().text.contains("999999"));
+}
+
 // A station's request from the alert to the printed slip, through the main window's opener.
 TEST_F(RequestWindow, TheRequestRoad)
 {
