@@ -13,7 +13,8 @@ namespace app {
 namespace {
 QPointer<QLabel> g_notice;
 bool g_pointer = false;
-// The event loop waits with the desk: the notice is drawn without it.
+// The event loop waits with the desk: the notice is drawn without it. The label is never shown by
+// Qt; it holds the picture and where it goes.
 std::unique_ptr<platform::DrawnWhileBlocked> g_drawn;
 
 // A wait on a server that does not answer comes without warning: its notice is made once and
@@ -56,17 +57,10 @@ void armServerWatch()
     }
     place(g_serverNotice);
     const QWidget* over = QApplication::activeWindow();
-    g_serverWatch->arm(g_serverNotice->pos(), over ? over->internalWinId() : 0);
+    g_serverWatch->arm(g_serverNotice->pos(), over ? over->geometry() : QRect());
 }
 
-void disarmServerWatch()
-{
-    // The pointers the watch changed are set again as Qt keeps them.
-    if (g_serverWatch->disarm()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::restoreOverrideCursor();
-    }
-}
+void disarmServerWatch() { g_serverWatch->disarm(); }
 
 void show(const QString& text)
 {
@@ -77,8 +71,6 @@ void show(const QString& text)
     g_notice->setText(text);
     g_notice->adjustSize();
     place(g_notice);
-    g_notice->show();
-    g_notice->raise();
     if (!g_pointer) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         g_pointer = true;
@@ -89,8 +81,6 @@ void show(const QString& text)
 void hide()
 {
     g_drawn.reset();
-    if (g_notice)
-        g_notice->hide();
     if (g_pointer) {
         QApplication::restoreOverrideCursor();
         g_pointer = false;

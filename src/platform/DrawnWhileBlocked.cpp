@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -32,189 +30,183 @@ bool drawable(xcb_connection_t* c, uint8_t depth)
            xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
 }
 
-QImage inDepth(const QImage& picture, uint8_t depth)
-{
-    return picture.convertToFormat(depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-}
-
-// A picture put to a window of the X server, in as few requests as the server takes.
-struct Put {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t window = 0;
-    xcb_gcontext_t gc = 0;
-    uint8_t depth = 0;
-    QImage picture;
-
-    void operator()() const
+// The X server the program shows on, reached on a connection of this drawing's own: Qt's own
+// connection belongs to Qt's thread, and what another thread sends on it comes between Qt's
+// requests and the replies and events Qt waits for.
+class Server {
+public:
+    // Null off X11, or when the server cannot be reached or its screen cannot be drawn on.
+    static std::unique_ptr<Server> open()
     {
-        const uint32_t maxRequestBytes = xcb_get_maximum_request_length(connection) * 4;
-        const int line = int(picture.bytesPerLine());
-        const int rowsPerRequest = std::max(1, int((maxRequestBytes - 64) / uint32_t(line)));
-        for (int y = 0; y < picture.height(); y += rowsPerRequest) {
-            const int rows = std::min(rowsPerRequest, picture.height() - y);
-            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, uint16_t(picture.width()), uint16_t(rows), 0,
-                          int16_t(y), 0, depth, uint32_t(rows * line), picture.constScanLine(y));
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return nullptr;
+        int number = 0;
+        xcb_connection_t* c = xcb_connect(nullptr, &number);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return nullptr;
         }
-        xcb_flush(connection);
+        auto roots = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (; roots.rem && number > 0; --number)
+            xcb_screen_next(&roots);
+        if (!roots.rem || !drawable(c, roots.data->root_depth)) {
+            xcb_disconnect(c);
+            return nullptr;
+        }
+        return std::unique_ptr<Server>(new Server(c, roots.data));
     }
-};
 
-xcb_connection_t* qtConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-}
-
-struct DrawnWhileBlocked::Painter {
-    Put put;
-    std::mutex mutex;
-    std::condition_variable stopped;
-    bool stop = false;
-    std::thread thread;
-
-    // Again every moment: a window manager maps the window when it will, and a window covered
-    // and uncovered meanwhile has lost its picture.
-    void run()
+    ~Server()
     {
-        std::unique_lock lock(mutex);
-        do {
-            lock.unlock();
-            put();
-            lock.lock();
-        } while (!stopped.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop; }));
+        takeDown();
+        xcb_free_cursor(m_c, m_pointer);
+        xcb_disconnect(m_c);
     }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    bool shown() const { return m_window != 0; }
+
+    // The picture at `at`, and the wait pointer over it and over `cover` (when not empty): windows
+    // over everything, which no window manager handles and which take no key. A click over the
+    // cover reaches no window: the window beneath would act on it only after the wait.
+    void show(const QImage& picture, QPoint at, QRect cover)
+    {
+        if (m_window || picture.isNull())
+            return;
+        if (!cover.isEmpty()) {
+            m_cover = xcb_generate_id(m_c);
+            const uint32_t values[] = {
+                1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION, m_pointer};
+            xcb_create_window(m_c, 0, m_cover, m_screen->root, int16_t(cover.x()), int16_t(cover.y()),
+                              uint16_t(cover.width()), uint16_t(cover.height()), 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT,
+                              XCB_CW_OVERRIDE_REDIRECT | XCB_CW_DONT_PROPAGATE | XCB_CW_CURSOR, values);
+            xcb_map_window(m_c, m_cover);
+        }
+        // The picture is the window's background: the server draws it again by itself whenever
+        // the window is uncovered, with nothing of the program awake.
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        m_picture = xcb_generate_id(m_c);
+        xcb_create_pixmap(m_c, m_screen->root_depth, m_picture, m_screen->root, uint16_t(image.width()),
+                          uint16_t(image.height()));
+        const xcb_gcontext_t gc = xcb_generate_id(m_c);
+        xcb_create_gc(m_c, gc, m_picture, 0, nullptr);
+        const uint32_t maxRequestBytes = xcb_get_maximum_request_length(m_c) * 4;
+        const int line = int(image.bytesPerLine());
+        const int rowsPerRequest = std::max(1, int((maxRequestBytes - 64) / uint32_t(line)));
+        for (int y = 0; y < image.height(); y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, image.height() - y);
+            xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_picture, gc, uint16_t(image.width()), uint16_t(rows), 0,
+                          int16_t(y), 0, m_screen->root_depth, uint32_t(rows * line), image.constScanLine(y));
+        }
+        xcb_free_gc(m_c, gc);
+        m_window = xcb_generate_id(m_c);
+        const uint32_t values[] = {m_picture, 1, m_pointer};
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, m_screen->root, int16_t(at.x()), int16_t(at.y()),
+                          uint16_t(image.width()), uint16_t(image.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_CURSOR, values);
+        xcb_map_window(m_c, m_window);
+        xcb_flush(m_c);
+    }
+
+    // Gone from the screen when this returns, so that nothing the program shows next lies
+    // beneath it.
+    void takeDown()
+    {
+        if (!m_window)
+            return;
+        xcb_destroy_window(m_c, m_window);
+        xcb_free_pixmap(m_c, m_picture);
+        if (m_cover)
+            xcb_destroy_window(m_c, m_cover);
+        m_window = m_picture = m_cover = 0;
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        // Nothing is asked of the server but what fails: its errors are of no use here.
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c))
+            std::free(e);
+    }
+
+private:
+    Server(xcb_connection_t* c, xcb_screen_t* screen)
+        : m_c(c)
+        , m_screen(screen)
+    {
+        // The wait pointer: the watch of the X server's own cursor font.
+        const xcb_font_t font = xcb_generate_id(c);
+        const char name[] = "cursor";
+        xcb_open_font(c, font, sizeof(name) - 1, name);
+        m_pointer = xcb_generate_id(c);
+        constexpr uint16_t kWatch = 150;
+        xcb_create_glyph_cursor(c, m_pointer, font, font, kWatch, kWatch + 1, 0, 0, 0, 0xffff, 0xffff, 0xffff);
+        xcb_close_font(c, font);
+    }
+
+    xcb_connection_t* m_c;
+    xcb_screen_t* m_screen;
+    xcb_cursor_t m_pointer = 0;
+    xcb_window_t m_window = 0;
+    xcb_pixmap_t m_picture = 0;
+    xcb_window_t m_cover = 0;
+};
+} // namespace
+
+struct DrawnWhileBlocked::Shown {
+    std::unique_ptr<Server> server;
 };
 
 DrawnWhileBlocked::DrawnWhileBlocked(QWidget* window)
 {
-    xcb_connection_t* c = qtConnection();
-    if (!window || !window->isVisible() || !c)
+    if (!window)
         return;
-    auto p = std::make_unique<Painter>();
-    p->put.connection = c;
-    p->put.window = xcb_window_t(window->winId());
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, p->put.window), nullptr);
-    if (!geometry)
+    auto server = Server::open();
+    if (!server)
         return;
-    p->put.depth = geometry->depth;
-    std::free(geometry);
-    if (!drawable(c, p->put.depth))
-        return;
-    p->put.picture = inDepth(window->grab().toImage(), p->put.depth);
-    p->put.gc = xcb_generate_id(c);
-    xcb_create_gc(c, p->put.gc, p->put.window, 0, nullptr);
-    p->thread = std::thread([painter = p.get()] { painter->run(); });
-    m_painter = std::move(p);
+    server->show(window->grab().toImage(), window->geometry().topLeft(), {});
+    m_shown = std::make_unique<Shown>(Shown{std::move(server)});
 }
 
-DrawnWhileBlocked::~DrawnWhileBlocked()
-{
-    if (!m_painter)
-        return;
-    {
-        std::lock_guard lock(m_painter->mutex);
-        m_painter->stop = true;
-    }
-    m_painter->stopped.notify_all();
-    m_painter->thread.join();
-    xcb_free_gc(m_painter->put.connection, m_painter->put.gc);
-    xcb_flush(m_painter->put.connection);
-}
-
-} // namespace platform
-
-namespace platform {
+DrawnWhileBlocked::~DrawnWhileBlocked() = default;
 
 struct DrawnIfBlocked::Watch {
-    xcb_connection_t* connection = nullptr;
-    xcb_screen_t* screen = nullptr;
+    std::unique_ptr<Server> server;
     std::chrono::milliseconds after{};
-    xcb_cursor_t pointer = 0;
     std::mutex mutex;
     std::condition_variable changed;
     bool stop = false;
     bool armed = false;
     bool idle = false;
     std::chrono::steady_clock::time_point since;
+    QImage picture;
     QPoint at;
-    xcb_window_t over = 0;
-    Put put; // its window while shown
+    QRect over;
     std::thread thread;
 
     void run()
     {
         std::unique_lock lock(mutex);
         while (!stop) {
-            if (!armed || put.picture.isNull()) {
+            if (!armed || picture.isNull() || server->shown()) {
                 idle = true;
                 changed.wait(lock);
                 idle = false;
-            } else if (put.window) {
-                // Again every moment: what covered it meanwhile took its picture.
-                put();
-                changed.wait_for(lock, std::chrono::milliseconds(100));
             } else if (std::chrono::steady_clock::now() >= since + after) {
-                show();
+                server->show(picture, at, over);
             } else {
                 changed.wait_until(lock, since + after);
             }
         }
     }
-
-    // A window of its own over everything, which no window manager handles and which takes no
-    // input: the program's own windows keep the keys and clicks, queued until the wait ends.
-    void show()
-    {
-        const xcb_window_t window = xcb_generate_id(connection);
-        const uint32_t values[] = {screen->white_pixel, 1, pointer};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(at.x()), int16_t(at.y()),
-                          uint16_t(put.picture.width()), uint16_t(put.picture.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_CURSOR, values);
-        xcb_map_window(connection, window);
-        if (over)
-            xcb_change_window_attributes(connection, over, XCB_CW_CURSOR, &pointer);
-        put.window = window;
-        put.gc = xcb_generate_id(connection);
-        xcb_create_gc(connection, put.gc, window, 0, nullptr);
-        put();
-    }
-
-    void takeDown()
-    {
-        if (!put.window)
-            return;
-        xcb_free_gc(connection, put.gc);
-        xcb_destroy_window(connection, put.window);
-        xcb_flush(connection);
-        put.window = 0;
-        put.gc = 0;
-    }
 };
 
 DrawnIfBlocked::DrawnIfBlocked(std::chrono::milliseconds after)
 {
-    xcb_connection_t* c = qtConnection();
-    if (!c)
-        return;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen || !drawable(c, screen->root_depth))
+    auto server = Server::open();
+    if (!server)
         return;
     auto w = std::make_unique<Watch>();
-    w->connection = c;
-    w->screen = screen;
+    w->server = std::move(server);
     w->after = after;
-    w->put.connection = c;
-    w->put.depth = screen->root_depth;
-    // The wait pointer: the watch of the X server's own cursor font.
-    const xcb_font_t font = xcb_generate_id(c);
-    const char name[] = "cursor";
-    xcb_open_font(c, font, sizeof(name) - 1, name);
-    w->pointer = xcb_generate_id(c);
-    constexpr uint16_t kWatch = 150;
-    xcb_create_glyph_cursor(c, w->pointer, font, font, kWatch, kWatch + 1, 0, 0, 0, 0xffff, 0xffff, 0xffff);
-    xcb_close_font(c, font);
-    xcb_flush(c);
     w->thread = std::thread([watch = w.get()] { watch->run(); });
     m_watch = std::move(w);
 }
@@ -226,24 +218,21 @@ DrawnIfBlocked::~DrawnIfBlocked()
     {
         std::lock_guard lock(m_watch->mutex);
         m_watch->stop = true;
-        m_watch->takeDown();
     }
     m_watch->changed.notify_all();
     m_watch->thread.join();
-    xcb_free_cursor(m_watch->connection, m_watch->pointer);
-    xcb_flush(m_watch->connection);
 }
 
 void DrawnIfBlocked::setPicture(const QImage& picture)
 {
     if (!m_watch)
         return;
-    const QImage converted = inDepth(picture, m_watch->put.depth);
+    const QImage converted = picture.convertToFormat(QImage::Format_RGB32);
     std::lock_guard lock(m_watch->mutex);
-    m_watch->put.picture = converted;
+    m_watch->picture = converted;
 }
 
-void DrawnIfBlocked::arm(QPoint at, unsigned long over)
+void DrawnIfBlocked::arm(QPoint at, QRect over)
 {
     if (!m_watch)
         return;
@@ -251,22 +240,19 @@ void DrawnIfBlocked::arm(QPoint at, unsigned long over)
     m_watch->armed = true;
     m_watch->since = std::chrono::steady_clock::now();
     m_watch->at = at;
-    m_watch->over = xcb_window_t(over);
+    m_watch->over = over;
     // A watch already waiting finds the later start when it wakes: no wake-up per wait.
     if (m_watch->idle)
         m_watch->changed.notify_one();
 }
 
-bool DrawnIfBlocked::disarm()
+void DrawnIfBlocked::disarm()
 {
     if (!m_watch)
-        return false;
+        return;
     std::lock_guard lock(m_watch->mutex);
     m_watch->armed = false;
-    const bool shown = m_watch->put.window != 0;
-    // Gone before the program goes on, so that nothing it shows next lies beneath it.
-    m_watch->takeDown();
-    return shown;
+    m_watch->server->takeDown();
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <chrono>
 #include <memory>
 
@@ -8,28 +9,31 @@ class QWidget;
 
 namespace platform {
 
-// Keeps a shown top-level widget's picture on the screen while the event loop is blocked (a
-// wait on the server), when Qt can neither expose nor paint it: the picture is rendered once
-// and put to the X server's window again every moment, from a thread of its own, until this
-// ends. Nothing of the program runs meanwhile, so no key, click, timer or queued call is acted
-// on out of turn: the X server's events wait in their queue. Nothing off X11.
+// Keeps a top-level widget's picture on the screen while the event loop is blocked (a wait on
+// the server), when Qt can neither show nor paint anything: the widget is rendered once and shown
+// at its place in a window of the desk's own on a connection of its own to the X server, which
+// draws the picture again by itself whenever it was covered, until this ends. Qt's connection
+// and windows are left alone: Qt shows nothing of the widget. Nothing of the program runs
+// meanwhile, so no key, click, timer or queued call is acted on out of turn: the X server's
+// events wait in their queue. Nothing off X11.
 class DrawnWhileBlocked {
 public:
     explicit DrawnWhileBlocked(QWidget* window);
-    ~DrawnWhileBlocked();
+    ~DrawnWhileBlocked(); // gone from the screen before it returns
     DrawnWhileBlocked(const DrawnWhileBlocked&) = delete;
     DrawnWhileBlocked& operator=(const DrawnWhileBlocked&) = delete;
 
 private:
-    struct Painter;
-    std::unique_ptr<Painter> m_painter;
+    struct Shown;
+    std::unique_ptr<Shown> m_shown;
 };
 
 // A picture shown in a window of its own once a wait that blocks the event loop has lasted a
 // while, for a wait the program cannot see coming (a server that does not answer a statement):
 // armed before each such wait and disarmed after it, cheaply, and shown from a thread of its own
 // only when the wait outlasts `after`, with the wait pointer over it and over the window the
-// clerk works in. Qt shows nothing meanwhile, so the X server is asked directly. Nothing off X11.
+// clerk works in. Qt shows nothing meanwhile, so the X server is asked directly, on a connection
+// of the watch's own: Qt's connection and windows are never touched from the watch's thread.
 class DrawnIfBlocked {
 public:
     explicit DrawnIfBlocked(std::chrono::milliseconds after);
@@ -39,11 +43,11 @@ public:
 
     // While disarmed: the picture of the waits that follow.
     void setPicture(const QImage& picture);
-    // A wait begins: the picture's top-left corner on the screen, and the native window the
-    // clerk works in (0: none).
-    void arm(QPoint at, unsigned long over);
-    // The wait is over. True when the picture was shown (the pointer of `over` was changed).
-    bool disarm();
+    // A wait begins: the picture's top-left corner on the screen, and where on the screen the
+    // window the clerk works in is (empty: none).
+    void arm(QPoint at, QRect over);
+    // The wait is over: whatever was shown is gone from the screen when this returns.
+    void disarm();
 
 private:
     struct Watch;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -66,6 +67,29 @@ qint64 samePixels(const QImage& screen, const QStringList& at, const QImage& not
     return same;
 }
 
+// The window that showed a notice: the top-most of the screen over the whole of where it was.
+std::optional<testsupport::XServer::Window> shownAt(const QList<testsupport::XServer::Window>& windows,
+                                                    const QStringList& at)
+{
+    const QRect place(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt());
+    for (auto w = windows.crbegin(); w != windows.crend(); ++w)
+        if (w->mapped && w->geometry.intersects(place))
+            return w->geometry.contains(place) ? std::optional(*w) : std::nullopt;
+    return std::nullopt;
+}
+
+// The notice was drawn without Qt's connection, whose requests and replies belong to the thread
+// Qt reads it from, and was gone from the screen once the wait ended.
+void expectDrawnApart(const testsupport::XServer& x, const QList<testsupport::XServer::Window>& during,
+                      const QStringList& at, uint32_t deskWindow)
+{
+    const auto shown = shownAt(during, at);
+    ASSERT_TRUE(shown) << "a window showed the notice";
+    EXPECT_FALSE(x.sameConnection(shown->id, deskWindow)) << "on a connection of its own, not on Qt's";
+    for (const auto& w : x.windows())
+        EXPECT_FALSE(w.id == shown->id && w.mapped) << "gone after the wait";
+}
+
 // Another desk holds the save lock for a few seconds. Within about a second of the desk's wait,
 // the notice is on the screen as it renders itself (not the grid beneath it) and the pointer is
 // no longer the one the desk showed before; nothing runs on
@@ -99,6 +123,7 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
     x.typeKey(told.value("waiting").toUInt(), 'x');
     QThread::msleep(300);
     const QImage screen = x.screenshot();
+    const QList<testsupport::XServer::Window> windows = x.windows();
     const QImage during = x.pointerAt(100, 100);
     other->rollbackTrans();
     told.insert(readDesk(desk, "queued-after"));
@@ -112,6 +137,7 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
     const QImage notice = QImage(folder.filePath("notice.png")).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(samePixels(screen, at, notice), qint64(notice.width()) * notice.height())
         << "the notice's own picture on the screen";
+    expectDrawnApart(x, windows, at, told.value("waiting").toUInt());
 
     EXPECT_FALSE(before.isNull());
     EXPECT_NE(during, before) << "the wait pointer while it waits";
@@ -152,6 +178,7 @@ TEST(WaitNoticeOnScreen, ACommitThatTheServerDoesNotAnswerIsShownInTheServersWor
     desk.waitForBytesWritten();
     QThread::msleep(2500);
     const QImage screen = x.screenshot();
+    const QList<testsupport::XServer::Window> windows = x.windows();
     const QImage during = x.pointerAt(100, 100);
     proxy.flow();
     told.insert(readDesk(desk, "committed"));
@@ -168,6 +195,7 @@ TEST(WaitNoticeOnScreen, ACommitThatTheServerDoesNotAnswerIsShownInTheServersWor
         << "the notice's own picture on the screen";
     EXPECT_LT(samePixels(x.screenshot(), at, notice), qint64(notice.width()) * notice.height() / 2)
         << "gone once the server answered";
+    expectDrawnApart(x, windows, at, told.value("committing").toUInt());
     EXPECT_FALSE(before.isNull());
     EXPECT_NE(during, before) << "the wait pointer while it waits";
     EXPECT_EQ(conn->scalar("SELECT CASE WHEN to_regclass('inventory.wait_desk_commit') IS NULL THEN 0 ELSE 1 END").toInt(), 1)

@@ -181,4 +181,32 @@ QImage XServer::pointerAt(int x, int y) const
     return picture;
 }
 
+QList<XServer::Window> XServer::windows() const
+{
+    QList<Window> out;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, firstScreen(m_connection)->root), nullptr);
+    if (!tree)
+        return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+        if (g && a)
+            out.append({children[i], QRect(g->x, g->y, g->width, g->height), a->map_state == XCB_MAP_STATE_VIEWABLE});
+        std::free(g);
+        std::free(a);
+    }
+    std::free(tree);
+    return out;
+}
+
+bool XServer::sameConnection(uint32_t a, uint32_t b) const
+{
+    // The server gives each connection a base of its own; the mask's bits are the connection's.
+    const uint32_t mask = xcb_get_setup(m_connection)->resource_id_mask;
+    return (a & ~mask) == (b & ~mask);
+}
+
 } // namespace testsupport

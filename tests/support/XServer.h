@@ -1,6 +1,8 @@
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
@@ -35,6 +37,17 @@ public:
     void clickOnScreen(int x, int y, unsigned button = 1) const;
     // The pointer's picture with the pointer moved to a point of the screen.
     QImage pointerAt(int x, int y) const;
+
+    struct Window {
+        uint32_t id = 0;
+        QRect geometry;
+        bool mapped = false;
+    };
+    // The windows at the top of the screen's tree, bottom first, as the X server stacks them.
+    QList<Window> windows() const;
+    // Whether two windows were made on the same connection to the server: by the same program,
+    // and by the same connection of it.
+    bool sameConnection(uint32_t a, uint32_t b) const;
 
 private:
     int m_number = -1;
