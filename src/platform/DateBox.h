@@ -19,10 +19,10 @@ class DateWords;
 // - One section selected (or the cursor in it): the typing starts there and goes on into the
 //   sections after it; the sections not typed keep the box's date.
 // A separator typed always ends a section: "1/45/2026" is day 45, refused whole, never day 4 with
-// the 5 run into the year. A text that can be no date (a fourth section) is refused whole once
-// its year is typed or the typing ends, and one that goes on past its year ("1/4/20266") gives
-// the box back the date it held before it; the keys typed on after a refusal, until the clerk
-// does anything else, are the refused text's and start no date.
+// the 5 run into the year. A text that can be no date (a section too long, a fourth section) is
+// refused whole once its year is typed or the typing ends, and one that goes on past its year
+// ("1/4/20266") gives the box back the date it held before it; the keys typed on after a
+// refusal, until the clerk does anything else, are the refused text's and start no date.
 // Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
 // shows the date it holds, and nothing else.
 // A date past the box's latest (today, in most) is held at the latest and told; one that is no
