@@ -33,7 +33,9 @@ private:
 // armed before each such wait and disarmed after it, cheaply, and shown from a thread of its own
 // only when the wait outlasts `after`, with the wait pointer over it and over the window the
 // clerk works in. Qt shows nothing meanwhile, so the X server is asked directly, on a connection
-// of the watch's own: Qt's connection and windows are never touched from the watch's thread.
+// of the watch's own: Qt's connection and windows are never touched from the watch's thread. The
+// pointer comes from a window over the clerk's, so a click there meanwhile reaches no window
+// rather than being acted on once the wait is over.
 class DrawnIfBlocked {
 public:
     explicit DrawnIfBlocked(std::chrono::milliseconds after);
