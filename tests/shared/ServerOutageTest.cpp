@@ -944,10 +944,11 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
         {"server stopped", [this](int) { std::system(server->stopLine().constData()); }, db::kConnectionLostText},
         {"session ended", [this](int pid) { server->adminStatement("SELECT pg_terminate_backend(?)", {pid}); },
          db::kConnectionLostText},
+        // A session that takes no changes is told so before any step of the upgrade is tried.
         {"statement refused", {},
-         "This database must be brought up to date for this desk, and the database server refused a step of it, so the "
-         "desk does not work on this database yet; nothing of the upgrade was kept. The server said: Server functions: "
-         "cannot execute CREATE SCHEMA in a read-only transaction."},
+         "Database " + database + " on the database server takes no changes (it is read-only), so the desk does not "
+                                  "work on it and has saved nothing there. Please tell the person who looks after the "
+                                  "server."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
