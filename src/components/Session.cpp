@@ -188,7 +188,7 @@ void clsCurrentUser::ShowMain()
             // A server that answered, but on which the desk must not or cannot work yet, is told in
             // its own words: never as one that cannot be reached.
             const bool answered = e.number() == db::kOpenPathNumber || e.number() == db::kSetUpNumber ||
-                                  e.number() == db::kUnknownLoginNumber;
+                                  e.number() == db::kTakesNoChangesNumber || db::connectionRefused(e.description());
             refuse(busyAtOpen(e)  ? db::kBusyText
                    : answered     ? e.description()
                                   : "The database server " + server->host + " cannot be reached.\n" + e.description());

@@ -157,19 +157,25 @@ bool isSqliteBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xf
 
 // A refusal of the server's that the clerk cannot mend, told in the desk's words; the server's
 // own words go to the log for whoever looks after it.
+// read_only_sql_transaction: the database takes no changes (read-only, or a standby).
+bool takesNoChanges(const QString& code) { return code == QLatin1String("25006"); }
+
 platform::AppError refusedWork(const QString& code, const QString& text, const QString& work)
 {
     qWarning("A statement of the %s was refused (%s): %s", qPrintable(work.isEmpty() ? QStringLiteral("save") : work),
              qPrintable(code), qPrintable(text));
-    return sqlError(refusedText(work));
+    return sqlError(refusedText(work, takesNoChanges(code) ? kTakesNoChangesReason : QString()));
 }
 
-// A batch of the save's own the server refused: a lock wait that ran out is for the clerk to try
-// again; anything else is told as any refused statement of a save is.
-platform::AppError refusal(const pg::BatchResult& r, const QString& work)
+// A batch of the save's own the server refused: a wait that ran out (on a lock, or the desk's own
+// time limit: `ranOut`) is for the clerk to try again; anything else is told as any refused
+// statement of a save is.
+platform::AppError refusal(const pg::BatchResult& r, const QString& work, bool ranOut)
 {
     if (pg::isLockTimeout(r.sqlState))
         return sqlError(r.error);
+    if (ranOut)
+        return sqlError(kBusyText);
     return refusedWork(r.sqlState, r.error, work);
 }
 
@@ -201,13 +207,16 @@ QString unconfirmedText(const QString& work)
 const QString kSaveWaitText =
     QStringLiteral("Another desk is saving. This save waits until it has finished, then goes on by itself.");
 const QString kRefusedAdvice = QStringLiteral("Please tell the person who looks after the server.");
+const QString kTakesNoChangesReason =
+    QStringLiteral("the database takes no changes (it is read-only, or a standby's copy)");
 
-QString refusedSentence(const QString& work)
+QString refusedSentence(const QString& work, const QString& reason)
 {
-    return "The database server refused the " + (work.isEmpty() ? QStringLiteral("save") : work) + ".";
+    return "The database server refused the " + (work.isEmpty() ? QStringLiteral("save") : work) +
+           (reason.isEmpty() ? QString() : ": " + reason) + ".";
 }
 
-QString refusedText(const QString& work) { return refusedSentence(work) + " " + kRefusedAdvice; }
+QString refusedText(const QString& work, const QString& reason) { return refusedSentence(work, reason) + " " + kRefusedAdvice; }
 
 const QString kNulText = QStringLiteral("A text given to the database holds a NUL character, which it cannot store.");
 
@@ -217,6 +226,10 @@ platform::AppError statementFailure(const QString& code, const QString& text, bo
         return sqlError(kBusyText);
     if (work)
         return refusedWork(code, text, *work);
+    if (takesNoChanges(code)) {
+        qWarning("A statement was refused (%s): %s", qPrintable(code), qPrintable(text));
+        return sqlError("The database server refused the change: " + kTakesNoChangesReason + ". " + kRefusedAdvice);
+    }
     return sqlError(text);
 }
 
@@ -224,10 +237,24 @@ namespace {
 bool holdsNul(const QVariant& v) { return v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)); }
 }
 
+const QString kUnknownLoginLead = QStringLiteral("The database server does not know login ");
+const QString kRefusedConnectionLead = QStringLiteral("The database server refused this desk's connection");
+
+bool connectionRefused(const QString& description)
+{
+    return description.startsWith(kRefusedConnectionLead) || description.startsWith(kUnknownLoginLead);
+}
+
+QString awayWords(const QString& description)
+{
+    // A routine that raises the error again adds where it was met on a line of its own.
+    return connectionRefused(description) ? description.section(u'\n', 0, 0) : kServerAwayText;
+}
+
 Failure failureOf(const QString& description)
 {
     // Told by the text, which a routine that raises the error again keeps at the front.
-    if (description.startsWith(kServerAwayText))
+    if (description.startsWith(kServerAwayText) || connectionRefused(description))
         return Failure::ServerAway;
     if (description.startsWith(kConnectionLostText))
         return Failure::ConnectionLost;
@@ -518,10 +545,24 @@ void Connection::applyLockWait()
     // A desk that meets another's lock waits this long, then hears the database is busy.
     const int ms = m_briefWaits > 0 ? kBriefLockWaitMs : std::max(1, m_commandTimeout) * 1000;
     if (m_server) {
-        execute("SELECT set_config('lock_timeout', ?, false)", {QString::number(ms)});
+        // Every wait of the desk's sessions is its own, whatever the server's keeper set for all
+        // sessions: a statement runs for the command timeout, and past it while it waits out a
+        // lock holder gone silent (ended by the server once it has been silent for the limit, a
+        // role not the desk's own for at least 30 s), as the save lock's statement does.
+        const int silent = std::max<int>(30, int(pg::silenceLimit().count()));
+        m_statementLimitMs = (qint64(std::max(1, m_commandTimeout)) + silent + 10) * 1000;
+        execute("SELECT set_config('lock_timeout', ?, false), set_config('statement_timeout', ?, false)",
+                {QString::number(ms), QString::number(m_statementLimitMs)});
         return;
     }
     sqlite3_busy_timeout(handle(), ms);
+}
+
+bool Connection::ownLimitRanOut(const QString& sqlState, qint64 tookMs) const
+{
+    // query_canceled: by the desk's own time limit once the statement has run that long; sooner,
+    // by someone else (a keeper's cancel), which is told as any refusal.
+    return sqlState == QLatin1String("57014") && m_statementLimitMs > 0 && tookMs >= m_statementLimitMs;
 }
 
 BriefLockWait::BriefLockWait(Connection& c)
@@ -770,7 +811,7 @@ void Connection::beginTrans(const QString& work)
             if (opened.broken)
                 throw lostConnection();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
-            throw refusal(opened, m_document.work);
+            throw refusal(opened, m_document.work, ownLimitRanOut(opened.sqlState, opened.tookMs));
         }
         m_mark.written = m_mark.isEmpty() ? QString() : opened.lastValue;
         m_statementSavepoint = StatementSavepoint::Ready;
@@ -1041,6 +1082,7 @@ void Connection::reconnect()
     m_prepared.clear();
     const int tries = g_quickReconnects > 0 ? 1 : m_reconnectTries;
     const SaveMark earlier = m_session;
+    QString refused;
     g_reconnecting = true;
     const auto over = qScopeGuard([] { g_reconnecting = false; });
     for (int attempt = 1; attempt <= tries; ++attempt) {
@@ -1068,15 +1110,21 @@ void Connection::reconnect()
             if (g_reconnectListener)
                 g_reconnectListener(QStringLiteral("Reconnected to the database server."), true);
             return;
-        } catch (const platform::AppError&) {
+        } catch (const platform::AppError& e) {
             m_lost = true;
+            // The server answered with a refusal: told as what it refused. One that lasts until
+            // someone mends it is not asked again now.
+            refused = connectionRefused(e.description()) ? e.description() : QString();
+            if (!refused.isEmpty() && e.number() != kNoConnectionNowNumber)
+                break;
         }
         if (attempt < tries)
             QThread::msleep(m_reconnectPauseMs);
     }
+    const QString words = refused.isEmpty() ? kServerAwayText : refused;
     if (g_reconnectListener)
-        g_reconnectListener(kServerAwayText, true);
-    throw platform::AppError(kNetworkErrorNumber, kProvider, kServerAwayText);
+        g_reconnectListener(words, true);
+    throw platform::AppError(kNetworkErrorNumber, kProvider, words);
 }
 
 void Connection::commitPg()
@@ -1118,7 +1166,7 @@ void Connection::commitPg()
             // A commit the server refused leaves nothing behind.
             answered();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
-            throw refusal(committed, m_document.work);
+            throw refusal(committed, m_document.work, ownLimitRanOut(committed.sqlState, committed.tookMs));
         }
     }
     // The connection broke while committing: whether it did shows by the save's mark, once the

@@ -49,10 +49,11 @@ extern const QString kNotKeptText;
 // What the clerk is told of a transaction the server refused at any of its statements (not a
 // lock wait, not a lost line: a CHECK, a trigger, a time limit, a full disk, a right missing, a
 // table that differs): in the desk's words, whom to tell included.
-QString refusedText(const QString& work = QStringLiteral("save"));
+// `reason`, when given, follows the first sentence's refusal ("... refused the save: <reason>.").
+QString refusedText(const QString& work = QStringLiteral("save"), const QString& reason = {});
 // Its first sentence alone ("The database server refused the save."): a save's failure puts what
 // became of the entry between it and kRefusedAdvice.
-QString refusedSentence(const QString& work = QStringLiteral("save"));
+QString refusedSentence(const QString& work = QStringLiteral("save"), const QString& reason = {});
 extern const QString kRefusedAdvice;
 // A value holding a NUL, refused before any statement runs with it: the server's driver cuts a
 // text there, so neither engine is given one.
@@ -74,11 +75,34 @@ QString openPathText(const QString& check, bool leaveHeld = false);
 // server answered, and nothing of the upgrade was kept.
 constexpr long kSetUpNumber = -2147217842L;
 // The number of the failure that tells that the server does not know the login the desk signs in
-// with: the server answered.
+// with: the server answered. Its words begin with kUnknownLoginLead.
 constexpr long kUnknownLoginNumber = -2147217841L;
+extern const QString kUnknownLoginLead;
+// The number of the failure that tells that the server answered the desk's connection with a
+// refusal that lasts until someone mends it (the login's password or its right to sign in, a
+// database that does not exist); its words begin with kRefusedConnectionLead, say what was
+// refused and then what the server said.
+constexpr long kRefusedConnectionNumber = -2147217840L;
+// The same for a refusal that may pass by itself (a connection limit reached, a full server, a
+// server starting up or shutting down): tried again as a server away is.
+constexpr long kNoConnectionNowNumber = -2147217839L;
+extern const QString kRefusedConnectionLead;
+// The number of the failure that tells that the database takes no changes (read-only, or a
+// standby's copy): the sign-in tries nothing there.
+constexpr long kTakesNoChangesNumber = -2147217838L;
+// What a save refused for a database that takes no changes is told (refusedText's reason).
+extern const QString kTakesNoChangesReason;
+// A failure whose words are those of a server that answered the desk's connection with a
+// refusal: the desk is as cut off from it as from a server away (Failure::ServerAway), but the
+// words say what the server refused.
+bool connectionRefused(const QString& description);
+// The words of a server-away failure as the clerk is told of it: the refusal's (without where it
+// was met), or kServerAwayText.
+QString awayWords(const QString& description);
 Failure failureOf(const QString& description);
-// Whether the failure is the server out of reach (away, or the connection lost): what re-opening
-// the connection may mend, unlike a refused statement or a lock wait that ran out.
+// Whether the failure is the server out of reach (away, refusing the connection, or the
+// connection lost): what re-opening the connection may mend, unlike a refused statement or a lock
+// wait that ran out.
 bool serverOutOfReach(const platform::AppError& e);
 
 // A save whose commit the server did not confirm: what it saved, as the clerk finds it, and
@@ -288,6 +312,11 @@ private:
     // a BriefLockWait.
     void applyLockWait();
     int m_briefWaits = 0;
+    // The time limit the desk's session set for its statements (0: none, as while the schema is
+    // brought up to date), and whether a statement that took `tookMs` and failed with `sqlState`
+    // was cancelled by it: a wait of the desk's own that ran out.
+    qint64 m_statementLimitMs = 0;
+    bool ownLimitRanOut(const QString& sqlState, qint64 tookMs) const;
     void open(const QString& source, bool memory);
     // `fewRows`: the caller wants the first row alone (a scalar).
     Recordset run(const QString& sql, const QVariantList& positional, const QList<std::pair<QString, QVariant>>& named,

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -49,6 +50,8 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     pushSessionSettings();
     // From here on nothing but the server is waited for: a wait that lasts is shown.
     const ServerAnswerWait answer;
+    QElapsedTimer took;
+    took.start();
     const QString stmt = dialect::toPostgresStatement(sql);
     // Inside a transaction a failed statement undoes only itself, as on the hospital's old
     // server and on SQLite; PostgreSQL would otherwise refuse everything up to the rollback.
@@ -63,7 +66,8 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     const auto failed = [&](const QSqlError& e) {
         return pg::isBroken(m_db) || pg::isConnectionFailure(e)
             ? lostConnection()
-            : statementFailure(e.nativeErrorCode(), pg::errorText(e, sql), pg::isLockTimeout(e),
+            : statementFailure(e.nativeErrorCode(), pg::errorText(e, sql),
+                               pg::isLockTimeout(e) || ownLimitRanOut(e.nativeErrorCode(), took.elapsed()),
                                m_depth > 0 ? &m_document.work : nullptr);
     };
     if (m_depth == 0)
@@ -544,8 +548,8 @@ void Connection::migratePg()
     const auto refusedStep = [&](const pg::BatchResult& r, const QString& what) -> platform::AppError {
         if (lost(r))
             return lostConnection();
-        // Another session held what the step reads or changes past the lock wait: busy, not refused.
-        if (pg::isLockTimeout(r.sqlState))
+        // Another session held what the step reads or changes past the desk's wait: busy, not refused.
+        if (pg::isLockTimeout(r.sqlState) || ownLimitRanOut(r.sqlState, r.tookMs))
             return sqlError(kBusyText);
         return platform::AppError(kSetUpNumber, kProvider,
                                   setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.superuserLogin));
@@ -570,7 +574,7 @@ void Connection::migratePg()
     // told first (the desk's objects held by a role it no longer trusts deny their use to the
     // owner); a right missing otherwise, or the refusal in the server's words.
     const auto refusedSignIn = [&](const pg::BatchResult& r, const QString& what) -> platform::AppError {
-        if (lost(r) || pg::isLockTimeout(r.sqlState))
+        if (lost(r) || pg::isLockTimeout(r.sqlState) || ownLimitRanOut(r.sqlState, r.tookMs))
             return refusedStep(r, what);
         if (const QString found = openPathText(openPathCheck(false)); !found.isEmpty())
             return platform::AppError(kOpenPathNumber, kProvider, found);
@@ -598,9 +602,27 @@ void Connection::migratePg()
     // A server already stamped with this program's schema is only read: the check takes no lock
     // that a desk which vanished in the middle of its own sign-in could keep.
     const QString fingerprint = schemaFingerprint();
-    // The check and the set-up's steps know the desk's own tables by name, for this session.
-    step(QStringLiteral("SELECT set_config('dalvo.desk_tables', $1, false)"), {deskTables()},
-         QStringLiteral("Server functions"), false);
+    // The check and the set-up's steps know the desk's own tables by name, for this session. A
+    // database that takes no changes (made read-only, or a standby's copy) is told so first, and
+    // nothing of the sign-in or the set-up is tried there.
+    const QStringList writes =
+        step(QStringLiteral("SELECT CASE WHEN pg_catalog.pg_is_in_recovery() THEN 'standby' "
+                            "WHEN pg_catalog.current_setting('transaction_read_only') = 'on' THEN 'read-only' ELSE '' END "
+                            "|| E'\\t' || pg_catalog.quote_ident(pg_catalog.current_database()) "
+                            "FROM pg_catalog.set_config('dalvo.desk_tables', $1, false)"),
+             {deskTables()}, QStringLiteral("Server functions"), false)
+            .split(u'\t');
+    if (writes.size() == 2 && !writes[0].isEmpty()) {
+        const bool standby = writes[0] == QLatin1String("standby");
+        throw platform::AppError(
+            kTakesNoChangesNumber, kProvider,
+            "Database " + readableSql(writes[1]) + " on the database server takes no changes (" +
+                (standby ? QStringLiteral("it is a standby's copy of another server") : QStringLiteral("it is read-only")) +
+                "), so the desk does not work on it and has saved nothing there. " +
+                (standby ? QStringLiteral("Please check the server in this workstation's database settings, or tell the "
+                                          "person who looks after the server.")
+                         : kRefusedAdvice));
+    }
     // What of the set-up's making is missing though the stamp stands.
     QString missing;
     const auto stamped = [&](bool inSetUp) {
@@ -644,7 +666,11 @@ void Connection::migratePg()
     // The desk behind it waits that long and a little more, not its usual lock wait, and the
     // clerk sees that it waits.
     const int lockWait = std::max(m_commandTimeout, int(pg::silenceLimit().count()) + 15);
-    execute("SELECT set_config('lock_timeout', ?, false)", {QString::number(lockWait * 1000)});
+    // An upgrade cut short by a time limit would only have to start again: none, whatever the
+    // server's keeper set for all sessions.
+    m_statementLimitMs = 0;
+    execute("SELECT set_config('lock_timeout', ?, false), set_config('statement_timeout', '0', false)",
+            {QString::number(lockWait * 1000)});
     m_pinned = true;
     bool open = false;
     const auto over = qScopeGuard([&] {

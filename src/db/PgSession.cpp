@@ -238,6 +238,157 @@ namespace db::pg {
 std::chrono::seconds silenceLimit() { return std::chrono::seconds(g_silenceLimitSeconds.load()); }
 void setSilenceLimit(std::chrono::seconds limit) { g_silenceLimitSeconds = int(std::max<qint64>(1, limit.count())); }
 
+namespace {
+// A name in the desk's words, as SQL quotes it.
+QString quotedName(QString name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_$]*$"));
+    if (plain.match(name).hasMatch())
+        return name;
+    return u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+// What the server answered a connection it refused. The driver keeps neither the failed
+// connection nor the code of its failure, so the server is asked once more, with libpq's error
+// form that carries the code. No code: no answer came, save a password the server asked for.
+struct Refusal {
+    QString sqlState;
+    QString said;     // the server's own words
+    QString login;    // as libpq signed in (its default where none is set)
+    QString database;
+    bool noPassword = false; // the server asked for a password this workstation does not keep
+};
+
+Refusal askRefusal(const QSqlDatabase& db, int waitSeconds)
+{
+    Refusal out;
+    const QByteArray host = db.hostName().toUtf8();
+    const QByteArray port = db.port() > 0 ? QByteArray::number(db.port()) : QByteArray();
+    const QByteArray name = db.databaseName().toUtf8();
+    const QByteArray user = db.userName().toUtf8();
+    const QByteArray application("Dalvo");
+    QVarLengthArray<const char*, 8> keys, values;
+    for (const auto& [key, value] : {std::pair<const char*, const QByteArray*>{"host", &host},
+                                     {"port", &port},
+                                     {"dbname", &name},
+                                     {"user", &user},
+                                     {"application_name", &application}})
+        if (!value->isEmpty()) {
+            keys.append(key);
+            values.append(value->constData());
+        }
+    keys.append(nullptr);
+    values.append(nullptr);
+    PGconn* c = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!c)
+        return out;
+    const auto finished = qScopeGuard([c] { PQfinish(c); });
+    PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
+    QElapsedTimer since;
+    since.start();
+    PostgresPollingStatusType step = PGRES_POLLING_WRITING;
+    while (PQstatus(c) != CONNECTION_BAD && step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
+        const qint64 left = qint64(waitSeconds) * 1000 - since.elapsed();
+        pollfd p{PQsocket(c), short(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (left <= 0 || p.fd < 0)
+            return out;
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready < 0 && errno != EINTR)
+            return out;
+        if (ready > 0)
+            step = PQconnectPoll(c);
+    }
+    if (PQstatus(c) == CONNECTION_OK)
+        return out;
+    out.login = QString::fromUtf8(PQuser(c));
+    out.database = QString::fromUtf8(PQdb(c));
+    out.noPassword = PQconnectionNeedsPassword(c);
+    // "SEVERITY:  CODE: message", the severity in the server's language.
+    static const QRegularExpression answered(QStringLiteral(":  ([0-9A-Z]{5}): ([^\n]*)"));
+    if (const auto m = answered.match(QString::fromUtf8(PQerrorMessage(c))); m.hasMatch()) {
+        out.sqlState = m.captured(1);
+        out.said = m.captured(2).trimmed();
+    }
+    return out;
+}
+
+// The connection's failure as the desk tells it: what the server refused, where it answered;
+// else the driver's words, for the caller to tell as a server that cannot be reached. `took`:
+// how long the failed try waited, of `waited` seconds at most (a server that let it wait that
+// long gave no answer, and is not waited for again).
+[[noreturn]] void throwOpenFailure(const QSqlDatabase& db, qint64 took, int waited)
+{
+    const QString driver = db.lastError().text();
+    if (took >= qint64(waited) * 1000 - 500)
+        throw fail(driver);
+    const Refusal r = askRefusal(db, 3);
+    const QString login = "login " + quotedName(r.login);
+    const QString database = "database " + quotedName(r.database);
+    const QString keptAdvice = "Please check the password kept for " + login +
+                               " on this workstation, or tell the person who looks after the server.";
+    const QString laterAdvice =
+        QStringLiteral("Please try again in a moment, or tell the person who looks after the server.");
+    QString reason;
+    QString advice = kRefusedAdvice;
+    long number = kRefusedConnectionNumber;
+    if (r.noPassword && r.sqlState.isEmpty()) {
+        reason = "it asks for the password of " + login + ", and this workstation keeps none for it";
+        advice = keptAdvice;
+    } else if (r.sqlState.isEmpty()) {
+        throw fail(driver);
+    } else if (r.sqlState == QLatin1String("28P01")) {
+        reason = "the password this workstation gives for " + login + " is not the one the server has";
+        advice = keptAdvice;
+    } else if (r.sqlState == QLatin1String("28000") || r.sqlState == QLatin1String("42501")) {
+        // The server answered that it has no such login (mistyped, renamed or dropped).
+        static const QRegularExpression unknownRole(QStringLiteral(R"re(^role "(.*)" does not exist$)re"));
+        if (const auto m = unknownRole.match(r.said); m.hasMatch()) {
+            const QString unknown = quotedName(m.captured(1));
+            throw platform::AppError(kUnknownLoginNumber, kServerProvider,
+                                     kUnknownLoginLead + unknown +
+                                         ", so the desk cannot sign in there and has saved nothing there. Please check "
+                                         "the login in this workstation's database settings, or ask the person who "
+                                         "looks after the server to make login " + unknown + ".");
+        }
+        reason = login + " may not sign in there, or not from this workstation";
+    } else if (r.sqlState == QLatin1String("53300")) {
+        // Too many connections: the login's own limit, the database's, or the whole server's.
+        number = kNoConnectionNowNumber;
+        advice = laterAdvice;
+        if (r.said.contains(QLatin1String("for role")))
+            reason = login + " already has all the connections the server allows it";
+        else if (r.said.contains(QLatin1String("for database")))
+            reason = database + " already has all the connections the server allows it";
+        else
+            reason = QStringLiteral("it has no free connection for this desk");
+    } else if (r.sqlState == QLatin1String("3D000")) {
+        reason = "it has no " + database;
+        advice = QStringLiteral("Please check the database in this workstation's database settings, or tell the person "
+                                "who looks after the server.");
+    } else if (r.sqlState == QLatin1String("57P03")) {
+        number = kNoConnectionNowNumber;
+        reason = QStringLiteral("it is starting up or shutting down");
+        advice = QStringLiteral("Please try again in a moment.");
+    }
+    QString text = kRefusedConnectionLead + (reason.isEmpty() ? QStringLiteral(".") : ": " + reason + ".");
+    if (!r.said.isEmpty())
+        text += " The server said: " + r.said + (r.said.endsWith(u'.') ? QString() : QStringLiteral("."));
+    // The server's own words go to the desk's log too.
+    qWarning("The database server refused the connection (%s): %s", qPrintable(r.sqlState), qPrintable(r.said));
+    throw platform::AppError(number, kServerProvider, text + " " + advice);
+}
+
+// Opens the driver's connection, waiting at most `waitSeconds` for the server.
+void openWaiting(QSqlDatabase& db, int waitSeconds)
+{
+    db.setConnectOptions(connectOptions(waitSeconds));
+    QElapsedTimer took;
+    took.start();
+    if (!awaitingServer([&] { return db.open(); }))
+        throwOpenFailure(db, took.elapsed(), waitSeconds);
+}
+}
+
 void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings& s)
 {
     db = QSqlDatabase::addDatabase("QPSQL", connectionName);
@@ -248,35 +399,14 @@ void open(QSqlDatabase& db, const QString& connectionName, const ServerSettings&
         db.setPort(s.port);
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
-    db.setConnectOptions(connectOptions(15));
-    if (awaitingServer([&] { return db.open(); }))
-        return;
-    // The server answered that it has no such login (mistyped, renamed or dropped): told as
-    // that, not as a server out of reach.
-    const QString said = db.lastError().text();
-    static const QRegularExpression unknownRole(QStringLiteral(R"re(FATAL:\s+role "(.*)" does not exist)re"));
-    if (const auto m = unknownRole.match(said); m.hasMatch()) {
-        // Named as SQL quotes it, as every login in the desk's words is.
-        static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_$]*$"));
-        QString login = m.captured(1);
-        if (!plain.match(login).hasMatch())
-            login = u'"' + login.replace(u'"', QLatin1String("\"\"")) + u'"';
-        throw platform::AppError(kUnknownLoginNumber, kServerProvider,
-                                 "The database server does not know login " + login +
-                                     ", so the desk cannot sign in there and has saved nothing there. Please check the "
-                                     "login in this workstation's database settings, or ask the person who looks after "
-                                     "the server to make login " + login + ".");
-    }
-    throw fail(said);
+    openWaiting(db, 15);
 }
 
 void reopen(QSqlDatabase& db)
 {
     db.close();
     // A server that is away refuses at once; one that cannot be reached is not waited for long.
-    db.setConnectOptions(connectOptions(3));
-    if (!awaitingServer([&] { return db.open(); }))
-        throw fail(db.lastError().text());
+    openWaiting(db, 3);
 }
 
 namespace {
@@ -554,15 +684,21 @@ END $$)SQL")
 BatchResult runBatch(const QSqlDatabase& db, const QString& sql, const QString& waiting)
 {
     const ServerAnswerWait answer;
+    QElapsedTimer took;
+    took.start();
     PGconn* c = connectionOf(db);
     if (!c || !PQsendQuery(c, sql.toUtf8().constData()))
         return notSent(db, c);
-    return readBatch(c, waiting, false);
+    BatchResult out = readBatch(c, waiting, false);
+    out.tookMs = took.elapsed();
+    return out;
 }
 
 BatchResult runBatch(const QSqlDatabase& db, const QList<BatchStep>& steps, const QString& waiting)
 {
     const ServerAnswerWait answer;
+    QElapsedTimer took;
+    took.start();
     PGconn* c = connectionOf(db);
     if (!c || !PQenterPipelineMode(c))
         return notSent(db, c);
@@ -585,6 +721,7 @@ BatchResult runBatch(const QSqlDatabase& db, const QList<BatchStep>& steps, cons
         out.ok = false;
         out.broken = true;
     }
+    out.tookMs = took.elapsed();
     return out;
 }
 

@@ -88,6 +88,7 @@ struct BatchResult {
     QString sqlState;     // the first failure's
     QString error;        // the first failure's message as the desk shows it
     QString lastValue;    // the first field of the last row returned
+    qint64 tookMs = 0;    // from its sending to its end
 };
 // `waiting`: what the clerk is told (db::setWaitListener) should the batch wait for more than a
 // moment on a lock another session holds (lockStatement says so); a wait with no such word from

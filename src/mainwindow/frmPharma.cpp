@@ -378,7 +378,7 @@ void frmPharma::buildStatusBar()
     // A lost server connection is re-opened while the clerk waits: the bar says so, drawn at
     // once since the event loop waits too.
     db::setReconnectListener([bar](const QString& text, bool settled) {
-        bar->showMessage(text, settled && text != db::kServerAwayText ? 10000 : 0);
+        bar->showMessage(text, settled && db::failureOf(text) != db::Failure::ServerAway ? 10000 : 0);
         bar->repaint();
     });
 }

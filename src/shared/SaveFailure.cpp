@@ -409,7 +409,7 @@ void tell(const platform::AppError& e, const QString& kept)
     using platform::BoxIcon;
     switch (db::failureOf(e.description())) {
     case db::Failure::ServerAway:
-        platform::msgBox(db::kServerAwayText + " " + kept, BoxIcon::Critical);
+        platform::msgBox(db::awayWords(e.description()) + " " + kept, BoxIcon::Critical);
         return;
     case db::Failure::ConnectionLost:
         platform::msgBox(db::kConnectionLostText + " " + kept, BoxIcon::Critical);
@@ -425,10 +425,12 @@ void tell(const platform::AppError& e, const QString& kept)
         break;
     }
     // A refusal the clerk cannot mend: what became of the entry, then whom to tell.
-    if (e.description() == db::refusedText()) {
-        platform::msgBox(db::refusedSentence() + " " + kept + " " + db::kRefusedAdvice, BoxIcon::Critical);
-        return;
-    }
+    for (const QString& reason : {QString(), db::kTakesNoChangesReason})
+        if (e.description() == db::refusedText(QStringLiteral("save"), reason)) {
+            platform::msgBox(db::refusedSentence(QStringLiteral("save"), reason) + " " + kept + " " + db::kRefusedAdvice,
+                             BoxIcon::Critical);
+            return;
+        }
     platform::msgBox(e.description() + "\n\n" + kept, BoxIcon::Critical);
 }
 
@@ -461,7 +463,8 @@ bool settleBefore(KeptEntry* entry, bool reachFirst)
     db::Connection& c = mdlMain::conn();
     db::Settled pending = db::Settled::Nothing;
     // At the start of a save a server that cannot be reached is told here, in a save's words,
-    // before the save's own checks meet it.
+    // before the save's own checks meet it; one that refused the connection, as what it refused.
+    QString away = db::kServerAwayText;
     try {
         if (reachFirst)
             c.reachServer();
@@ -469,6 +472,7 @@ bool settleBefore(KeptEntry* entry, bool reachFirst)
         if (!db::serverOutOfReach(e))
             throw;
         pending = db::Settled::Away;
+        away = db::awayWords(e.description());
     }
     bool goOn = true;
     const QList<db::SettledSave> settled =
@@ -497,7 +501,9 @@ bool settleBefore(KeptEntry* entry, bool reachFirst)
     const bool held = entry && entry->held();
     switch (pending) {
     case db::Settled::Away:
-        platform::msgBox(held ? kHeldAwayText : db::kServerAwayText + " " + kEntryKept, platform::BoxIcon::Critical);
+        platform::msgBox(held ? (away == db::kServerAwayText ? kHeldAwayText : away + " " + kHeldRefusedText)
+                              : away + " " + kEntryKept,
+                         platform::BoxIcon::Critical);
         return false;
     case db::Settled::Unknown:
         platform::msgBox(held ? kHeldUnknownText

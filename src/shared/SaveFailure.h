@@ -115,6 +115,10 @@ QString awaitedAnswersText();
 inline const QString kHeldAwayText = QStringLiteral(
     "The database server cannot be reached, so the answer on the earlier save of this entry is still unknown. The "
     "entry stays as it is until the server answers.");
+// Told after the words of a server that refused the connection, at the Save of a held entry.
+inline const QString kHeldRefusedText = QStringLiteral(
+    "The answer on the earlier save of this entry is still unknown, so the entry stays as it is until the server "
+    "answers.");
 inline const QString kHeldUnknownText = QStringLiteral(
     "The database server cannot tell yet whether the earlier save of this entry went through. The entry stays as it "
     "is until the server answers.");

@@ -19,7 +19,8 @@ const QString kMessage = QStringLiteral("Message");
 // A revoke the server did not keep, or never got, as the clerk is told of it.
 QString revokeNotMadeText(const platform::AppError& e, const QString& revoke)
 {
-    const QString lead = db::failureOf(e.description()) == db::Failure::ServerAway ? db::kServerAwayText : db::kConnectionLostText;
+    const QString lead = db::failureOf(e.description()) == db::Failure::ServerAway ? db::awayWords(e.description())
+                                                                                  : db::kConnectionLostText;
     return lead + " The " + revoke + " did not go through: the assessment is not revoked. Please try again.";
 }
 }

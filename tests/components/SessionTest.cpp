@@ -6,6 +6,7 @@
 #include "platform/ModalDisplay.h"
 #include "platform/RegistryStore.h"
 #include "support/FileModes.h"
+#include "support/PrivateServer.h"
 #include "support/ScriptedPrompter.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -53,13 +55,18 @@ protected:
     void expectRefusalOn(db::Connection& server, const QString& user)
     {
         const QString cs = server.connectionString();
+        expectRefusalAt(db::connectionStringElement(cs, "Data Source"), db::connectionStringElement(cs, "Port"),
+                        db::connectionStringElement(cs, "Catalog"), user);
+    }
+    void expectRefusalAt(const QString& host, const QString& port, const QString& database, const QString& user)
+    {
         const auto setting = [&](const QString& key, const QString& value) {
             platform::SaveSetting("Dalvo Module", "Database", key, value);
         };
         setting("Engine", "postgres");
-        setting("Host", db::connectionStringElement(cs, "Data Source"));
-        setting("Port", db::connectionStringElement(cs, "Port"));
-        setting("Name", db::connectionStringElement(cs, "Catalog"));
+        setting("Host", host);
+        setting("Port", port);
+        setting("Name", database);
         setting("User", user);
         modEncryption::setPasswordSettings(kKey, 0x5A);
         scriptSignIn({}, true);
@@ -69,6 +76,10 @@ protected:
     QString refusedOnce(db::Connection& server, const QString& user)
     {
         expectRefusalOn(server, user);
+        return refusedAsSet();
+    }
+    QString refusedAsSet()
+    {
         clsCurrentUser s;
         s.PasswordDeptCode = "76";
         s.ShowMain();
@@ -280,6 +291,142 @@ TEST_F(SessionTest, ALoginTheServerDoesNotKnowIsToldSo)
                    unknown + ".")
                       .toStdString());
     }
+}
+
+// A server that answered the desk's connection with a refusal is told as what it refused, in the
+// desk's words and then the server's, once, with what to do; only a server that gave no answer
+// is told as one that cannot be reached.
+TEST_F(SessionTest, AConnectionTheServerRefusedIsToldAsWhatItRefused)
+{
+    if (!testsupport::PrivateServer::available())
+        GTEST_SKIP() << "needs a server of its own (the PostgreSQL pass of test.sh)";
+    testsupport::PrivateServer server;
+    server.requirePasswords();
+    server.adminStatement("CREATE DATABASE deskdb");
+    server.adminStatement("CREATE ROLE desk_pw LOGIN PASSWORD 'right'");
+    server.adminStatement("CREATE ROLE desk_off NOLOGIN PASSWORD 'right'");
+    server.adminStatement("CREATE ROLE desk_limit LOGIN CONNECTION LIMIT 0 PASSWORD 'right'");
+    QTemporaryDir home;
+    const QByteArray noFile = home.filePath("no-password-file").toLocal8Bit();
+    const QByteArray passFile = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", noFile);
+    const auto unset = qScopeGuard([&] {
+        qunsetenv("PGPASSWORD");
+        qputenv("PGPASSFILE", passFile);
+    });
+    const QString port = QString::number(qEnvironmentVariableIntValue("PGPORT") > 0 ? qEnvironmentVariableIntValue("PGPORT") : 5432);
+    // Every connection slot left to a login that is no superuser taken.
+    std::vector<std::unique_ptr<QSqlDatabase>> held;
+    const auto fillServer = [&] {
+        server.adminStatement("ALTER SYSTEM SET max_connections = 6");
+        server.stopImmediately();
+        server.start();
+        for (int i = 0; i < 3; ++i) {
+            const QString name = "filler_" + QString::number(i);
+            auto db = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase("QPSQL", name));
+            db->setHostName(server.socketFolder());
+            db->setDatabaseName("deskdb");
+            db->setUserName("postgres");
+            ASSERT_TRUE(db->open());
+            held.push_back(std::move(db));
+        }
+    };
+    const auto letGo = qScopeGuard([&] {
+        for (auto& db : held) {
+            const QString name = db->connectionName();
+            db->close();
+            db.reset();
+            QSqlDatabase::removeDatabase(name);
+        }
+    });
+    const QString refused = QStringLiteral("The database server refused this desk's connection: ");
+    const QString later = QStringLiteral("Please try again in a moment, or tell the person who looks after the server.");
+    const struct {
+        const char* name;
+        QString user;
+        QString database;
+        QByteArray password;
+        std::function<void()> arrange;
+        QString told;
+    } cases[] = {
+        {"a wrong password", "desk_pw", "deskdb", "wrong", {},
+         refused + "the password this workstation gives for login desk_pw is not the one the server has. The server "
+                   "said: password authentication failed for user \"desk_pw\". Please check the password kept for login "
+                   "desk_pw on this workstation, or tell the person who looks after the server."},
+        {"no password kept", "desk_pw", "deskdb", {}, {},
+         refused + "it asks for the password of login desk_pw, and this workstation keeps none for it. Please check the "
+                   "password kept for login desk_pw on this workstation, or tell the person who looks after the server."},
+        {"a login that may not log in", "desk_off", "deskdb", "right", {},
+         refused + "login desk_off may not sign in there, or not from this workstation. The server said: role "
+                   "\"desk_off\" is not permitted to log in. Please tell the person who looks after the server."},
+        {"a login's connection limit", "desk_limit", "deskdb", "right", {},
+         refused + "login desk_limit already has all the connections the server allows it. The server said: too many "
+                   "connections for role \"desk_limit\". " + later},
+        {"a database that does not exist", "desk_pw", "nodb", "right", {},
+         refused + "it has no database nodb. The server said: database \"nodb\" does not exist. Please check the database "
+                   "in this workstation's database settings, or tell the person who looks after the server."},
+        {"a full server", "desk_pw", "deskdb", "right", fillServer,
+         refused + "it has no free connection for this desk. The server said: remaining connection slots are reserved "
+                   "for non-replication superuser connections. " + later},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.arrange)
+            c.arrange();
+        if (c.password.isNull())
+            qunsetenv("PGPASSWORD");
+        else
+            qputenv("PGPASSWORD", c.password);
+        prompts.shown.clear();
+        expectRefusalAt(server.socketFolder(), port, c.database, c.user);
+        EXPECT_EQ(refusedAsSet().toStdString(), c.told.toStdString());
+    }
+    // No answer at all: the one case of a server that cannot be reached.
+    server.stopImmediately();
+    prompts.shown.clear();
+    expectRefusalAt(server.socketFolder(), port, "deskdb", "desk_pw");
+    const QString away = refusedAsSet();
+    EXPECT_TRUE(away.startsWith("The database server " + server.socketFolder() + " cannot be reached.\n")) << qPrintable(away);
+    server.start();
+}
+
+// A database that takes no changes is told so at the sign-in, with nothing of an upgrade, and
+// nothing is tried there: a month-old save mark the sign-in would clear stays.
+TEST_F(SessionTest, ADatabaseThatTakesNoChangesIsToldSoAndNothingIsTried)
+{
+    if (!db::pg::testServerConfigured())
+        GTEST_SKIP() << "on the server";
+    const auto server = db::Connection::openMemory();
+    const QString database = db::connectionStringElement(server->connectionString(), "Catalog");
+    server->execute("INSERT INTO dalvo.save_mark (token, written) VALUES (CAST(? AS uuid), now() - interval '40 days')",
+                    {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    // The database's name comes from the test server's own list, never from what a clerk typed.
+    server->execute("ALTER DATABASE " + database + " SET default_transaction_read_only = on");
+    const auto writable = qScopeGuard([&] { server->execute("ALTER DATABASE " + database + " RESET default_transaction_read_only"); });
+    EXPECT_EQ(refusedOnce(*server, db::connectionStringElement(server->connectionString(), "User ID")).toStdString(),
+              "Database " + database.toStdString() +
+                  " on the database server takes no changes (it is read-only), so the desk does not work on it and has "
+                  "saved nothing there. Please tell the person who looks after the server.");
+    EXPECT_EQ(server->scalar("SELECT COUNT(*) FROM dalvo.save_mark").toInt(), 1);
+
+    // A desk pointed at a hot standby (after a failover mix-up).
+    if (!testsupport::PrivateServer::available())
+        return;
+    testsupport::PrivateServer primary;
+    primary.adminStatement("CREATE DATABASE deskdb");
+    db::ServerSettings settings;
+    settings.host = primary.socketFolder();
+    settings.port = qEnvironmentVariableIntValue("PGPORT") > 0 ? qEnvironmentVariableIntValue("PGPORT") : 5432;
+    settings.database = QStringLiteral("deskdb");
+    settings.user = QStringLiteral("postgres");
+    db::Connection::openServer(settings);
+    const testsupport::PrivateServer standby(testsupport::PrivateServer::StandbyOf{primary});
+    prompts.shown.clear();
+    expectRefusalAt(standby.socketFolder(), QString::number(settings.port), "deskdb", "postgres");
+    EXPECT_EQ(refusedAsSet().toStdString(),
+              "Database deskdb on the database server takes no changes (it is a standby's copy of another server), so "
+              "the desk does not work on it and has saved nothing there. Please check the server in this workstation's "
+              "database settings, or tell the person who looks after the server.");
 }
 
 // The start while another session holds what it reads first past the lock wait (on the

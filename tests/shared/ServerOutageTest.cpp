@@ -944,10 +944,11 @@ TEST_F(ServerOutage, AStartUpCutOffIsToldAsALostConnection)
         {"server stopped", [this](int) { std::system(server->stopLine().constData()); }, db::kConnectionLostText},
         {"session ended", [this](int pid) { server->adminStatement("SELECT pg_terminate_backend(?)", {pid}); },
          db::kConnectionLostText},
+        // A session that takes no changes is told so before any step of the upgrade is tried.
         {"statement refused", {},
-         "This database must be brought up to date for this desk, and the database server refused a step of it, so the "
-         "desk does not work on this database yet; nothing of the upgrade was kept. The server said: Server functions: "
-         "cannot execute CREATE SCHEMA in a read-only transaction."},
+         "Database " + database + " on the database server takes no changes (it is read-only), so the desk does not "
+                                  "work on it and has saved nothing there. Please tell the person who looks after the "
+                                  "server."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -1898,6 +1899,44 @@ void makeLogin(PrivateServer& server, const QString& login)
     server.adminStatement(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
                                          "CREATE ROLE %1 LOGIN; END IF; END $$")
                               .arg(login));
+}
+
+// The owner's password changed while the desk runs (a password rotation), then the server
+// restarted: the running desk's next saves say that the server refused the login's password, and
+// keep the entry as for an outage; so does a new sign-in. Given the new password, the same desk
+// saves again without a restart of its own.
+TEST_F(ServerOutage, AReconnectTheServerRefusedIsToldAsWhatItRefused)
+{
+    server->requirePasswords();
+    qputenv("PGPASSWORD", "first");
+    const auto noPassword = qScopeGuard([] { qunsetenv("PGPASSWORD"); });
+    makeLogin(*server, "desk_rotated");
+    server->adminStatement("ALTER ROLE desk_rotated PASSWORD 'first'");
+    const db::ServerSettings asOwner = ownersDesk("rotation", "desk_rotated");
+    mdlMain::SessionUser->signIn(db::Connection::openServer(asOwner), "0001", "DELA CRUZ, JUAN", "CLERK");
+    conn().setReconnectTries(3, 100);
+    ASSERT_EQ(save(*prompts, "before").posted, Posted::Saved);
+    server->adminStatement("ALTER ROLE desk_rotated PASSWORD 'second'");
+    ASSERT_EQ(save(*prompts, "on its session").posted, Posted::Saved);
+    server->stopImmediately();
+    server->start();
+    const QString refused = QStringLiteral(
+        "The database server refused this desk's connection: the password this workstation gives for login "
+        "desk_rotated is not the one the server has. The server said: password authentication failed for user "
+        "\"desk_rotated\". Please check the password kept for login desk_rotated on this workstation, or tell the "
+        "person who looks after the server.");
+    for (const char* at : {"first press", "second press"}) {
+        SCOPED_TRACE(at);
+        const Outcome o = save(*prompts, "after");
+        EXPECT_EQ(o.posted, Posted::Failed);
+        EXPECT_EQ(o.box.toStdString(), (refused + " " + savefailure::kEntryKept).toStdString());
+    }
+    QString told;
+    EXPECT_FALSE(signIn(asOwner, told));
+    EXPECT_EQ(told.toStdString(), refused.toStdString());
+    qputenv("PGPASSWORD", "second");
+    EXPECT_EQ(save(*prompts, "after").posted, Posted::Saved);
+    EXPECT_EQ(left("after"), std::make_pair(1, 1));
 }
 
 // As an earlier set-up left a database: the text type and the desk's own functions in public,

@@ -67,6 +67,16 @@ PrivateServer::PrivateServer()
     start();
 }
 
+PrivateServer::PrivateServer(StandbyOf of)
+    : m_dir(QDir::tempPath() + "/dalvo-private-XXXXXX")
+{
+    if (asRoot())
+        QProcess::execute("chown", {"postgres", m_dir.path()});
+    run("pg_basebackup", {"-h", of.primary.socketFolder(), "-U", "postgres", "-D", m_dir.filePath("data"), "-R", "-X",
+                          "stream", "-c", "fast"});
+    start();
+}
+
 PrivateServer::~PrivateServer()
 {
     try {
@@ -114,6 +124,15 @@ QVariant PrivateServer::adminStatement(const QString& sql, const QVariantList& v
     }
     QSqlDatabase::removeDatabase(name);
     return first;
+}
+
+void PrivateServer::requirePasswords() const
+{
+    QFile hba(m_dir.filePath("data/pg_hba.conf"));
+    ASSERT_TRUE(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    hba.write("local all postgres trust\nlocal all all scram-sha-256\n");
+    hba.close();
+    adminStatement("SELECT pg_reload_conf()");
 }
 
 void PrivateServer::holdCommitsForAStandby() const

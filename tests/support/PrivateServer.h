@@ -20,6 +20,12 @@ public:
     // On the server pass of the suite with the server's programs at hand.
     static bool available();
     PrivateServer(); // initialised and started
+    // A hot standby of a running server, made from its base backup and following it (it takes
+    // no changes), on a socket folder of its own; started.
+    struct StandbyOf {
+        const PrivateServer& primary;
+    };
+    explicit PrivateServer(StandbyOf of);
     ~PrivateServer();
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;
@@ -36,6 +42,9 @@ public:
     // Runs one statement on the server's maintenance database, as a session of its own (from
     // any thread), and returns the first field of its first row.
     QVariant adminStatement(const QString& sql, const QVariantList& values = {}) const;
+    // Every login but the test's own superuser signs in with its password from then on, as on
+    // a hospital's server.
+    void requirePasswords() const;
 
     // A standby that never answers holds a commit that asks for one after it is recorded: the
     // moment between the server's commit and the desk hearing of it. Commits that do not ask
