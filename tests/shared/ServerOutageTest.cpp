@@ -2485,8 +2485,11 @@ TEST_F(ServerOutage, AChangeOfOwnerIsHandedOverInOneLine)
     refused.clear();
     ASSERT_TRUE(signIn(asMember, refused)) << qPrintable(refused);
     EXPECT_EQ(desksOwn(*lineOf(g)).owners, QStringList{"desk_group"});
+    // REASSIGN OWNED gives set_upper the group's databases too: given back, so that set_upper holds
+    // only the desk's own.
     lineOf(g)->execute("REASSIGN OWNED BY desk_group TO set_upper");
     server->adminStatement("ALTER DATABASE trust_group OWNER TO desk_group");
+    server->adminStatement("ALTER DATABASE trust_owner OWNER TO desk_group");
     server->adminStatement("REVOKE desk_group FROM set_upper");
     db::ServerSettings other = g;
     other.user = "other_member";
