@@ -768,7 +768,8 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     const QJsonObject whole = checkRead(check);
     const QJsonArray findings = whole.value(QLatin1String("findings")).toArray();
     const QString database = readableSql(whole.value(QLatin1String("database")).toString());
-    const QString superuserLogin = readableSql(whole.value(QLatin1String("superuser")).toString());
+    const QString superuserLogin =
+        readableSql(whole.value(QLatin1String("superuser")).toString(QStringLiteral("postgres")));
     const QString owner = readableSql(whole.value(QLatin1String("owner")).toString());
     const bool ownerLogs = whole.value(QLatin1String("ownerLogs")).toBool(true);
     const QString ownerWho = namedOwner(owner, ownerLogs) + QStringLiteral(" or a superuser");
