@@ -69,7 +69,7 @@ constexpr long kOpenPathNumber = -2147217843L;
 // nothing: each finding named, with the line that ends it and who may run that line. `leaveHeld`:
 // the desk's own objects held by a role it no longer trusts are left out (a superuser's set-up
 // hands them to the owner itself).
-QString openPathText(const QString& check, bool leaveHeld = false);
+QString openPathText(const ServerSettings& server, const QString& check, bool leaveHeld = false);
 // The number of the failure that tells that the database on the server could not be brought up
 // to date for this desk (the server refused a step of it, or the login may not make it): the
 // server answered, and nothing of the upgrade was kept.

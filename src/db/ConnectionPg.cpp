@@ -576,7 +576,7 @@ void Connection::migratePg()
     const auto refusedSignIn = [&](const pg::BatchResult& r, const QString& what) -> platform::AppError {
         if (lost(r) || pg::isLockTimeout(r.sqlState) || ownLimitRanOut(r.sqlState, r.tookMs))
             return refusedStep(r, what);
-        if (const QString found = openPathText(openPathCheck(false)); !found.isEmpty())
+        if (const QString found = openPathText(server, openPathCheck(false)); !found.isEmpty())
             return platform::AppError(kOpenPathNumber, kProvider, found);
         readWho();
         if (r.sqlState == QLatin1String("42501"))
@@ -638,7 +638,7 @@ void Connection::migratePg()
         const QString check = openPathCheck(false);
         const QJsonObject read = checkRead(check);
         // The desk's own objects another role holds a superuser's set-up hands over itself.
-        if (const QString found = openPathText(check, read.value(QLatin1String("signedInSuperuser")).toBool());
+        if (const QString found = openPathText(server, check, read.value(QLatin1String("signedInSuperuser")).toBool());
             !found.isEmpty())
             throw platform::AppError(kOpenPathNumber, kProvider, found);
         // Set up again only where this login would give the owner what the set-up made.
@@ -705,7 +705,7 @@ void Connection::migratePg()
         // to create in the desk's schemas are taken back first, and what another role made there
         // is told. The desk's own objects another role holds a superuser hands over below.
         script(pg::closePathScript(), "Server functions");
-        if (const QString found = openPathText(withoutRemade(openPathCheck(true)), who.superuser); !found.isEmpty()) {
+        if (const QString found = openPathText(server, withoutRemade(openPathCheck(true)), who.superuser); !found.isEmpty()) {
             // The rights taken back are kept; the set-up goes no further.
             const pg::BatchResult closed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
             open = false;
@@ -749,7 +749,7 @@ void Connection::migratePg()
         // nothing of itself.
         script(pg::closePathScript(), "Server functions");
         script(pg::handOverScript(), "Owner");
-        if (const QString found = openPathText(openPathCheck(true)); !found.isEmpty())
+        if (const QString found = openPathText(server, openPathCheck(true)); !found.isEmpty())
             throw platform::AppError(kOpenPathNumber, kProvider, found);
     }
     const pg::BatchResult committed = pg::runBatch(m_db, QStringLiteral("COMMIT"));
@@ -789,10 +789,13 @@ QString Connection::openPathCheck(bool inTransaction)
     return read.lastValue;
 }
 
-QString openPathText(const QString& check, bool leaveHeld)
+QString openPathText(const ServerSettings& server, const QString& check, bool leaveHeld)
 {
     const QJsonObject whole = checkRead(check);
     const QJsonArray findings = whole.value(QLatin1String("findings")).toArray();
+    const QString database = readableSql(whole.value(QLatin1String("database")).toString());
+    const QString superuserLogin =
+        readableSql(whole.value(QLatin1String("superuser")).toString(QStringLiteral("postgres")));
     const QString owner = readableSql(whole.value(QLatin1String("owner")).toString());
     const bool ownerLogs = whole.value(QLatin1String("ownerLogs")).toBool(true);
     const QString ownerWho = namedOwner(owner, ownerLogs) + QStringLiteral(" or a superuser");
@@ -956,16 +959,40 @@ QString openPathText(const QString& check, bool leaveHeld)
                                    "database's owner.";
             continue;
         }
-        // REASSIGN OWNED hands over all the role owns here and the databases it owns: said, so that
-        // the line does only what it says.
-        QString also;
-        if (const QStringList others = described(f.at(6)); !others.isEmpty())
-            also += "; this also gives the database's owner what else it owns in this database (" +
-                    fewNamed(others, f.at(5).toInteger()) + ")";
-        if (const QStringList shared = described(f.at(7)); !shared.isEmpty())
-            also += "; and " + shared.join(QStringLiteral(", ")) + " on this server";
-        held << line(holds + ", but the desk no longer trusts it" + also, superuserWho,
-                     "REASSIGN OWNED BY " + role + " TO " + owner);
+        // REASSIGN OWNED hands over all the role owns here, and its databases and tablespaces
+        // too: offered only where it owns none, and what else it gives is said.
+        const QStringList shared = described(f.at(7));
+        if (shared.isEmpty()) {
+            QString also;
+            if (const QStringList others = described(f.at(6)); !others.isEmpty())
+                also += "; this also gives the database's owner what else it owns in this database (" +
+                        fewNamed(others, f.at(5).toInteger()) + ")";
+            held << line(holds + ", but the desk no longer trusts it" + also, superuserWho,
+                         "REASSIGN OWNED BY " + role + " TO " + owner);
+            continue;
+        }
+        const QString elsewhere = "login " + role + " also owns " + shared.join(QStringLiteral(", ")) +
+                                  " on this server, which REASSIGN OWNED would give away with them";
+        if (f.at(8).toBool()) {
+            // The desks sign in as the role that holds their objects (a copy of its database made
+            // for another owner): it becomes this database's owner, nothing else changes hands.
+            held << line(holds + ", and this desk signs in as it, but it does not own this database (" +
+                             (ownerLogs ? "login " : "role ") + owner + " does); " + elsewhere +
+                             ". This line makes login " + role + " this database's owner and changes nothing else",
+                         superuserWho, "ALTER DATABASE " + database + " OWNER TO " + role);
+        } else if (f.at(9).toBool()) {
+            // The text type's extension changes hands by REASSIGN OWNED alone.
+            held << "- " + holds + ", but the desk no longer trusts it; " + elsewhere +
+                        ", and the server gives the text type's extension away no other way. The person who looks "
+                        "after the server decides who holds it; making login " + role +
+                        " this database's owner, for desks that sign in as it, ends it in this database alone.";
+        } else {
+            // A superuser's set-up hands them to the owner one by one, in this database alone.
+            held << "- " + holds + ", but the desk no longer trusts it; " + elsewhere +
+                        ". A superuser's set-up gives them to the database's owner one by one, in this database "
+                        "alone, so please have a superuser sign in to it once: " +
+                        dbinitLine(server, superuserLogin);
+        }
     }
     const QStringList lines = creates + objects + desksOwn + hangers + triggerRights + weakened + held;
     if (lines.isEmpty())

@@ -2524,8 +2524,11 @@ TEST_F(ServerOutage, AChangeOfOwnerIsHandedOverInOneLine)
     refused.clear();
     ASSERT_TRUE(signIn(asMember, refused)) << qPrintable(refused);
     EXPECT_EQ(desksOwn(*lineOf(g)).owners, QStringList{"desk_group"});
+    // REASSIGN OWNED gives set_upper the group's databases too: given back, so that set_upper holds
+    // only the desk's own.
     lineOf(g)->execute("REASSIGN OWNED BY desk_group TO set_upper");
     server->adminStatement("ALTER DATABASE trust_group OWNER TO desk_group");
+    server->adminStatement("ALTER DATABASE trust_owner OWNER TO desk_group");
     server->adminStatement("REVOKE desk_group FROM set_upper");
     db::ServerSettings other = g;
     other.user = "other_member";
@@ -3038,6 +3041,109 @@ TEST_F(ServerOutage, AGroupMembersExtensionIsHandedOverAtASuperusersSignIn)
     const auto desk = signIn(member, refused);
     ASSERT_TRUE(desk) << qPrintable(refused);
     EXPECT_EQ(saveOn(*desk, "group extension").toStdString(), "");
+}
+
+// A keeper copies the live database into one owned by another login, the desk's objects still the
+// live login's, which owns the live database too. The desks of the copy that sign in as that login
+// are given its ownership of the copy; those that sign in as the copy's owner, a superuser's
+// set-up there. Where that login holds the text type's extension too, which only REASSIGN OWNED
+// gives away, no line is given and a superuser's set-up keeps nothing of itself. No line, and no
+// superuser's sign-in on a copy, changes the live database: its owner, the owner of its objects,
+// and its desks' saves are as they were.
+TEST_F(ServerOutage, ACopyOwnedByAnotherLoginIsMendedInsideItAlone)
+{
+    const QString superuser = db::connectionStringElement(conn().connectionString(), "User ID");
+    for (const QString login : {"live_desk", "copy_keeper"})
+        makeLogin(*server, login);
+    server->adminStatement("CREATE DATABASE trust_live OWNER live_desk");
+    const db::ServerSettings live = deskSettings("trust_live");
+    const auto as = [](db::ServerSettings s, const QString& login) {
+        s.user = login;
+        return s;
+    };
+    QString refused;
+    ASSERT_TRUE(signIn(live, refused)) << qPrintable(refused);
+    ASSERT_TRUE(signIn(as(live, "live_desk"), refused)) << qPrintable(refused);
+    const DesksOwn liveOwn = desksOwn(*lineOf(live));
+    ASSERT_EQ(liveOwn.owners, QStringList{"live_desk"});
+    const auto liveAsItWas = [&] {
+        EXPECT_EQ(server->adminStatement("SELECT CAST(datdba::regrole AS text) FROM pg_database WHERE datname = "
+                                         "'trust_live'")
+                      .toString()
+                      .toStdString(),
+                  "live_desk");
+        EXPECT_EQ(desksOwn(*lineOf(live)), liveOwn);
+        QString told;
+        const auto desk = signIn(as(live, "live_desk"), told);
+        ASSERT_TRUE(desk) << qPrintable(told);
+        EXPECT_EQ(saveOn(*desk, "live").toStdString(), "");
+    };
+    const auto copyOf = [&](const QString& name) {
+        server->adminStatement("CREATE DATABASE " + name + " TEMPLATE trust_live OWNER copy_keeper");
+        return deskSettings(name);
+    };
+    const QString alsoLive = "database trust_live on this server";
+
+    {
+        SCOPED_TRACE("the copy's desks sign in as the live login");
+        const db::ServerSettings copy = copyOf("trust_copy_a");
+        const auto [number, words] = refusalOf(as(copy, "live_desk"));
+        EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+        EXPECT_TRUE(words.contains(alsoLive)) << qPrintable(words);
+        const QList<LineToRun> lines = linesToRun(words);
+        ASSERT_EQ(lines.size(), 1) << qPrintable(words);
+        EXPECT_EQ(lines[0].sql.toStdString(), "ALTER DATABASE trust_copy_a OWNER TO live_desk;");
+        EXPECT_TRUE(lines[0].login.isEmpty()) << "a superuser's line";
+        runAsNamed(copy, words, superuser);
+        liveAsItWas();
+        refused.clear();
+        const auto desk = signIn(as(copy, "live_desk"), refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "copy a").toStdString(), "");
+    }
+    {
+        SCOPED_TRACE("the copy's desks sign in as its owner");
+        const db::ServerSettings copy = copyOf("trust_copy_b");
+        const auto [number, words] = refusalOf(as(copy, "copy_keeper"));
+        EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+        EXPECT_TRUE(words.contains(alsoLive)) << qPrintable(words);
+        EXPECT_TRUE(linesToRun(words).isEmpty()) << qPrintable(words);
+        EXPECT_TRUE(words.endsWith("dbinit --server " + copy.host + ":" + QString::number(copy.port) +
+                                   "/trust_copy_b --user " + superuser))
+            << qPrintable(words);
+        // Run as named: a superuser's sign-in there.
+        refused.clear();
+        ASSERT_TRUE(signIn(copy, refused)) << qPrintable(refused);
+        liveAsItWas();
+        EXPECT_EQ(desksOwn(*lineOf(copy)).owners, QStringList{"copy_keeper"});
+        refused.clear();
+        const auto desk = signIn(as(copy, "copy_keeper"), refused);
+        ASSERT_TRUE(desk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*desk, "copy b").toStdString(), "");
+    }
+    {
+        SCOPED_TRACE("the text type's extension is the live login's too");
+        server->adminStatement("CREATE DATABASE trust_live_x OWNER live_desk");
+        refused.clear();
+        ASSERT_TRUE(signIn(as(deskSettings("trust_live_x"), "live_desk"), refused)) << qPrintable(refused);
+        server->adminStatement("CREATE DATABASE trust_copy_c TEMPLATE trust_live_x OWNER copy_keeper");
+        const db::ServerSettings copy = deskSettings("trust_copy_c");
+        // The superuser's set-up hands over all but the extension, so it keeps nothing of itself.
+        for (const QString& login : {superuser, QStringLiteral("copy_keeper")}) {
+            const auto [number, words] = refusalOf(as(copy, login));
+            EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+            EXPECT_TRUE(words.contains("login live_desk also owns database trust_copy_a, database trust_live, database "
+                                       "trust_live_x on this server, which REASSIGN OWNED would give away with them, "
+                                       "and the server gives the text type's extension away no other way."))
+                << qPrintable(words);
+            EXPECT_TRUE(linesToRun(words).isEmpty()) << qPrintable(words);
+        }
+        EXPECT_EQ(server->adminStatement("SELECT COUNT(*) FROM pg_database WHERE datname IN ('trust_live', 'trust_live_x') "
+                                         "AND datdba = 'live_desk'::regrole")
+                      .toInt(),
+                  2);
+        liveAsItWas();
+    }
 }
 
 // Another login's own in a desk schema is not the desk's own. Made in billing (off the desk's

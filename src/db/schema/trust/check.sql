@@ -1,10 +1,10 @@
 -- The sign-in's check, after the head in desk.sql: what leaves the desk's statements open to
 -- another role's code, and what of the desk's own is out of its owner's hands. One JSON object:
--- the database's owner (named as in SQL), whether it may log in, a superuser that may, whether
--- the signed-in role is one, what the set-up would hand over, and the findings, each an array
--- whose first member is its kind. Names are given as SQL quotes them, and what the findings name
--- in the desk's words made of such names (`named`), never in the server's own descriptions, whose
--- names are bare: no name can then read as words of the desk's.
+-- the database and its owner (named as in SQL), whether the owner may log in, a superuser that
+-- may, whether the signed-in role is one, what the set-up would hand over, and the findings, each
+-- an array whose first member is its kind. Names are given as SQL quotes them, and what the
+-- findings name in the desk's words made of such names (`named`), never in the server's own
+-- descriptions, whose names are bare: no name can then read as words of the desk's.
 ,
 -- The desk's functions as its set-up makes them, as the desk reads them from its own set-up
 -- (bound as $1), and each function of such a name and arguments where it stands now.
@@ -70,6 +70,7 @@ named (cls, oid, words, listed) AS (
     ELSE i.type || ' ' || i.identity
   END AS words) w)
 SELECT json_build_object(
+  'database', quote_ident(current_database()),
   'owner', (SELECT quote_ident(rolname) FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
   'ownerLogs', (SELECT rolcanlogin FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
   'superuser', (SELECT quote_ident(rolname) FROM pg_roles WHERE rolsuper AND rolcanlogin ORDER BY oid LIMIT 1),
@@ -232,8 +233,10 @@ SELECT json_build_object(
 
   UNION ALL
   -- held, role, whether it may log in, how many, a few of them, how many other objects of this
-  -- database it owns, a few of those, the databases and tablespaces it owns: the desk's own
-  -- objects held by a role the desk no longer trusts (a former owner, a member that left).
+  -- database it owns, a few of those, the databases and tablespaces it owns, whether it is the
+  -- login signed in, whether it holds what only REASSIGN OWNED gives away (the text type's
+  -- extension): the desk's own objects held by a role the desk no longer trusts (a former owner,
+  -- a member that left).
   SELECT json_build_array('held', CAST(CAST(r.oid AS regrole) AS text), r.rolcanlogin,
     (SELECT COUNT(DISTINCT n.listed) FROM desk_held m JOIN named n ON n.cls = m.cls AND n.oid = m.oid
      WHERE m.owner = r.oid),
@@ -247,7 +250,9 @@ SELECT json_build_object(
        WHERE e.role = r.oid AND NOT e.shared ORDER BY 1 LIMIT 3) few),
     (SELECT json_agg(d ORDER BY d) FROM (
        SELECT DISTINCT n.listed AS d FROM holders_else e JOIN named n ON n.cls = e.cls AND n.oid = e.oid
-       WHERE e.role = r.oid AND e.shared) shared))
+       WHERE e.role = r.oid AND e.shared) shared),
+    r.oid = (SELECT oid FROM pg_roles WHERE rolname = current_user),
+    EXISTS (SELECT 1 FROM desk_held m WHERE m.owner = r.oid AND (m.cls, m.oid) NOT IN (SELECT cls, oid FROM to_hand_over)))
   FROM holders r
 
   UNION ALL
