@@ -634,10 +634,11 @@ private:
             if (next == bounds.end())
                 return passOn(e);
             end = *next;
-            // Qt's box takes what its own reading makes one character.
+            // Qt's box takes what its own reading of the text makes one character; a password
+            // box reads what it shows, a mark for each unit.
             const std::vector<bool> own = qtBreaks(text);
             const auto qtNext = std::find(own.begin() + at + 1, own.end(), true);
-            if (qtNext - own.begin() == end)
+            if (end == at + 1 || (m_box->echoMode() == QLineEdit::Normal && qtNext - own.begin() == end))
                 return passOn(e);
         }
         if (acceptable(text.left(start) + text.mid(end), text)) {

@@ -27,11 +27,11 @@ enum class LetterCase { AsTyped, Upper };
 // kept as far as it fits whole, counted with the characters beside it, and is never let in at
 // the cost of what the box held. Backspace takes the last code point, as a plain box does,
 // unless that would leave part of a character (half a flag, a joiner or another invisible mark
-// at its end): then the whole character. Undo and redo go back and forth over the box's own
-// texts with their cursors, in the steps a plain QLineEdit makes; in a password box undo only
-// empties the box, as Qt's does. What
-// the box cannot see coming (an input method's composition) is taken afterwards only when it
-// leaves whole characters within the limit.
+// at its end): then the whole character. Each edit so shaped is handed to the box's own editing,
+// so that the box keeps its own undo history: undo steps, redo and the cursor are those of a
+// plain QLineEdit given the same keys (in capitals, with LetterCase::Upper), and a password box's
+// undo only empties it. What the box cannot see coming (an input method's composition) is taken
+// afterwards only when it leaves whole characters within the limit.
 //
 // A text the program sets is shown whole, however long. With LetterCase::Upper what the clerk
 // puts in is upper-cased first and counted as it then stands ("ß" is "SS"). A validator the box

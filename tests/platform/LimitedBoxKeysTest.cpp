@@ -83,6 +83,7 @@ TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
         "'juan Space 'dela Home Right Right 'xy Ctrl+Z Ctrl+Y Ctrl+Z Ctrl+Shift+Z",
         "'juan Space 'dela Home Right Right Shift+Right Shift+Right 'xyz Ctrl+Z Ctrl+Y 'w Ctrl+Z Ctrl+Z",
         "'abc Ctrl+A 'de Ctrl+Z Ctrl+Z Ctrl+Y",
+        "'stra Left 'ße Ctrl+Z 'x Ctrl+Z Ctrl+Y",
         "'abc Backspace Backspace 'd Ctrl+Z Ctrl+Z Ctrl+Y Ctrl+Y",
         "'abc Home Del Del 'x Ctrl+Z Ctrl+Z Ctrl+Y",
         "'abc Shift+Left Shift+Left Backspace 'x Ctrl+Z Ctrl+Z",

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/CharacterLimit.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace testsupport {
 
 // The clerk's keys written as text: a character is typed as it stands (lower case stays lower
 // case), and a key in braces is pressed: {Home}, {End}, {Left}, {Right}, {S-Left}, {S-Right},
-// {S-Home}, {BS} (Backspace), {Del}, {C-Z}, {C-Y}, {C-S-Z}.
+// {S-Home}, {BS} (Backspace), {Del}, {C-Z}, {C-Y}, {C-S-Z}, and {Paste}: Ctrl+V of "xy".
 struct ClerkKey {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -31,6 +32,7 @@ inline QList<ClerkKey> clerkKeys(const QString& keys)
         {"S-Home", Qt::Key_Home, Qt::ShiftModifier},    {"BS", Qt::Key_Backspace, Qt::NoModifier},
         {"Del", Qt::Key_Delete, Qt::NoModifier},        {"C-Z", Qt::Key_Z, Qt::ControlModifier},
         {"C-Y", Qt::Key_Y, Qt::ControlModifier},        {"C-S-Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Paste", Qt::Key_V, Qt::ControlModifier},
     };
     QList<ClerkKey> out;
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -60,10 +62,14 @@ inline QList<ClerkKey> clerkKeys(const QString& keys)
 
 inline void pressClerkKey(QLineEdit& box, const ClerkKey& k, bool inCapitals)
 {
-    if (k.text.isEmpty())
+    if (k.name == "Paste") {
+        QApplication::clipboard()->setText(inCapitals ? "XY" : "xy");
+        QTest::keySequence(&box, QKeySequence::Paste);
+    } else if (k.text.isEmpty()) {
         QTest::keyClick(&box, k.key, k.modifiers);
-    else
+    } else {
         QTest::sendKeyEvent(QTest::Click, &box, k.key, inCapitals ? k.text.toUpper() : k.text, k.modifiers);
+    }
 }
 
 // A box that writes in capitals, given the clerk's keys with lower-case letters, ends every key
@@ -78,30 +84,31 @@ inline void expectWritesAsAPlainBoxInCapitals(QLineEdit& box)
         "abc{C-Z}{C-Y}{C-Z}{C-S-Z}",
         "ab cd{S-Home}x{C-Z}{C-Y}e{C-Z}",
         "abc{Left}{BS}d{End}{S-Left}q{Left}{Del}{C-Z}{C-Z}{C-Y}",
+        "ab{Left}{Paste}c{S-Home}{Paste}{C-Z}{C-Z}{C-Y}",
     };
-    QWidget plainWindow;
-    auto* plain = new QLineEdit(&plainWindow);
-    plain->setEchoMode(box.echoMode());
+    // Not shown: a window of its own would take the focus from the box's window, which some
+    // windows answer (a search on leaving the box).
+    QLineEdit plain;
+    plain.setEchoMode(box.echoMode());
     // The keys type letters only: a plain box's units are the box's characters.
     if (platform::characterLimit(&box) > 0)
-        plain->setMaxLength(platform::characterLimit(&box));
-    plainWindow.show();
+        plain.setMaxLength(platform::characterLimit(&box));
     for (const char* keys : sequences) {
         SCOPED_TRACE(keys);
         // A text set by the program starts a plain box's history anew.
         box.setText(QString());
-        plain->setText(QString());
+        plain.setText(QString());
         QString pressed;
         for (const ClerkKey& k : clerkKeys(QString::fromUtf8(keys))) {
             pressClerkKey(box, k, false);
-            pressClerkKey(*plain, k, true);
+            pressClerkKey(plain, k, true);
             QApplication::processEvents();
             pressed += k.text.isEmpty() ? "{" + k.name + "}" : k.name;
             SCOPED_TRACE("after " + pressed.toStdString());
-            EXPECT_EQ(box.text().toStdString(), plain->text().toStdString());
-            EXPECT_EQ(box.cursorPosition(), plain->cursorPosition());
-            EXPECT_EQ(box.selectionStart(), plain->selectionStart());
-            EXPECT_EQ(box.selectedText().toStdString(), plain->selectedText().toStdString());
+            EXPECT_EQ(box.text().toStdString(), plain.text().toStdString());
+            EXPECT_EQ(box.cursorPosition(), plain.cursorPosition());
+            EXPECT_EQ(box.selectionStart(), plain.selectionStart());
+            EXPECT_EQ(box.selectedText().toStdString(), plain.selectedText().toStdString());
         }
     }
     box.setText(QString());
