@@ -155,11 +155,11 @@ int bindValue(sqlite3_stmt* stmt, int at, const QVariant& v)
 
 bool isSqliteBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
-// A refusal of the server's that the clerk cannot mend, told in the desk's words; the server's
-// own words go to the log for whoever looks after it.
 // read_only_sql_transaction: the database takes no changes (read-only, or a standby).
 bool takesNoChanges(const QString& code) { return code == QLatin1String("25006"); }
 
+// A refusal of the server's that the clerk cannot mend, told in the desk's words; the server's
+// own words go to the log for whoever looks after it.
 platform::AppError refusedWork(const QString& code, const QString& text, const QString& work)
 {
     qWarning("A statement of the %s was refused (%s): %s", qPrintable(work.isEmpty() ? QStringLiteral("save") : work),
@@ -226,10 +226,8 @@ platform::AppError statementFailure(const QString& code, const QString& text, bo
         return sqlError(kBusyText);
     if (work)
         return refusedWork(code, text, *work);
-    if (takesNoChanges(code)) {
-        qWarning("A statement was refused (%s): %s", qPrintable(code), qPrintable(text));
-        return sqlError("The database server refused the change: " + kTakesNoChangesReason + ". " + kRefusedAdvice);
-    }
+    if (takesNoChanges(code))
+        return refusedWork(code, text, QStringLiteral("change"));
     return sqlError(text);
 }
 
