@@ -157,7 +157,8 @@ QList<CashReport> cashReports()
     };
 }
 
-// Report 23's SQL: every line assessed in the month with its state, a paid line at its share.
+// Report 23's SQL: every line assessed in the month with its state, a paid line at its share,
+// any other at its net.
 QString assessmentsSql()
 {
     return "SELECT a.RefNum, a.ItemID, COALESCE(a.LineNum, 0) AS LineNum, "
@@ -166,7 +167,7 @@ QString assessmentsSql()
            "CASE WHEN k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') = '' THEN "
            "  ROUND(SUM(CASE WHEN COALESCE(a.RecordStatus, '') = '' THEN " + kNet + " ELSE 0 END) OVER w, 2) - "
            "  ROUND(COALESCE(SUM(CASE WHEN COALESCE(a.RecordStatus, '') = '' THEN " + kNet + " ELSE 0 END) OVER v, 0), 2) "
-           "  ELSE COALESCE(a.Amount, 0) END AS Amount, "
+           "  ELSE COALESCE(a.NetAmount, a.Amount, 0) END AS Amount, "
            "a.Name, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
            "COALESCE(a.Quantity, 0) AS Quantity, a.TransDate, k.RefNum AS ORNumber, k.TransDate AS PaidDate, "
            // the rest of what the report's rows carry

@@ -9,6 +9,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QAbstractSpinBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace printing {
 
@@ -43,6 +48,53 @@ void ReportDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     platform::centreOnScreen(*this);
+    readyForFirstBox();
+}
+
+void ReportDialog::readyForFirstBox()
+{
+    // Each showing starts at the first box, its text selected so that what is typed replaces
+    // it, wherever the focus was when the dialog last closed (a button, after a Generate).
+    QWidget* first = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this && !first; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(this) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (qobject_cast<QAbstractSpinBox*>(w))
+            first = w;
+        else if (auto* box = qobject_cast<QLineEdit*>(w); box && !box->isReadOnly()
+                 && !qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+            first = w;
+    }
+    if (!first)
+        return;
+    m_firstBox = first;
+    first->setFocus(Qt::OtherFocusReason);
+    selectWhole(first);
+    // A date box selects its first section as the focus comes to it: the whole text is
+    // selected again once it has come.
+    first->installEventFilter(this);
+}
+
+void ReportDialog::selectWhole(QWidget* box)
+{
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+        spin->selectAll();
+    else if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
+}
+
+bool ReportDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_firstBox && e->type() == QEvent::FocusIn) {
+        m_firstBox->removeEventFilter(this);
+        QPointer<QWidget> box = m_firstBox;
+        m_firstBox = nullptr;
+        QTimer::singleShot(0, this, [box] {
+            if (box && box->isVisible() && box->window()->focusWidget() == box)
+                selectWhole(box);
+        });
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 QDateEdit* ReportDialog::datePicker(const char* name)

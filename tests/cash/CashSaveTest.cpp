@@ -19,6 +19,7 @@
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using cash::CashEntry;
@@ -557,6 +558,80 @@ TEST_F(AssessmentSave, TheCashRoadFromWalkInToTheUnpaidListAndTheSlip)
     const QString text = pages.join("\n");
     EXPECT_TRUE(text.contains("100101 - GAUZE PAD")) << text.toStdString();
     EXPECT_TRUE(text.contains("100104 - SURGICAL GLOVES"));
+}
+
+// The List of Released Assessments lists an unpaid line at what its buyer is to pay, after the
+// discount and the VAT exemption its slip took off, so that "Total Unpaid" is the sum of the
+// unpaid slips' totals due; the paid lines and their totals stay as they were.
+TEST_F(AssessmentSave, TheReleasedAssessmentsListAnUnpaidLineAtItsSlipsFigure)
+{
+    using namespace mdlMain;
+    const QString from = clock.date().addDays(-10).toString("MM/dd/yyyy");
+    const QString today = clock.date().toString("MM/dd/yyyy");
+    const auto totals = [&] {
+        frmView& view = frmView::defaultInstance();
+        view.WhatReport = 23;
+        view.ReportDate = from;
+        view.EndDate = today;
+        EXPECT_TRUE(view.Form_Load());
+        QMap<QString, QString> byState;
+        static const QRegularExpression total(R"(^Total  (\w+)  ([\d,]+\.\d\d)$)");
+        for (const auto& page : view.shownReport()->render().pages)
+            for (const QString& line : page.plainText().split('\n'))
+                if (const auto m = total.match(line.trimmed()); m.hasMatch())
+                    byState[m.captured(1)] = m.captured(2);
+        view.Form_Unload();
+        return byState;
+    };
+    const auto listed = [&](const QString& number) {
+        QStringList amounts;
+        for (db::Recordset rs = db::openProcedure(conn(), "sp_Dalvo_RptAssessmentsByStatus", {from, today, "CS"}); !rs.eof();
+             rs.moveNext())
+            if (rs.text("RefNum") == number)
+                amounts << numbers::money(rs.number("Amount"));
+        return amounts;
+    };
+    const QMap<QString, QString> before = totals();
+
+    // A 10 % cash discount: 700.00 + 100.00 assessed, 720.00 due.
+    isPharmaOptDiscountType = false;
+    entry.Form_Load();
+    entry.form.patName = "PENA, LITO";
+    ASSERT_TRUE(line(1, "100105", "2"));
+    ASSERT_TRUE(line(2, "100102", "2"));
+    entry.form.typeA = true;
+    entry.form.classText = "CZ-CASH DISCOUNT";
+    entry.form.percentText = "10";
+    entry.cmdApplyA_Click();
+    const QString cashDue = entry.form.total;
+    ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+
+    // A senior's VAT exemption and discount.
+    isPharmaOptDiscountType = true;
+    VATExemptSwitch = true;
+    SeniorCitizenRate = 20;
+    entry.Form_Load();
+    entry.form.patName = "REYES, ANA";
+    ASSERT_TRUE(line(1, "100102", "2"));
+    entry.form.option = DiscountOption::SeniorCitizen;
+    entry.optSeniorCitizen_Click();
+    const QString seniorDue = entry.form.total;
+    ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(shownNumbers, (QStringList{"CS000102", "CS000103"}));
+
+    EXPECT_EQ(listed("CS000102"), (QStringList{"630.00", "90.00"}));
+    EXPECT_EQ(listed("CS000103"), QStringList{"71.43"});
+    // The document's verification lists the same figures.
+    QStringList verified;
+    for (db::Recordset rs = db::openProcedure(conn(), "sp_Vesk_Verification", {"CS000102"}); !rs.eof(); rs.moveNext())
+        verified << numbers::money(rs.number("Amount"));
+    EXPECT_EQ(verified, (QStringList{"630.00", "90.00"}));
+    const auto value = [](const QString& money) { return ValD(QString(money).remove(',')); };
+    const QMap<QString, QString> after = totals();
+    EXPECT_EQ(after["Unpaid"], numbers::format(value(before["Unpaid"]) + value(cashDue) + value(seniorDue), "#,##0.00"))
+        << cashDue.toStdString() << " " << seniorDue.toStdString();
+    for (const char* state : {"Paid", "Released", "Revoked"})
+        EXPECT_EQ(after[state], before[state]) << state;
 }
 
 } // namespace

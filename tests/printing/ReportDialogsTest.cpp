@@ -590,6 +590,50 @@ TEST_F(ReportDialogsTest, EnterAndTheShortcutTakeADateHalfTyped)
     d.done(QDialog::Rejected);
 }
 
+// Each showing of a report dialog starts at its first box, its whole text selected, wherever
+// the focus was when the dialog closed (the button, after a Generate): a date typed there,
+// then Enter, is the date the next Generate hands on.
+TEST_F(ReportDialogsTest, EachShowingStartsAtTheFirstBoxWithItsTextSelected)
+{
+    const QStringList firstDates{"report 23 start", "shift report", "date range start", "filter from", "oxygen start"};
+    for (const DateBoxAt& b : dateBoxes()) {
+        if (!firstDates.contains(b.name))
+            continue;
+        SCOPED_TRACE(b.name);
+        // The item code comes before the corrected items' dates.
+        const bool filter = &b.dialog == &frmReportFilter::defaultInstance();
+        QWidget* first = filter ? static_cast<QWidget*>(frmReportFilter::defaultInstance().txtItemCode) : b.box;
+        b.open();
+        ASSERT_TRUE(drive::showActive(b.dialog));
+        b.button->setFocus(Qt::TabFocusReason);
+        b.button->click();
+        b.dialog.done(QDialog::Rejected);
+        QApplication::processEvents();
+
+        b.open();
+        ASSERT_TRUE(drive::showActive(b.dialog));
+        QApplication::processEvents();
+        EXPECT_EQ(drive::focus(), first);
+        const QLineEdit* text = filter ? static_cast<QLineEdit*>(first) : b.box->findChild<QLineEdit*>();
+        EXPECT_TRUE(filter || !text->text().isEmpty());
+        EXPECT_EQ(text->selectedText(), text->text());
+
+        if (filter) { // the item code first; the dates after it
+            b.box->setFocus(Qt::TabFocusReason);
+            b.box->selectAll();
+        }
+        drive::typeEach("1/5/2026");
+        drive::key(Qt::Key_Return);
+        EXPECT_EQ(b.box->date(), QDate(2026, 1, 5));
+        EXPECT_EQ(drive::focus(), b.box) << "Enter takes the date and presses no button";
+        const qsizetype before = handed.size();
+        b.button->click();
+        ASSERT_EQ(handed.size(), before + 1);
+        EXPECT_EQ(handed.last().*b.handedAs, "01/05/2026" + b.after);
+        b.dialog.done(QDialog::Rejected);
+    }
+}
+
 // The report dialogs' boxes that act on Enter: the reference number moves on to OK, checking
 // the document as it leaves; the item code opens the product search. Nothing is printed.
 TEST_F(ReportDialogsTest, EnterInABoxRunsItsActionOnceAndPressesNoButton)

@@ -10,10 +10,12 @@
 namespace db {
 namespace {
 
-// The assessment lines with their item, their receipt (when paid) and their state.
+// The assessment lines with their item, their receipt (when paid) and their state, each at what
+// its slip asked of the buyer: the line's net, after the discount and the VAT exemption the
+// assessment took off (a line kept before its net was kept, at its amount, as its reprint).
 const QString kAssessmentLines =
     "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
-    "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.Amount, 0) AS Amount, "
+    "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.NetAmount, a.Amount, 0) AS Amount, "
     "COALESCE(a.Discount, 0) AS Discount, "
     "a.TransDate, SUBSTR(a.TransDate, 1, 10) AS TransDay, a.Shift, a.UserID, a.RevenueID, a.remarks AS Remarks, "
     "a.RevokedBy, a.DateRevoked, k.RefNum AS ORNumber, k.TransDate AS PaidDate, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
@@ -109,7 +111,7 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
           });
     // Assessments made between two dates with their state, for one revenue (blank: all), line by
     // line as assessed: a paid line at what the buyer paid for it, named so in AmountIs, an
-    // unpaid or revoked one at its assessed amount.
+    // unpaid or revoked one at what its slip asked of the buyer.
     r.add("sp_Dalvo_RptAssessmentsByStatus", {kStart, kEnd, {"@REVENUEID", QMetaType::QString, 5}}, [](ProcCall& c) {
         const QString from = c.text("@STARTDATE");
         const QString to = c.text("@ENDDATE");

@@ -257,8 +257,9 @@ void registerProcs_Reports(ProcedureRegistry& r)
     });
 
     // Every line of one billing document: the stock-card lines of a slip or memo, the lines of
-    // a cash assessment (a paid one's at what the buyer paid for each, its Entry "Paid" and
-    // AmountIs naming the figure), then the billing ledger's entries under that number.
+    // a cash assessment (each at what its slip asked of the buyer; a paid one's at what the buyer
+    // paid for each, its Entry "Paid" and AmountIs naming the figure), then the billing ledger's
+    // entries under that number.
     r.add("sp_Vesk_Verification", {{"@REFNUM", QMetaType::QString, 10}}, [](ProcCall& c) {
         const QString ref = c.text("@REFNUM").trimmed();
         const Recordset lines = c.conn.query(
@@ -269,7 +270,7 @@ void registerProcs_Reports(ProcedureRegistry& r)
                 "UNION ALL "
                 "SELECT 'Cash Assessment', a.TransDate, a.RefNum, a.RefNum, a.ItemID, COALESCE(i.ItemName, a.ItemID), "
                 "CASE WHEN a.RecordStatus = 'R' THEN 'Revoked' ELSE 'Assessed' END, COALESCE(a.IdNum, 'CASH'), "
-                "COALESCE(a.Name, 'CASH'), 'Cash', a.Quantity, a.Amount, a.UserID, a.RefNum, COALESCE(a.LineNum, 0) "
+                "COALESCE(a.Name, 'CASH'), 'Cash', a.Quantity, COALESCE(a.NetAmount, a.Amount), a.UserID, a.RefNum, COALESCE(a.LineNum, 0) "
                 "FROM BILLING.tbCashAssessment a LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID WHERE a.RefNum = ? "
                 "UNION ALL "
                 "SELECT 'Billing', g.TransDate, g.RefNum, g.RefNum, g.ItemID, "
