@@ -12,8 +12,7 @@
 #include <QAbstractSpinBox>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
+#include <utility>
 
 namespace printing {
 
@@ -71,7 +70,7 @@ void ReportDialog::readyForFirstBox()
     first->setFocus(Qt::OtherFocusReason);
     selectWhole(first);
     // A date box selects its first section as the focus comes to it: the whole text is
-    // selected again once it has come.
+    // selected again then.
     first->installEventFilter(this);
 }
 
@@ -86,13 +85,12 @@ void ReportDialog::selectWhole(QWidget* box)
 bool ReportDialog::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_firstBox && e->type() == QEvent::FocusIn) {
-        m_firstBox->removeEventFilter(this);
-        QPointer<QWidget> box = m_firstBox;
-        m_firstBox = nullptr;
-        QTimer::singleShot(0, this, [box] {
-            if (box && box->isVisible() && box->window()->focusWidget() == box)
-                selectWhole(box);
-        });
+        // The box takes its focus as it would, then has its whole text selected. The filter
+        // stays: a dialog may watch the same box for keys of its own.
+        QWidget* box = std::exchange(m_firstBox, nullptr);
+        static_cast<QObject*>(box)->event(e);
+        selectWhole(box);
+        return true;
     }
     return QDialog::eventFilter(watched, e);
 }
