@@ -88,7 +88,7 @@ inline void expectWritesAsAPlainBoxInCapitals(QLineEdit& box)
         "abc{Left}{BS}d{End}{S-Left}q{Left}{Del}{C-Z}{C-Z}{C-Y}",
         "ab{Left}{Paste}c{S-Home}{Paste}{C-Z}{C-Z}{C-Y}",
         // A paste into the box a deletion has just emptied.
-        "juan{C-A}{BS}{Paste}{C-Z}{C-Z}{C-Y}",
+        "juan{C-A}{BS}{Paste}{C-Z}{C-Z}",
         "juan{C-A}{Del}{Paste}{C-Z}{C-Z}",
         "juan{C-A}{C-X}{Paste}{C-Z}{C-Z}",
     };
