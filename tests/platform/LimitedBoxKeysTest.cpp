@@ -63,6 +63,18 @@ void act(QLineEdit& box, const QString& word, bool capitals)
     }
 }
 
+// The limited boxes the desk has: with a limit and without, as typed and in capitals.
+const struct {
+    const char* name;
+    int limit;
+    platform::LetterCase letters;
+} kForms[] = {
+    {"as typed", 30, platform::LetterCase::AsTyped},
+    {"as typed, no limit", 0, platform::LetterCase::AsTyped},
+    {"in capitals", 30, platform::LetterCase::Upper},
+    {"in capitals, no limit", 0, platform::LetterCase::Upper},
+};
+
 TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
 {
     const char* sequences[] = {
@@ -104,20 +116,10 @@ TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
         "'ab Backspace Backspace Paste(xy) Ctrl+Z Ctrl+Z Ctrl+Y",
         "'juan Ctrl+A Backspace 'x Ctrl+Z",
     };
-    const struct {
-        const char* name;
-        int limit;
-        platform::LetterCase letters;
-    } forms[] = {
-        {"as typed", 30, platform::LetterCase::AsTyped},
-        {"as typed, no limit", 0, platform::LetterCase::AsTyped},
-        {"in capitals", 30, platform::LetterCase::Upper},
-        {"in capitals, no limit", 0, platform::LetterCase::Upper},
-    };
     // On an X screen Qt takes the X11 key scheme, where Ctrl+K and Ctrl+U are edits.
     if (QGuiApplication::platformName() == "xcb")
         ASSERT_FALSE(QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty());
-    for (const auto& form : forms) {
+    for (const auto& form : kForms) {
         const bool capitals = form.letters == platform::LetterCase::Upper;
         for (const char* sequence : sequences) {
             SCOPED_TRACE(std::string(form.name) + ": " + sequence);
@@ -146,20 +148,12 @@ TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
 // clerk typed, takes nothing by any road (testsupport::expectTakesNothing).
 TEST(LimitedBoxKeys, AGreyedOrReadOnlyBoxTakesNothing)
 {
-    const struct {
-        const char* name;
-        int limit;
-        platform::LetterCase letters;
-    } forms[] = {
-        {"as typed", 30, platform::LetterCase::AsTyped},
-        {"in capitals, no limit", 0, platform::LetterCase::Upper},
-    };
     enum class State { Greyed, InAGreyedFrame, ReadOnly };
     const struct {
         const char* name;
         State state;
     } states[] = {{"greyed", State::Greyed}, {"in a greyed frame", State::InAGreyedFrame}, {"read-only", State::ReadOnly}};
-    for (const auto& form : forms) {
+    for (const auto& form : kForms) {
         for (const auto& state : states) {
             SCOPED_TRACE(std::string(form.name) + ", " + state.name);
             QWidget frame;
