@@ -273,8 +273,16 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_box || gone() || m_box->isReadOnly() || m_applying)
+        if (watched != m_box || gone() || m_applying)
             return false;
+        // A greyed or read-only box takes nothing: Qt's own box refuses what comes to it, all but
+        // an input method's commit, which goes nowhere either.
+        if (!m_box->isEnabled() || m_box->isReadOnly()) {
+            if (event->type() != QEvent::InputMethod)
+                return false;
+            event->ignore();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::KeyPress: return key(*static_cast<QKeyEvent*>(event));
         case QEvent::InputMethod: return inputMethod(*static_cast<QInputMethodEvent*>(event));
@@ -579,13 +587,18 @@ private:
         }
     }
 
-    // Qt's box starts an undo step where its cursor moves: there and back.
+    // Qt's box starts an undo step where its cursor moves: there and back. An empty box's
+    // cursor cannot move; clearing it takes nothing out and starts one all the same.
     void separate()
     {
         const int at = m_box->cursorPosition();
-        if (m_box->hasSelectedText() || m_box->text().isEmpty())
+        if (m_box->hasSelectedText())
             return;
         Applying applying(*this);
+        if (m_box->text().isEmpty()) {
+            m_box->clear();
+            return;
+        }
         m_box->setCursorPosition(at > 0 ? at - 1 : at + 1);
         m_box->setCursorPosition(at);
     }

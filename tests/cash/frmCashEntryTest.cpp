@@ -7,6 +7,8 @@
 #include "shared/mdlMain.h"
 #include "platform/FlexGrid.h"
 #include "support/CapitalLetters.h"
+#include "support/RoadsIntoABox.h"
+#include "support/XServer.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QFontMetrics>
 #include <QTest>
+#include <functional>
 
 namespace {
 using cash_test::CashAssessment;
@@ -364,6 +367,54 @@ TEST_F(CashWindow, LettersTypedInTheMiddleStayWhereTheyAreTyped)
         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ((w.entry().form.*c.kept).toStdString(), box->text().toStdString()) << "after Ctrl+Z";
     }
+}
+
+// Every greyed box of the buyer's: the walk-in's ID Number, and the name of an out-patient and
+// of an in-patient found. It takes nothing by any road (a middle click with text in the X
+// selection, a drop, Ctrl+V, a key, ...: testsupport::expectTakesNothing), and the entry keeps
+// its buyer: the id, the name and the hospital number.
+TEST_F(CashWindow, AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer)
+{
+    const struct {
+        const char* name;
+        std::function<void(frmCashEntry&)> arrange;
+        QLineEdit* frmCashEntry::*box;
+    } cases[] = {
+        {"walk-in's ID Number", [](frmCashEntry&) {}, &frmCashEntry::txtIdNumber},
+        {"out-patient's name", [](frmCashEntry& w) { w.chkOutPatient->click(); }, &frmCashEntry::txtPatName},
+        {"in-patient's name",
+         [](frmCashEntry& w) {
+             w.chkInPatient->click();
+             settle();
+             type("26001203");
+             key(Qt::Key_Return);
+             settle();
+             ASSERT_EQ(w.txtPatName->text(), "AQUINO, MIGUEL TORRES");
+         },
+         &frmCashEntry::txtPatName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmCashEntry w;
+        show(w);
+        c.arrange(w);
+        settle();
+        QLineEdit* box = w.*c.box;
+        ASSERT_FALSE(box->isEnabled());
+        const cash::CashForm held = w.entry().form;
+        testsupport::expectTakesNothing(*box, [&] {
+            const cash::CashForm& now = w.entry().form;
+            EXPECT_EQ(now.idNumber.toStdString(), held.idNumber.toStdString());
+            EXPECT_EQ(now.patName.toStdString(), held.patName.toStdString());
+            EXPECT_EQ(now.hospNum.toStdString(), held.hospNum.toStdString());
+        });
+    }
+}
+
+// The same on an X screen, where the middle button pastes the X selection.
+TEST(CashWindowOnAnXScreen, AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer)
+{
+    testsupport::expectPassOnAnXScreen({"CashWindow.AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer"});
 }
 
 } // namespace

@@ -417,8 +417,9 @@ TEST_F(LimitedBoxes, TheClerksKeysLeaveWholeCharacters)
 // Keys of the clerk's with a paste, a cut or a drop among them, in every box with a limit and in
 // a plain QLineEdit of the same echo mode: after each Ctrl+Z and each Ctrl+Y the box holds what
 // the plain box holds. A key that replaces a selection starts a step the keys typed right after
-// it join; a paste, a cut and a drop each start one; runs of typed keys, of Backspaces and of
-// Deletes undo together. Digits, which every box takes as they are.
+// it join; a paste, a cut and a drop each start one, a paste into a box just emptied too; runs
+// of typed keys, of Backspaces and of Deletes undo together. Digits, which every box takes as
+// they are.
 TEST_F(LimitedBoxes, UndoTakesBackTheStepsAPlainBoxTakesBack)
 {
     const struct {
@@ -437,6 +438,9 @@ TEST_F(LimitedBoxes, UndoTakesBackTheStepsAPlainBoxTakesBack)
         {"keys, Backspaces, keys", "", "123bb4zzzyyy", 3},
         {"Deletes, then a key", "", "123<<dd4zzyy", 3},
         {"a drop, then a key", "9", "12^3zzzyyy", 4},
+        {"a paste into the box Backspace emptied", "9", "12abvzzyy", 2},
+        {"a paste into the box Delete emptied", "9", "12advzzyy", 2},
+        {"a paste into the box a cut emptied", "9", "12axvzzyy", 2},
     };
     forEveryEditableBox([&](const LimitedBox& b, QLineEdit& box) {
         QWidget plainWindow;

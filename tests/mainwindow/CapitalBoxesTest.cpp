@@ -1,7 +1,8 @@
 // Every box of the desk that writes in capitals, on its window as the desk opens it: lower-case
 // keys typed in the middle, over a selection, then undone and redone, give what a plain box
-// gives when fed the same keys in capitals. The assessment's name and id boxes are checked
-// with the cash window.
+// gives when fed the same keys in capitals; one the window greys until a patient is chosen
+// takes nothing till then. The assessment's name and id boxes are checked with the cash
+// window.
 #include "MainWindowFixture.h"
 #include "cash/frmPatientList.h"
 #include "lists/frmStockCard.h"
@@ -15,6 +16,7 @@
 #include "shared/frmLookup.h"
 #include "support/CapitalLetters.h"
 #include "support/DemoDesk.h"
+#include "support/RoadsIntoABox.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -111,8 +113,12 @@ TEST_F(CapitalBoxes, EveryBoxTypesAsAPlainBoxFedCapitals)
                 SCOPED_TRACE(name.toStdString());
                 auto* box = w.findChild<QLineEdit*>(name);
                 ASSERT_NE(box, nullptr);
-                if (c.later.contains(name))
+                if (c.later.contains(name)) {
+                    // Greyed until then, it takes nothing: the window's entry reads it as it was.
+                    ASSERT_FALSE(box->isEnabled());
+                    testsupport::expectTakesNothing(*box);
                     box->setEnabled(true);
+                }
                 ASSERT_TRUE(box->isEnabled() && box->isVisible() && !box->isReadOnly());
                 box->setFocus();
                 QApplication::processEvents();

@@ -2,14 +2,13 @@
 // box that writes in capitals): the same text, cursor and selection after every key, and the
 // same steps for undo and redo.
 #include "platform/CharacterLimit.h"
+#include "support/RoadsIntoABox.h"
 #include "support/XServer.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -29,8 +28,9 @@ std::string seen(const QLineEdit& box)
 
 // One of the clerk's acts, written as a word: 'text types each character of the text (in
 // capitals where `capitals`), Click clicks at the box's right end, Commit(start,length) is an
-// input method's empty commit, Paste(text) pastes it, anything else a key as Qt writes it
-// (Ctrl+Shift+Z, Shift+End).
+// input method's empty commit, Paste(text) pastes it, Middle(text) pastes it from the X
+// selection by a middle click at the box's right end (where the platform has one), anything
+// else a key as Qt writes it (Ctrl+Shift+Z, Shift+End).
 void act(QLineEdit& box, const QString& word, bool capitals)
 {
     if (word.startsWith('\'')) {
@@ -51,12 +51,29 @@ void act(QLineEdit& box, const QString& word, bool capitals)
         const QString text = word.mid(6).chopped(1);
         QApplication::clipboard()->setText(capitals ? text.toUpper() : text);
         QTest::keySequence(&box, QKeySequence::Paste);
+    } else if (word.startsWith("Middle(")) {
+        const QString text = word.mid(7).chopped(1);
+        if (QApplication::clipboard()->supportsSelection())
+            QApplication::clipboard()->setText(capitals ? text.toUpper() : text, QClipboard::Selection);
+        QTest::mouseClick(&box, Qt::MiddleButton, {}, QPoint(box.width() - 3, box.height() / 2));
     } else {
         const QKeySequence key = QKeySequence::fromString(word, QKeySequence::PortableText);
         ASSERT_EQ(key.count(), 1) << word.toStdString();
         QTest::keyClick(&box, key[0].key(), key[0].keyboardModifiers());
     }
 }
+
+// The limited boxes the desk has: with a limit and without, as typed and in capitals.
+const struct {
+    const char* name;
+    int limit;
+    platform::LetterCase letters;
+} kForms[] = {
+    {"as typed", 30, platform::LetterCase::AsTyped},
+    {"as typed, no limit", 0, platform::LetterCase::AsTyped},
+    {"in capitals", 30, platform::LetterCase::Upper},
+    {"in capitals, no limit", 0, platform::LetterCase::Upper},
+};
 
 TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
 {
@@ -91,21 +108,18 @@ TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
         "'abc Home Shift+Right Paste(xy) Ctrl+Z Ctrl+Y",
         "'abc Shift+Left Ctrl+X Ctrl+Z Ctrl+Y",
         "'abc Home Shift+Right Ctrl+X Ctrl+Z Ctrl+Y 'd Ctrl+Z",
-    };
-    const struct {
-        const char* name;
-        int limit;
-        platform::LetterCase letters;
-    } forms[] = {
-        {"as typed", 30, platform::LetterCase::AsTyped},
-        {"as typed, no limit", 0, platform::LetterCase::AsTyped},
-        {"in capitals", 30, platform::LetterCase::Upper},
-        {"in capitals, no limit", 0, platform::LetterCase::Upper},
+        // A paste into a box a deletion has just emptied is a step of its own.
+        "'juan Ctrl+A Backspace Paste(xy) Ctrl+Z Ctrl+Z Ctrl+Y Ctrl+Y",
+        "'juan Ctrl+A Del Paste(xy) Ctrl+Z Ctrl+Z",
+        "'juan Ctrl+A Ctrl+X Ctrl+V Ctrl+Z Ctrl+Z Ctrl+Y",
+        "'juan Ctrl+A Backspace Middle(xy) Ctrl+Z Ctrl+Z",
+        "'ab Backspace Backspace Paste(xy) Ctrl+Z Ctrl+Z Ctrl+Y",
+        "'juan Ctrl+A Backspace 'x Ctrl+Z",
     };
     // On an X screen Qt takes the X11 key scheme, where Ctrl+K and Ctrl+U are edits.
     if (QGuiApplication::platformName() == "xcb")
         ASSERT_FALSE(QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty());
-    for (const auto& form : forms) {
+    for (const auto& form : kForms) {
         const bool capitals = form.letters == platform::LetterCase::Upper;
         for (const char* sequence : sequences) {
             SCOPED_TRACE(std::string(form.name) + ": " + sequence);
@@ -130,25 +144,41 @@ TEST(LimitedBoxKeys, EveryKeyLeavesWhatAPlainBoxLeaves)
     }
 }
 
-// The same keys on an X screen, under the key scheme Qt takes there.
-TEST(LimitedBoxKeys, EveryKeyUnderTheXKeySchemeLeavesWhatAPlainBoxLeaves)
+// A limited box greyed (itself, or with the frame it stands in) or read-only, holding what the
+// clerk typed, takes nothing by any road (testsupport::expectTakesNothing).
+TEST(LimitedBoxKeys, AGreyedOrReadOnlyBoxTakesNothing)
 {
-    if (QGuiApplication::platformName() == "xcb")
-        GTEST_SKIP() << "this is the run on the X screen";
-    testsupport::XServer x;
-    if (!x.started())
-        GTEST_SKIP() << "no X server";
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display());
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {"-platform", "xcb", "--gtest_filter=LimitedBoxKeys.EveryKeyLeavesWhatAPlainBoxLeaves"});
-    ASSERT_TRUE(run.waitForFinished(120000));
-    const QString told = QString::fromUtf8(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << told.toStdString();
-    EXPECT_TRUE(told.contains("[       OK ] LimitedBoxKeys.EveryKeyLeavesWhatAPlainBoxLeaves")) << told.toStdString();
+    enum class State { Greyed, InAGreyedFrame, ReadOnly };
+    const struct {
+        const char* name;
+        State state;
+    } states[] = {{"greyed", State::Greyed}, {"in a greyed frame", State::InAGreyedFrame}, {"read-only", State::ReadOnly}};
+    for (const auto& form : kForms) {
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(form.name) + ", " + state.name);
+            QWidget frame;
+            auto* box = new QLineEdit(&frame);
+            platform::limitCharacters(box, form.limit, form.letters);
+            frame.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+            box->setFocus();
+            act(*box, "'juan", false);
+            act(*box, "Left", false);
+            switch (state.state) {
+            case State::Greyed: box->setEnabled(false); break;
+            case State::InAGreyedFrame: frame.setEnabled(false); break;
+            case State::ReadOnly: box->setReadOnly(true); break;
+            }
+            testsupport::expectTakesNothing(*box);
+        }
+    }
+}
+
+// The same on an X screen: the key scheme Qt takes there, and its X selection.
+TEST(LimitedBoxKeys, OnAnXScreenAsOnAnyOther)
+{
+    testsupport::expectPassOnAnXScreen(
+        {"LimitedBoxKeys.EveryKeyLeavesWhatAPlainBoxLeaves", "LimitedBoxKeys.AGreyedOrReadOnlyBoxTakesNothing"});
 }
 
 } // namespace

@@ -11,7 +11,8 @@ namespace testsupport {
 
 // The clerk's keys written as text: a character is typed as it stands (lower case stays lower
 // case), and a key in braces is pressed: {Home}, {End}, {Left}, {Right}, {S-Left}, {S-Right},
-// {S-Home}, {BS} (Backspace), {Del}, {C-Z}, {C-Y}, {C-S-Z}, and {Paste}: Ctrl+V of "xy".
+// {S-Home}, {BS} (Backspace), {Del}, {C-A}, {C-X}, {C-Z}, {C-Y}, {C-S-Z}, and {Paste}: Ctrl+V of
+// "xy".
 struct ClerkKey {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -30,7 +31,8 @@ inline QList<ClerkKey> clerkKeys(const QString& keys)
         {"Left", Qt::Key_Left, Qt::NoModifier},         {"Right", Qt::Key_Right, Qt::NoModifier},
         {"S-Left", Qt::Key_Left, Qt::ShiftModifier},    {"S-Right", Qt::Key_Right, Qt::ShiftModifier},
         {"S-Home", Qt::Key_Home, Qt::ShiftModifier},    {"BS", Qt::Key_Backspace, Qt::NoModifier},
-        {"Del", Qt::Key_Delete, Qt::NoModifier},        {"C-Z", Qt::Key_Z, Qt::ControlModifier},
+        {"Del", Qt::Key_Delete, Qt::NoModifier},        {"C-A", Qt::Key_A, Qt::ControlModifier},
+        {"C-X", Qt::Key_X, Qt::ControlModifier},        {"C-Z", Qt::Key_Z, Qt::ControlModifier},
         {"C-Y", Qt::Key_Y, Qt::ControlModifier},        {"C-S-Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
         {"Paste", Qt::Key_V, Qt::ControlModifier},
     };
@@ -85,6 +87,10 @@ inline void expectWritesAsAPlainBoxInCapitals(QLineEdit& box)
         "ab cd{S-Home}x{C-Z}{C-Y}e{C-Z}",
         "abc{Left}{BS}d{End}{S-Left}q{Left}{Del}{C-Z}{C-Z}{C-Y}",
         "ab{Left}{Paste}c{S-Home}{Paste}{C-Z}{C-Z}{C-Y}",
+        // A paste into the box a deletion has just emptied.
+        "juan{C-A}{BS}{Paste}{C-Z}{C-Z}",
+        "juan{C-A}{Del}{Paste}{C-Z}{C-Z}",
+        "juan{C-A}{C-X}{Paste}{C-Z}{C-Z}",
     };
     // Not shown: a window of its own would take the focus from the box's window, which some
     // windows answer (a search on leaving the box).

@@ -1,8 +1,12 @@
 #include "support/XServer.h"
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
@@ -207,6 +211,26 @@ bool XServer::sameConnection(uint32_t a, uint32_t b) const
     // The server gives each connection a base of its own; the mask's bits are the connection's.
     const uint32_t mask = xcb_get_setup(m_connection)->resource_id_mask;
     return (a & ~mask) == (b & ~mask);
+}
+
+void expectPassOnAnXScreen(const QStringList& tests)
+{
+    if (QGuiApplication::platformName() == "xcb")
+        GTEST_SKIP() << "this is the run on the X screen";
+    XServer x;
+    if (!x.started())
+        GTEST_SKIP() << "no X server";
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display());
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {"-platform", "xcb", "--gtest_filter=" + tests.join(':')});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QString told = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << told.toStdString();
+    for (const QString& test : tests)
+        EXPECT_TRUE(told.contains("[       OK ] " + test)) << test.toStdString() << "\n" << told.toStdString();
 }
 
 } // namespace testsupport

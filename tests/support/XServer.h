@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QList>
+#include <QStringList>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -54,5 +55,10 @@ private:
     QProcess m_process;
     xcb_connection_t* m_connection = nullptr;
 };
+
+// Runs the named tests of this test program again on an X server of their own, under Qt's X11
+// platform (its key scheme, its X selection): each must pass there. Skipped where the tests
+// already run on an X screen or no X server starts.
+void expectPassOnAnXScreen(const QStringList& tests);
 
 } // namespace testsupport
