@@ -8,6 +8,7 @@
 #include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -206,6 +207,9 @@ QString unconfirmedText(const QString& work)
 
 const QString kSaveWaitText =
     QStringLiteral("Another desk is saving. This save waits until it has finished, then goes on by itself.");
+const QString kFilesWaitText = QStringLiteral(
+    "The desk's database files are in use by another program (a backup or a copy being taken). The desk goes on by "
+    "itself once they are free, or tells you if they are not.");
 const QString kRefusedAdvice = QStringLiteral("Please tell the person who looks after the server.");
 const QString kTakesNoChangesReason =
     QStringLiteral("the database takes no changes (it is read-only, or a standby's copy)");
@@ -434,9 +438,11 @@ void Connection::open(const QString& source, bool memory)
     m_name = "dalvo_" + QString::number(g_counter.fetchAndAddRelaxed(1));
     m_db = QSqlDatabase::addDatabase("QSQLITE", m_name);
     m_db.setDatabaseName(fileFor(source, memory, "INVENTORY"));
-    m_db.setConnectOptions(memory ? "QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000" : "QSQLITE_BUSY_TIMEOUT=10000");
+    m_db.setConnectOptions(memory ? "QSQLITE_OPEN_URI" : "");
     if (!m_db.open())
         throw sqlError(m_db.lastError().text());
+    // Until the desk sets its command timeout.
+    waitOnLocksFor(10000);
     registerServerFunctions(handle());
     for (const QString& name : databaseNames().mid(1))
         execute("ATTACH DATABASE ? AS " + name, {fileFor(source, memory, name)});
@@ -553,7 +559,42 @@ void Connection::applyLockWait()
                 {QString::number(ms), QString::number(m_statementLimitMs)});
         return;
     }
-    sqlite3_busy_timeout(handle(), ms);
+    waitOnLocksFor(ms);
+}
+
+void Connection::waitOnLocksFor(int ms)
+{
+    m_lockWaitMs = ms;
+    sqlite3_busy_handler(handle(), &Connection::waitOnLock, this);
+}
+
+int Connection::waitOnLock(void* connection, int tries)
+{
+    // Another program holds the files (a backup or a copy being taken): waited out in the
+    // pauses SQLite's own busy timeout takes, and told once it has lasted as long as a wait on
+    // the server is let last untold, so that the window does not seem frozen. Only the
+    // program's own thread tells: the notice is drawn with its widgets.
+    static constexpr int kPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto* c = static_cast<Connection*>(connection);
+    if (tries == 0)
+        c->m_lockWaitSince.start();
+    const qint64 waited = c->m_lockWaitSince.elapsed();
+    if (waited >= c->m_lockWaitMs)
+        return 0;
+    if (!c->m_lockWaitTold && waited >= waitToldAfter().count() && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        c->m_lockWaitTold = true;
+        tellWait(kFilesWaitText);
+    }
+    const int pause = kPausesMs[std::min(tries, int(std::size(kPausesMs)) - 1)];
+    QThread::msleep(ulong(std::min<qint64>(pause, c->m_lockWaitMs - waited)));
+    return 1;
+}
+
+void Connection::endLockWait()
+{
+    if (std::exchange(m_lockWaitTold, false))
+        tellWait(QString());
 }
 
 bool Connection::ownLimitRanOut(const QString& sqlState, qint64 tookMs) const
@@ -625,7 +666,10 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
     }
     const std::shared_ptr<Prepared> st = statement(sql);
     st->busy = true;
-    const auto done = qScopeGuard([&] { st->busy = false; });
+    const auto done = qScopeGuard([&] {
+        st->busy = false;
+        endLockWait();
+    });
     QSqlQuery& q = st->query;
     // A failure of this statement: `code` judges it (SQLite's result code), `logged` goes to the
     // log with SQLite's words.
@@ -683,6 +727,8 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         throw sqlError(QStringLiteral("Parameter count mismatch"));
     }
     int step = sqlite3_step(stmt);
+    // Any wait on the files is over before rows are handed on.
+    endLockWait();
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         throw fail(step);
     if (affected)
@@ -1076,6 +1122,9 @@ platform::AppError Connection::lostConnection()
 
 void Connection::reconnect()
 {
+    // The tries and the pauses between them are one wait on the server: the window cannot answer
+    // meanwhile, so it is shown once it lasts, until the connection is back or the clerk is told.
+    const ServerAnswerWait waiting;
     m_lost = true;
     m_prepared.clear();
     const int tries = g_quickReconnects > 0 ? 1 : m_reconnectTries;
@@ -1290,7 +1339,9 @@ void Connection::migrate()
             const QByteArray sql = file.readAll();
             Transaction t(*this);
             char* err = nullptr;
-            if (sqlite3_exec(handle(), sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const int rc = sqlite3_exec(handle(), sql.constData(), nullptr, nullptr, &err);
+            endLockWait();
+            if (rc != SQLITE_OK) {
                 const QString msg = QString::fromUtf8(err ? err : "unknown error");
                 sqlite3_free(err);
                 throw sqlError("Schema " + dbName + "/" + f + ": " + msg);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <utility>
@@ -60,6 +61,9 @@ extern const QString kRefusedAdvice;
 extern const QString kNulText;
 // Told while a save waits on another desk's save for more than a moment (setWaitListener).
 extern const QString kSaveWaitText;
+// Told while the embedded engine waits on another program's lock on its files (a backup or a
+// copy being taken).
+extern const QString kFilesWaitText;
 // Told while a sign-in waits on another desk's upgrade of the schema.
 extern const QString kSchemaWaitText;
 // The number of the failure that tells that other logins can put their own code on the desk's
@@ -312,6 +316,14 @@ private:
     // a BriefLockWait.
     void applyLockWait();
     int m_briefWaits = 0;
+    // The embedded engine's wait on another program's lock on its files: how long it may last,
+    // since when the lock has been waited for, and whether the wait was told.
+    int m_lockWaitMs = 0;
+    QElapsedTimer m_lockWaitSince;
+    bool m_lockWaitTold = false;
+    void waitOnLocksFor(int ms);
+    static int waitOnLock(void* connection, int tries);
+    void endLockWait();
     // The time limit the desk's session set for its statements (0: none, as while the schema is
     // brought up to date), and whether a statement that took `tookMs` and failed with `sqlState`
     // was cancelled by it: a wait of the desk's own that ran out.

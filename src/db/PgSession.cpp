@@ -203,6 +203,11 @@ WaitListener& waitListener()
 }
 }
 void setWaitListener(WaitListener listener) { waitListener() = std::move(listener); }
+void tellWait(const QString& text)
+{
+    if (waitListener())
+        waitListener()(text);
+}
 void setWaitToldAfter(std::chrono::milliseconds after) { g_waitToldAfterMs = after.count(); }
 std::chrono::milliseconds waitToldAfter() { return std::chrono::milliseconds(g_waitToldAfterMs.load()); }
 

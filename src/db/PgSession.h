@@ -34,6 +34,8 @@ ServerSettings parseServerSettings(const QString& text);
 // program: the wait pointer and a line saying so, while the window cannot draw itself.
 using WaitListener = std::function<void(const QString& text)>;
 void setWaitListener(WaitListener listener);
+// Tells the listener, where one is set: a wait of the embedded engine's own (its files' lock).
+void tellWait(const QString& text);
 // How long a wait lasts before it is told (tests shorten it).
 void setWaitToldAfter(std::chrono::milliseconds after);
 std::chrono::milliseconds waitToldAfter();

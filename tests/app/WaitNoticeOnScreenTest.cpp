@@ -1,8 +1,9 @@
 // The wait notice as the clerk sees it: a desk on an X server of the test's own waits on another
-// desk's save lock, or on a server that does not answer its COMMIT, and the screen is read from
-// the X server while it waits.
+// desk's save lock, on a server that does not answer its COMMIT, on a server stopped, or on
+// another program's hold on its files, and the screen is read from the X server while it waits.
 #include "db/Connection.h"
 #include "support/DeskFixture.h"
+#include "support/PrivateServer.h"
 #include "support/TcpProxy.h"
 #include "support/XServer.h"
 #include <QDir>
@@ -11,8 +12,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -149,6 +152,48 @@ TEST(WaitNoticeOnScreen, AWaitOnAnotherDeskIsDrawnAndNothingRunsMeanwhile)
     EXPECT_EQ(told.value("queued-after"), "1");
 }
 
+// The desk (wait_desk with `mode`, on `connection`) makes its act while `hold` keeps it waiting;
+// the screen is read `lookAfterMs` after the act, then `release` lets the act go on. The notice
+// was on the screen as it renders itself, drawn apart from Qt's connection, with the wait
+// pointer, and was gone once the act went on.
+void expectShownWhileTheActWaits(const testsupport::XServer& x, const QString& connection, const QString& mode,
+                                 int lookAfterMs, const std::function<void()>& hold,
+                                 const std::function<void()>& release)
+{
+    QTemporaryDir folder;
+    Desk started(x, {connection, folder.path(), mode});
+    QProcess& desk = started.process;
+    ASSERT_TRUE(desk.waitForStarted());
+    QHash<QString, QString> told = readDesk(desk, "acting");
+    ASSERT_TRUE(told.contains("acting")) << desk.readAllStandardError().toStdString();
+    const QImage before = x.pointerAt(100, 100);
+    hold();
+    desk.write("go\n");
+    desk.waitForBytesWritten();
+    QThread::msleep(lookAfterMs);
+    const QImage screen = x.screenshot();
+    const QList<testsupport::XServer::Window> windows = x.windows();
+    const QImage during = x.pointerAt(100, 100);
+    release();
+    told.insert(readDesk(desk, "acted"));
+    desk.waitForFinished();
+    EXPECT_EQ(desk.exitCode(), 0) << desk.readAllStandardError().toStdString();
+    EXPECT_TRUE(told.contains("acted"));
+    if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
+        screen.save(QDir(shots).filePath(mode + "-wait-notice.png"));
+
+    const QStringList at = told.value("notice").split(' ');
+    ASSERT_EQ(at.size(), 4) << "the notice was made";
+    const QImage notice = QImage(folder.filePath("notice.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(samePixels(screen, at, notice), qint64(notice.width()) * notice.height())
+        << "the notice's own picture on the screen";
+    EXPECT_LT(samePixels(x.screenshot(), at, notice), qint64(notice.width()) * notice.height() / 2)
+        << "gone once the wait ended";
+    expectDrawnApart(x, windows, at, told.value("acting").toUInt());
+    EXPECT_FALSE(before.isNull());
+    EXPECT_NE(during, before) << "the wait pointer while it waits";
+}
+
 // The desk's COMMIT goes out on a network that has stopped carrying anything: the server never
 // answers. Within about a second the notice that the desk waits for the server's answer is on the
 // screen as it renders itself, with the wait pointer; once the network carries again the COMMIT
@@ -163,43 +208,52 @@ TEST(WaitNoticeOnScreen, ACommitThatTheServerDoesNotAnswerIsShownInTheServersWor
     const db::ServerSettings server = db::pg::testServer();
     testsupport::TcpProxy proxy(server.host + "/.s.PGSQL." + QString::number(server.port));
     const auto flowing = qScopeGuard([&] { proxy.flow(); });
-    QTemporaryDir folder;
-    Desk started(x, {"Provider=" + db::pg::kProvider + ";Data Source=127.0.0.1;Port=" + QString::number(proxy.port()) +
-                         ";Catalog=" + db::connectionStringElement(conn->connectionString(), "Catalog") +
-                         ";User ID=" + db::connectionStringElement(conn->connectionString(), "User ID"),
-                     folder.path(), "server"});
-    QProcess& desk = started.process;
-    ASSERT_TRUE(desk.waitForStarted());
-    QHash<QString, QString> told = readDesk(desk, "committing");
-    ASSERT_TRUE(told.contains("committing")) << desk.readAllStandardError().toStdString();
-    const QImage before = x.pointerAt(100, 100);
-    proxy.swallow();
-    desk.write("go\n");
-    desk.waitForBytesWritten();
-    QThread::msleep(2500);
-    const QImage screen = x.screenshot();
-    const QList<testsupport::XServer::Window> windows = x.windows();
-    const QImage during = x.pointerAt(100, 100);
-    proxy.flow();
-    told.insert(readDesk(desk, "committed"));
-    desk.waitForFinished();
-    EXPECT_EQ(desk.exitCode(), 0) << desk.readAllStandardError().toStdString();
-    EXPECT_TRUE(told.contains("committed"));
-    if (const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS"); !shots.isEmpty())
-        screen.save(QDir(shots).filePath("server-wait-notice.png"));
-
-    const QStringList at = told.value("notice").split(' ');
-    ASSERT_EQ(at.size(), 4) << "the notice was made";
-    const QImage notice = QImage(folder.filePath("notice.png")).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(samePixels(screen, at, notice), qint64(notice.width()) * notice.height())
-        << "the notice's own picture on the screen";
-    EXPECT_LT(samePixels(x.screenshot(), at, notice), qint64(notice.width()) * notice.height() / 2)
-        << "gone once the server answered";
-    expectDrawnApart(x, windows, at, told.value("committing").toUInt());
-    EXPECT_FALSE(before.isNull());
-    EXPECT_NE(during, before) << "the wait pointer while it waits";
+    expectShownWhileTheActWaits(
+        x,
+        "Provider=" + db::pg::kProvider + ";Data Source=127.0.0.1;Port=" + QString::number(proxy.port()) +
+            ";Catalog=" + db::connectionStringElement(conn->connectionString(), "Catalog") +
+            ";User ID=" + db::connectionStringElement(conn->connectionString(), "User ID"),
+        "server", 2500, [&] { proxy.swallow(); }, [&] { proxy.flow(); });
     EXPECT_EQ(conn->scalar("SELECT CASE WHEN to_regclass('inventory.wait_desk_commit') IS NULL THEN 0 ELSE 1 END").toInt(), 1)
         << "the COMMIT went through once answered";
+}
+
+// The server is stopped, then the clerk saves: the desk re-opens its connection through its tries
+// and the pauses between them. Within about 1.5 s of the act the notice is on the screen with the
+// wait pointer; once the server is back the save goes through, once, and the notice is gone.
+TEST(WaitNoticeOnScreen, AReconnectsTriesAndPausesAreShownAsAWaitOnTheServer)
+{
+    if (!testsupport::PrivateServer::available())
+        GTEST_SKIP() << "needs a server of its own to stop (the PostgreSQL pass of test.sh)";
+    testsupport::XServer x;
+    ASSERT_TRUE(x.started()) << "Xvfb (scripts/setup.sh installs it)";
+    testsupport::OnPrivateServer onPrivate;
+    auto conn = db::Connection::openMemory();
+    conn->execute("CREATE TABLE wait_desk_acts (n integer)");
+    expectShownWhileTheActWaits(
+        x, conn->connectionString(), "reconnect", 1500, [&] { onPrivate.server().stopImmediately(); },
+        [&] { onPrivate.server().start(); });
+    EXPECT_EQ(conn->scalar("SELECT COUNT(*) FROM wait_desk_acts").toInt(), 1) << "the save went through once";
+}
+
+// Another program holds the embedded engine's files (BEGIN EXCLUSIVE, as a backup or a copy being
+// taken) while the clerk saves. Within about 1.5 s of the act the notice is on the screen with the
+// wait pointer; once the files are let go the save goes through, once, and the notice is gone.
+TEST(WaitNoticeOnScreen, AWaitOnAnotherProgramsHoldOnTheFilesIsShown)
+{
+    testsupport::XServer x;
+    ASSERT_TRUE(x.started()) << "Xvfb (scripts/setup.sh installs it)";
+    QTemporaryDir data;
+    auto conn = db::Connection::openFolder(data.path());
+    conn->execute("CREATE TABLE wait_desk_acts (n integer)");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QDir(data.path()).filePath("INVENTORY.db").toUtf8().constData(), &other), SQLITE_OK);
+    const auto closed = qScopeGuard([&] { sqlite3_close(other); });
+    expectShownWhileTheActWaits(
+        x, conn->connectionString(), "files", 1500,
+        [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); },
+        [&] { sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr); });
+    EXPECT_EQ(conn->scalar("SELECT COUNT(*) FROM wait_desk_acts").toInt(), 1) << "the save went through once";
 }
 
 } // namespace

@@ -7,9 +7,13 @@
 //   during-wait <n>              statements run on the connection while it waited
 //   timer-after <n>, queued-after <0|1>   the poll's and the queued call's runs after the wait
 //   notice <x> <y> <w> <h>       where the notice was; its own rendering is <folder>/notice.png
-// Given "server" as a third argument, it waits on a server that does not answer instead: it
-// opens a save, tells "committing <window id>", and sends the COMMIT once a line comes on its
-// input; then it tells where the server's notice was ("notice", as above) and "committed".
+// Given a third argument, it makes one act of the clerk's once a line comes on its input, after
+// telling "acting <window id>"; then it tells where the notice was ("notice", as above) and
+// "acted". The act waits on:
+//   server     a server that does not answer: the COMMIT of a save opened before
+//   reconnect  a server stopped before the act: a save into wait_desk_acts, re-opening the
+//              connection through its tries until the server is back
+//   files      another program's lock on the embedded engine's files: a save into wait_desk_acts
 #include "app/WaitNotice.h"
 #include "db/Connection.h"
 #include "platform/AppError.h"
@@ -40,7 +44,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: wait_desk <connection string> <folder> [server]\n");
+        std::fprintf(stderr, "usage: wait_desk <connection string> <folder> [server|reconnect|files]\n");
         return 2;
     }
     const auto say = [](const QString& line) {
@@ -68,14 +72,25 @@ int main(int argc, char** argv)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         app::installWaitNotice();
         if (argc == 4) {
-            c->beginTrans();
-            c->execute("CREATE TABLE wait_desk_commit (n integer)");
-            say(QString("committing %1").arg(window.winId()));
+            const QString mode = QString::fromLocal8Bit(argv[3]);
+            const char* notice = mode == QLatin1String("files") ? "lblWaitNotice" : "lblServerWaitNotice";
+            std::function<void()> act = [&] {
+                db::Transaction t(*c);
+                c->execute("INSERT INTO wait_desk_acts (n) VALUES (1)");
+                t.commit();
+            };
+            if (mode == QLatin1String("server")) {
+                c->beginTrans();
+                c->execute("CREATE TABLE wait_desk_commit (n integer)");
+                act = [&] { c->commitTrans(); };
+            } else if (mode == QLatin1String("reconnect"))
+                c->setReconnectTries(40, 250);
+            say(QString("acting %1").arg(window.winId()));
             char go[16];
             if (!std::fgets(go, sizeof go, stdin))
                 return 2;
-            c->commitTrans();
-            tellNotice("lblServerWaitNotice", QString::fromLocal8Bit(argv[2]), say);
+            act();
+            tellNotice(notice, QString::fromLocal8Bit(argv[2]), say);
             // The window beneath is drawn again while the test looks.
             for (const int ms : {500, 1000}) {
                 QElapsedTimer drawn;
@@ -83,7 +98,7 @@ int main(int argc, char** argv)
                 while (drawn.elapsed() < ms)
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
                 if (ms == 500)
-                    say("committed");
+                    say("acted");
             }
             return 0;
         }
