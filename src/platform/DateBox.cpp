@@ -36,7 +36,31 @@ int sectionOf(QDateTimeEdit::Section s)
     }
 }
 
-bool isSeparator(QChar c) { return c == '/' || c == '-' || c == '.'; }
+bool isSeparator(QChar c) { return c == '/' || c == '-' || c == '.' || c == ' '; }
+
+// A key that only changes the next one (Shift for a capital, a lock, a dead key for an accent)
+// is no act of its own.
+bool onlyModifies(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return e->key() >= Qt::Key_Dead_Grave && e->key() <= Qt::Key_Dead_Longsolidusoverlay;
+    }
+}
 
 // A section is whole at its width, or at one digit when no second digit could follow it.
 bool sectionWhole(int section, const QString& typed)
@@ -288,7 +312,7 @@ bool DateBox::event(QEvent* e)
     // Whatever else the clerk does ends the text typed up to its year.
     switch (e->type()) {
     case QEvent::KeyPress:
-        if (!textKey(static_cast<QKeyEvent*>(e)))
+        if (!textKey(static_cast<QKeyEvent*>(e)) && !onlyModifies(static_cast<QKeyEvent*>(e)))
             m_ended = Ended::No;
         break;
     case QEvent::MouseButtonPress:
@@ -312,7 +336,8 @@ bool DateBox::event(QEvent* e)
         }
         case QEvent::ShortcutOverride:
             // A shortcut (a dialog's Alt+G) reads the date: it is taken first.
-            if (static_cast<QKeyEvent*>(e)->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+            if (static_cast<QKeyEvent*>(e)->modifiers() & (Qt::AltModifier | Qt::ControlModifier)
+                && !onlyModifies(static_cast<QKeyEvent*>(e)))
                 finish();
             break;
         case QEvent::MouseButtonPress:
@@ -424,14 +449,16 @@ void DateBox::keyPressEvent(QKeyEvent* e)
     const bool plain = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     const QChar c = text.size() == 1 ? text.front() : QChar();
     if (m_ended != Ended::No && textKey(e)) {
-        goesOn(c);
+        goesOn(text);
         e->accept();
         return;
     }
-    if (plain && c.isDigit() && c.unicode() < 128) {
+    // A digit starts a typing, and so does any other character but a separator: a letter is a
+    // slip the typing keeps, so that no key after it starts a date of its own.
+    if (textKey(e) && (typing() || !isSeparator(c))) {
         if (!typing())
             begin();
-        type(c);
+        type(text);
         e->accept();
         return;
     }
@@ -444,11 +471,6 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (typing()) {
-        if (plain && isSeparator(c)) {
-            type(c);
-            e->accept();
-            return;
-        }
         switch (e->key()) {
         case Qt::Key_Backspace:
         case Qt::Key_Delete:
@@ -460,6 +482,11 @@ void DateBox::keyPressEvent(QKeyEvent* e)
             e->accept();
             return;
         default:
+            // Shift held for a capital is part of the key it is held for.
+            if (onlyModifies(e)) {
+                e->accept();
+                return;
+            }
             // Enter on a typed text that is no date stays in the box; any other key takes the
             // date and then does what it does.
             if (!finish() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
@@ -517,9 +544,8 @@ void DateBox::end()
 bool DateBox::textKey(const QKeyEvent* e)
 {
     const QString text = e->text();
-    const QChar c = text.size() == 1 ? text.front() : QChar();
-    return !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
-        && ((c.isDigit() && c.unicode() < 128) || isSeparator(c));
+    return !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) && !text.isEmpty()
+        && QChar::isPrint(text.toUcs4().front());
 }
 
 void DateBox::read()
@@ -537,9 +563,9 @@ void DateBox::read()
     m_yearTyped = r->yearTyped;
 }
 
-void DateBox::type(QChar c)
+void DateBox::type(const QString& keys)
 {
-    m_typed += c;
+    m_typed += keys;
     read();
     // A text that is no date is over once its year is typed, as a date is.
     const qsizetype yearFrom =
@@ -551,9 +577,9 @@ void DateBox::type(QChar c)
     showTyped();
 }
 
-void DateBox::goesOn(QChar c)
+void DateBox::goesOn(const QString& keys)
 {
-    m_typed += c;
+    m_typed += keys;
     // A text that goes on past its year is no date: the box keeps the date it held before it.
     if (std::exchange(m_ended, Ended::Refused) == Ended::Taken) {
         hold(m_before);

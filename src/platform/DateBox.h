@@ -18,11 +18,13 @@ class DateWords;
 //   from 4 are whole at one digit).
 // - One section selected (or the cursor in it): the typing starts there and goes on into the
 //   sections after it; the sections not typed keep the box's date.
-// A separator typed always ends a section: "1/45/2026" is day 45, refused whole, never day 4 with
-// the 5 run into the year. A text that can be no date (a section too long, a fourth section) is
-// refused whole once its year is typed or the typing ends, and one that goes on past its year
-// ("1/4/20266") gives the box back the date it held before it; the keys typed on after a
-// refusal, until the clerk does anything else, are the refused text's and start no date.
+// A separator typed (a slash, dash, dot or space) always ends a section: "1/45/2026" is day 45,
+// refused whole, never day 4 with the 5 run into the year. A text that can be no date (a letter
+// among its digits, a section too long, a fourth section) is refused whole once its year is
+// typed or the typing ends, and one that goes on past its year ("1/4/20266") gives the box back
+// the date it held before it; the keys typed on after a slip or a refusal, until the clerk does
+// anything else, are the refused text's and start no date. Shift held for a capital is no act
+// of its own.
 // Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
 // shows the date it holds, and nothing else.
 // A date past the box's latest (today, in most) is held at the latest and told; one that is no
@@ -55,13 +57,14 @@ protected:
 private:
     bool typing() const { return m_section >= 0; }
     void begin();
-    // A digit or separator, the keys a date is typed with.
+    // A key that types a character: a digit or separator, the keys a date is typed with, or any
+    // other (a letter), which makes the text typed no date.
     static bool textKey(const QKeyEvent* e);
-    void type(QChar c);
+    void type(const QString& keys);
     // The text typed read into its sections.
     void read();
     // A key of the text typed on after its year.
-    void goesOn(QChar c);
+    void goesOn(const QString& keys);
     void erase();
     void showTyped();
     void cancel();

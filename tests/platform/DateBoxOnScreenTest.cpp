@@ -135,24 +135,38 @@ TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
     }
 }
 
-// The text selected on the X server pasted into the first box by the middle button is read as
-// the same text typed: a date taken whole, one that is no date told and the box keeps its date.
-TEST(DateBoxOnScreen, AMiddleButtonsPasteIsReadAsTheSameTextTyped)
+// A text typed into the first box by the X server's keys (from its month, Shift held for a
+// capital), then Tab, or selected on the X server and pasted into it by the middle button, is
+// read as the clerk meant it: a date taken whole, its parts parted by slashes, spaces or dots;
+// one that is no date, a letter among its digits, told and the box keeps its date.
+TEST(DateBoxOnScreen, ATextTypedOrPastedByTheMiddleButtonIsReadAsTheClerkMeantIt)
 {
+    enum Way { Typed, Pasted };
     const struct {
-        QString selected;
+        Way way;
+        QString text;
         QString held; // the date held and shown after
         QString words;
     } cases[] = {
-        {"10/15/2025", "2025-10-15 10/15/2025", "none"},
-        {"02/29/2026", "2026-11-20 11/20/2026", "02/29/2026 is not a date."},
+        {Pasted, "10/15/2025", "2025-10-15 10/15/2025", "none"},
+        {Pasted, "02/29/2026", "2026-11-20 11/20/2026", "02/29/2026 is not a date."},
+        {Typed, "12/16/2O26\t", "2026-11-20 11/20/2026", "12/16/2O26 is not a date."},
+        {Typed, "12/1o6/2026\t", "2026-11-20 11/20/2026", "12/1o6/2026 is not a date."},
+        {Typed, "1a/16/2026\t", "2026-11-20 11/20/2026", "1a/16/2026 is not a date."},
+        {Typed, "12 16 2026\t", "2026-12-16 12/16/2026", "none"},
+        {Typed, "12.16.2026\t", "2026-12-16 12/16/2026", "none"},
+        {Typed, "12/16/2026\t", "2026-12-16 12/16/2026", "none"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.selected.toStdString());
+        SCOPED_TRACE(c.text.toStdString());
         RunningDesk run;
-        ASSERT_TRUE(run.start("roomy", c.selected));
-        const QRect from = run.controls["dtpStartDate"];
-        run.x.clickOnScreen(from.left() + 12, from.center().y(), 2);
+        ASSERT_TRUE(run.start("roomy", c.way == Pasted ? c.text : QString()));
+        if (c.way == Pasted) {
+            const QRect from = run.controls["dtpStartDate"];
+            run.x.clickOnScreen(from.left() + 12, from.center().y(), 2);
+        } else {
+            run.x.typeOnScreen(c.text);
+        }
         QThread::msleep(500);
         run.desk.write("report\n");
         EXPECT_EQ(told(run.desk, "held").toStdString(), c.held.toStdString());

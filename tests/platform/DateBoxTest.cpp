@@ -1,6 +1,7 @@
 // The date box shows the date it holds after every key it takes and after the clerk leaves it,
 // so that the date shown is the date a report receives.
 #include "platform/DateBox.h"
+#include "support/DatesTyped.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -76,6 +77,12 @@ struct Desk {
         if (key == 'c' || key == 'o')
             QApplication::processEvents();
     }
+    // Each character typed as itself, a capital with Shift held as on a keyboard.
+    void type(const char* keys)
+    {
+        for (const char* k = keys; *k; ++k)
+            QTest::keyClick(box, *k, *k >= 'A' && *k <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier);
+    }
     // The words under the box.
     QString words() const
     {
@@ -130,38 +137,24 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
     }
 }
 
-// Counts the times a refusal's words come up.
-struct Told : QObject {
-    int times = 0;
-    Told() { qApp->installEventFilter(this); }
-    ~Told() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && o->objectName() == "lblDateWords")
-            ++times;
-        return false;
-    }
-};
-
 // A text typed over the whole box, then Tab: a date typed wrong is refused whole and told once,
 // and the box keeps the date it held; no section's digits run into the next, and no key after a
-// refusal starts a date of its own. Dates typed the usual ways are taken.
+// refusal or a slip (a letter among the digits) starts a date of its own. Dates typed the usual
+// ways are taken, their parts parted by slashes, dashes, dots or spaces.
 TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
 {
     Desk desk;
     const QDate before(2026, 11, 20);
     const QString over = "12/20/2026 is after the latest date this box takes: it holds 12/13/2026.";
-    const struct {
+    struct Case {
         const char* keys;
         QDate held;
         QString words;
-    } cases[] = {
-        {"13/45/2026", before, "13/45/2026 is not a date."},
-        {"1/45/2026", before, "01/45/2026 is not a date."},
-        {"10/45/2026", before, "10/45/2026 is not a date."},
-        {"00/10/2026", before, "00/10/2026 is not a date."},
-        {"02/30/2026", before, "02/30/2026 is not a date."},
-        {"12/32/2026", before, "12/32/2026 is not a date."},
+    };
+    std::vector<Case> cases;
+    for (const auto& wrong : testsupport::datesTypedWrong)
+        cases.push_back({wrong.keys, before, wrong.words});
+    cases.insert(cases.end(), {
         {"1/45/202", before, "01/45/202 is not a date: the year takes four digits."},
         // A section longer than its own, or one section too many.
         {"45/10/2026", before, "45/10/2026 is not a date."},
@@ -171,6 +164,16 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         {"1/4/20266", before, "1/4/20266 is not a date."},
         {"13/45/20261/5/2026", before, "13/45/2026 is not a date."},
         {"12/20/20261", before, "12/20/20261 is not a date."},
+        {"10/15/2026x", before, "10/15/2026x is not a date."},
+        // A letter among the digits (a capital typed with Shift held), or before them.
+        {"10/15/2O26", before, "10/15/2O26 is not a date."},
+        {"a1/5/2026", before, "a1/5/2026 is not a date."},
+        {"10 15 2026", {2026, 10, 15}, ""},
+        {"10.15.2026", {2026, 10, 15}, ""},
+        {"1 5 2026", {2026, 1, 5}, ""},
+        {"12 16 2026", latest, "12/16/2026 is after the latest date this box takes: it holds 12/13/2026."},
+        {"12.16.2026", latest, "12/16/2026 is after the latest date this box takes: it holds 12/13/2026."},
+        {"12-16-2026", latest, "12/16/2026 is after the latest date this box takes: it holds 12/13/2026."},
         {"10/15/2026", {2026, 10, 15}, ""},
         {"10152026", {2026, 10, 15}, ""},
         {"10-15-2025", {2025, 10, 15}, ""},
@@ -181,14 +184,13 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         {"1/42026", {2026, 1, 4}, ""},
         {"1/5", {2026, 1, 5}, ""},
         {"12202026", latest, over},
-    };
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         desk.box->setDate(before);
         desk.enter(Whole);
-        Told told;
-        for (const char* k = c.keys; *k; ++k)
-            desk.press(*k);
+        testsupport::DateWordsShown told;
+        desk.type(c.keys);
         desk.press('t');
         QApplication::processEvents();
         EXPECT_EQ(desk.box->date(), c.held);
@@ -254,7 +256,10 @@ TEST(DateBox, APastedTextIsReadAsTheSameTextTyped)
     const PastedCase cases[] = {
         {Whole, "10/15/2025", {2025, 10, 15}, ""},
         {Whole, "10152025", {2025, 10, 15}, ""},
+        {Whole, "10 15 2025", {2025, 10, 15}, ""},
+        {Whole, "10.15.2025", {2025, 10, 15}, ""},
         {Whole, "1/5", {2026, 1, 5}, ""},
+        {Whole, "10/15/2O25", before, "10/15/2O25 is not a date."},
         {Whole, "02/29/2026", before, "02/29/2026 is not a date."},
         {Whole, "01/01/1700", before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
         {Whole, "12/20/2026", latest, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},

@@ -21,11 +21,12 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::ke
 
 inline void type(const QString& text) { QTest::keyClicks(focus(), text); }
 
-// Each key to whatever holds the focus when it is pressed, as a clerk's keys go.
+// Each key to whatever holds the focus when it is pressed, as a clerk's keys go: a capital with
+// Shift held.
 inline void typeEach(const QString& text)
 {
     for (const QChar c : text)
-        QTest::keyClick(focus(), c.toLatin1());
+        QTest::keyClick(focus(), c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 // The widths the out-patient and employee grids give their first seven columns (twips): laid

@@ -10,6 +10,7 @@
 #include "printing/frmView.h"
 #include "shared/Numbers.h"
 #include "shared/frmItemLookup.h"
+#include "support/DatesTyped.h"
 #include "support/DeskFixture.h"
 #include "support/EnterRows.h"
 #include "support/ItemBuilders.h"
@@ -349,38 +350,49 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
     }
 }
 
-// A date typed wrong over a report dialog's whole date box, then Tab and Generate: told, the box
-// keeps its date and the report runs for it.
-TEST_F(ReportDialogsTest, ADateTypedWrongLeavesTheReportTheDateTheBoxHeld)
+// A text typed over a report dialog's whole date box, then Tab and Generate: a date typed wrong
+// (a day or month that is none, a letter among the digits) is told once, the box keeps its date
+// and the report runs for it; a date whose parts are parted by slashes, dashes, dots or spaces
+// is held and reaches the report (held at today, and told, in a box whose latest is today).
+TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheDateTheBoxHeld)
 {
     const QDate before(2026, 11, 20);
-    const struct {
+    const QDate typed(2026, 12, 16);
+    const QString after = "12/16/2026 is after the latest date this box takes: it holds 12/13/2026.";
+    struct Way {
         const char* keys;
-        const char* words;
-    } wrong[] = {
-        {"13/45/2026", "13/45/2026 is not a date."}, {"1/45/2026", "01/45/2026 is not a date."},
-        {"10/45/2026", "10/45/2026 is not a date."}, {"00/10/2026", "00/10/2026 is not a date."},
-        {"02/30/2026", "02/30/2026 is not a date."}, {"12/32/2026", "12/32/2026 is not a date."},
+        QDate held; // a date after today: held at today in a box whose latest is today
+        QString words;
     };
+    std::vector<Way> ways = {
+        {"12/16/2026", typed, after}, {"12 16 2026", typed, after}, {"12-16-2026", typed, after},
+        {"12.16.2026", typed, after}, {"1/5/2026", {2026, 1, 5}, ""},  {"5152026", {2026, 5, 15}, ""},
+    };
+    for (const auto& wrong : testsupport::datesTypedWrong)
+        ways.push_back({wrong.keys, before, wrong.words});
     for (const auto& b : dateBoxes()) {
-        for (const auto& w : wrong) {
+        for (const auto& w : ways) {
             SCOPED_TRACE(QString("%1: %2").arg(b.name, w.keys).toStdString());
             b.open();
             ASSERT_TRUE(drive::showActive(b.dialog));
             b.box->setDate(before);
             b.box->setFocus(Qt::OtherFocusReason);
             drive::key(Qt::Key_A, Qt::ControlModifier);
+            testsupport::DateWordsShown told;
             drive::typeEach(w.keys);
             drive::key(Qt::Key_Tab);
             const qsizetype shown = handed.size();
             QTest::mouseClick(b.button, Qt::LeftButton);
             QApplication::processEvents();
-            EXPECT_EQ(b.box->date(), before);
-            EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), "11/20/2026");
+            const QDate held = w.held > today && b.latestToday ? today : w.held;
+            const QString words = w.held > today && !b.latestToday ? QString() : w.words;
+            EXPECT_EQ(b.box->date(), held);
+            EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), held.toString("MM/dd/yyyy"));
             ASSERT_EQ(handed.size(), shown + 1);
-            EXPECT_EQ(handed.last().*b.handedAs, "11/20/2026" + b.after);
-            const auto* told = b.box->findChild<QLabel*>("lblDateWords");
-            EXPECT_EQ(told && told->isVisible() ? told->text() : QString(), w.words);
+            EXPECT_EQ(handed.last().*b.handedAs, held.toString("MM/dd/yyyy") + b.after);
+            const auto* shownWords = b.box->findChild<QLabel*>("lblDateWords");
+            EXPECT_EQ(shownWords && shownWords->isVisible() ? shownWords->text() : QString(), words);
+            EXPECT_EQ(told.times, words.isEmpty() ? 0 : 1);
             b.dialog.done(QDialog::Rejected);
         }
     }

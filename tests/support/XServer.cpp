@@ -7,7 +7,9 @@
 #include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <xcb/xcb.h>
@@ -161,6 +163,30 @@ void XServer::clickOnScreen(int x, int y, unsigned button) const
     XTestFakeButtonEvent(x11, button, True, CurrentTime);
     XTestFakeButtonEvent(x11, button, False, CurrentTime);
     XSync(x11, False);
+    XCloseDisplay(x11);
+}
+
+void XServer::typeOnScreen(const QString& text) const
+{
+    Display* x11 = XOpenDisplay(display().toLatin1().constData());
+    if (!x11)
+        return;
+    const KeyCode shift = XKeysymToKeycode(x11, XK_Shift_L);
+    for (const QChar c : text) {
+        // A Latin-1 character's keysym is its code.
+        const KeySym sym = c == '\t' ? KeySym(XK_Tab) : KeySym(c.unicode());
+        const KeyCode code = XKeysymToKeycode(x11, sym);
+        if (!code)
+            continue;
+        const bool shifted = XkbKeycodeToKeysym(x11, code, 0, 0) != sym;
+        if (shifted)
+            XTestFakeKeyEvent(x11, shift, True, CurrentTime);
+        XTestFakeKeyEvent(x11, code, True, CurrentTime);
+        XTestFakeKeyEvent(x11, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(x11, shift, False, CurrentTime);
+        XSync(x11, False);
+    }
     XCloseDisplay(x11);
 }
 
