@@ -357,9 +357,11 @@ bool DateBox::eventFilter(QObject* watched, QEvent* e)
     if (watched == lineEdit()) {
         // The text selected anywhere, pasted by the middle button (X11), is read as a text pasted
         // by the keys.
+        // A greyed or read-only box takes nothing.
         if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton
             && QGuiApplication::clipboard()->supportsSelection()) {
-            readPasted(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            if (isEnabled() && !isReadOnly())
+                readPasted(QGuiApplication::clipboard()->text(QClipboard::Selection));
             e->accept();
             return true;
         }
@@ -440,6 +442,10 @@ void DateBox::mouseReleaseEvent(QMouseEvent* e)
 
 void DateBox::keyPressEvent(QKeyEvent* e)
 {
+    if (isReadOnly()) {
+        QDateEdit::keyPressEvent(e);
+        return;
+    }
     if (e->matches(QKeySequence::Paste)) {
         readPasted(QGuiApplication::clipboard()->text());
         e->accept();

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: date_desk <folder> [narrow | dialog | card]\n");
+        std::fprintf(stderr, "usage: date_desk <folder> [narrow | dialog | card | greyed | readonly]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -126,6 +126,11 @@ int main(int argc, char** argv)
         beside.show();
     for (auto* box : {from, to})
         box->setDate(QDate(2026, 11, 20));
+    // The first box greyed or read-only: it takes nothing.
+    if (layout == "greyed")
+        from->setEnabled(false);
+    if (layout == "readonly")
+        from->setReadOnly(true);
     if (const QString selected = qEnvironmentVariable("DALVO_DESK_SELECTION"); !selected.isEmpty())
         QGuiApplication::clipboard()->setText(selected, QClipboard::Selection);
     window.show();

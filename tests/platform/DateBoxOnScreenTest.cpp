@@ -175,6 +175,22 @@ TEST(DateBoxOnScreen, ATextTypedOrPastedByTheMiddleButtonIsReadAsTheClerkMeantIt
     }
 }
 
+// A greyed or a read-only date box takes nothing the middle button would paste into it.
+TEST(DateBoxOnScreen, AGreyedOrReadOnlyBoxTakesNoMiddleButtonPaste)
+{
+    for (const QString layout : {"greyed", "readonly"}) {
+        SCOPED_TRACE(layout.toStdString());
+        RunningDesk run;
+        ASSERT_TRUE(run.start(layout, "10/15/2025"));
+        const QRect from = run.controls["dtpStartDate"];
+        run.x.clickOnScreen(from.left() + 12, from.center().y(), 2);
+        QThread::msleep(500);
+        run.desk.write("report\n");
+        EXPECT_EQ(told(run.desk, "held").toStdString(), "2026-11-20 11/20/2026");
+        EXPECT_EQ(told(run.desk, "words").toStdString(), "none");
+    }
+}
+
 // Where a window has no room for a refusal's words near the box, in the report dialog (two boxes
 // side by side) and the stock card (its period's row between the item's facts and the grid): a
 // text refused in End and a moment later one in Start, and a 200-character text refused in the
