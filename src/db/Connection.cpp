@@ -155,10 +155,12 @@ int bindValue(sqlite3_stmt* stmt, int at, const QVariant& v)
 }
 
 bool isSqliteBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+}
 
 // read_only_sql_transaction: the database takes no changes (read-only, or a standby).
 bool takesNoChanges(const QString& code) { return code == QLatin1String("25006"); }
 
+namespace {
 // A refusal of the server's that the clerk cannot mend, told in the desk's words; the server's
 // own words go to the log for whoever looks after it.
 platform::AppError refusedWork(const QString& code, const QString& text, const QString& work)
@@ -644,7 +646,8 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         || std::any_of(named.begin(), named.end(), [](const auto& n) { return holdsNul(n.second); }))
         throw sqlError(kNulText);
     if (m_server) {
-        ensureConnected();
+        const bool read = sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+        ensureConnected(!read);
         // Rows already handed on cannot be taken back: a listing cut part way is told, not read
         // again from its start (a report would count its first rows twice).
         bool handed = false;
@@ -657,8 +660,7 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
         } catch (const platform::AppError&) {
             // A read that met a connection lost since the last look runs again once it is
             // re-opened; anything else is told.
-            if (!m_lost || handed || m_depth > 0 || m_pinned || g_reconnecting
-                || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+            if (!m_lost || handed || m_depth > 0 || m_pinned || g_reconnecting || !read)
                 throw;
         }
         ensureConnected();
@@ -808,7 +810,7 @@ void Connection::beginTrans(const QString& work)
             m_document.work = work;
     }
     if (m_depth == 0 && m_server) {
-        ensureConnected();
+        ensureConnected(true);
         pushSessionSettings();
         // As on SQLite, the outer transaction takes the one write lock at once: a save that
         // takes a number and writes rows with it never runs beside another desk's save.
@@ -855,6 +857,7 @@ void Connection::beginTrans(const QString& work)
             if (opened.broken)
                 throw lostConnection();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
+            noteRefusal(opened.sqlState);
             throw refusal(opened, m_document.work, ownLimitRanOut(opened.sqlState, opened.tookMs));
         }
         m_mark.written = m_mark.isEmpty() ? QString() : opened.lastValue;
@@ -899,7 +902,7 @@ void Connection::commitTrans()
     }
 }
 
-void Connection::ensureConnected()
+void Connection::ensureConnected(bool changing)
 {
     if (m_depth > 0 || m_pinned) {
         // A transaction (or a session lock) does not outlive its connection: nothing more
@@ -911,6 +914,8 @@ void Connection::ensureConnected()
     // The session set-up of a connection being re-opened runs on it as it is.
     if (g_reconnecting)
         return;
+    if (changing && std::exchange(m_renewSession, false) && !m_lost)
+        renewSession();
     if (m_lost || !pg::stillOpen(m_db))
         reconnect();
     if ((!m_unconfirmed.isEmpty() || awaitedsaves::hasNotices()) && !m_settling)
@@ -1213,6 +1218,7 @@ void Connection::commitPg()
             // A commit the server refused leaves nothing behind.
             answered();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
+            noteRefusal(committed.sqlState);
             throw refusal(committed, m_document.work, ownLimitRanOut(committed.sqlState, committed.tookMs));
         }
     }

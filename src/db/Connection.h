@@ -372,6 +372,13 @@ private:
     // The server connection is gone: re-opened at the next action outside a transaction; a
     // transaction it carried is gone with it.
     bool m_lost = false;
+    // A statement was refused because the session takes no changes. The server reads that (a
+    // database's or a login's default_transaction_read_only) as a session starts, so the session
+    // is renewed before the next action outside a transaction that may change something: that
+    // meets the server as it is then.
+    bool m_renewSession = false;
+    void noteRefusal(const QString& sqlState);
+    void renewSession();
     // What an outer transaction wrote to be found by after a lost connection: its token, and
     // the server session that ran it (its process, when that started, when the server started).
     struct SaveMark {
@@ -430,7 +437,9 @@ private:
     bool m_pinned = false;
     int m_reconnectTries = 5;
     int m_reconnectPauseMs = 1000;
-    void ensureConnected();
+    // `changing`: the action may change something, before which a session that was refused for
+    // taking no changes is renewed (a read is answered truly by it as it is).
+    void ensureConnected(bool changing = false);
     void reconnect();
     platform::AppError lostConnection();
     void commitPg();

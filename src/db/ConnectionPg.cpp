@@ -64,11 +64,12 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     const bool isControl = controlMatch.hasMatch();
     // A failure is the connection's when it has gone; the statement's otherwise.
     const auto failed = [&](const QSqlError& e) {
-        return pg::isBroken(m_db) || pg::isConnectionFailure(e)
-            ? lostConnection()
-            : statementFailure(e.nativeErrorCode(), pg::errorText(e, sql),
-                               pg::isLockTimeout(e) || ownLimitRanOut(e.nativeErrorCode(), took.elapsed()),
-                               m_depth > 0 ? &m_document.work : nullptr);
+        if (pg::isBroken(m_db) || pg::isConnectionFailure(e))
+            return lostConnection();
+        noteRefusal(e.nativeErrorCode());
+        return statementFailure(e.nativeErrorCode(), pg::errorText(e, sql),
+                                pg::isLockTimeout(e) || ownLimitRanOut(e.nativeErrorCode(), took.elapsed()),
+                                m_depth > 0 ? &m_document.work : nullptr);
     };
     if (m_depth == 0)
         m_statementSavepoint = StatementSavepoint::None;
@@ -287,6 +288,29 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
     q.finish();
     rs.squeeze();
     return rs;
+}
+
+void Connection::noteRefusal(const QString& sqlState)
+{
+    if (takesNoChanges(sqlState))
+        m_renewSession = true;
+}
+
+void Connection::renewSession()
+{
+    m_prepared.clear();
+    // The old session ends as its connection closes; nothing of it was open.
+    try {
+        pg::reopen(m_db);
+    } catch (const platform::AppError&) {
+        // Re-opened as a lost connection is, and told as one when it cannot be.
+        m_lost = true;
+        return;
+    }
+    m_pushedGeneration = -1;
+    m_statementSavepoint = StatementSavepoint::None;
+    setCommandTimeout(m_commandTimeout);
+    readSession();
 }
 
 namespace {
@@ -800,9 +824,11 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     const bool ownerLogs = whole.value(QLatin1String("ownerLogs")).toBool(true);
     const QString ownerWho = namedOwner(owner, ownerLogs) + QStringLiteral(" or a superuser");
     const QString superuserWho = QStringLiteral("a superuser");
-    // Who may change a table: its owner (or a superuser).
-    const auto tableOwnerWho = [&](const QString& role) {
-        return role == owner ? ownerWho : "login " + role + " or " + superuserWho;
+    // Who may run a line on what a role owns: that role (or a superuser), where the server lets it
+    // (`runs`: the check found it may sign in, or act as the owner, with the rights the line needs);
+    // else a superuser alone.
+    const auto tableOwnerWho = [&](const QString& role, bool runs) {
+        return !runs ? superuserWho : role == owner ? ownerWho : "login " + role + " or " + superuserWho;
     };
     const auto who = [](const QString& role) {
         return role == QLatin1String("PUBLIC") ? QStringLiteral("every login (PUBLIC)") : "login " + role;
@@ -828,6 +854,7 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     QHash<QString, qsizetype> callerAt;
     QList<std::pair<QString, QString>> makers;
     QHash<std::pair<QString, QString>, QStringList> made;
+    QSet<std::pair<QString, QString>> removers; // those of the makers that may remove what they made
     QList<QJsonArray> holds;
     for (const QJsonValue& v : findings) {
         const QJsonArray f = v.toArray();
@@ -844,12 +871,12 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
         } else if (kind == QLatin1String("rule") || kind == QLatin1String("policy")) {
             blocked << text(3);
             hangers << line("table " + text(1) + " has " + kind + " " + text(2) + ", which the desk does not make",
-                            tableOwnerWho(text(3)),
+                            tableOwnerWho(text(3), f.at(4).toBool()),
                             (kind == QLatin1String("rule") ? "DROP RULE " : "DROP POLICY ") + text(2) + " ON " + text(1));
         } else if (kind == QLatin1String("row security")) {
             blocked << text(3);
             hangers << line("table " + text(1) + " has row security turned on, which the desk does not",
-                            tableOwnerWho(text(3)),
+                            tableOwnerWho(text(3), f.at(4).toBool()),
                             "ALTER TABLE " + text(1) + " NO FORCE ROW LEVEL SECURITY, DISABLE ROW LEVEL SECURITY");
         } else if (kind == QLatin1String("calls")) {
             // One line for what calls, naming what it calls.
@@ -874,7 +901,7 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
                     sql = "DROP INDEX " + name;
                 else if (what == QLatin1String("statistics"))
                     sql = "DROP STATISTICS " + name;
-                callers << Caller{text(5), sql.isEmpty() ? QString() : tableOwnerWho(tableOwner), sql, {}};
+                callers << Caller{text(5), sql.isEmpty() ? QString() : tableOwnerWho(tableOwner, f.at(8).toBool()), sql, {}};
             }
             callers[callerAt[key]].calls << text(6) + (f.at(7).toString().isEmpty() ? QString() : " of login " + text(7));
         } else if (kind == QLatin1String("object")) {
@@ -883,6 +910,8 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
             if (!made.contains(key))
                 makers << key;
             made[key] << text(3);
+            if (f.at(4).toBool())
+                removers << key;
         } else if (kind == QLatin1String("held")) {
             holds << f;
         } else if (kind == QLatin1String("routine")) {
@@ -890,51 +919,52 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
             blocked << text(3);
             desksOwn << line((f.at(4).toBool() ? "aggregate " : "function ") + text(2) +
                                  " is not as the desk's set-up makes it",
-                             text(3) == QLatin1String("dalvo_lock_keeper") ? superuserWho : tableOwnerWho(text(3)),
+                             text(3) == QLatin1String("dalvo_lock_keeper") ? superuserWho
+                                                                           : tableOwnerWho(text(3), f.at(5).toBool()),
                              pg::deskRoutineStatement(f.at(1).toString()));
         } else if (kind == QLatin1String("moved routine")) {
             desksOwn << line((f.at(2).toBool() ? "aggregate " : "function ") + text(1) +
                                  " is the desk's own, moved out of schema dalvo",
-                             tableOwnerWho(text(3)),
+                             tableOwnerWho(text(3), f.at(4).toBool()),
                              (f.at(2).toBool() ? "ALTER AGGREGATE " : "ALTER FUNCTION ") + text(1) +
                                  " SET SCHEMA dalvo");
         } else if (kind == QLatin1String("moved table")) {
             desksOwn << line("table " + text(1) + " is the desk's own, moved out of schema " + text(2),
-                             tableOwnerWho(text(3)),
+                             tableOwnerWho(text(3), f.at(4).toBool()),
                              "ALTER TABLE " + text(1) + " SET SCHEMA " + text(2));
         } else if (kind == QLatin1String("inherits")) {
             // The child's rows and code are no longer the desk table's; each table keeps its rows.
-            // Its line is run by the owner of the table it changes, where that owner may name the
-            // other table; else by a superuser.
+            // Its line is run by the owner of the table it changes, where that owner may run it;
+            // else by a superuser.
             const bool partition = f.at(5).toBool();
             const QString runner = partition ? text(4) : text(3);
             blocked << runner;
             hangers << line("table " + text(1) + (partition ? " is a partition of table " : " inherits from table ") +
                                 text(2) + ", which the desk does not make",
-                            f.at(6).toBool() ? tableOwnerWho(runner) : superuserWho,
+                            tableOwnerWho(runner, f.at(6).toBool()),
                             partition ? "ALTER TABLE " + text(2) + " DETACH PARTITION " + text(1)
                                       : "ALTER TABLE " + text(1) + " NO INHERIT " + text(2));
         } else if (kind == QLatin1String("foreign key")) {
             blocked << text(3);
             hangers << line("table " + text(1) + " has foreign key " + text(2) + " on the desk's table " + text(4),
-                            tableOwnerWho(text(3)), "ALTER TABLE " + text(1) + " DROP CONSTRAINT " + text(2));
+                            tableOwnerWho(text(3), f.at(5).toBool()), "ALTER TABLE " + text(1) + " DROP CONSTRAINT " + text(2));
         } else if (kind == QLatin1String("domain")) {
             // The column gets back the type the domain stands for; its default stays the desk's.
             blocked << text(3) << text(5);
             hangers << line("column " + text(2) + " of table " + text(1) + " has type " + text(4) + " of login " +
                                 text(5) + ", which is neither the server's nor the desk's",
-                            tableOwnerWho(text(3)),
+                            tableOwnerWho(text(3), f.at(7).toBool()),
                             "ALTER TABLE " + text(1) + " ALTER COLUMN " + text(2) + " TYPE " + text(6));
         } else if (kind == QLatin1String("replica identity")) {
             weakened << line("table " + text(1) + " names none of its rows to a publication of it, which then refuses "
                                                   "the desk's changes there",
-                             tableOwnerWho(text(2)), "ALTER TABLE " + text(1) + " REPLICA IDENTITY DEFAULT");
+                             tableOwnerWho(text(2), f.at(3).toBool()), "ALTER TABLE " + text(1) + " REPLICA IDENTITY DEFAULT");
         } else if (kind == QLatin1String("unlogged")) {
             weakened << line("table " + text(1) + " is unlogged, so a crash of the server empties it",
-                             tableOwnerWho(text(2)), "ALTER TABLE " + text(1) + " SET LOGGED");
+                             tableOwnerWho(text(2), f.at(3).toBool()), "ALTER TABLE " + text(1) + " SET LOGGED");
         } else if (kind == QLatin1String("trigger disabled")) {
             weakened << line("table " + text(1) + " has the desk's trigger " + text(2) + " turned off",
-                             tableOwnerWho(text(3)), "ALTER TABLE " + text(1) + " ENABLE TRIGGER " + text(2));
+                             tableOwnerWho(text(3), f.at(4).toBool()), "ALTER TABLE " + text(1) + " ENABLE TRIGGER " + text(2));
         }
     }
     for (const Caller& c : callers) {
@@ -946,8 +976,9 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
             hangers << "- " + finding + ": the person who looks after the server takes that change back.";
     }
     for (const auto& key : makers)
-        objects << QStringLiteral("- in schema %1, remove what login %2 made there (%3), as login %2 or %4.")
-                       .arg(key.first, key.second, fewNamed(made[key], made[key].size()), superuserWho);
+        objects << QStringLiteral("- in schema %1, remove what login %2 made there (%3), as %4.")
+                       .arg(key.first, key.second, fewNamed(made[key], made[key].size()),
+                            tableOwnerWho(key.second, removers.contains(key)));
     for (const QJsonArray& f : holds) {
         if (leaveHeld)
             continue;

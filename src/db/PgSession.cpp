@@ -342,7 +342,9 @@ Refusal askRefusal(const QSqlDatabase& db, int waitSeconds)
     } else if (r.sqlState.isEmpty()) {
         throw fail(driver);
     } else if (r.sqlState == QLatin1String("28P01")) {
-        reason = "the password this workstation gives for " + login + " is not the one the server has";
+        // The server answers a wrong password and an expired one alike; its log alone tells which.
+        reason = "it refused the password this workstation gives for " + login +
+                 ", which may be wrong or may have expired (VALID UNTIL); the server's log says which";
         advice = keptAdvice;
     } else if (r.sqlState == QLatin1String("28000") || r.sqlState == QLatin1String("42501")) {
         // The server answered that it has no such login (mistyped, renamed or dropped).

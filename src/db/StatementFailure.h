@@ -12,4 +12,8 @@ namespace db {
 // and code (`code`) going to the desk's log. Outside a transaction the failure keeps its words.
 platform::AppError statementFailure(const QString& code, const QString& text, bool busy, const QString* work);
 
+// Whether a statement's failure (`code`) says that the session takes no changes: the database or
+// the login made read-only, or a standby's copy.
+bool takesNoChanges(const QString& code);
+
 } // namespace db

@@ -350,9 +350,10 @@ TEST_F(SessionTest, AConnectionTheServerRefusedIsToldAsWhatItRefused)
         QString told;
     } cases[] = {
         {"a wrong password", "desk_pw", "deskdb", "wrong", {},
-         refused + "the password this workstation gives for login desk_pw is not the one the server has. The server "
-                   "said: password authentication failed for user \"desk_pw\". Please check the password kept for login "
-                   "desk_pw on this workstation, or tell the person who looks after the server."},
+         refused + "it refused the password this workstation gives for login desk_pw, which may be wrong or may have "
+                   "expired (VALID UNTIL); the server's log says which. The server said: password authentication "
+                   "failed for user \"desk_pw\". Please check the password kept for login desk_pw on this "
+                   "workstation, or tell the person who looks after the server."},
         {"no password kept", "desk_pw", "deskdb", {}, {},
          refused + "it asks for the password of login desk_pw, and this workstation keeps none for it. Please check the "
                    "password kept for login desk_pw on this workstation, or tell the person who looks after the server."},

@@ -72,7 +72,8 @@ TEST(ServerLimits, AKeepersStatementLimitNeitherCutsASavesWaitNorRefusesIt)
 }
 
 // A running desk whose database stopped taking changes (made read-only, or a standby after a
-// failover) meets it at its next save on a new session: told so, and nothing is saved.
+// failover) meets it at its next save on a new session: told so at each save while it holds, and
+// nothing is saved. Once the keeper has taken it back, the same desk's next save lands, once.
 TEST(ServerLimits, ASaveOnADatabaseThatTakesNoChangesIsToldSo)
 {
     if (!db::pg::testServerConfigured())
@@ -84,11 +85,16 @@ TEST(ServerLimits, ASaveOnADatabaseThatTakesNoChangesIsToldSo)
     owner->execute("ALTER DATABASE " + database + " SET default_transaction_read_only = on");
     owner->scalar("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = current_database() "
                   "AND pid <> pg_backend_pid()");
-    EXPECT_EQ(saveOn(*desk, "read only").toStdString(),
-              "The database server refused the save: the database takes no changes (it is read-only, or a standby's "
-              "copy). Please tell the person who looks after the server.");
+    for (const char* at : {"a save", "the next save"}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(saveOn(*desk, "read only").toStdString(),
+                  "The database server refused the save: the database takes no changes (it is read-only, or a "
+                  "standby's copy). Please tell the person who looks after the server.");
+    }
     owner->execute("ALTER DATABASE " + database + " RESET default_transaction_read_only");
     EXPECT_EQ(owner->scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = 'read only'").toInt(), 0);
+    EXPECT_EQ(saveOn(*desk, "read only").toStdString(), "");
+    EXPECT_EQ(owner->scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = 'read only'").toInt(), 1);
 }
 
 } // namespace

@@ -166,6 +166,9 @@ protected:
 
     // A database of its own, owned by a login of its own and set up by that login's first sign-in.
     db::ServerSettings ownersDesk(const QString& database, const QString& owner);
+    // The test's desk signed in on such a database as its owner, after a first save. With a
+    // password, every login but the test's own signs in with one from then on, the desk with this.
+    db::ServerSettings signedInDesk(const QString& database, const QString& owner, const QString& password = {});
 
     // A desk's sign-in: its connection, or none and what it was told.
     static std::unique_ptr<db::Connection> signIn(const db::ServerSettings& settings, QString& refused)
@@ -1907,24 +1910,17 @@ void makeLogin(PrivateServer& server, const QString& login)
 // saves again without a restart of its own.
 TEST_F(ServerOutage, AReconnectTheServerRefusedIsToldAsWhatItRefused)
 {
-    server->requirePasswords();
-    qputenv("PGPASSWORD", "first");
     const auto noPassword = qScopeGuard([] { qunsetenv("PGPASSWORD"); });
-    makeLogin(*server, "desk_rotated");
-    server->adminStatement("ALTER ROLE desk_rotated PASSWORD 'first'");
-    const db::ServerSettings asOwner = ownersDesk("rotation", "desk_rotated");
-    mdlMain::SessionUser->signIn(db::Connection::openServer(asOwner), "0001", "DELA CRUZ, JUAN", "CLERK");
-    conn().setReconnectTries(3, 100);
-    ASSERT_EQ(save(*prompts, "before").posted, Posted::Saved);
+    const db::ServerSettings asOwner = signedInDesk("rotation", "desk_rotated", "first");
     server->adminStatement("ALTER ROLE desk_rotated PASSWORD 'second'");
     ASSERT_EQ(save(*prompts, "on its session").posted, Posted::Saved);
     server->stopImmediately();
     server->start();
     const QString refused = QStringLiteral(
-        "The database server refused this desk's connection: the password this workstation gives for login "
-        "desk_rotated is not the one the server has. The server said: password authentication failed for user "
-        "\"desk_rotated\". Please check the password kept for login desk_rotated on this workstation, or tell the "
-        "person who looks after the server.");
+        "The database server refused this desk's connection: it refused the password this workstation gives for "
+        "login desk_rotated, which may be wrong or may have expired (VALID UNTIL); the server's log says which. The "
+        "server said: password authentication failed for user \"desk_rotated\". Please check the password kept for "
+        "login desk_rotated on this workstation, or tell the person who looks after the server.");
     for (const char* at : {"first press", "second press"}) {
         SCOPED_TRACE(at);
         const Outcome o = save(*prompts, "after");
@@ -1937,6 +1933,94 @@ TEST_F(ServerOutage, AReconnectTheServerRefusedIsToldAsWhatItRefused)
     qputenv("PGPASSWORD", "second");
     EXPECT_EQ(save(*prompts, "after").posted, Posted::Saved);
     EXPECT_EQ(left("after"), std::make_pair(1, 1));
+}
+
+// The keeper lets the desks' database take no changes for a while, for the database and then for
+// the desks' login, and ends the desks' sessions: the server starts their new ones read-only. A
+// save is told so, and so is the next while it holds. Once the keeper has taken it back, the same
+// running desk's next save lands, whole and once, its slip number following on.
+TEST_F(ServerOutage, ADeskToldTheDatabaseTakesNoChangesSavesOnceItDoesAgain)
+{
+    signedInDesk("read_only", "desk_ro");
+    const QString told = db::refusedSentence(QStringLiteral("save"), db::kTakesNoChangesReason) + " " +
+                         savefailure::kEntryKept + " " + db::kRefusedAdvice;
+    const auto slip = [](const QString& tag) {
+        return mdlMain::conn().scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString();
+    };
+    const auto following = [](const QString& number) {
+        static const QRegularExpression digits(QStringLiteral("\\d+"));
+        return digits.match(number).captured().toLongLong();
+    };
+    const struct {
+        const char* scope;
+        QString set;
+        QString reset;
+    } scopes[] = {
+        {"for the database", "ALTER DATABASE read_only SET default_transaction_read_only = on",
+         "ALTER DATABASE read_only RESET default_transaction_read_only"},
+        {"for the desks' login", "ALTER ROLE desk_ro SET default_transaction_read_only = on",
+         "ALTER ROLE desk_ro RESET default_transaction_read_only"},
+    };
+    QString last = "before";
+    for (const auto& k : scopes) {
+        SCOPED_TRACE(k.scope);
+        server->adminStatement(k.set);
+        server->adminStatement("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE usename = 'desk_ro'");
+        const QString tag = QStringLiteral("once %1").arg(k.scope);
+        for (const char* at : {"a save", "the next save"}) {
+            SCOPED_TRACE(at);
+            const Outcome refused = save(*prompts, tag);
+            EXPECT_EQ(refused.posted, Posted::Failed);
+            EXPECT_EQ(refused.box.toStdString(), told.toStdString());
+        }
+        EXPECT_EQ(left(tag), std::make_pair(0, 0));
+        server->adminStatement(k.reset);
+        const Outcome saved = save(*prompts, tag);
+        EXPECT_EQ(saved.posted, Posted::Saved) << qPrintable(saved.box);
+        EXPECT_EQ(left(tag), std::make_pair(1, 1));
+        EXPECT_EQ(following(slip(tag)), following(slip(last)) + 1) << qPrintable(slip(tag));
+        last = tag;
+    }
+}
+
+// The login's password expires (VALID UNTIL a past time) and the keeper ends the desks' sessions.
+// The server answers an expired password as it answers a wrong one, so the running desk's next
+// save and a new sign-in are told that it refused the password, which may be wrong or expired,
+// and where the keeper sees which; a wrong password is told the same. With VALID UNTIL
+// 'infinity' the same running desk saves.
+TEST_F(ServerOutage, AnExpiredPasswordIsToldAsTheRefusedPasswordItIs)
+{
+    const auto noPassword = qScopeGuard([] { qunsetenv("PGPASSWORD"); });
+    const db::ServerSettings asDesk = signedInDesk("expiring", "desk_expiring", "kept");
+    const QString refused = QStringLiteral(
+        "The database server refused this desk's connection: it refused the password this workstation gives for login "
+        "desk_expiring, which may be wrong or may have expired (VALID UNTIL); the server's log says which. The server "
+        "said: password authentication failed for user \"desk_expiring\". Please check the password kept for login "
+        "desk_expiring on this workstation, or tell the person who looks after the server.");
+    const struct {
+        const char* name;
+        QByteArray password;
+        QString validUntil;
+    } cases[] = {
+        {"an expired password", "kept", "ALTER ROLE desk_expiring VALID UNTIL '2000-01-01'"},
+        {"a wrong password", "wrong", "ALTER ROLE desk_expiring VALID UNTIL 'infinity'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("PGPASSWORD", c.password);
+        server->adminStatement(c.validUntil);
+        server->adminStatement("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE usename = 'desk_expiring'");
+        const Outcome o = save(*prompts, "refused");
+        EXPECT_EQ(o.posted, Posted::Failed);
+        EXPECT_EQ(o.box.toStdString(), (refused + " " + savefailure::kEntryKept).toStdString());
+        QString told;
+        EXPECT_FALSE(signIn(asDesk, told));
+        EXPECT_EQ(told.toStdString(), refused.toStdString());
+    }
+    qputenv("PGPASSWORD", "kept");
+    EXPECT_EQ(left("refused"), std::make_pair(0, 0));
+    EXPECT_EQ(save(*prompts, "refused").posted, Posted::Saved);
+    EXPECT_EQ(left("refused"), std::make_pair(1, 1));
 }
 
 // As an earlier set-up left a database: the text type and the desk's own functions in public,
@@ -2915,6 +2999,65 @@ TEST_F(FormerMember, WhatHangsOnOrTakesAwayADeskTableIsEndedByItsLine)
     }
 }
 
+// A line names only who can run it as printed. A member of the owner makes a table of its own in a
+// desk schema and leaves the owner's role: it no longer uses the desk's schemas, so the line names
+// a superuser alone; given the use of the schema again, that login too. A desk table the member
+// took for itself and hung a rule on: the rule's line names a superuser alone. Run as each login it
+// names, a line ends what it names, and the desk signs in and saves.
+TEST_F(FormerMember, ALineNamesOnlyWhoCanRunIt)
+{
+    const QString removal = QStringLiteral(
+        "\n- in schema inventory, remove what login former made there (table inventory.former_private), as ");
+    const struct {
+        const char* name;
+        QString usage; // what the keeper gives the member after it left
+        QString runner;
+        QStringList runAs;
+    } cases[] = {
+        {"left the owner's role", {}, "a superuser.", {superuser}},
+        {"given the use of the schema", "GRANT USAGE ON SCHEMA inventory TO former", "login former or a superuser.",
+         {"former", superuser}},
+    };
+    int round = 0;
+    for (const auto& k : cases) {
+        if (!k.usage.isEmpty())
+            lineOf(asOwner, superuser)->execute(k.usage);
+        for (const QString& login : k.runAs) {
+            SCOPED_TRACE(std::string(k.name) + ", run as " + login.toStdString());
+            plantAsFormerMember({"CREATE TABLE inventory.former_private (what text)"});
+            const auto [number, words] = refusalOf(asOwner);
+            EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+            EXPECT_TRUE(words.contains(removal + k.runner)) << qPrintable(words);
+            lineOf(asOwner, login)->execute("DROP TABLE inventory.former_private");
+            QString refused;
+            const auto desk = signIn(asOwner, refused);
+            ASSERT_TRUE(desk) << qPrintable(refused);
+            EXPECT_EQ(saveOn(*desk, QStringLiteral("r%1").arg(++round)).toStdString(), "");
+        }
+    }
+    lineOf(asOwner, superuser)->execute("REVOKE USAGE ON SCHEMA inventory FROM former");
+
+    plantAsFormerMember({"ALTER TABLE inventory.tbInvLocation OWNER TO former",
+                         "CREATE RULE former_rule AS ON INSERT TO inventory.tbInvLocation DO ALSO INSERT INTO "
+                         "former_s.ran VALUES ('rule')"});
+    const QString ruled = refusalOf(asOwner).second;
+    EXPECT_TRUE(ruled.contains("\n- table inventory.tbinvlocation has rule former_rule, which the desk does not make. "
+                               "Run as a superuser: DROP RULE former_rule ON inventory.tbinvlocation;"))
+        << qPrintable(ruled);
+    runAsNamed(asOwner, ruled, superuser);
+    // Its rule gone, the table is handed back to the owner in one line.
+    const QString held = refusalOf(asOwner).second;
+    EXPECT_TRUE(held.contains("\n- login former holds the desk's own objects (table inventory.tbinvlocation)"))
+        << qPrintable(held);
+    runAsNamed(asOwner, held, superuser);
+    QString refused;
+    const auto desk = signIn(asOwner, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "handed back").toStdString(), "");
+    desk->execute("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('L9', 'Ward 9')");
+    EXPECT_EQ(ran(), 0) << "planted code ran";
+}
+
 // A trigger and a login named to read as a line of the desk's own, with a quote: the words show
 // each name as SQL quotes it, so that no name starts a line or a "Run as ...:" of its own: each
 // line has one "Run as", the desk's, and each line run as it says does only what it says.
@@ -3297,6 +3440,22 @@ db::ServerSettings ServerOutage::ownersDesk(const QString& database, const QStri
     db::ServerSettings s = deskSettings(database);
     s.user = owner;
     db::Connection::openServer(s);
+    return s;
+}
+
+db::ServerSettings ServerOutage::signedInDesk(const QString& database, const QString& owner, const QString& password)
+{
+    if (!password.isEmpty()) {
+        server->requirePasswords();
+        qputenv("PGPASSWORD", password.toUtf8());
+        makeLogin(*server, owner);
+        // The test's own names, never a clerk's.
+        server->adminStatement("ALTER ROLE " + owner + " PASSWORD '" + password + "'");
+    }
+    const db::ServerSettings s = ownersDesk(database, owner);
+    mdlMain::SessionUser->signIn(db::Connection::openServer(s), "0001", "DELA CRUZ, JUAN", "CLERK");
+    conn().setReconnectTries(3, 100);
+    EXPECT_EQ(save(*prompts, "before").posted, Posted::Saved);
     return s;
 }
 

@@ -96,21 +96,24 @@ SELECT json_build_object(
   FROM trigger_rights WHERE grantor = relowner OR grantor IN (SELECT oid FROM desk) GROUP BY nspname, grantee
 
   UNION ALL
-  -- rule or policy, table, its name, the table's owner: the desk makes none.
+  -- rule or policy, table, its name, the table's owner, whether that owner may run a line on the
+  -- table: the desk makes none.
   SELECT json_build_array('rule', format('%I.%I', t.nspname, t.relname), quote_ident(r.rulename),
-                          CAST(CAST(t.relowner AS regrole) AS text))
+                          CAST(CAST(t.relowner AS regrole) AS text), t.owner_runs)
   FROM pg_rewrite r JOIN desk_tables t ON t.oid = r.ev_class WHERE r.rulename <> '_RETURN'
   UNION ALL
   SELECT json_build_array('policy', format('%I.%I', t.nspname, t.relname), quote_ident(p.polname),
-                          CAST(CAST(t.relowner AS regrole) AS text))
+                          CAST(CAST(t.relowner AS regrole) AS text), t.owner_runs)
   FROM pg_policy p JOIN desk_tables t ON t.oid = p.polrelid
   UNION ALL
-  SELECT json_build_array('row security', format('%I.%I', nspname, relname), '', CAST(CAST(relowner AS regrole) AS text))
+  SELECT json_build_array('row security', format('%I.%I', nspname, relname), '', CAST(CAST(relowner AS regrole) AS text),
+                          owner_runs)
   FROM desk_tables WHERE relrowsecurity OR relforcerowsecurity
 
   UNION ALL
   -- calls, table, what calls (trigger, default, generated, constraint, index, statistics, column,
-  -- other), the name its line drops it by, the table's owner, what it is, what it calls, whose.
+  -- other), the name its line drops it by, the table's owner, what it is, what it calls, whose,
+  -- whether the table's owner may run a line on it.
   SELECT json_build_array('calls', format('%I.%I', t.nspname, t.relname),
     CASE c.cls WHEN CAST('pg_trigger' AS regclass) THEN 'trigger'
                WHEN CAST('pg_attrdef' AS regclass) THEN
@@ -141,7 +144,8 @@ SELECT json_build_object(
                                       WHEN CAST('pg_collation' AS regclass) THEN
                                         (SELECT collowner FROM pg_collation WHERE oid = c.refoid)
                                       WHEN CAST('pg_class' AS regclass) THEN (SELECT relowner FROM pg_class WHERE oid = c.refoid)
-                                 END AS regrole) AS text), ''))
+                                 END AS regrole) AS text), ''),
+    t.owner_runs)
   FROM calls c JOIN desk_tables t ON t.oid = c.tbl JOIN named caller ON caller.cls = c.cls AND caller.oid = c.oid
   JOIN named callee ON callee.cls = c.refcls AND callee.oid = c.refoid
   WHERE c.cls NOT IN (CAST('pg_rewrite' AS regclass), CAST('pg_policy' AS regclass))
@@ -156,19 +160,25 @@ SELECT json_build_object(
     AND NOT (c.cls = CAST('pg_constraint' AS regclass) AND (SELECT conrelid FROM pg_constraint WHERE oid = c.oid) <> c.tbl)
 
   UNION ALL
-  -- object, schema, role, what it is: what another role made in a schema of the path that is not
-  -- the desk's own.
-  SELECT json_build_array('object', quote_ident(nspname), CAST(CAST(owner AS regrole) AS text), listed) FROM (
-    SELECT DISTINCT s.nspname, o.owner, n.listed
+  -- object, schema, role, what it is, whether the role may remove it: what another role made in a
+  -- schema of the path that is not the desk's own.
+  SELECT json_build_array('object', quote_ident(nspname), CAST(CAST(owner AS regrole) AS text), listed,
+                          owner IN (SELECT oid FROM runners) AND has_schema_privilege(owner, nsp, 'USAGE')) FROM (
+    SELECT DISTINCT s.nspname, s.oid AS nsp, o.owner, n.listed
     FROM owned o JOIN schemas s ON s.oid = o.nsp AND s.on_path JOIN named n ON n.cls = o.cls AND n.oid = o.oid
     WHERE (o.cls, o.oid) NOT IN (SELECT cls, oid FROM desk_made)) made
 
   UNION ALL
-  -- routine, its key, the function as SQL names it, its owner, whether an aggregate: a desk
-  -- function in dalvo that is not as the set-up makes it (its body, language, result, volatility,
-  -- security or settings).
+  -- routine, its key, the function as SQL names it, its owner, whether an aggregate, whether its
+  -- owner may make it again (in dalvo, of the text type's schema's types): a desk function in
+  -- dalvo that is not as the set-up makes it (its body, language, result, volatility, security or
+  -- settings).
   SELECT json_build_array('routine', r.key, format('%I.%I(%s)', r.nspname, r.name, r.args),
-                          CAST(CAST(r.proowner AS regrole) AS text), r.kind = 'a')
+                          CAST(CAST(r.proowner AS regrole) AS text), r.kind = 'a',
+                          r.proowner IN (SELECT oid FROM runners) AND has_schema_privilege(r.proowner, 'dalvo', 'USAGE')
+                          AND has_schema_privilege(r.proowner, 'dalvo', 'CREATE')
+                          AND NOT EXISTS (SELECT 1 FROM pg_namespace x WHERE x.nspname = 'dalvo_text'
+                                            AND NOT has_schema_privilege(r.proowner, x.oid, 'USAGE')))
   FROM routines_at r
   WHERE r.nspname = 'dalvo'
     AND (r.prokind <> r.kind OR r.now_src IS DISTINCT FROM r.src
@@ -177,17 +187,24 @@ SELECT json_build_object(
                                IS DISTINCT FROM (r.lang, r.returns, false, r.volatility, r.parallel, r.definer, r.strict, r.config)))
 
   UNION ALL
-  -- moved routine, the function as SQL names it, whether an aggregate, its owner: a desk function
-  -- moved out of dalvo.
+  -- moved routine, the function as SQL names it, whether an aggregate, its owner, whether its
+  -- owner may move it back: a desk function moved out of dalvo.
   SELECT json_build_array('moved routine', format('%I.%I(%s)', nspname, name, args), prokind = 'a',
-                          CAST(CAST(proowner AS regrole) AS text))
+                          CAST(CAST(proowner AS regrole) AS text),
+                          proowner IN (SELECT oid FROM runners) AND has_schema_privilege(proowner, nspname, 'USAGE')
+                          AND EXISTS (SELECT 1 FROM pg_namespace d WHERE d.nspname = 'dalvo'
+                                        AND has_schema_privilege(proowner, d.oid, 'CREATE')))
   FROM moved
 
   UNION ALL
-  -- moved table, the table where it stands, the desk's schema it belongs in, its owner: a desk
-  -- table moved out of its schema (the desk's tables as the session's setting names them).
+  -- moved table, the table where it stands, the desk's schema it belongs in, its owner, whether
+  -- its owner may move it back: a desk table moved out of its schema (the desk's tables as the
+  -- session's setting names them).
   SELECT json_build_array('moved table', format('%I.%I', n.nspname, c.relname), quote_ident(x.schema),
-                          CAST(CAST(c.relowner AS regrole) AS text))
+                          CAST(CAST(c.relowner AS regrole) AS text),
+                          c.relowner IN (SELECT oid FROM runners) AND has_schema_privilege(c.relowner, n.oid, 'USAGE')
+                          AND EXISTS (SELECT 1 FROM pg_namespace d WHERE d.nspname = x.schema
+                                        AND has_schema_privilege(c.relowner, d.oid, 'CREATE')))
   FROM (SELECT split_part(t, '.', 1) AS schema, split_part(t, '.', 2) AS name
         FROM unnest(string_to_array(current_setting('dalvo.desk_tables'), ',')) t) x
   JOIN pg_class c ON c.relname = x.name AND c.relkind IN ('r', 'p')
@@ -200,32 +217,36 @@ SELECT json_build_object(
   UNION ALL
   -- inherits, the child table, the parent table, the child's owner, the parent's owner, whether a
   -- partition, whether the owner whose line it is (the parent's for a partition, else the
-  -- child's) may name the other table: a table that inherits from a desk table, or a desk table
-  -- that inherits from another (the desk makes none).
+  -- child's) may run it (it signs in and may name both tables): a table that inherits from a desk
+  -- table, or a desk table that inherits from another (the desk makes none).
   SELECT json_build_array('inherits', format('%I.%I', cn.nspname, c.relname), format('%I.%I', pn.nspname, p.relname),
                           CAST(CAST(c.relowner AS regrole) AS text), CAST(CAST(p.relowner AS regrole) AS text),
                           c.relispartition,
-                          CASE WHEN c.relispartition THEN has_schema_privilege(p.relowner, c.relnamespace, 'USAGE')
-                               ELSE has_schema_privilege(c.relowner, p.relnamespace, 'USAGE') END)
+                          w.runner IN (SELECT oid FROM runners) AND has_schema_privilege(w.runner, c.relnamespace, 'USAGE')
+                          AND has_schema_privilege(w.runner, p.relnamespace, 'USAGE'))
   FROM pg_inherits i JOIN pg_class c ON c.oid = i.inhrelid JOIN pg_namespace cn ON cn.oid = c.relnamespace
   JOIN pg_class p ON p.oid = i.inhparent JOIN pg_namespace pn ON pn.oid = p.relnamespace
+  CROSS JOIN LATERAL (SELECT CASE WHEN c.relispartition THEN p.relowner ELSE c.relowner END AS runner) w
   WHERE i.inhparent IN (SELECT oid FROM desk_tables) OR i.inhrelid IN (SELECT oid FROM desk_tables)
 
   UNION ALL
-  -- foreign key, another table, its constraint, that table's owner, the desk table it refers to:
-  -- another table's foreign key on a desk table.
+  -- foreign key, another table, its constraint, that table's owner, the desk table it refers to,
+  -- whether that owner may run a line on its table: another table's foreign key on a desk table.
   SELECT json_build_array('foreign key', format('%I.%I', n.nspname, c.relname), quote_ident(k.conname),
-                          CAST(CAST(c.relowner AS regrole) AS text), format('%I.%I', t.nspname, t.relname))
+                          CAST(CAST(c.relowner AS regrole) AS text), format('%I.%I', t.nspname, t.relname),
+                          c.relowner IN (SELECT oid FROM runners) AND has_schema_privilege(c.relowner, n.oid, 'USAGE'))
   FROM pg_constraint k JOIN desk_tables t ON t.oid = k.confrelid
   JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace
   WHERE k.contype = 'f' AND k.conrelid NOT IN (SELECT oid FROM desk_tables)
 
   UNION ALL
-  -- domain, table, column, the table's owner, the domain, its owner, the type it stands for: a
-  -- desk column given a domain that is neither the server's nor the desk's.
+  -- domain, table, column, the table's owner, the domain, its owner, the type it stands for,
+  -- whether the table's owner may run a line on it: a desk column given a domain that is neither
+  -- the server's nor the desk's.
   SELECT json_build_array('domain', format('%I.%I', t.nspname, t.relname), quote_ident(a.attname),
                           CAST(CAST(t.relowner AS regrole) AS text), format('%I.%I', dn.nspname, d.typname),
-                          CAST(CAST(d.typowner AS regrole) AS text), format_type(d.typbasetype, d.typtypmod))
+                          CAST(CAST(d.typowner AS regrole) AS text), format_type(d.typbasetype, d.typtypmod),
+                          t.owner_runs)
   FROM desk_tables t JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
   JOIN pg_type d ON d.oid = a.atttypid AND d.typtype = 'd' AND d.oid >= 16384
   JOIN pg_namespace dn ON dn.oid = d.typnamespace
@@ -256,17 +277,19 @@ SELECT json_build_object(
   FROM holders r
 
   UNION ALL
-  -- replica identity / unlogged, table, its owner: a desk table that names no row to a
-  -- publication (which then refuses the desk's UPDATE and DELETE), or whose rows a crash of the
-  -- server empties. trigger disabled, table, trigger, its owner: a trigger of the desk's that no
-  -- longer fires (one that fires only for a replica is as good as off).
-  SELECT json_build_array(k.kind, format('%I.%I', t.nspname, t.relname), CAST(CAST(t.relowner AS regrole) AS text))
+  -- replica identity / unlogged, table, its owner, whether it may run a line on it: a desk table
+  -- that names no row to a publication (which then refuses the desk's UPDATE and DELETE), or whose
+  -- rows a crash of the server empties. trigger disabled, table, trigger, its owner, the same: a
+  -- trigger of the desk's that no longer fires (one that fires only for a replica is as good as
+  -- off).
+  SELECT json_build_array(k.kind, format('%I.%I', t.nspname, t.relname), CAST(CAST(t.relowner AS regrole) AS text),
+                          t.owner_runs)
   FROM desk_tables t JOIN pg_class c ON c.oid = t.oid
   CROSS JOIN LATERAL (VALUES ('replica identity', c.relreplident = 'n'), ('unlogged', c.relpersistence = 'u')) k(kind, found)
   WHERE k.found
   UNION ALL
   SELECT json_build_array('trigger disabled', format('%I.%I', t.nspname, t.relname), quote_ident(g.tgname),
-                          CAST(CAST(t.relowner AS regrole) AS text))
+                          CAST(CAST(t.relowner AS regrole) AS text), t.owner_runs)
   FROM pg_trigger g JOIN desk_tables t ON t.oid = g.tgrelid
   WHERE NOT g.tgisinternal AND g.tgenabled IN ('D', 'R') AND (CAST('pg_proc' AS regclass), g.tgfoid) IN (SELECT cls, oid FROM desk_made)
   ) findings), '[]'))

@@ -35,7 +35,14 @@ desk_relations AS (
   WHERE d.classid = CAST('pg_class' AS regclass) AND d.refclassid = CAST('pg_class' AS regclass)
     AND d.refobjid IN (SELECT oid FROM desk_named) AND d.deptype IN ('a', 'i')
     AND (SELECT relkind FROM pg_class WHERE oid = d.objid) = 'S'),
-desk_tables AS (SELECT c.oid, c.relname, c.relowner, c.relacl, c.relrowsecurity, c.relforcerowsecurity, s.nspname
+-- The roles a printed line may name to run it: the logins, and the database's owner, whose member
+-- logins act as it. One runs a line where it also has the rights the line needs.
+runners AS (SELECT oid FROM pg_roles WHERE rolcanlogin OR oid = (SELECT oid FROM db_owner)),
+-- With each, whether its owner may run a line on it: it uses the table's schema (a member that
+-- left the database's owner no longer does).
+desk_tables AS (SELECT c.oid, c.relname, c.relowner, c.relacl, c.relrowsecurity, c.relforcerowsecurity, s.nspname,
+                       c.relowner IN (SELECT oid FROM runners) AND has_schema_privilege(c.relowner, s.oid, 'USAGE')
+                         AS owner_runs
                 FROM pg_class c JOIN schemas s ON s.oid = c.relnamespace
                 WHERE c.relkind IN ('r', 'p') AND c.oid IN (SELECT oid FROM desk_named)),
 -- Another role's right to add a trigger to a desk table.
