@@ -298,6 +298,8 @@ void Connection::noteRefusal(const QString& sqlState)
 
 void Connection::renewSession()
 {
+    // One wait on the server, shown once it lasts, as a reconnect's is.
+    const ServerAnswerWait waiting;
     m_prepared.clear();
     // The old session ends as its connection closes; nothing of it was open.
     try {
