@@ -79,7 +79,6 @@ TEST_F(CatalogueReportsTest, EachReportTotalsTheDay)
         {39, "DELA PAZ, ROBERTO", "45.00"},
         {20, "DELA PAZ, ROBERTO", "63.00"},
         {49, "Total for the day", "63.00"},
-        {21, "CM1", "58.00"},
         {2, "26001201", "1"},
         {3, "26001195", "1"},
         {43, "GAUZE PAD", "1"},
@@ -195,9 +194,9 @@ TEST_F(CatalogueReportsTest, VerificationOfACashAssessmentListsItsLines)
         EXPECT_TRUE(all.contains(shown)) << shown << "\n" << all.toStdString();
     EXPECT_FALSE(all.contains("35.00")) << all.toStdString();
     const QStringList lines = all.split('\n');
-    const auto grand = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("GRAND TOTAL"); });
-    ASSERT_NE(grand, lines.end());
-    EXPECT_TRUE(grand->endsWith("  100.00")) << grand->toStdString();
+    const auto total = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("Total"); });
+    ASSERT_NE(total, lines.end());
+    EXPECT_TRUE(total->endsWith("  100.00")) << total->toStdString();
     EXPECT_EQ(programEnds, 0);
 }
 

@@ -181,7 +181,8 @@ TEST_P(PaidReceiptMoney, EveryPlaceCountsWhatTheBuyerPaid)
         const QStringList lines = group(rendered(21, assessments[i]), "Cash Assessment", "Total");
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.first().endsWith("  Amount Paid")) << lines.first().toStdString();
-        EXPECT_EQ(figuresOf(lines, assessments[i]), paidInMoneyOrder(i)) << lines.join('\n').toStdString();
+        // The lines below the heading, which names the assessment.
+        EXPECT_EQ(figuresOf(lines.mid(1), assessments[i]), paidInMoneyOrder(i)) << lines.join('\n').toStdString();
         EXPECT_EQ(size_t(lines.filter("  Paid  ").size()), kReceipts[i].sold.size()) << lines.join('\n').toStdString();
         EXPECT_DOUBLE_EQ(endingFigure(lines.join('\n'), "Total"), figures(i).collected);
     }

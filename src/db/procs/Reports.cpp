@@ -256,32 +256,49 @@ void registerProcs_Reports(ProcedureRegistry& r)
                             {ref, ref, ref, ref});
     });
 
-    // Every line of one billing document: the stock-card lines of a slip or memo, the lines of
-    // a cash assessment (each at what its slip asked of the buyer; a paid one's at what the buyer
-    // paid for each, its Entry "Paid" and AmountIs naming the figure), then the billing ledger's
-    // entries under that number.
+    // Every document that carries a reference number, line by line: the stock card's slips and
+    // memos (a memo or adjustment slip also where its lines came back from or corrected the slip
+    // numbered so), the lines of a cash assessment (each at what its slip asked of the buyer; a
+    // paid one's at what the buyer paid for each, its Entry "Paid" and AmountIs naming the
+    // figure), and the billing ledger's entries under that number. Slips, memos, adjustment
+    // slips, assessments and billing entries are numbered apart, so one number may name several
+    // documents: Document names each (what it is and its number) and DocumentKey tells them
+    // apart, one patient's from another's too, so that none is totalled with another.
     r.add("sp_Vesk_Verification", {{"@REFNUM", QMetaType::QString, 10}}, [](ProcCall& c) {
         const QString ref = c.text("@REFNUM").trimmed();
+        // The line number is typed: two untyped nulls in a row would make it a text on the server.
+        const auto stock = [](const QString& document, const QString& key, const QString& which) {
+            return "SELECT 'Supplies' AS Source, " + document + " AS Document, " + key + " || '|' || COALESCE(IdNum, '') "
+                   "AS DocumentKey, TransDate, DocumentNum, RefNum, ItemID, ItemName, Entry, IdNum, PatientName, "
+                   "PatientClass, Quantity, Amount, UserID, NULL AS AssessNum, CAST(NULL AS INTEGER) AS LineNum FROM (" +
+                   kStockLines + which + ") x ";
+        };
         const Recordset lines = c.conn.query(
-            "SELECT 'Supplies' AS Source, TransDate, DocumentNum, RefNum, ItemID, ItemName, Entry, IdNum, PatientName, "
-            "PatientClass, Quantity, Amount, UserID, NULL AS AssessNum, NULL AS LineNum FROM (" +
-                kStockLines +
-                "AND (s.RefNum = ? OR s.CreditMemoNum = ?)) x "
+            // Lines under their slip: its issues (and returns carded without a memo number).
+            stock("CASE WHEN IdNum = 'CASH' THEN 'Cash Sale ' ELSE 'Charge Slip ' END || RefNum", "'1|' || RefNum",
+                  "AND COALESCE(s.CreditMemoNum, '') = '' AND s.RefNum = ?") +
+                "UNION ALL " +
+                // Lines of a memo or adjustment slip, under its own number.
+                stock("CASE WHEN SummaryCode = 'CC' THEN 'Credit Memo ' ELSE 'Adjustment Slip ' END || DocumentNum",
+                      "CASE WHEN SummaryCode = 'CC' THEN '2|' ELSE '3|' END || DocumentNum",
+                      "AND COALESCE(s.CreditMemoNum, '') <> '' AND (s.RefNum = ? OR s.CreditMemoNum = ?)") +
                 "UNION ALL "
-                "SELECT 'Cash Assessment', a.TransDate, a.RefNum, a.RefNum, a.ItemID, COALESCE(i.ItemName, a.ItemID), "
+                "SELECT 'Cash Assessment', 'Cash Assessment ' || a.RefNum, '4|' || a.RefNum, a.TransDate, a.RefNum, "
+                "a.RefNum, a.ItemID, COALESCE(i.ItemName, a.ItemID), "
                 "CASE WHEN a.RecordStatus = 'R' THEN 'Revoked' ELSE 'Assessed' END, COALESCE(a.IdNum, 'CASH'), "
                 "COALESCE(a.Name, 'CASH'), 'Cash', a.Quantity, COALESCE(a.NetAmount, a.Amount), a.UserID, a.RefNum, COALESCE(a.LineNum, 0) "
                 "FROM BILLING.tbCashAssessment a LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID WHERE a.RefNum = ? "
                 "UNION ALL "
-                "SELECT 'Billing', g.TransDate, g.RefNum, g.RefNum, g.ItemID, "
+                "SELECT 'Billing', 'Billing Ledger ' || g.RefNum, '5|' || g.RefNum || '|' || COALESCE(g.IDNum, ''), "
+                "g.TransDate, g.RefNum, g.RefNum, g.ItemID, "
                 "COALESCE(i.ItemName, g.ItemID, g.RevenueID), COALESCE(g.DrCr, ''), g.IDNum, "
                 "COALESCE(m.LastName || ', ' || m.FirstName, g.IDNum), "
                 "CASE WHEN g.PatientType = 'I' THEN 'In-Patient' WHEN g.PatientType = 'O' THEN 'Out-Patient' ELSE '' END, "
                 "g.Quantity, g.Amount, g.UserID, NULL, NULL "
                 "FROM BILLING.tbBillingLedger g LEFT JOIN tbInvMaster i ON i.ItemID = g.ItemID "
                 "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = g.HospNum WHERE g.RefNum = ? "
-                "ORDER BY Source DESC, TransDate, LineNum",
-            {ref, ref, ref, ref});
+                "ORDER BY DocumentKey, TransDate, LineNum",
+            {ref, ref, ref, ref, ref});
         Recordset shown = showingWhatWasPaid(lines, "AssessNum", paidAssessmentLines(c.conn, ref));
         for (shown.moveFirst(); !shown.eof(); shown.moveNext())
             if (!shown.text("AmountIs").isEmpty())
