@@ -96,8 +96,6 @@ void CashEntry::Form_Load()
     db::Recordset percents = conn().query("SELECT DISTINCT Discount FROM tbPharmaDiscounts WHERE TypeA = 1");
     for (; !percents.eof(); percents.moveNext())
         form.percents << numbers::format(percents.isNull("Discount") ? 0 : percents.number("Discount"), "0.00").left(5);
-    if (!form.percents.isEmpty())
-        form.percentText = form.percents.first();
 
     db::Recordset classes = conn().query("SELECT RevenueID, ItemName FROM Build_File.tbCoRevenueCode "
                                          "WHERE LGRP = 'D' AND CashierActive = 'Y' ORDER BY ItemName");
@@ -120,11 +118,7 @@ void CashEntry::Form_Load()
         }
         form.othersEnabled = true;
     }
-    if (ClientName == "GERLU") {
-        chkTypeA_Click(true);
-        form.classText = "CZ-CASH DISCOUNT";
-        form.percentText = "10.00";
-    }
+    resetClassPanel();
     if (isPharmaOptDiscountType) {
         form.option = DiscountOption::None;
         optNone_Click();
@@ -143,7 +137,24 @@ void CashEntry::resetBuyerForCategory()
         form.option = DiscountOption::None;
         optNone_Click();
     }
+    resetClassPanel();
     form.total.clear();
+}
+
+void CashEntry::resetClassPanel()
+{
+    form.typeA = false;
+    form.typeAPanelEnabled = false;
+    form.classText.clear();
+    form.percentText = form.percents.value(0);
+    IsSeniorPWDDiscount = false;
+    // This client's cash buyers start with the cash discount ticked.
+    if (mdlMain::ClientName == "GERLU") {
+        form.typeA = true;
+        form.typeAPanelEnabled = true;
+        form.classText = "CZ-CASH DISCOUNT";
+        form.percentText = "10.00";
+    }
 }
 
 void CashEntry::setInPatient(bool ticked)
@@ -192,6 +203,7 @@ void CashEntry::setDialysis(bool ticked)
         form.option = DiscountOption::None;
         optNone_Click();
     }
+    resetClassPanel();
     form.total.clear();
 }
 
@@ -611,7 +623,7 @@ void CashEntry::ComputeAllDiscounts()
                 setText(r, kWorkingPrice, text(r, kUnitPrice));
             }
             if (IsSeniorPWDDiscount) {
-                discount = text(r, kSeniorFlag) == "1" ? Round2(taxable * 0.2) : 0;
+                discount = text(r, kSeniorFlag) == "1" ? Round2(taxable * kSeniorPWDShare) : 0;
                 amount = Round2(taxable - discount);
             } else {
                 discount = noDiscount ? 0 : Round2(ComputeDiscount(taxable, costAmount));
@@ -1032,6 +1044,7 @@ void CashEntry::ClearAll(bool clearTotals)
         form.option = DiscountOption::None;
         optNone_Click();
     }
+    resetClassPanel();
     // The buyer boxes and the None option recompute the totals on the way: a cleared window
     // shows none.
     if (clearTotals) {

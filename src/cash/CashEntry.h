@@ -110,6 +110,8 @@ public:
     double MarkUpCash = 0, MarkUpEmployee = 0, MarkUpSeniorIn = 0, MarkUpSeniorOut = 0;
     bool IsChargeAtCost = false;
     bool IsSeniorPWDDiscount = false;
+    // The share a senior's or PWD's discount takes off a line, whatever percent the panel shows.
+    static constexpr double kSeniorPWDShare = 0.2;
     bool IsLoading = false;
 
     // What the window does for the rules: give a control the focus, lay the grid out afresh
@@ -231,6 +233,9 @@ private:
     bool hasLines() const;
     void refreshTotals();
     void resetBuyerForCategory();
+    // The class panel as the window opens it: a class discount is the clerk's choice for one
+    // buyer, never passed to the next.
+    void resetClassPanel();
     bool linesStillFound();
     void showPlanOf(const QString& id);
     QString slipDiscountName() const;

@@ -232,6 +232,16 @@ bool CashEntry::SaveAssessment(bool print)
 
 QString CashEntry::slipDiscountName() const
 {
+    bool discounted = false;
+    for (int r = 1; r < m_cells.Rows() && !discounted; ++r)
+        discounted = !text(r, kCode).isEmpty() && cell(r, kDiscount) > 0;
+    if (!discounted)
+        return QStringLiteral("None");
+    if (!mdlMain::isPharmaOptDiscountType) {
+        // The class and the percent its lines took.
+        const double rate = IsSeniorPWDDiscount ? kSeniorPWDShare * 100 : typedRate(form.percentText).value_or(0);
+        return form.classText.trimmed() + " " + numbers::plain(rate) + "%";
+    }
     switch (form.option) {
     case DiscountOption::None: return QStringLiteral("None");
     case DiscountOption::SeniorCitizen: return QStringLiteral("Senior Citizen");

@@ -6,6 +6,7 @@
 #include "shared/mdlMain.h"
 #include <QLineEdit>
 #include "components/Patient.h"
+#include "mainwindow/CashReprint.h"
 #include "platform/RegistryStore.h"
 #include "printing/ReportFiles.h"
 #include "printing/frmView.h"
@@ -64,6 +65,18 @@ protected:
         for (const auto& job : reportengine::printJobs())
             n += job.reportFile == "AssessSlip.rpt" ? job.copies : 0;
         return n;
+    }
+    // A walk-in buying ten of 100101 (45.00), given a class discount as the clerk gives it: the
+    // box ticked, the class picked, its percent (or the one typed over it) applied.
+    void classDiscountedBuyer(const QString& name, const QString& discountClass, const QString& typedPercent = {})
+    {
+        entry.form.patName = name;
+        ASSERT_TRUE(line(1, "100101", "10"));
+        entry.chkTypeA_Click(true);
+        entry.cboClass_Click(discountClass);
+        if (!typedPercent.isEmpty())
+            entry.form.percentText = typedPercent;
+        entry.cmdApplyA_Click();
     }
     QTemporaryDir printed;
     testsupport::ProgramFolder program{true};
@@ -632,6 +645,110 @@ TEST_F(AssessmentSave, TheReleasedAssessmentsListAnUnpaidLineAtItsSlipsFigure)
         << cashDue.toStdString() << " " << seniorDue.toStdString();
     for (const char* state : {"Paid", "Released", "Revoked"})
         EXPECT_EQ(after[state], before[state]) << state;
+}
+
+// The discount a slip names is the one its lines took: the class and its percent for a class
+// discount, "None" for a buyer given none, and a reprint names the same.
+TEST_F(AssessmentSave, AClassDiscountIsNamedOnItsSlipAndItsReprintAndLeftWithItsBuyer)
+{
+    using namespace mdlMain;
+    CurrentUserID = "1001";
+    CurrentUserName = "SANTOS, MARIA";
+    const auto discountLine = [](const QString& slip) {
+        static const QRegularExpression named(R"(Discount:\s+(.*?)\s*$)");
+        for (const QString& l : slip.split('\n'))
+            if (const auto m = named.match(l); m.hasMatch())
+                return m.captured(1);
+        return QString("no discount line in:\n" + slip);
+    };
+    entry.Form_Load();
+    classDiscountedBuyer("PENA, LITO", "CZ-CASH DISCOUNT");
+    ASSERT_EQ(entry.form.total, "40.50");
+    ASSERT_TRUE(entry.Save(true)) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    const QString original = reportengine::printJobs().last().text;
+    EXPECT_EQ(discountLine(original), "CZ-CASH DISCOUNT 10%");
+
+    // The next buyer, the same item, nothing touched in the discounts: full price, and a slip
+    // that says so.
+    EXPECT_FALSE(entry.form.typeA);
+    entry.form.patName = "CRUZ, MARIO";
+    ASSERT_TRUE(line(1, "100101", "10"));
+    EXPECT_EQ(entry.form.total, "45.00");
+    ASSERT_TRUE(entry.Save(true)) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(shownNumbers, (QStringList{"CS000102", "CS000103"}));
+    ASSERT_EQ(reportengine::printJobs().size(), 2);
+    EXPECT_EQ(discountLine(reportengine::printJobs().last().text), "None");
+    const db::Recordset second =
+        conn().query("SELECT Amount, Discount, NetAmount FROM BILLING.tbCashAssessment WHERE RefNum = 'CS000103'");
+    ASSERT_EQ(second.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(second.number("Amount"), 45);
+    EXPECT_DOUBLE_EQ(second.number("Discount"), 0);
+    EXPECT_DOUBLE_EQ(second.number("NetAmount"), 45);
+
+    // A senior's class takes its share off whatever percent the panel shows, and the slip says
+    // so in full.
+    classDiscountedBuyer("REYES, ANA", "CF-SENIOR CITIZENS DISCOUNT", "5");
+    ASSERT_TRUE(entry.Save(true)) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(reportengine::printJobs().size(), 3);
+    EXPECT_EQ(discountLine(reportengine::printJobs().last().text), "CF-SENIOR CITIZENS DISCOUNT 20%");
+
+    // Reprinted by another clerk, the first slip reads as it was given.
+    CurrentUserName = "REYES, ANTONIO";
+    const QString printUser = cashqueue::RewriteAssessmentPrintRows("CS000102", QString());
+    cashqueue::ReprintPrintAssessSlip("PENA, LITO", printUser, "CS000102");
+    ASSERT_EQ(reportengine::printJobs().size(), 4);
+    EXPECT_EQ(reportengine::printJobs().last().text.toStdString(), original.toStdString());
+}
+
+// A class discount is the clerk's choice for one buyer: a save, Clear All and a change of the
+// buyer's category leave the next buyer the panel as the window opened it, and the same item at
+// its full price, saved so.
+TEST_F(AssessmentSave, EachBuyerStartsWithoutTheLastBuyersClassDiscount)
+{
+    const struct Path {
+        const char* what;
+        std::function<void(CashEntry&)> run;
+    } paths[] = {
+        {"a save", [](CashEntry& e) { EXPECT_TRUE(e.Save(false)); }},
+        {"Clear All", [](CashEntry& e) { e.ClearAll(true); }},
+        {"In-Patient ticked and unticked", [](CashEntry& e) { e.setInPatient(true); e.setInPatient(false); }},
+        {"Out-Patient ticked and unticked", [](CashEntry& e) { e.setOutPatient(true); e.setOutPatient(false); }},
+        {"the in-patient price box ticked and unticked", [](CashEntry& e) { e.setDialysis(true); e.setDialysis(false); }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.what);
+        entry.Form_Load();
+        const cash::CashForm opened = entry.form;
+        classDiscountedBuyer("PENA, LITO", "CZ-CASH DISCOUNT");
+        ASSERT_EQ(entry.form.total, "40.50");
+
+        p.run(entry);
+        const cash::CashForm& f = entry.form;
+        EXPECT_FALSE(f.typeA);
+        EXPECT_FALSE(f.typeAPanelEnabled);
+        EXPECT_EQ(f.classText, "");
+        EXPECT_EQ(f.percentText, opened.percentText);
+        EXPECT_EQ(f.percentText, "5.00");
+
+        entry.form.patName = "CRUZ, MARIO";
+        ASSERT_TRUE(line(1, "100101", "10"));
+        EXPECT_EQ(at(1, cash::kAmount), "45.00");
+        EXPECT_EQ(entry.form.total, "45.00");
+        EXPECT_EQ(entry.form.discount, "0.00");
+        shownNumbers.clear();
+        ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+        ASSERT_EQ(shownNumbers.size(), 1);
+        const db::Recordset saved = conn().query(
+            "SELECT Amount, Discount, NetAmount, DiscountName, SlipDiscount FROM BILLING.tbCashAssessment WHERE RefNum = ?",
+            {shownNumbers[0]});
+        ASSERT_EQ(saved.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(saved.number("Amount"), 45);
+        EXPECT_DOUBLE_EQ(saved.number("Discount"), 0);
+        EXPECT_DOUBLE_EQ(saved.number("NetAmount"), 45);
+        EXPECT_EQ(saved.text("DiscountName"), "");
+        EXPECT_EQ(saved.text("SlipDiscount"), "None");
+    }
 }
 
 } // namespace
