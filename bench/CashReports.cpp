@@ -147,9 +147,11 @@ QList<CashReport> cashReports()
          {"ORNumber", "PaidDay", "Name", "RefNum", "Items", "Gross", "Amount"}},
         {"11 Detailed Income, a month", "CashDailyIncome.rpt", "sp_Dalvo_RptCashIncome", range,
          "SELECT x.ORNumber, x.PaidDate, SUBSTR(x.PaidDate, 1, 10) AS PaidDay, x.AssessNum AS RefNum, x.Name, x.ItemID, "
-         "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS ItemName, x.Quantity, x.Shift, x.Gross, "
+         "CASE WHEN m.ItemID IS NOT NULL THEN TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) "
+         "ELSE COALESCE(ox.Description, x.ItemID) END AS ItemName, x.Quantity, x.Shift, x.Gross, "
          "ROUND(x.Upto, 2) - ROUND(x.Prior, 2) AS Amount FROM (" + paidLines + ") x "
-         "LEFT JOIN tbInvMaster m ON m.ItemID = x.ItemID ORDER BY x.PaidDate, x.ORNumber, x.ItemID, x.LineNum",
+         "LEFT JOIN tbInvMaster m ON m.ItemID = x.ItemID LEFT JOIN tbDalvoOxygenItem ox ON ox.Code = x.ItemID "
+         "ORDER BY x.PaidDate, x.ORNumber, x.ItemID, x.LineNum",
          {"ORNumber", "PaidDate", "PaidDay", "RefNum", "Name", "ItemID", "ItemName", "Quantity", "Shift", "Gross",
           "Amount"}},
         {"23 Assessments by Status, a month", "ListOfAssessments_GroupbyStatus.rpt", "sp_Dalvo_RptAssessmentsByStatus",
@@ -168,14 +170,16 @@ QString assessmentsSql()
            "  ROUND(SUM(CASE WHEN COALESCE(a.RecordStatus, '') = '' THEN " + kNet + " ELSE 0 END) OVER w, 2) - "
            "  ROUND(COALESCE(SUM(CASE WHEN COALESCE(a.RecordStatus, '') = '' THEN " + kNet + " ELSE 0 END) OVER v, 0), 2) "
            "  ELSE COALESCE(a.NetAmount, a.Amount, 0) END AS Amount, "
-           "a.Name, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
+           "a.Name, CASE WHEN i.ItemID IS NOT NULL THEN TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) "
+           "ELSE COALESCE(ox.Description, a.ItemID) END AS ItemName, "
            "COALESCE(a.Quantity, 0) AS Quantity, a.TransDate, k.RefNum AS ORNumber, k.TransDate AS PaidDate, "
            // the rest of what the report's rows carry
            "COALESCE(a.Discount, 0) AS Discount, SUBSTR(a.TransDate, 1, 10) AS TransDay, a.Shift, a.UserID, a.RevenueID, "
            "a.remarks AS Remarks, a.RevokedBy, a.DateRevoked, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
            "CASE WHEN k.RefNum IS NOT NULL AND COALESCE(a.RecordStatus, '') = '' THEN 'Amount Paid' ELSE '' END AS AmountIs "
            "FROM BILLING.tbCashAssessment a LEFT JOIN BILLING.tbCashCommunication k ON k.AssessNum = a.RefNum "
-           "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID WHERE a.TransDate BETWEEN ? AND ? "
+           "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID LEFT JOIN tbDalvoOxygenItem ox ON ox.Code = a.ItemID "
+           "WHERE a.TransDate BETWEEN ? AND ? "
            "WINDOW w AS (PARTITION BY k.RefNum ORDER BY a.ItemID, COALESCE(a.LineNum, 0) ROWS UNBOUNDED PRECEDING), "
            "v AS (PARTITION BY k.RefNum ORDER BY a.ItemID, COALESCE(a.LineNum, 0) ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) "
            "ORDER BY 4, a.TransDate, a.RefNum, 3, a.ItemID";

@@ -29,6 +29,12 @@ double paidUnitPrice(double amount, double quantity)
 // A line's net is what the total of its slip summed: its amount after the assessment's discount
 // (a senior's line also without the VAT it is exempt from). A line kept before its net was kept
 // counts its Amount, as its reprint does. The cashier's card discount comes off.
+QString cashLineItem()
+{
+    return QStringLiteral("CASE WHEN m.ItemID IS NOT NULL THEN TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) "
+                          "ELSE COALESCE(ox.Description, a.ItemID) END");
+}
+
 const QString kPaidLineNet = QStringLiteral("COALESCE(a.NetAmount, a.Amount, 0) - COALESCE(a.CardDiscount, 0)");
 
 namespace {
@@ -39,7 +45,7 @@ QString paidLinesStatement(const QString& columns, const QString& receipts, cons
 {
     return "SELECT " + columns + ", " + kPaidLineNet + " AS " + paidField + " "
            "FROM BILLING.tbCashCommunication k JOIN BILLING.tbCashAssessment a ON a.RefNum = k.AssessNum "
-           "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
+           "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID LEFT JOIN tbDalvoOxygenItem ox ON ox.Code = a.ItemID "
            "WHERE COALESCE(a.RecordStatus, '') = '' AND " + receipts + " "
            "ORDER BY k.TransDate, k.RefNum, a.ItemID, COALESCE(a.LineNum, 0)";
 }
@@ -91,8 +97,8 @@ namespace {
 Recordset paidLines(Connection& c, const QString& receipts, const QVariantList& values)
 {
     return paidLinesAs(c,
-                       "k.TransDate, k.RefNum, k.AssessNum, a.Name, a.Shift, a.ItemID, "
-                       "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS Description, a.Quantity, "
+                       "k.TransDate, k.RefNum, k.AssessNum, a.Name, a.Shift, a.ItemID, " + cashLineItem() +
+                           " AS Description, a.Quantity, "
                        "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Amount, 0) AS Gross",
                        1, receipts, values);
 }

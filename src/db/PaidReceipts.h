@@ -37,9 +37,9 @@ Recordset paidLinesBetween(Connection& c, const QString& from, const QString& to
 Recordset paidAssessmentLines(Connection& c, const QString& assessment);
 
 // The paid lines of the receipts `receipts` selects (a condition on the receipt k and its lines
-// a; m is the line's item), revoked lines left out, receipt by receipt in the order above, with
-// the columns of the select list `columns` and then `paidField`, what the buyer paid for the
-// line. `receiptColumn` is the place of k.RefNum among the columns. `each` sees every row once
+// a; m and ox are the line's item, as cashLineItem reads it), revoked lines left out, receipt
+// by receipt in the order above, with the columns of the select list `columns` and then
+// `paidField`, what the buyer paid for the line. `receiptColumn` is the place of k.RefNum among the columns. `each` sees every row once
 // its figure is set, to change it in place.
 Recordset paidLinesAs(Connection& c, const QString& columns, int receiptColumn, const QString& receipts,
                       const QVariantList& values, const QString& paidField = QStringLiteral("Paid"),
@@ -47,6 +47,11 @@ Recordset paidLinesAs(Connection& c, const QString& columns, int receiptColumn, 
 // The condition on receipts paid between two dates (a plain date stands for its whole day), of
 // one shift (0: every shift), and its values, for paidLinesAs.
 std::pair<QString, QVariantList> receiptsPaidBetween(const QString& from, const QString& to, int shift = 0);
+// What a cash assessment line (a) sold: its item's name and description from the item master
+// (m), or for a walk-in's oxygen the oxygen item's description (ox); its code where neither
+// knows it. A statement that reads it joins both on a.ItemID. (A function: statements kept in
+// other files' constants are built from it at start-up.)
+QString cashLineItem();
 // A line's net as its slip summed it, less the cashier's card discount (over the line a): what
 // the buyer's payment is shared by.
 extern const QString kPaidLineNet;

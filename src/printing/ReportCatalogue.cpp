@@ -83,8 +83,10 @@ QList<CatalogueEntry> build()
     };
     const std::function<QString(const ReportMembers&)> none;
 
+    // The In-Patient entry of the menu: the other classes have entries of their own.
     add(1, fixed("Daily Income Report"), "IncomeReportDalvo.rpt",
-        QList<CatalogueParameter>{{"@STRTRANSDATE", reportDate}} + hospital() + QList<CatalogueParameter>{{"@LOCATIONID", StockLocation}});
+        QList<CatalogueParameter>{{"@STRTRANSDATE", reportDate}} + hospital()
+            + QList<CatalogueParameter>{{"@LOCATIONID", StockLocation}, {"@PATIENTCLASS", text("In-Patient")}});
     add(2, fixed("Admission List Report"), "AdmissionList.rpt", hospital());
     add(3, fixed("Discharge List Report"), "DailyDischarge.rpt",
         QList<CatalogueParameter>{{"DCRDATE", asMdy(&ReportMembers::ReportDate)}, {"@STRDCRDATE", asMdy(&ReportMembers::ReportDate)}} + hospital());

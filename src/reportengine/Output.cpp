@@ -4,6 +4,7 @@
 #include "reportengine/EngineError.h"
 #include "reportengine/PdfFile.h"
 #include "reportengine/Report.h"
+#include "reportengine/ValueFormat.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,7 +150,9 @@ void writeExcel(Report& report, const Rendering& r, const QString& path, bool ta
             for (auto c = cells.begin(); c != cells.end(); ++c) {
                 const PageItem& first = *c.value().first();
                 if (c.value().size() == 1 && isNumberValue(first.value)) {
-                    worksheet_write_number(ws, row, lxw_col_t(c.key()), first.value.toDouble(), formatFor(first, true));
+                    // The figure the page shows, not a sum's binary rest (812.2, never 812.1999999999999).
+                    worksheet_write_number(ws, row, lxw_col_t(c.key()), shownNumber(first.value.toDouble(), first.format),
+                                           formatFor(first, true));
                     continue;
                 }
                 QStringList texts;

@@ -49,6 +49,13 @@ std::string fixed(double v, int decimals)
     return r.ec == std::errc() ? std::string(buf, r.ptr) : QString::number(v, 'f', decimals).toStdString();
 }
 
+// The most decimals a number mask shows.
+int maskDecimals(const QString& mask)
+{
+    const qsizetype point = mask.indexOf('.');
+    return point < 0 ? 0 : int(mask.size() - point - 1 - mask.mid(point + 1).count(','));
+}
+
 QString applyMask(double v, const QString& mask)
 {
     const qsizetype point = mask.indexOf('.');
@@ -158,6 +165,24 @@ double toNumber(const QVariant& value)
     bool ok = false;
     const double d = textNumber(value, &ok);
     return ok ? d : 0;
+}
+
+double shownNumber(double value, const QString& format)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buf[400];
+    std::string text;
+    if (isNumberMask(format)) {
+        text = fixed(value, maskDecimals(format));
+    } else if (const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15); r.ec == std::errc()) {
+        text.assign(buf, r.ptr);
+    } else {
+        return value;
+    }
+    double shown = value;
+    std::from_chars(text.data(), text.data() + text.size(), shown);
+    return shown;
 }
 
 QString formatValue(const QVariant& value, const QString& format)

@@ -9,6 +9,10 @@ namespace reportengine {
 // date-time pattern ("MM/dd/yyyy hh:mm AP") applied to dates and to texts that hold one.
 QString formatValue(const QVariant& value, const QString& format);
 
+// A number as its format shows it, kept a number: to the decimals a number mask shows ("#,##0.00":
+// 812.1999999999999 is 812.2), else to 15 significant digits, dropping the binary rest of a sum.
+double shownNumber(double value, const QString& format);
+
 // A value read as a number: numbers as they are, texts by their digits, anything else 0.
 double toNumber(const QVariant& value);
 

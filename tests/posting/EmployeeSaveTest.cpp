@@ -10,6 +10,7 @@
 #include "shared/frmShift.h"
 #include "printing/frmView.h"
 #include "support/HostileNumbers.h"
+#include "support/ProgramFolder.h"
 #include "support/RefusingTrigger.h"
 #include <QPrinterInfo>
 #include <cmath>
@@ -406,6 +407,71 @@ TEST_F(EmployeeSave, TheSaveReadsThePercentBoxAsItStandsAndRefusesAnyOtherText)
         }
         ASSERT_EQ(ledger.recordCount(), 1);
         EXPECT_NEAR(ledger.at(0, "Amount").toDouble(), std::round(gross * t.percent) / 100, 0.005);
+    }
+}
+
+// An employee's slip with a 10 % discount, made and printed through the employee's supplies:
+// every income report counts it at the slip's Net Amt. (its lines at their shares of the
+// discount), never at the undiscounted amounts the stock card keeps; the In-Patient entry of
+// the daily income holds none of it.
+TEST_F(EmployeeSave, EveryIncomeReportCountsTheSlipAtItsNet)
+{
+    exec("DELETE FROM tbInvStockCard");
+    exec("DELETE FROM tbInvSwitch WHERE IDKey = '99'");
+    exec("UPDATE tbInvMaster SET FixedEmp = 180 WHERE ItemID = '100103'");
+    exec("UPDATE tbInvMaster SET FixedEmp = 270 WHERE ItemID = '100106'");
+    ASSERT_EQ(entry.chooseEmployee("454B"), Employee::Registered);
+    ASSERT_EQ(entry.chooseAccount("E001"), Account::Chosen);
+    accountBox = "E001";
+    ASSERT_TRUE(commitLine(entry, cells, 1, "100103", "1"));
+    ASSERT_TRUE(commitLine(entry, cells, 2, "100106", "1"));
+    ASSERT_EQ(entry.totals("450.00", "10").net, "405.00");
+    percentBox = "10";
+    ASSERT_TRUE(entry.print("", "")) << prompts->texts().join(" | ").toStdString();
+    ASSERT_EQ(reportengine::printJobs().size(), 1);
+    ASSERT_TRUE(reportengine::printJobs()[0].text.contains("Net Amt.  405.00")) << reportengine::printJobs()[0].text.toStdString();
+    // The stock card keeps the undiscounted amounts.
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT SUM(Amount) FROM tbInvStockCard").toDouble(), 450);
+
+    testsupport::ProgramFolder folder(true);
+    frmView& view = frmView::defaultInstance();
+    view.ReportDate = view.EndDate = "12/13/2026";
+    view.LocationID = "21";
+    const struct {
+        short number;
+        QStringList lines; // the slip's lines as the report lists them
+        QString total;     // how its grand total line ends: the slip's Net Amt.
+    } reports[] = {
+        {1, {}, ""}, // the In-Patient entry
+        {41, {"162.00", "243.00"}, "405.00"},
+        {24, {"162.00", "243.00"}, "405.00"},
+        {27, {"162.00", "243.00"}, "405.00"},
+        {28, {"162.00", "243.00"}, "405.00"},
+        {48, {}, "405.00"},
+        {33, {"162.00", "243.00"}, "405.00"},
+        {34, {}, "405.00"},
+    };
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.number);
+        view.WhatReport = r.number;
+        ASSERT_TRUE(view.Form_Load());
+        QStringList pages;
+        for (const auto& page : view.shownReport()->render().pages)
+            pages << page.plainText();
+        view.Form_Unload();
+        const QString all = pages.join('\n');
+        for (const char* undiscounted : {"450.00", "180.00", "270.00"})
+            EXPECT_FALSE(all.contains(undiscounted)) << undiscounted << "\n" << all.toStdString();
+        for (const QString& l : r.lines)
+            EXPECT_TRUE(all.contains(l)) << l.toStdString() << "\n" << all.toStdString();
+        if (r.total.isEmpty()) {
+            EXPECT_FALSE(all.contains("NAVARRO")) << all.toStdString();
+            continue;
+        }
+        const QStringList lines = all.split('\n');
+        const auto grand = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("GRAND TOTAL"); });
+        ASSERT_NE(grand, lines.end()) << all.toStdString();
+        EXPECT_TRUE(grand->endsWith("  " + r.total)) << grand->toStdString();
     }
 }
 

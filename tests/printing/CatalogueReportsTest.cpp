@@ -66,9 +66,12 @@ TEST_F(CatalogueReportsTest, EachReportTotalsTheDay)
         short number;
         QString shows; // a text the report must show
         QString total; // how its grand total line ends
+        QString never = {}; // a text the report must not show
     } cases[] = {
-        {1, "CASH", "71.00"}, // charges less the return, all classes
-        {41, "NAVARRO, ELENA", "71.00"},
+        {1, "In-Patient", "58.00", "CASH"}, // the In-Patient entry: its charges less the return
+        {41, "NAVARRO, ELENA", "71.00"},    // a location's: every class
+        {41, "All patient classes", "71.00"},
+        {41, "Total  Cash  5.00", "71.00"},
         {24, "NAVARRO, ELENA", "8.00"},
         {47, "12/13/2026", "58.00"},
         {48, "12/13/2026", "8.00"},
@@ -96,6 +99,8 @@ TEST_F(CatalogueReportsTest, EachReportTotalsTheDay)
             text << page.plainText();
         const QString all = text.join('\n');
         EXPECT_TRUE(all.contains(c.shows)) << all.toStdString();
+        if (!c.never.isEmpty())
+            EXPECT_FALSE(all.contains(c.never)) << all.toStdString();
         const QStringList lines = all.split('\n');
         const auto grand = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("GRAND TOTAL"); });
         ASSERT_NE(grand, lines.end()) << all.toStdString();
@@ -144,6 +149,42 @@ TEST_F(CatalogueReportsTest, PeriodsDatesAndDescriptionsShowWholeAsTheDeskShowsT
         view.Form_Unload();
     }
     EXPECT_EQ(programEnds, 0);
+}
+
+// Every line of the cash income lists names what was sold: a walk-in's oxygen by the oxygen
+// item's description, an item nobody knows by its code.
+TEST_F(CatalogueReportsTest, EveryCashLineNamesWhatWasSold)
+{
+    testsupport::insertRow(conn(), "tbDalvoOxygenItem", {{"Code", "900101"}, {"Description", "OXYGEN, LARGE TANK (PER PSI)"}});
+    const auto paid = [&](const QString& assessment, const QString& item, const QString& receipt) {
+        testsupport::insertRow(conn(), "BILLING.tbCashAssessment",
+                               {{"RefNum", assessment}, {"Name", "WALK-IN BUYER"}, {"ItemID", item},
+                                {"RevenueID", item == "900101" ? "OX" : "CS"},
+                                {"Quantity", 1}, {"Amount", 12}, {"UserID", "1001"}, {"IdNum", "CASH"}, {"HospNum", "CASH"},
+                                {"Shift", "1"}, {"TransDate", "2026-12-13 08:45:00"}});
+        testsupport::insertRow(conn(), "BILLING.tbCashCommunication",
+                               {{"RefNum", receipt}, {"AssessNum", assessment}, {"TransDate", "2026-12-13 09:00:00"}});
+    };
+    paid("OX000001", "900101", "OR0001");
+    paid("CS000002", "100101", "OR0002");
+    paid("CS000003", "777777", "OR0003");
+    testsupport::ProgramFolder folder(true);
+    frmView& view = frmView::defaultInstance();
+    view.ReportDate = view.StartDate = "12/13/2026";
+    view.EndDate = "12/13/2026";
+    view.Shift = 1;
+    for (short number : {11, 13}) {
+        SCOPED_TRACE(number);
+        view.WhatReport = number;
+        ASSERT_TRUE(view.Form_Load());
+        QStringList texts;
+        for (const auto& page : view.shownReport()->render().pages)
+            texts << page.plainText();
+        view.Form_Unload();
+        const QString all = texts.join('\n');
+        for (const char* sold : {"OXYGEN, LARGE TANK (PER PSI)", "GAUZE PAD", "777777"})
+            EXPECT_TRUE(all.contains(sold)) << sold << "\n" << all.toStdString();
+    }
 }
 
 // The income lists take the day's slips in number order (2 before 108), as a clerk reads them.

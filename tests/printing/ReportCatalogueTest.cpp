@@ -44,7 +44,8 @@ QList<Expected> expectedCatalogue()
     const Values income = hosp() + Values{{"@STRTRANSDATE", RD}, {"@LOCATIONID", "136"}};
     const Values monthly = range() + hosp() + Values{{"@LOCATIONID", "21R"}};
     return {
-        {1, "Daily Income Report", "IncomeReportDalvo.rpt", Values{{"@STRTRANSDATE", RD}} + hosp() + Values{{"@LOCATIONID", "21S"}}},
+        {1, "Daily Income Report", "IncomeReportDalvo.rpt",
+         Values{{"@STRTRANSDATE", RD}} + hosp() + Values{{"@LOCATIONID", "21S"}, {"@PATIENTCLASS", "In-Patient"}}},
         {2, "Admission List Report", "AdmissionList.rpt", hosp()},
         {3, "Discharge List Report", "DailyDischarge.rpt", Values{{"DCRDATE", "03/01/2025"}, {"@STRDCRDATE", "03/01/2025"}} + hosp()},
         {4, "Patients with Discharge Order", "ForDischarge.rpt", Values{{"@DATETODAY", "03/01/2025"}} + hosp()},

@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <zlib.h>
 
 namespace {
 using namespace reporttest;
@@ -26,6 +27,42 @@ QByteArray head(const QString& path, int n)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+
+// One file of a zip archive (an xlsx), unpacked; empty when it is not there.
+QByteArray zipEntry(const QString& path, const QByteArray& name)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray zip = f.readAll();
+    const auto u16 = [&zip](qsizetype at) { return quint32(quint8(zip[at])) | quint32(quint8(zip[at + 1])) << 8; };
+    const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    qsizetype at = u32(end + 16);
+    for (quint32 i = 0, n = u16(end + 10); i < n; ++i) {
+        const quint32 method = u16(at + 10), packed = u32(at + 20), size = u32(at + 24), local = u32(at + 42);
+        const quint32 nameSize = u16(at + 28);
+        if (zip.mid(at + 46, nameSize) == name) {
+            const QByteArray data = zip.mid(local + 30 + u16(local + 26) + u16(local + 28), packed);
+            if (method == 0)
+                return data;
+            QByteArray unpacked(qsizetype(size), '\0');
+            z_stream z{};
+            inflateInit2(&z, -MAX_WBITS);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+            z.avail_in = uInt(data.size());
+            z.next_out = reinterpret_cast<Bytef*>(unpacked.data());
+            z.avail_out = uInt(unpacked.size());
+            const int done = inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            return done == Z_STREAM_END ? unpacked : QByteArray();
+        }
+        at += 46 + nameSize + u16(at + 30) + u16(at + 32);
+    }
+    return {};
 }
 
 class ReportOutputTest : public ReportEngineTest {
@@ -109,6 +146,27 @@ TEST_F(ReportOutputTest, ExportsThePagesToEachFormat)
         } catch (const platform::AppError& e) {
             EXPECT_EQ(e.source(), kEngineSource);
         }
+    }
+}
+
+// A spreadsheet's numbers are the figures the pages show: a sum of 167.17 and 645.03 (in binary
+// 812.1999999999999) is 812.2, an unformatted 0.1 + 0.2 is 0.3.
+TEST_F(ReportOutputTest, TheSpreadsheetHoldsTheFiguresThePagesShow)
+{
+    exec("DELETE FROM tbMove");
+    move("ER", "Gauze", 0.1 + 0.2, 167.17);
+    move("ER", "Tape", 1, 645.03);
+    auto r = movements();
+    for (ExportFormat f : {ExportFormat::Excel, ExportFormat::ExcelTabular}) {
+        SCOPED_TRACE(int(f));
+        r->exportTo(f, out.filePath("sums.xlsx"));
+        const QByteArray sheet = zipEntry(out.filePath("sums.xlsx"), "xl/worksheets/sheet1.xml");
+        ASSERT_FALSE(sheet.isEmpty());
+        EXPECT_EQ(sheet.count("<v>812.2</v>"), 2) << sheet.toStdString(); // the location's and the report's
+        EXPECT_TRUE(sheet.contains("<v>0.3</v>")) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains("<v>645.03</v>")) << sheet.toStdString();
+        EXPECT_FALSE(QString::fromUtf8(sheet).contains(QRegularExpression("<v>-?[0-9]+\\.[0-9]{3,}</v>")))
+            << sheet.toStdString(); // no binary rest in any number
     }
 }
 

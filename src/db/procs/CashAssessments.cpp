@@ -14,7 +14,7 @@ namespace {
 // its slip asked of the buyer: the line's net, after the discount and the VAT exemption the
 // assessment took off (a line kept before its net was kept, at its amount, as its reprint).
 const QString kAssessmentLines =
-    "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS ItemName, "
+    "SELECT a.RefNum, a.Name, a.ItemID, " + cashLineItem() + " AS ItemName, "
     "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Quantity, 0) AS Quantity, COALESCE(a.NetAmount, a.Amount, 0) AS Amount, "
     "COALESCE(a.Discount, 0) AS Discount, "
     "a.TransDate, SUBSTR(a.TransDate, 1, 10) AS TransDay, a.Shift, a.UserID, a.RevenueID, a.remarks AS Remarks, "
@@ -23,7 +23,7 @@ const QString kAssessmentLines =
     "     WHEN k.RecordStatus = 'Y' THEN 'Released' ELSE 'Paid' END AS Status "
     "FROM BILLING.tbCashAssessment a "
     "LEFT JOIN BILLING.tbCashCommunication k ON k.AssessNum = a.RefNum "
-    "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID ";
+    "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID LEFT JOIN tbDalvoOxygenItem ox ON ox.Code = a.ItemID ";
 
 // Those lines' fields, named rather than x.*: a statement naming them is prepared once and kept.
 const QString kAssessmentLineFields =
@@ -37,8 +37,8 @@ Recordset incomeLines(Connection& c, const QString& from, const QString& to, int
     const auto [receipts, values] = receiptsPaidBetween(from, to, shift);
     return paidLinesAs(c,
                        "k.RefNum AS ORNumber, k.TransDate AS PaidDate, SUBSTR(k.TransDate, 1, 10) AS PaidDay, "
-                       "k.AssessNum AS RefNum, a.Name, a.ItemID, "
-                       "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS ItemName, a.Quantity, a.Shift, "
+                       "k.AssessNum AS RefNum, a.Name, a.ItemID, " +
+                           cashLineItem() + " AS ItemName, a.Quantity, a.Shift, "
                        "COALESCE(a.Amount, 0) AS Gross",
                        0, receipts, values, QStringLiteral("Amount"),
                        [](Recordset& rs, int row) { rs.set(row, 7, rs.at(row, 7).toDouble()); });

@@ -10,29 +10,56 @@ namespace db {
 namespace {
 
 // The stock card's issue and return lines with their item, patient and the patient's class
-// (an admission, an out-patient visit or a cash sale). Returns count against the income:
-// their quantity and amount come negative.
-const QString kStockLines =
-    "SELECT s.TransDate, SUBSTR(s.TransDate, 1, 10) AS TransDay, s.RefNum, "
-    "COALESCE(s.CreditMemoNum, s.RefNum) AS DocumentNum, s.SummaryCode, "
-    "CASE WHEN s.SummaryCode = 'CC' THEN 'Return' ELSE 'Issue' END AS Entry, "
-    "s.ItemID, COALESCE(i.ItemName, i.ItemDesc, s.ItemID) AS ItemName, COALESCE(i.ItemDesc, '') AS Description, "
-    "COALESCE(u.UnitOfMeasure, '') AS Unit, s.IdNum, "
-    "CASE WHEN s.IdNum = 'CASH' THEN COALESCE(s.CashName, 'CASH') "
-    "     ELSE COALESCE(m.LastName || ', ' || m.FirstName || COALESCE(' ' || m.MiddleName, ''), s.IdNum) END AS PatientName, "
-    "CASE WHEN s.IdNum = 'CASH' THEN 'Cash' WHEN p.IDNum IS NOT NULL THEN 'In-Patient' "
-    "     WHEN o.IDNum IS NOT NULL THEN 'Out-Patient' ELSE 'Others' END AS PatientClass, "
-    "CASE WHEN s.SummaryCode = 'CC' THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END AS Quantity, "
-    "CASE WHEN s.SummaryCode = 'CC' THEN -COALESCE(s.Amount, 0) ELSE COALESCE(s.Amount, 0) END AS Amount, "
-    "s.LocationID, COALESCE(l.Location, s.LocationID) AS LocationName, COALESCE(s.Shift, 0) AS Shift, s.UserID "
-    "FROM tbInvStockCard s "
-    "LEFT JOIN tbInvMaster i ON i.ItemID = s.ItemID "
-    "LEFT JOIN tbInvUnitOfMeasure u ON u.UnitOfMeasureID = i.UnitOfMeasureID "
-    "LEFT JOIN tbInvLocation l ON l.LocationID = s.LocationID "
-    "LEFT JOIN PATIENT_DATA.tbPatient p ON p.IDNum = s.IdNum "
-    "LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.IDNum = s.IdNum "
-    "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = COALESCE(p.HospNum, o.HospNum) "
-    "WHERE s.SummaryCode IN ('CS', 'CC') ";
+// (an admission, an out-patient visit or a cash sale), each at `amount`. Returns count against
+// the income: their quantity and amount come negative.
+QString stockLines(const QString& amount)
+{
+    return "SELECT s.TransDate, SUBSTR(s.TransDate, 1, 10) AS TransDay, s.RefNum, "
+           "COALESCE(s.CreditMemoNum, s.RefNum) AS DocumentNum, s.SummaryCode, "
+           "CASE WHEN s.SummaryCode = 'CC' THEN 'Return' ELSE 'Issue' END AS Entry, "
+           "s.ItemID, COALESCE(i.ItemName, i.ItemDesc, s.ItemID) AS ItemName, COALESCE(i.ItemDesc, '') AS Description, "
+           "COALESCE(u.UnitOfMeasure, '') AS Unit, s.IdNum, "
+           "CASE WHEN s.IdNum = 'CASH' THEN COALESCE(s.CashName, 'CASH') "
+           "     ELSE COALESCE(m.LastName || ', ' || m.FirstName || COALESCE(' ' || m.MiddleName, ''), s.IdNum) END AS PatientName, "
+           "CASE WHEN s.IdNum = 'CASH' THEN 'Cash' WHEN p.IDNum IS NOT NULL THEN 'In-Patient' "
+           "     WHEN o.IDNum IS NOT NULL THEN 'Out-Patient' ELSE 'Others' END AS PatientClass, "
+           "CASE WHEN s.SummaryCode = 'CC' THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END AS Quantity, " +
+           amount + " AS Amount, "
+           "s.LocationID, COALESCE(l.Location, s.LocationID) AS LocationName, COALESCE(s.Shift, 0) AS Shift, s.UserID "
+           "FROM tbInvStockCard s "
+           "LEFT JOIN tbInvMaster i ON i.ItemID = s.ItemID "
+           "LEFT JOIN tbInvUnitOfMeasure u ON u.UnitOfMeasureID = i.UnitOfMeasureID "
+           "LEFT JOIN tbInvLocation l ON l.LocationID = s.LocationID "
+           "LEFT JOIN PATIENT_DATA.tbPatient p ON p.IDNum = s.IdNum "
+           "LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.IDNum = s.IdNum "
+           "LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = COALESCE(p.HospNum, o.HospNum) "
+           "WHERE s.SummaryCode IN ('CS', 'CC') ";
+}
+
+// A line as carded: the stock card keeps an employee's slip undiscounted.
+const QString kCardedAmount = "CASE WHEN s.SummaryCode = 'CC' THEN -COALESCE(s.Amount, 0) ELSE COALESCE(s.Amount, 0) END";
+const QString kStockLines = stockLines(kCardedAmount);
+
+// An employee's slip is carded undiscounted and its discount credited to billing under the
+// slip's number. Each of its lines takes its share of that credit: the credit times the slip's
+// running gross up to the line, to the centavo, less the same up to the line before, so that
+// a slip's lines add up to its Net Amt. Only an employee's issue reads the slip again.
+const QString kSlipCredit = "(SELECT SUM(g.Amount) FROM BILLING.tbBillingLedger g "
+                           "WHERE g.IDNum = s.IdNum AND g.RefNum = s.RefNum AND g.DrCr = 'C')";
+const QString kSlipShare =
+    "(SELECT ROUND(ROUND(" + kSlipCredit + " * 1.0 * SUM(CASE WHEN t.StockCardID <= s.StockCardID THEN t.Amount ELSE 0 END) "
+    "/ NULLIF(SUM(t.Amount), 0), 6), 2) "
+    "- ROUND(ROUND(" + kSlipCredit + " * 1.0 * SUM(CASE WHEN t.StockCardID < s.StockCardID THEN t.Amount ELSE 0 END) "
+    "/ NULLIF(SUM(t.Amount), 0), 6), 2) "
+    "FROM tbInvStockCard t WHERE t.RefNum = s.RefNum AND t.IdNum = s.IdNum AND t.SummaryCode = 'CS')";
+
+// A line at what its buyer or patient owes for it: an employee's issue less its share of the
+// slip's discount.
+const QString kOwedAmount =
+    "CASE WHEN s.SummaryCode = 'CC' THEN -COALESCE(s.Amount, 0) "
+    "     WHEN COALESCE(s.EmployeeAccount, '') = '' THEN COALESCE(s.Amount, 0) "
+    "     ELSE COALESCE(s.Amount, 0) - COALESCE(" + kSlipShare + ", 0) END";
+const QString kOwedLines = stockLines(kOwedAmount);
 
 // Lines of the stock card between two moments, narrowed by patient class and location when
 // those are given (blank: all).
@@ -53,7 +80,7 @@ public:
     }
     Recordset run(Connection& c, const QString& select, const QString& tail) const
     {
-        return c.query(select.arg(kStockLines + m_where) + tail, m_values);
+        return c.query(select.arg(kOwedLines + m_where) + tail, m_values);
     }
 
 private:
@@ -98,13 +125,18 @@ QString patientOf(const ProcCall& c)
 void registerProcs_Reports(ProcedureRegistry& r)
 {
     // One day's issues less returns, line by line, of one patient class (blank: all) at one
-    // location (blank: all).
+    // location (blank: all). ClassesShown names what the report holds: the class asked for, or
+    // every class.
     r.add("sp_Dalvo_RptIncome", {{"@STRTRANSDATE", QMetaType::QString, 30}, kLocation, kClass}, [](ProcCall& c) {
         const QString day = c.text("@STRTRANSDATE");
+        const bool oneClass = !c.text("@PATIENTCLASS").trimmed().isEmpty();
         return LineQuery(day, day)
             .onlyIf("s.LocationID = ?", c.text("@LOCATIONID"))
             .onlyIf(kClassIs, c.text("@PATIENTCLASS"))
-            .run(c.conn, kAll, "ORDER BY PatientClass, " + kSlipOrder + ", TransDate, ItemName");
+            .run(c.conn,
+                 oneClass ? QStringLiteral("SELECT x.*, x.PatientClass AS ClassesShown FROM (%1) x ")
+                          : QStringLiteral("SELECT x.*, 'All patient classes' AS ClassesShown FROM (%1) x "),
+                 "ORDER BY PatientClass, " + kSlipOrder + ", TransDate, ItemName");
     });
 
     // Issues less returns between two dates, line by line, of one patient class (blank: all)
@@ -177,7 +209,7 @@ void registerProcs_Reports(ProcedureRegistry& r)
     // Every issue and return line posted to one patient (admission or visit), slip by slip.
     r.add("sp_Dalvo_RptPostedByPatient", {{"@STRIDNUM", QMetaType::QString, 10}, {"@IDNUM", QMetaType::QString, 10}},
           [](ProcCall& c) {
-              return c.conn.query(kAll.arg(kStockLines + "AND s.IdNum = ? ") + "ORDER BY TransDate, RefNum, ItemName",
+              return c.conn.query(kAll.arg(kOwedLines + "AND s.IdNum = ? ") + "ORDER BY TransDate, RefNum, ItemName",
                                   {patientOf(c)});
           });
 
