@@ -166,15 +166,17 @@ void XServer::clickOnScreen(int x, int y, unsigned button) const
     XCloseDisplay(x11);
 }
 
-void XServer::typeOnScreen(const QString& text) const
+namespace {
+// Each character typed through the X server's test extension on that display, as a hand types it.
+void typeWithXTest(const QByteArray& display, const QString& text)
 {
-    Display* x11 = XOpenDisplay(display().toLatin1().constData());
+    Display* x11 = XOpenDisplay(display.isEmpty() ? nullptr : display.constData());
     if (!x11)
         return;
     const KeyCode shift = XKeysymToKeycode(x11, XK_Shift_L);
     for (const QChar c : text) {
         // A Latin-1 character's keysym is its code.
-        const KeySym sym = c == '\t' ? KeySym(XK_Tab) : KeySym(c.unicode());
+        const KeySym sym = c == '\t' ? KeySym(XK_Tab) : c == '\n' ? KeySym(XK_Return) : KeySym(c.unicode());
         const KeyCode code = XKeysymToKeycode(x11, sym);
         if (!code)
             continue;
@@ -189,6 +191,11 @@ void XServer::typeOnScreen(const QString& text) const
     }
     XCloseDisplay(x11);
 }
+} // namespace
+
+void XServer::typeOnScreen(const QString& text) const { typeWithXTest(display().toLatin1(), text); }
+
+void typeAheadOnThisScreen(const QString& text) { typeWithXTest(QByteArray(), text); }
 
 QImage XServer::pointerAt(int x, int y) const
 {
