@@ -1,5 +1,10 @@
 #include "support/XServer.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QDeadlineTimer>
@@ -196,6 +201,33 @@ void typeWithXTest(const QByteArray& display, const QString& text)
 void XServer::typeOnScreen(const QString& text) const { typeWithXTest(display().toLatin1(), text); }
 
 void typeAheadOnThisScreen(const QString& text) { typeWithXTest(QByteArray(), text); }
+
+void typeStepsOnThisScreen(const QStringList& steps, int pause)
+{
+    bool done = false;
+    int next = 0;
+    std::function<void()> step = [&] {
+        typeAheadOnThisScreen(pause == 0 ? steps.join(QString()) : steps[next]);
+        if (pause == 0 || ++next == steps.size())
+            done = true;
+        else
+            QTimer::singleShot(pause, step);
+    };
+    QTimer::singleShot(0, step);
+    // A dialog a lost key left open is closed, so that the test fails rather than hangs.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (!done)
+            return;
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "left open: " << modal->metaObject()->className();
+            modal->reject();
+        }
+    });
+    watchdog.start(4000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+    QTest::qWait(1500);
+}
 
 QImage XServer::pointerAt(int x, int y) const
 {

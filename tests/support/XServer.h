@@ -67,6 +67,10 @@ private:
 // them, without a pause: the X server holds them all before the program reads the first, as a
 // quick clerk's or a barcode reader's keys come.
 void typeAheadOnThisScreen(const QString& text);
+// The steps typed so, each `pause` ms after the one before (0: all at once, without a pause),
+// and the desk given the time to read them all. A modal window a lost key leaves open is closed
+// and fails the test.
+void typeStepsOnThisScreen(const QStringList& steps, int pause = 0);
 
 void expectPassOnAnXScreen(const QStringList& tests);
 
