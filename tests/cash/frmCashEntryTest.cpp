@@ -421,10 +421,13 @@ TEST_F(CashWindow, TheQuantityTypedAheadLandsOnTheLineOfItsItem)
         GTEST_SKIP() << "runs on an X screen (CashWindowOnAnXScreen)";
     const struct {
         const char* road;
+        bool fromTheName; // the walk-in's name typed first, its Enter leading to the grid
         QStringList keys;
     } roads[] = {
-        {"the item search", {"\n", "100101\n", "\n", "3\n"}},
-        {"the code typed into the cell", {"100101\n", "3\n"}},
+        {"the item search", false, {"\n", "100101\n", "\n", "3\n"}},
+        {"the code typed into the cell", false, {"100101\n", "3\n"}},
+        {"the name, then the item search", true, {"JUAN\n", "\n", "100101\n", "\n", "3\n"}},
+        {"the name, then the code", true, {"JUAN\n", "100101\n", "3\n"}},
     };
     for (const auto& road : roads)
         for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -433,13 +436,18 @@ TEST_F(CashWindow, TheQuantityTypedAheadLandsOnTheLineOfItsItem)
             frmCashEntry w;
             show(w);
             auto* g = w.grid->flexMSEntry;
-            g->setFocus();
+            if (road.fromTheName)
+                w.txtPatName->setFocus();
+            else
+                g->setFocus();
             settle();
             testsupport::typeStepsOnThisScreen(road.keys);
             EXPECT_EQ(g->TextMatrix(1, cash::kCode).toStdString(), "100101") << prompts->texts().join(" | ").toStdString();
             EXPECT_EQ(g->TextMatrix(1, cash::kQuantity).toStdString(), "3");
             EXPECT_EQ(g->TextMatrix(2, cash::kCode).toStdString(), "");
             EXPECT_FALSE(prompts->texts().contains("Item code not found.")) << prompts->texts().join(" | ").toStdString();
+            if (road.fromTheName)
+                EXPECT_EQ(w.txtPatName->text().toStdString(), "JUAN");
         }
 }
 
