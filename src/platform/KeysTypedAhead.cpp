@@ -54,8 +54,7 @@ public:
     {
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            // A key Qt never gave to a window (or one sent again that never came back).
-            m_handedOn = false;
+            // A key sent again that never came back (its window went meanwhile).
             m_inFlight = false;
             giveNext(true);
         });
@@ -80,7 +79,15 @@ public:
         // A popup holds the keyboard by its grab; Qt hands it the keys itself.
         if (!m_handedOn && (QApplication::activePopupWidget() || takesKeys(target(*key)))) {
             m_handedOn = true;
-            m_timer.start(kLongestHold);
+            // Qt gives a key to its window before it reads the program's queue again; a key an
+            // input method keeps (a dead key) reaches no window, and the next may go then too.
+            const int handedOn = ++m_handedOnCount;
+            QMetaObject::invokeMethod(this, [this, handedOn] {
+                if (m_handedOn && handedOn == m_handedOnCount) {
+                    m_handedOn = false;
+                    giveNext(false);
+                }
+            }, Qt::QueuedConnection);
             return false;
         }
         return hold(key, again);
@@ -165,6 +172,7 @@ private:
 
     QList<QByteArray> m_held;
     bool m_handedOn = false; // a key Qt has not yet given to a window
+    int m_handedOnCount = 0;
     bool m_inFlight = false; // a held key on its way back from the X server
     QTimer m_timer;
 };
