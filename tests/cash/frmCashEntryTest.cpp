@@ -10,6 +10,7 @@
 #include "support/RoadsIntoABox.h"
 #include "support/XServer.h"
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -411,10 +412,51 @@ TEST_F(CashWindow, AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer)
     }
 }
 
-// The same on an X screen, where the middle button pastes the X selection.
+// A fresh window each time, on an X screen of the test's own: the item search opened by Enter on
+// the empty Code cell, the code searched and taken, or the code typed straight into the cell, then
+// the quantity, every key typed at once as a quick clerk or a barcode reader types them.
+TEST_F(CashWindow, TheQuantityTypedAheadLandsOnTheLineOfItsItem)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (CashWindowOnAnXScreen)";
+    const struct {
+        const char* road;
+        bool fromTheName; // the walk-in's name typed first, its Enter leading to the grid
+        QStringList keys;
+    } roads[] = {
+        {"the item search", false, {"\n", "100101\n", "\n", "3\n"}},
+        {"the code typed into the cell", false, {"100101\n", "3\n"}},
+        {"the name, then the item search", true, {"JUAN\n", "\n", "100101\n", "\n", "3\n"}},
+        {"the name, then the code", true, {"JUAN\n", "100101\n", "3\n"}},
+    };
+    for (const auto& road : roads)
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(std::string(road.road) + ", try " + std::to_string(attempt));
+            prompts->shown.clear();
+            frmCashEntry w;
+            show(w);
+            auto* g = w.grid->flexMSEntry;
+            if (road.fromTheName)
+                w.txtPatName->setFocus();
+            else
+                g->setFocus();
+            settle();
+            testsupport::typeStepsOnThisScreen(road.keys);
+            EXPECT_EQ(g->TextMatrix(1, cash::kCode).toStdString(), "100101") << prompts->texts().join(" | ").toStdString();
+            EXPECT_EQ(g->TextMatrix(1, cash::kQuantity).toStdString(), "3");
+            EXPECT_EQ(g->TextMatrix(2, cash::kCode).toStdString(), "");
+            EXPECT_FALSE(prompts->texts().contains("Item code not found.")) << prompts->texts().join(" | ").toStdString();
+            if (road.fromTheName)
+                EXPECT_EQ(w.txtPatName->text().toStdString(), "JUAN");
+        }
+}
+
+// The same on an X screen, where the middle button pastes the X selection and the X server
+// addresses each key as it is typed.
 TEST(CashWindowOnAnXScreen, AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer)
 {
-    testsupport::expectPassOnAnXScreen({"CashWindow.AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer"});
+    testsupport::expectPassOnAnXScreen({"CashWindow.AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer",
+                                        "CashWindow.TheQuantityTypedAheadLandsOnTheLineOfItsItem"});
 }
 
 } // namespace

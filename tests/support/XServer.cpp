@@ -1,5 +1,10 @@
 #include "support/XServer.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QDeadlineTimer>
@@ -166,15 +171,17 @@ void XServer::clickOnScreen(int x, int y, unsigned button) const
     XCloseDisplay(x11);
 }
 
-void XServer::typeOnScreen(const QString& text) const
+namespace {
+// Each character typed through the X server's test extension on that display, as a hand types it.
+void typeWithXTest(const QByteArray& display, const QString& text)
 {
-    Display* x11 = XOpenDisplay(display().toLatin1().constData());
+    Display* x11 = XOpenDisplay(display.isEmpty() ? nullptr : display.constData());
     if (!x11)
         return;
     const KeyCode shift = XKeysymToKeycode(x11, XK_Shift_L);
     for (const QChar c : text) {
         // A Latin-1 character's keysym is its code.
-        const KeySym sym = c == '\t' ? KeySym(XK_Tab) : KeySym(c.unicode());
+        const KeySym sym = c == '\t' ? KeySym(XK_Tab) : c == '\n' ? KeySym(XK_Return) : KeySym(c.unicode());
         const KeyCode code = XKeysymToKeycode(x11, sym);
         if (!code)
             continue;
@@ -188,6 +195,38 @@ void XServer::typeOnScreen(const QString& text) const
         XSync(x11, False);
     }
     XCloseDisplay(x11);
+}
+} // namespace
+
+void XServer::typeOnScreen(const QString& text) const { typeWithXTest(display().toLatin1(), text); }
+
+void typeAheadOnThisScreen(const QString& text) { typeWithXTest(QByteArray(), text); }
+
+void typeStepsOnThisScreen(const QStringList& steps, int pause)
+{
+    bool done = false;
+    int next = 0;
+    std::function<void()> step = [&] {
+        typeAheadOnThisScreen(pause == 0 ? steps.join(QString()) : steps[next]);
+        if (pause == 0 || ++next == steps.size())
+            done = true;
+        else
+            QTimer::singleShot(pause, step);
+    };
+    QTimer::singleShot(0, step);
+    // A dialog a lost key left open is closed, so that the test fails rather than hangs.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (!done)
+            return;
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "left open: " << modal->metaObject()->className();
+            modal->reject();
+        }
+    });
+    watchdog.start(4000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+    QTest::qWait(1500);
 }
 
 QImage XServer::pointerAt(int x, int y) const

@@ -30,7 +30,8 @@ public:
     // owns the window.
     void typeKey(uint32_t window, uint32_t keysym) const;
     // Each character typed by the X server itself, as a hand types it on the keyboard, to the
-    // window that has the keyboard: Shift held for a character its key gives shifted; "\t" Tab.
+    // window that has the keyboard: Shift held for a character its key gives shifted; "\t" Tab,
+    // "\n" Enter.
     void typeOnScreen(const QString& text) const;
     // The pointer moved to a point of the screen and the first button pressed and let go there,
     // delivered to the program that owns `window` (a top-level window at the screen's origin).
@@ -62,6 +63,15 @@ private:
 // Runs the named tests of this test program again on an X server of their own, under Qt's X11
 // platform (its key scheme, its X selection): each must pass there. Skipped where the tests
 // already run on an X screen or no X server starts.
+// Each character typed on the X screen this program runs on ($DISPLAY), as typeOnScreen types
+// them, without a pause: the X server holds them all before the program reads the first, as a
+// quick clerk's or a barcode reader's keys come.
+void typeAheadOnThisScreen(const QString& text);
+// The steps typed so, each `pause` ms after the one before (0: all at once, without a pause),
+// and the desk given the time to read them all. A modal window a lost key leaves open is closed
+// and fails the test.
+void typeStepsOnThisScreen(const QStringList& steps, int pause = 0);
+
 void expectPassOnAnXScreen(const QStringList& tests);
 
 } // namespace testsupport

@@ -1,0 +1,76 @@
+// Keys typed ahead, as a quick clerk or a barcode reader types them, on an X screen of the test's
+// own: the X server holds every key before the desk reads the first, and each must reach the box
+// the keys before it led to, through the item search's opening and closing and the move to the
+// next cell.
+#include "Driving.h"
+#include "OutPatientFixture.h"
+#include "posting/frmEntry.h"
+#include "posting/frmEntryOP.h"
+#include "support/XServer.h"
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <memory>
+
+namespace {
+using posting_test::OutPatientPosting;
+
+constexpr int kCode = 1, kQuantity = 4;
+
+class TypingAhead : public OutPatientPosting {
+protected:
+    void SetUp() override
+    {
+        OutPatientPosting::SetUp();
+        mdlMain::PatientComponent = testsupport::connected<Tobrin::Patient>();
+        mdlMain::AdmissionListComponent = testsupport::connected<Ostley::patientlist>();
+    }
+};
+
+TEST_F(TypingAhead, OnAnXScreen)
+{
+    testsupport::expectPassOnAnXScreen({"TypingAhead.TheQuantityTypedAheadLandsOnTheLineOfItsItem"});
+}
+
+// Out-patient and in-patient posting, a fresh window each time: the patient found, then the item
+// search opened by Enter on the empty Code cell, the code searched and taken, or the code typed
+// straight into the cell, and the quantity, every key typed at once.
+TEST_F(TypingAhead, TheQuantityTypedAheadLandsOnTheLineOfItsItem)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
+    const struct {
+        const char* window;
+        std::function<std::unique_ptr<ManualPostingWindow>()> open;
+        const char* patientBox;
+        QStringList toTheCode; // the patient found, up to the empty Code cell's editor
+    } windows[] = {
+        {"out-patient", [] { return std::make_unique<frmEntryOP>(); }, "txtHospNum", {"454B\n", "\n"}},
+        {"in-patient", [] { return std::make_unique<frmEntry>(); }, "txtFind", {"26001201\n"}},
+    };
+    const struct {
+        const char* road;
+        QStringList keys;
+    } roads[] = {
+        {"the item search", {"\n", "100101\n", "\n", "3\n"}},
+        {"the code typed into the cell", {"100101\n", "3\n"}},
+    };
+    for (const auto& win : windows)
+        for (const auto& road : roads)
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                SCOPED_TRACE(std::string(win.window) + ", " + road.road + ", try " + std::to_string(attempt));
+                prompts->shown.clear();
+                const std::unique_ptr<ManualPostingWindow> w = win.open();
+                ASSERT_TRUE(drive::showActive(*w));
+                w->findChild<QLineEdit*>(win.patientBox)->setFocus();
+                testsupport::typeStepsOnThisScreen(win.toTheCode + road.keys);
+                const auto* flex = w->grid->flexMSEntry;
+                EXPECT_EQ(flex->TextMatrix(1, kCode).toStdString(), "100101") << prompts->texts().join(" | ").toStdString();
+                EXPECT_EQ(flex->TextMatrix(1, kQuantity).toStdString(), "3");
+                EXPECT_EQ(flex->TextMatrix(2, kCode).toStdString(), "");
+                EXPECT_EQ(flex->Row(), 2) << "the next line's code is next";
+                EXPECT_EQ(flex->Col(), kCode);
+            }
+    EXPECT_EQ(programEnds, 0);
+}
+
+} // namespace
