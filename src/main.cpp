@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/Application.h"
 #include "platform/EnterKey.h"
+#include "platform/InputMethodGuard.h"
 #include "platform/MemoryReuse.h"
 #include "platform/Prompter.h"
 #include "platform/Speaker.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(DALVO_VERSION);
     platform::useDesignFont();
     platform::keepEnterToOneThing();
+    platform::keepInputMethodsOutOfClosedBoxes();
     frmPharma::registerAsMainWindow();
     try {
         mdlMain::Main();

@@ -1,6 +1,7 @@
 // Shared test main: the desk's application on the offscreen platform, fixed regional settings.
 #include "platform/Application.h"
 #include "platform/EnterKey.h"
+#include "platform/InputMethodGuard.h"
 #include "platform/Speaker.h"
 #include "platform/Twips.h"
 #include "shared/Numbers.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Dalvo Module test");
     platform::useDesignFont();
     platform::keepEnterToOneThing();
+    platform::keepInputMethodsOutOfClosedBoxes();
     numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
     // The assistants show their balloons without a speech engine: no test needs one.
     platform::setSpeakerMaker([]() -> std::unique_ptr<platform::Speaker> { return nullptr; });
