@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/EnterKey.h"
 #include "platform/KeysTypedAhead.h"
+#include "platform/InputMethodGuard.h"
 #include "platform/MemoryReuse.h"
 #include "platform/Prompter.h"
 #include "platform/Speaker.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     platform::useDesignFont();
     platform::keepEnterToOneThing();
     platform::keepKeysTypedAhead();
+    platform::keepInputMethodsOutOfClosedBoxes();
     frmPharma::registerAsMainWindow();
     try {
         mdlMain::Main();

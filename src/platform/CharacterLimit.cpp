@@ -275,14 +275,10 @@ protected:
     {
         if (watched != m_box || gone() || m_applying)
             return false;
-        // A greyed or read-only box takes nothing: Qt's own box refuses what comes to it, all but
-        // an input method's commit, which goes nowhere either.
-        if (!m_box->isEnabled() || m_box->isReadOnly()) {
-            if (event->type() != QEvent::InputMethod)
-                return false;
-            event->ignore();
-            return true;
-        }
+        // A greyed or read-only box takes nothing: Qt's own box refuses what comes to it, and the
+        // desk's guard an input method's commit (platform/InputMethodGuard.h).
+        if (!m_box->isEnabled() || m_box->isReadOnly())
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress: return key(*static_cast<QKeyEvent*>(event));
         case QEvent::InputMethod: return inputMethod(*static_cast<QInputMethodEvent*>(event));

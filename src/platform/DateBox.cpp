@@ -3,6 +3,7 @@
 #include "platform/ShownAsNothing.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,37 @@ bool onlyModifies(const QKeyEvent* e)
     }
 }
 
+// A key a plain text box edits or moves in with: the box's own within a typing, never a shortcut
+// of its window.
+bool editsText(const QKeyEvent* e)
+{
+    for (const auto k : {QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Copy,
+                         QKeySequence::Cut, QKeySequence::Paste})
+        if (e->matches(k))
+            return true;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return !(e->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+    default:
+        return false;
+    }
+}
+
+// Where the character before or after `at` starts or ends: a character beyond U+FFFF is two units.
+int characterBefore(const QString& text, int at)
+{
+    return at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate() ? at - 2 : at - 1;
+}
+int characterAfter(const QString& text, int at)
+{
+    return at + 2 <= text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? at + 2 : at + 1;
+}
+
 // A section is whole at its width, or at one digit when no second digit could follow it.
 bool sectionWhole(int section, const QString& typed)
 {
@@ -89,6 +121,9 @@ std::optional<Reading> readFrom(QStringView text, Reading r, bool typed)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        // A space after a date is passed over, as one before it is.
+        if (r.yearTyped && c == ' ')
+            continue;
         if (r.yearTyped)
             return std::nullopt;
         if (isSeparator(c)) {
@@ -325,6 +360,12 @@ bool DateBox::event(QEvent* e)
     default:
         break;
     }
+    // A character an input method or a dead key commits is typed as a key is. (A greyed or
+    // read-only box takes none: the desk's guard keeps it from every such box.)
+    if (e->type() == QEvent::InputMethod && isEnabled() && !isReadOnly()) {
+        takeInputMethod(static_cast<QInputMethodEvent*>(e));
+        return true;
+    }
     if (typing()) {
         switch (e->type()) {
         case QEvent::KeyPress: {
@@ -334,12 +375,18 @@ bool DateBox::event(QEvent* e)
                 return true;
             break;
         }
-        case QEvent::ShortcutOverride:
-            // A shortcut (a dialog's Alt+G) reads the date: it is taken first.
-            if (static_cast<QKeyEvent*>(e)->modifiers() & (Qt::AltModifier | Qt::ControlModifier)
-                && !onlyModifies(static_cast<QKeyEvent*>(e)))
+        case QEvent::ShortcutOverride: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            // The keys that edit a text are the typing's own. Any other shortcut (a dialog's Alt+G)
+            // reads the date: it is taken first.
+            if (editsText(k)) {
+                e->accept();
+                return true;
+            }
+            if (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier) && !onlyModifies(k))
                 finish();
             break;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
@@ -355,6 +402,10 @@ bool DateBox::event(QEvent* e)
 bool DateBox::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == lineEdit()) {
+        if (e->type() == QEvent::InputMethod && isEnabled() && !isReadOnly()) {
+            takeInputMethod(static_cast<QInputMethodEvent*>(e));
+            return true;
+        }
         // The text selected anywhere, pasted by the middle button (X11), is read as a text pasted
         // by the keys.
         // A greyed or read-only box takes nothing.
@@ -451,20 +502,8 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    const QString text = e->text();
     const bool plain = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
-    const QChar c = text.size() == 1 ? text.front() : QChar();
-    if (m_ended != Ended::No && textKey(e)) {
-        goesOn(text);
-        e->accept();
-        return;
-    }
-    // A digit starts a typing, and so does any other character but a separator: a letter is a
-    // slip the typing keeps, so that no key after it starts a date of its own.
-    if (textKey(e) && (typing() || !isSeparator(c))) {
-        if (!typing())
-            begin();
-        type(text);
+    if (textKey(e) && typeCharacters(e->text())) {
         e->accept();
         return;
     }
@@ -477,34 +516,186 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (typing()) {
-        switch (e->key()) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-            erase();
+        if (editTyping(e)) {
             e->accept();
             return;
-        case Qt::Key_Escape:
-            cancel();
+        }
+        // Enter on a typed text that is no date stays in the box; any other key that ends the
+        // typing takes the date and then does what it does.
+        if (!finish() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
             e->accept();
             return;
-        default:
-            // Shift held for a capital is part of the key it is held for.
-            if (onlyModifies(e)) {
-                e->accept();
-                return;
-            }
-            // Enter on a typed text that is no date stays in the box; any other key takes the
-            // date and then does what it does.
-            if (!finish() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-                e->accept();
-                return;
-            }
         }
     }
     QDateEdit::keyPressEvent(e);
     // Any other edit of the text (a cut, a paste, an undo) leaves the date held shown.
     if (!typing() && lineEdit()->text() != date().toString(displayFormat()))
         hold(date());
+}
+
+bool DateBox::typeCharacters(const QString& text)
+{
+    if (m_ended != Ended::No) {
+        goesOn(text);
+        return true;
+    }
+    // A digit starts a typing, and so does any other character but a separator: a letter is a
+    // slip the typing keeps, so that no key after it starts a date of its own.
+    if (!typing() && isSeparator(text.front()))
+        return false;
+    if (!typing())
+        begin();
+    type(text);
+    return true;
+}
+
+bool DateBox::editTyping(const QKeyEvent* e)
+{
+    // As a plain box's undo takes back the keys typed since the box last held its text: the
+    // typing is given up and the box holds its date.
+    if (e->matches(QKeySequence::Undo)) {
+        cancel();
+        return true;
+    }
+    if (e->matches(QKeySequence::Redo))
+        return true;
+    if (e->matches(QKeySequence::SelectAll)) {
+        showAsTyped();
+        m_anchor = 0;
+        m_cursor = int(m_typed.size());
+        showTyped();
+        return true;
+    }
+    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut)) {
+        showAsTyped();
+        const auto [from, to] = selected();
+        if (from < to) {
+            QGuiApplication::clipboard()->setText(m_typed.mid(from, to - from));
+            if (e->matches(QKeySequence::Cut))
+                erase(true);
+        }
+        return true;
+    }
+    const bool alt = e->modifiers() & (Qt::AltModifier | Qt::MetaModifier);
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        erase(e->key() == Qt::Key_Backspace);
+        return true;
+    case Qt::Key_Escape:
+        cancel();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (alt)
+            return false;
+        moveIn(e);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false;
+    default:
+        break;
+    }
+    // Shift held for a capital is part of the key it is held for.
+    if (onlyModifies(e))
+        return true;
+    // A command (a function key, a key held with Alt or Ctrl, the calendar's) ends the typing.
+    if (alt || (e->modifiers() & Qt::ControlModifier) || (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F35))
+        return false;
+    // The up and down keys and any other a text has no use for leave the typing as it is.
+    return true;
+}
+
+std::pair<int, int> DateBox::selected() const { return std::minmax(m_anchor, m_cursor); }
+
+void DateBox::showAsTyped()
+{
+    if (m_asTyped)
+        return;
+    const QLineEdit* edit = lineEdit();
+    if (m_wrong) {
+        // The box shows what was last read of it: what was typed stands as typed, after the
+        // sections before the one it started in.
+        const QStringList held = date().toString(displayFormat()).split('/');
+        QString before;
+        for (int i = 0; i < m_start; ++i)
+            before += held[i] + '/';
+        m_typed.prepend(before);
+        m_cursor = m_anchor = int(m_typed.size());
+    } else {
+        // The separator the box shows after a section that ended by itself is its own, not the
+        // clerk's.
+        const bool ownSeparator = m_fromStart && m_advanced && !m_typed.isEmpty() && !isSeparator(m_typed.back());
+        m_typed = edit->text();
+        if (ownSeparator && m_typed.endsWith('/'))
+            m_typed.chop(1);
+        const int size = int(m_typed.size());
+        m_cursor = std::min(edit->cursorPosition(), size);
+        m_anchor = !edit->hasSelectedText()                   ? m_cursor
+                   : edit->selectionStart() == m_cursor ? std::min(edit->selectionEnd(), size)
+                                                        : edit->selectionStart();
+    }
+    m_asTyped = true;
+    m_fromStart = true;
+    m_start = kMonth;
+    read();
+}
+
+void DateBox::moveIn(const QKeyEvent* e)
+{
+    showAsTyped();
+    const bool select = e->modifiers() & Qt::ShiftModifier;
+    const bool word = e->modifiers() & Qt::ControlModifier;
+    const int size = int(m_typed.size());
+    int to = m_cursor;
+    switch (e->key()) {
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = size; break;
+    case Qt::Key_Left:
+        if (!select && m_anchor != m_cursor) {
+            to = selected().first;
+        } else if (word) {
+            while (to > 0 && isSeparator(m_typed[to - 1]))
+                --to;
+            while (to > 0 && !isSeparator(m_typed[to - 1]))
+                --to;
+        } else if (to > 0) {
+            to = characterBefore(m_typed, to);
+        }
+        break;
+    default:
+        if (!select && m_anchor != m_cursor) {
+            to = selected().second;
+        } else if (word) {
+            while (to < size && !isSeparator(m_typed[to]))
+                ++to;
+            while (to < size && isSeparator(m_typed[to]))
+                ++to;
+        } else if (to < size) {
+            to = characterAfter(m_typed, to);
+        }
+        break;
+    }
+    m_cursor = to;
+    if (!select)
+        m_anchor = to;
+    showTyped();
+}
+
+void DateBox::takeInputMethod(QInputMethodEvent* e)
+{
+    e->accept();
+    // What is still being composed shows once it is committed: the box shows what is typed.
+    const QString commit = e->commitString();
+    if (commit.isEmpty() || !QChar::isPrint(commit.toUcs4().front()))
+        return;
+    // A separator before any digit is passed over, as the box passes over a space typed so.
+    typeCharacters(commit);
 }
 
 void DateBox::focusOutEvent(QFocusEvent* e)
@@ -533,6 +724,7 @@ void DateBox::begin()
     m_typed.clear();
     m_wrong = false;
     m_ended = Ended::No;
+    m_asTyped = false;
     m_before = date();
     read();
     // What is typed is shown as typed: the date edit's validator would correct it (a typed
@@ -544,6 +736,7 @@ void DateBox::begin()
 void DateBox::end()
 {
     m_section = -1;
+    m_asTyped = false;
     lineEdit()->setValidator(m_dateValidator);
 }
 
@@ -558,7 +751,8 @@ void DateBox::read()
 {
     Reading from;
     from.section = m_start;
-    const std::optional<Reading> r = readFrom(m_typed, from, true);
+    // Shown as typed, the text is read as the clerk sees it, as a pasted one is.
+    const std::optional<Reading> r = readFrom(m_typed, from, !m_asTyped);
     // A text that can be no date keeps showing what was last shown of it.
     m_wrong = !r;
     if (!r)
@@ -571,8 +765,19 @@ void DateBox::read()
 
 void DateBox::type(const QString& keys)
 {
-    m_typed += keys;
+    if (m_asTyped) {
+        const auto [from, to] = selected();
+        m_typed.replace(from, to - from, keys);
+        m_cursor = m_anchor = from + int(keys.size());
+    } else {
+        m_typed += keys;
+    }
     read();
+    // Keys typed in the middle of the text leave the rest of it to come.
+    if (m_asTyped && m_cursor < m_typed.size()) {
+        showTyped();
+        return;
+    }
     // A text that is no date is over once its year is typed, as a date is.
     const qsizetype yearFrom =
         std::find_if(m_typed.rbegin(), m_typed.rend(), [](QChar k) { return isSeparator(k); }).base() - m_typed.begin();
@@ -586,6 +791,9 @@ void DateBox::type(const QString& keys)
 void DateBox::goesOn(const QString& keys)
 {
     m_typed += keys;
+    // Spaces after a date are passed over, as spaces before one are.
+    if (m_ended == Ended::Taken && std::all_of(keys.begin(), keys.end(), [](QChar k) { return k == ' '; }))
+        return;
     // A text that goes on past its year is no date: the box keeps the date it held before it.
     if (std::exchange(m_ended, Ended::Refused) == Ended::Taken) {
         hold(m_before);
@@ -593,8 +801,20 @@ void DateBox::goesOn(const QString& keys)
     }
 }
 
-void DateBox::erase()
+void DateBox::erase(bool backward)
 {
+    if (m_asTyped) {
+        auto [from, to] = selected();
+        if (from == to && backward && from > 0)
+            from = characterBefore(m_typed, from);
+        else if (from == to && !backward && to < m_typed.size())
+            to = characterAfter(m_typed, to);
+        m_typed.remove(from, to - from);
+        m_cursor = m_anchor = from;
+        read();
+        showTyped();
+        return;
+    }
     if (m_typed.isEmpty()) {
         // Nothing typed yet: the section before is typed anew.
         if (m_start > kMonth)
@@ -618,6 +838,16 @@ void DateBox::erase()
 
 void DateBox::showTyped()
 {
+    QLineEdit* edit = lineEdit();
+    if (m_asTyped) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(m_typed);
+        if (m_anchor != m_cursor)
+            edit->setSelection(m_anchor, m_cursor - m_anchor);
+        else
+            edit->setCursorPosition(m_cursor);
+        return;
+    }
     const QDate held = date();
     const QString shown[3] = {held.toString("MM"), held.toString("dd"), held.toString("yyyy")};
     QString text;
@@ -642,7 +872,6 @@ void DateBox::showTyped()
                 cursor = int(text.size());
         }
     }
-    QLineEdit* edit = lineEdit();
     const QSignalBlocker quiet(edit);
     edit->setText(text);
     if (selectFrom >= 0)
@@ -653,13 +882,16 @@ void DateBox::showTyped()
 
 void DateBox::readPasted(const QString& pasted)
 {
-    // A typing under way ends first, as leaving the box ends it.
-    finish();
     // Read as the clerk sees it: a character shown as nothing (a zero-width space, a direction
     // mark or override, a byte-order mark) is no part of it.
     const QString text = withoutDefaultIgnorable(pasted).simplified();
     if (text.isEmpty())
         return;
+    // Within a typing it goes in where the next key would, as the same characters typed.
+    if (typing()) {
+        type(text);
+        return;
+    }
     const QLineEdit* edit = lineEdit();
     const int into = sectionOf(currentSection());
     // Digits for the one section selected go into it; anything else is a date from its month.

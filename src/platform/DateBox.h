@@ -2,7 +2,9 @@
 // The desk's date box: "MM/dd/yyyy" with its calendar and arrows, and a date typed as a clerk
 // types it. Every window takes its date boxes from here.
 #include <QDateEdit>
+#include <utility>
 
+class QInputMethodEvent;
 class QValidator;
 
 namespace platform {
@@ -27,6 +29,14 @@ class DateWords;
 // of its own.
 // Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
 // shows the date it holds, and nothing else.
+// Within a typing the keys that move or edit act on what is typed, as in a plain box, and the
+// typing goes on: once the clerk moves the cursor (the arrows, Home, End, Ctrl+A) the box shows
+// the text as it stands, the next keys go in at the cursor, and when the typing ends that text
+// is read whole. Escape and Ctrl+Z give the typing up, the box keeping its date; the up and down
+// keys and the keys that do nothing in a text leave it as it is. Only the keys that end it
+// (Tab, Enter, a shortcut, a function key, the calendar's) read it, as leaving the box does. A
+// character an input method or a dead key commits is typed as a key is; spaces before and
+// after a date are passed over.
 // A date past the box's latest (today, in most) is held at the latest and told; one that is no
 // date (02/30/2026, a year of two digits) or before the box's earliest is told and the box keeps
 // its date. A pasted text (the keys, the text's menu, the middle button) is read as the same
@@ -61,11 +71,22 @@ private:
     // other (a letter), which makes the text typed no date.
     static bool textKey(const QKeyEvent* e);
     void type(const QString& keys);
+    // Characters typed, by a key or an input method's commit; false when they are a separator
+    // before any digit, which no typing starts with.
+    bool typeCharacters(const QString& text);
+    // A key within a typing that moves or edits; false when the key is not one of those.
+    bool editTyping(const QKeyEvent* e);
+    // The typing shown from now on as it stands, with the cursor and selection of the box.
+    void showAsTyped();
+    void moveIn(const QKeyEvent* e);
+    // The typing's selected text, from the cursor's side of it.
+    std::pair<int, int> selected() const;
+    void takeInputMethod(QInputMethodEvent* e);
     // The text typed read into its sections.
     void read();
     // A key of the text typed on after its year.
     void goesOn(const QString& keys);
-    void erase();
+    void erase(bool backward);
     void showTyped();
     void cancel();
     // Typing is over: the date edit has its text back.
@@ -98,6 +119,9 @@ private:
     QDate m_before;           // the date held before the typing
     bool m_fromStart = false; // the whole box was selected: the typed text stands alone
     bool m_advanced = false;  // the last section ended by itself: a separator typed now is its own
+    bool m_asTyped = false;   // the clerk moved in the typing: it is shown and edited as it stands
+    int m_cursor = 0;         // shown as typed: where the next key goes in m_typed
+    int m_anchor = 0;         // and where the selection starts
     const QValidator* m_dateValidator = nullptr; // the date edit's, set aside while typing
     bool m_pressInText = false; // the press under way was handed to the text
     DateWords* m_words = nullptr;

@@ -77,12 +77,6 @@ struct Desk {
         if (key == 'c' || key == 'o')
             QApplication::processEvents();
     }
-    // Each character typed as itself, a capital with Shift held as on a keyboard.
-    void type(const char* keys)
-    {
-        for (const char* k = keys; *k; ++k)
-            QTest::keyClick(box, *k, *k >= 'A' && *k <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier);
-    }
     // The words under the box.
     QString words() const
     {
@@ -147,9 +141,10 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
     const QDate before(2026, 11, 20);
     const QString over = "12/20/2026 is after the latest date this box takes: it holds 12/13/2026.";
     struct Case {
-        const char* keys;
+        QString keys;
         QDate held;
         QString words;
+        QString typing = {}; // shown before Tab, where given: no date is taken before it
     };
     std::vector<Case> cases;
     for (const auto& wrong : testsupport::datesTypedWrong)
@@ -184,13 +179,36 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         {"1/42026", {2026, 1, 4}, ""},
         {"1/5", {2026, 1, 5}, ""},
         {"12202026", latest, over},
+        // Within a typing the keys that move or edit act on the text typed as in a plain box, and
+        // the typing goes on; Tab reads the text as it then stands. Ctrl+Z and Escape give it up;
+        // the up and down keys and keys a text has no use for leave it as it is. A character an
+        // input method commits is typed as a key is; a space before or after a date is passed over.
+        {"10/1{Left}", {2026, 10, 1}, "", "10/1"},
+        {"10/1{Left}5", before, "10/05/1 is not a date: the year takes four digits.", "10/51"},
+        {"10/19{Left}{Backspace}{End}/2026", {2026, 10, 9}, ""},
+        {"10/1{Home}{End}5/2026", {2026, 10, 15}, ""},
+        {"10/15/2{All}9/8/2026", {2026, 9, 8}, ""},
+        {"10/1{ShiftHome}3/4/2026", {2026, 3, 4}, ""},
+        {"10/1{Up}{Down}{PageUp}{Insert}5/2026", {2026, 10, 15}, ""},
+        {"10/{Paste:15}/2026", {2026, 10, 15}, ""},
+        {"10/1{Commit:5}/2026", {2026, 10, 15}, ""},
+        {"10/1{Commit:é}5/2026", before, "10/1é5/2026 is not a date."},
+        {"10/1{Undo}", before, "", text(before)},
+        {"10/1{Left}{Esc}", before, "", text(before)},
+        {"10/15/2026 ", {2026, 10, 15}, ""},
+        {"10/15/2026 1", before, "10/15/2026 1 is not a date."},
+        {"{Commit: }10/15/2026{Commit: }", {2026, 10, 15}, ""},
     });
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.keys.toStdString());
         desk.box->setDate(before);
         desk.enter(Whole);
         testsupport::DateWordsShown told;
-        desk.type(c.keys);
+        testsupport::pressKeys(c.keys);
+        if (!c.typing.isEmpty()) {
+            EXPECT_EQ(desk.shownText(), c.typing.toStdString());
+            EXPECT_EQ(desk.box->date(), before);
+        }
         desk.press('t');
         QApplication::processEvents();
         EXPECT_EQ(desk.box->date(), c.held);
@@ -375,6 +393,8 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
         QString pressed;
         const auto where = [&] { return QString("seed %1, sequence %2, keys %3").arg(seed).arg(run).arg(pressed).toStdString(); };
         desk.box->setDate(QDate(2025, 1, 1).addDays(random.bounded(qint64(QDate(2025, 1, 1).daysTo(latest)) + 1)));
+        // The clerk moved in the typing: it is shown as it stands.
+        bool movedIn = false;
         while (pressed.size() < 24) {
             for (const QChar k : nextKeys()) {
                 if (!desk.box->hasFocus()) {
@@ -386,16 +406,32 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
                 pressed += key;
                 const QString shownBefore = desk.shown();
                 const QDate heldBefore = desk.box->date();
+                const bool typingBefore = shownBefore != text(heldBefore);
                 desk.press(key);
                 const QDate held = desk.box->date();
                 if (QByteArray("etco").contains(key)) {
-                    ASSERT_EQ(text(held).toStdString(), text(taken(shownBefore, heldBefore)).toStdString()) << where();
+                    // A text the clerk moved in and edited is read whole by the box's own rule,
+                    // which the sections model here only where the text has their shape.
+                    if (!movedIn || typingShape(shownBefore, heldBefore))
+                        ASSERT_EQ(text(held).toStdString(), text(taken(shownBefore, heldBefore)).toStdString()) << where();
                     ASSERT_EQ(desk.shownText(), text(held).toStdString()) << where();
+                    movedIn = false;
+                } else if (typingBefore && QByteArray("^v<>").contains(key)) {
+                    // Within a typing the arrows take no date: up and down leave it as it is,
+                    // left and right move in it.
+                    ASSERT_EQ(held, heldBefore) << where();
+                    if (key == '^' || key == 'v')
+                        ASSERT_EQ(desk.shownText(), shownBefore.toStdString()) << where();
+                    movedIn = movedIn || key == '<' || key == '>';
                 } else if (QByteArray("^v<>").contains(key)) {
                     ASSERT_EQ(desk.shownText(), text(held).toStdString()) << where();
+                    // Within a typing that shows the date held (a section erased), the next keys
+                    // go in at the cursor moved.
+                    movedIn = movedIn || key == '<' || key == '>';
                 } else if (desk.shown() != text(held)) {
                     ASSERT_EQ(held, heldBefore) << where();
-                    ASSERT_TRUE(typingShape(desk.shown(), held)) << desk.shownText() << "; " << where();
+                    if (!movedIn)
+                        ASSERT_TRUE(typingShape(desk.shown(), held)) << desk.shownText() << "; " << where();
                 }
             }
         }

@@ -102,6 +102,7 @@ protected:
             {"shift report", ofType(shift, 12), shift, shift.dtpReportDate, shift.cmdGenerate, &Handed::reportDate, "", true},
             {"date range start", ofType(range, 1), range, range.dtpStartingDate, range.cmdGenerate, &Handed::startDate, "", false},
             {"date range end", ofType(range, 1), range, range.dtpEndingDate, range.cmdGenerate, &Handed::endDate, "", false},
+            {"daily income", ofType(reports, 1), reports, reports.dtpStartDate, reports.cmdGenerate, &Handed::reportDate, "", true},
             {"filter from", [f = &filter] { reopen(*f); }, filter, filter.dtpFrom, filter.cmdOK, &Handed::startDate, "", false},
             {"filter to", [f = &filter] { reopen(*f); }, filter, filter.dtpTo, filter.cmdOK, &Handed::endDate, " 23:59:59", false},
             {"oxygen start", ofType(ox, 1), ox, ox.dtpStartDate, ox.cmdGenerate, &Handed::reportDate, "", true},
@@ -354,6 +355,9 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
 // (a day or month that is none, a letter among the digits) is told once, the box keeps its date
 // and the report runs for it; a date whose parts are parted by slashes, dashes, dots or spaces
 // is held and reaches the report (held at today, and told, in a box whose latest is today).
+// Keys that move or edit within the typing (the arrows, Home, End, Ctrl+A, Ctrl+Z, Escape), a
+// character an input method commits and a space after the date leave the report the date the
+// box held or the date the clerk typed whole, never a third date, told at most once.
 TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheDateTheBoxHeld)
 {
     const QDate before(2026, 11, 20);
@@ -367,6 +371,16 @@ TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheD
     std::vector<Way> ways = {
         {"12/16/2026", typed, after}, {"12 16 2026", typed, after}, {"12-16-2026", typed, after},
         {"12.16.2026", typed, after}, {"1/5/2026", {2026, 1, 5}, ""},  {"5152026", {2026, 5, 15}, ""},
+        {"12/1{Left}6/2026", before, "12/6/20261 is not a date."},
+        {"12/1{Left}{Right}16/2026", before, "12/116/2026 is not a date."},
+        {"12/1{Home}{End}6/2026", typed, after},
+        {"12/1{Up}6/2026", typed, after},
+        {"12/1{Undo}", before, ""},
+        {"12/1{All}{Esc}", before, ""},
+        {"12/{Commit:¹}6/2026", before, "12/¹6/2026 is not a date."},
+        {"12/1{Commit:6}/2026", typed, after},
+        {"12/16/2026 ", typed, after},
+        {"{Commit: }12/16/2026{Commit: }", typed, after},
     };
     for (const auto& wrong : testsupport::datesTypedWrong)
         ways.push_back({wrong.keys, before, wrong.words});
@@ -379,7 +393,8 @@ TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheD
             b.box->setFocus(Qt::OtherFocusReason);
             drive::key(Qt::Key_A, Qt::ControlModifier);
             testsupport::DateWordsShown told;
-            drive::typeEach(w.keys);
+            testsupport::pressKeys(QString::fromUtf8(w.keys));
+            ASSERT_TRUE(b.dialog.isVisible());
             drive::key(Qt::Key_Tab);
             const qsizetype shown = handed.size();
             QTest::mouseClick(b.button, Qt::LeftButton);

@@ -1,6 +1,10 @@
 #pragma once
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <map>
 
 namespace testsupport {
 
@@ -31,5 +35,45 @@ struct DateWordsShown : QObject {
         return false;
     }
 };
+
+// Keys to whatever holds the focus, as a clerk presses them: each character typed as itself (a
+// capital with Shift held), and between braces a key by its name ({Left}, {ShiftHome}, {Undo},
+// {All}, {Esc}, ...), a text pasted ({Paste:10/15}) or a text an input method or a dead key
+// commits ({Commit:¹}), handed where an input method hands it.
+inline void pressKeys(const QString& keys)
+{
+    static const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named = {
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},      {"End", {Qt::Key_End, Qt::NoModifier}},
+        {"ShiftHome", {Qt::Key_Home, Qt::ShiftModifier}}, {"Up", {Qt::Key_Up, Qt::NoModifier}},
+        {"Down", {Qt::Key_Down, Qt::NoModifier}},      {"PageUp", {Qt::Key_PageUp, Qt::NoModifier}},
+        {"Backspace", {Qt::Key_Backspace, Qt::NoModifier}}, {"Insert", {Qt::Key_Insert, Qt::NoModifier}},
+        {"Undo", {Qt::Key_Z, Qt::ControlModifier}},    {"All", {Qt::Key_A, Qt::ControlModifier}},
+        {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
+    };
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (keys[i] != '{') {
+            QTest::keyClick(focus, keys[i].toLatin1(), keys[i].isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            continue;
+        }
+        const qsizetype close = keys.indexOf('}', i);
+        const QString name = keys.mid(i + 1, close - i - 1);
+        i = close;
+        if (name.startsWith("Paste:")) {
+            QGuiApplication::clipboard()->setText(name.mid(6));
+            QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        } else if (name.startsWith("Commit:")) {
+            QInputMethodEvent composing(name.mid(7), {});
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &composing);
+            QInputMethodEvent committed;
+            committed.setCommitString(name.mid(7));
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &committed);
+        } else {
+            const auto& [key, modifiers] = named.at(name);
+            QTest::keyClick(focus, key, modifiers);
+        }
+    }
+}
 
 } // namespace testsupport

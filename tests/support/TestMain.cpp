@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 #include "platform/EnterKey.h"
 #include "platform/KeysTypedAhead.h"
+#include "platform/InputMethodGuard.h"
 #include "platform/Speaker.h"
 #include "platform/Twips.h"
 #include "shared/Numbers.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     platform::useDesignFont();
     platform::keepEnterToOneThing();
     platform::keepKeysTypedAhead();
+    platform::keepInputMethodsOutOfClosedBoxes();
     numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
     // The assistants show their balloons without a speech engine: no test needs one.
     platform::setSpeakerMaker([]() -> std::unique_ptr<platform::Speaker> { return nullptr; });
