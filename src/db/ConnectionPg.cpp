@@ -393,9 +393,12 @@ struct SigningIn {
     bool trusted = false;
     bool superuser = false;
     bool ownerLogs = true;
+    // The owner can sign in to the database now (its password has not expired, it may connect).
+    bool ownerSignsIn = true;
     QString superuserLogin = QStringLiteral("postgres");
-    // A login that may bring the database up to date: the owner, or else a superuser.
-    QString setUpLogin() const { return ownerLogs ? owner : superuserLogin; }
+    // A login that may bring the database up to date: the owner where it can sign in, else a
+    // superuser.
+    QString setUpLogin() const { return ownerLogs && ownerSignsIn ? owner : superuserLogin; }
     QString ownerNamed() const { return namedOwner(owner, ownerLogs); }
 };
 
@@ -405,7 +408,7 @@ const QString kSigningInQuery = QStringLiteral(
     "CASE WHEN r.rolsuper THEN '1' ELSE '0' END || E'\\t' || "
     "CASE WHEN (SELECT o.rolcanlogin FROM pg_catalog.pg_roles o WHERE o.oid = d.datdba) THEN '1' ELSE '0' END || E'\\t' || "
     "COALESCE((SELECT pg_catalog.quote_ident(s.rolname) FROM pg_catalog.pg_roles s WHERE s.rolsuper AND s.rolcanlogin "
-    "ORDER BY s.oid LIMIT 1), 'postgres') FROM pg_catalog.pg_database d, pg_catalog.pg_roles r WHERE "
+    "ORDER BY COALESCE(s.rolvaliduntil <= pg_catalog.now(), false), s.oid LIMIT 1), 'postgres') FROM pg_catalog.pg_database d, pg_catalog.pg_roles r WHERE "
     "d.datname = pg_catalog.current_database() AND r.rolname = current_user");
 
 // A step of the set-up the server refused: in the server's words for that step. A right the
@@ -596,6 +599,13 @@ void Connection::migratePg()
         who.ownerLogs = f[4] == QLatin1String("1");
         who.superuserLogin = f[5];
     };
+    // Who a dbinit line may name, as the check finds it: the owner where it can sign in now, and a
+    // superuser that can.
+    const auto readSigningIn = [&](bool inTransaction) {
+        const QJsonObject read = checkRead(openPathCheck(inTransaction));
+        who.ownerSignsIn = read.value(QLatin1String("ownerRuns")).toBool(true);
+        who.superuserLogin = readableSql(read.value(QLatin1String("superuser")).toString(who.superuserLogin));
+    };
     // A statement of the sign-in the server refused outside the set-up: what the check finds is
     // told first (the desk's objects held by a role it no longer trusts deny their use to the
     // owner); a right missing otherwise, or the refusal in the server's words.
@@ -675,8 +685,10 @@ void Connection::migratePg()
     } else if (!missing.isEmpty()) {
         // Made again by the set-up below where this login may run it.
         readWho();
-        if (!who.trusted)
+        if (!who.trusted) {
+            readSigningIn(false);
             throw platform::AppError(kSetUpNumber, kProvider, missingText(server, who, missing));
+        }
     }
     auto script = [&](const QString& sql, const QString& what) {
         // A whole file at once, every statement's result read: the one the server refused is told
@@ -725,8 +737,10 @@ void Connection::migratePg()
     if (!stamped(true) || checkRead(openPathCheck(true)).value(QLatin1String("unhanded")).toInteger() > 0) {
         // Only a role the desk trusts sets its database up: what it makes is the desk's own.
         readWho();
-        if (!who.trusted)
+        if (!who.trusted) {
+            readSigningIn(true);
             throw platform::AppError(kSetUpNumber, kProvider, untrustedSetUpText(server, who));
+        }
         // Nothing of the set-up runs where another role's code could take part in it: the rights
         // to create in the desk's schemas are taken back first, and what another role made there
         // is told. The desk's own objects another role holds a superuser hands over below.
@@ -824,8 +838,12 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
         readableSql(whole.value(QLatin1String("superuser")).toString(QStringLiteral("postgres")));
     const QString owner = readableSql(whole.value(QLatin1String("owner")).toString());
     const bool ownerLogs = whole.value(QLatin1String("ownerLogs")).toBool(true);
-    const QString ownerWho = namedOwner(owner, ownerLogs) + QStringLiteral(" or a superuser");
     const QString superuserWho = QStringLiteral("a superuser");
+    // The owner is named only where it (or, for a role that may not log in, a member acting as it)
+    // can sign in now.
+    const QString ownerWho = whole.value(QLatin1String("ownerRuns")).toBool(true)
+                                 ? namedOwner(owner, ownerLogs) + QStringLiteral(" or a superuser")
+                                 : superuserWho;
     // Who may run a line on what a role owns: that role (or a superuser), where the server lets it
     // (`runs`: the check found it may sign in, or act as the owner, with the rights the line needs);
     // else a superuser alone.
@@ -903,7 +921,11 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
                     sql = "DROP INDEX " + name;
                 else if (what == QLatin1String("statistics"))
                     sql = "DROP STATISTICS " + name;
-                callers << Caller{text(5), sql.isEmpty() ? QString() : tableOwnerWho(tableOwner, f.at(8).toBool()), sql, {}};
+                // A statistics object is dropped by its own owner or its schema's, not the table's.
+                const QString runner = what == QLatin1String("statistics")
+                                           ? (text(9).isEmpty() ? superuserWho : tableOwnerWho(text(9), true))
+                                           : tableOwnerWho(tableOwner, f.at(8).toBool());
+                callers << Caller{text(5), sql.isEmpty() ? QString() : runner, sql, {}};
             }
             callers[callerAt[key]].calls << text(6) + (f.at(7).toString().isEmpty() ? QString() : " of login " + text(7));
         } else if (kind == QLatin1String("object")) {

@@ -3058,6 +3058,156 @@ TEST_F(FormerMember, ALineNamesOnlyWhoCanRunIt)
     EXPECT_EQ(ran(), 0) << "planted code ran";
 }
 
+// A line names a login only where that login can sign in to the database now and run it. A member
+// of the owner plants what the sign-in refuses and leaves the owner's role; given the use of the
+// desk's schema, the lines of what it owns name it. Once it holds no CONNECT there, or its password
+// has expired, they name a superuser alone; a statistics object in the desk's schema then falls to
+// the schema's owner. With the owner's own password expired (the desks sign in as a member of the
+// owner), the lines the owner would run name a superuser alone. Run as each login it names, planted
+// afresh each time, a line ends what it names, and the desk signs in and saves.
+TEST_F(FormerMember, ALineNamesOnlyALoginThatCanSignIn)
+{
+    server->requirePasswords();
+    qputenv("PGPASSWORD", "kept");
+    const auto noPassword = qScopeGuard([] { qunsetenv("PGPASSWORD"); });
+    makeLogin(*server, "desk_member");
+    server->adminStatement("GRANT desk_owner TO desk_member");
+    for (const char* login : {"desk_owner", "former", "desk_member"})
+        server->adminStatement(QStringLiteral("ALTER ROLE %1 PASSWORD 'kept'").arg(login));
+    lineOf(asOwner, superuser)->execute("GRANT USAGE ON SCHEMA inventory TO former");
+    lineOf(asOwner, "former")
+        ->execute("CREATE FUNCTION former_s.same(v text) RETURNS text LANGUAGE sql IMMUTABLE AS $f$ SELECT v $f$");
+
+    // Whom a line names: the member that made it, the database's owner, or the member and else
+    // (the member unable to sign in) the owner, as the owner of the schema it stands in. Where one
+    // cannot sign in the other runs its line, so each condition below runs lines as each login.
+    enum class By { Member, Owner, MemberElseOwner };
+    const struct {
+        const char* what;
+        QStringList sql; // run as the member
+        QString told;    // the finding's words, to " as " or ". Run as "
+        By by;
+        QString ending = {}; // what the keeper runs to end it where the words give no "Run as" line
+    } plants[] = {
+        {"another table's foreign key",
+         {"CREATE TABLE IF NOT EXISTS former_s.refs (LocationID dalvo_text.citext)",
+          "ALTER TABLE former_s.refs ADD CONSTRAINT refs_location FOREIGN KEY (LocationID) REFERENCES "
+          "inventory.tbInvLocation"},
+         "\n- table former_s.refs has foreign key refs_location on the desk's table inventory.tbinvlocation",
+         By::Member},
+        {"a table inheriting from a desk table",
+         {"DROP TABLE IF EXISTS former_s.more", "CREATE TABLE former_s.more () INHERITS (inventory.tbInvent)"},
+         "\n- table former_s.more inherits from table inventory.tbinvent, which the desk does not make", By::Member},
+        {"the member's own table in a desk schema",
+         {"CREATE TABLE inventory.former_private (what text)"},
+         "\n- in schema inventory, remove what login former made there (table inventory.former_private)", By::Member,
+         "DROP TABLE inventory.former_private"},
+        {"a desk table made the member's table's child",
+         {"DROP TABLE IF EXISTS former_s.base", "CREATE TABLE former_s.base ()",
+          "ALTER TABLE inventory.tbInvLocation INHERIT former_s.base"},
+         "\n- table inventory.tbinvlocation inherits from table former_s.base, which the desk does not make", By::Owner},
+        {"a statistics object in the member's schema",
+         {"CREATE STATISTICS former_s.former_st ON (former_s.same(CAST(Location AS text))), LocationID FROM "
+          "inventory.tbInvLocation"},
+         "\n- statistics object former_s.former_st calls function former_s.same(text) of login former, which is neither "
+         "the server's nor the desk's",
+         By::Member},
+        {"a statistics object in a desk schema",
+         {"CREATE STATISTICS inventory.former_st ON (former_s.same(CAST(Location AS text))), LocationID FROM "
+          "inventory.tbInvLocation"},
+         "\n- statistics object inventory.former_st calls function former_s.same(text) of login former, which is neither "
+         "the server's nor the desk's",
+         By::MemberElseOwner},
+    };
+    const struct {
+        const char* name;
+        QString set, reset; // as the server's keeper
+        bool memberSignsIn, ownerSignsIn;
+    } conditions[] = {
+        {"the member holds no CONNECT", "REVOKE CONNECT ON DATABASE trust_former FROM PUBLIC",
+         "GRANT CONNECT ON DATABASE trust_former TO PUBLIC", false, true},
+        {"the member's password expired", "ALTER ROLE former VALID UNTIL '2000-01-01'",
+         "ALTER ROLE former VALID UNTIL 'infinity'", false, true},
+        {"the owner's password expired", "ALTER ROLE desk_owner VALID UNTIL '2000-01-01'",
+         "ALTER ROLE desk_owner VALID UNTIL 'infinity'", true, false},
+    };
+    int round = 0;
+    for (const auto& c : conditions) {
+        // The desks sign in as the owner, or as a member of it where the owner cannot.
+        db::ServerSettings desk = asOwner;
+        desk.user = c.ownerSignsIn ? "desk_owner" : "desk_member";
+        for (const auto& p : plants) {
+            QString named; // the login the line names besides a superuser, if any
+            if (p.by != By::Owner && c.memberSignsIn)
+                named = "former";
+            else if (p.by != By::Member && c.ownerSignsIn)
+                named = "desk_owner";
+            const QString who = named.isEmpty()           ? QStringLiteral("a superuser")
+                                : named == u"desk_owner" ? QStringLiteral("the database's owner (login desk_owner) or a superuser")
+                                                          : QStringLiteral("login former or a superuser");
+            for (const QString& login : named.isEmpty() ? QStringList{superuser} : QStringList{named, superuser}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, run as %3").arg(c.name, p.what, login).toStdString());
+                plantAsFormerMember(p.sql);
+                if (!c.set.isEmpty())
+                    server->adminStatement(c.set);
+                const auto reset = qScopeGuard([&] {
+                    if (!c.reset.isEmpty())
+                        server->adminStatement(c.reset);
+                });
+                const auto [number, words] = refusalOf(desk);
+                EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
+                const qsizetype at = words.indexOf(p.told);
+                ASSERT_GE(at, 0) << qPrintable(words);
+                const QString line = words.mid(at + 1).section(u'\n', 0, 0);
+                if (p.ending.isEmpty()) {
+                    const QList<LineToRun> run = linesToRun(line);
+                    ASSERT_EQ(run.size(), 1) << qPrintable(line);
+                    EXPECT_TRUE(line.contains(". Run as " + who + ": ")) << qPrintable(line);
+                    EXPECT_EQ(run[0].login, named) << qPrintable(line);
+                    lineOf(asOwner, login)->execute(run[0].sql);
+                } else {
+                    EXPECT_TRUE(line.endsWith(", as " + who + ".")) << qPrintable(line);
+                    lineOf(asOwner, login)->execute(p.ending);
+                }
+                QString refused;
+                const auto signedIn = signIn(desk, refused);
+                ASSERT_TRUE(signedIn) << qPrintable(refused);
+                EXPECT_EQ(saveOn(*signedIn, QStringLiteral("s%1").arg(++round)).toStdString(), "");
+            }
+        }
+    }
+}
+
+// Where an upgrade is due, a further login is given the dbinit line to have it run: with the
+// owner's login, while the owner can sign in; once its password has expired, with a superuser's.
+TEST_F(FormerMember, TheUpgradeLineNamesALoginThatCanSignIn)
+{
+    makeLogin(*server, "desk_further");
+    {
+        auto keeper = lineOf(asOwner, superuser);
+        keeper->execute("GRANT USAGE ON SCHEMA inventory, dalvo, dalvo_text TO desk_further");
+        keeper->execute("GRANT SELECT ON dalvo.schema_stamp TO desk_further");
+        keeper->execute("DELETE FROM dalvo.schema_stamp");
+    }
+    db::ServerSettings further = asOwner;
+    further.user = "desk_further";
+    const QString dbinit = "dbinit --server " + asOwner.host + ":" + QString::number(asOwner.port) + "/trust_former --user ";
+    for (const bool expired : {false, true}) {
+        SCOPED_TRACE(expired ? "the owner's password expired" : "the owner signs in");
+        server->adminStatement(QStringLiteral("ALTER ROLE desk_owner VALID UNTIL '%1'").arg(expired ? "2000-01-01" : "infinity"));
+        const auto [number, words] = refusalOf(further);
+        EXPECT_EQ(number, db::kSetUpNumber) << qPrintable(words);
+        EXPECT_TRUE(words.endsWith(dbinit + (expired ? superuser : QStringLiteral("desk_owner")))) << qPrintable(words);
+    }
+    // Run as it says, the upgrade goes through (the server here asks no password).
+    QString refused;
+    further.user = superuser;
+    ASSERT_TRUE(signIn(further, refused)) << qPrintable(refused);
+    const auto desk = signIn(asOwner, refused);
+    ASSERT_TRUE(desk) << qPrintable(refused);
+    EXPECT_EQ(saveOn(*desk, "upgraded").toStdString(), "");
+}
+
 // A trigger and a login named to read as a line of the desk's own, with a quote: the words show
 // each name as SQL quotes it, so that no name starts a line or a "Run as ...:" of its own: each
 // line has one "Run as", the desk's, and each line run as it says does only what it says.

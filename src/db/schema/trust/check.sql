@@ -73,7 +73,11 @@ SELECT json_build_object(
   'database', quote_ident(current_database()),
   'owner', (SELECT quote_ident(rolname) FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
   'ownerLogs', (SELECT rolcanlogin FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
-  'superuser', (SELECT quote_ident(rolname) FROM pg_roles WHERE rolsuper AND rolcanlogin ORDER BY oid LIMIT 1),
+  -- Whether a line may name the owner to run it (it, or a member acting as it, can sign in).
+  'ownerRuns', (SELECT oid FROM db_owner) IN (SELECT oid FROM runners),
+  -- One that can sign in first.
+  'superuser', (SELECT quote_ident(rolname) FROM pg_roles WHERE rolsuper AND rolcanlogin
+                ORDER BY oid NOT IN (SELECT oid FROM signs_in), oid LIMIT 1),
   'signedInSuperuser', (SELECT rolsuper FROM pg_roles WHERE rolname = current_user),
   -- What of the desk's own the signed-in role would hand to the owner if it ran the set-up.
   'unhanded', (SELECT COUNT(*) FROM to_hand_over
@@ -113,7 +117,8 @@ SELECT json_build_object(
   UNION ALL
   -- calls, table, what calls (trigger, default, generated, constraint, index, statistics, column,
   -- other), the name its line drops it by, the table's owner, what it is, what it calls, whose,
-  -- whether the table's owner may run a line on it.
+  -- whether the table's owner may run a line on it, and for a statistics object, who may drop it
+  -- (its own owner, else its schema's, where that one may run a line there; else none).
   SELECT json_build_array('calls', format('%I.%I', t.nspname, t.relname),
     CASE c.cls WHEN CAST('pg_trigger' AS regclass) THEN 'trigger'
                WHEN CAST('pg_attrdef' AS regclass) THEN
@@ -145,7 +150,14 @@ SELECT json_build_object(
                                         (SELECT collowner FROM pg_collation WHERE oid = c.refoid)
                                       WHEN CAST('pg_class' AS regclass) THEN (SELECT relowner FROM pg_class WHERE oid = c.refoid)
                                  END AS regrole) AS text), ''),
-    t.owner_runs)
+    t.owner_runs,
+    CASE WHEN c.cls = CAST('pg_statistic_ext' AS regclass) THEN
+      (SELECT COALESCE(CAST(CAST(CASE
+                 WHEN x.stxowner IN (SELECT oid FROM runners) AND has_schema_privilege(x.stxowner, n.oid, 'USAGE')
+                   THEN x.stxowner
+                 WHEN n.nspowner IN (SELECT oid FROM runners) AND has_schema_privilege(n.nspowner, n.oid, 'USAGE')
+                   THEN n.nspowner END AS regrole) AS text), '')
+       FROM pg_statistic_ext x JOIN pg_namespace n ON n.oid = x.stxnamespace WHERE x.oid = c.oid) END)
   FROM calls c JOIN desk_tables t ON t.oid = c.tbl JOIN named caller ON caller.cls = c.cls AND caller.oid = c.oid
   JOIN named callee ON callee.cls = c.refcls AND callee.oid = c.refoid
   WHERE c.cls NOT IN (CAST('pg_rewrite' AS regclass), CAST('pg_policy' AS regclass))

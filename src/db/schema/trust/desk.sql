@@ -35,9 +35,24 @@ desk_relations AS (
   WHERE d.classid = CAST('pg_class' AS regclass) AND d.refclassid = CAST('pg_class' AS regclass)
     AND d.refobjid IN (SELECT oid FROM desk_named) AND d.deptype IN ('a', 'i')
     AND (SELECT relkind FROM pg_class WHERE oid = d.objid) = 'S'),
--- The roles a printed line may name to run it: the logins, and the database's owner, whose member
--- logins act as it. One runs a line where it also has the rights the line needs.
-runners AS (SELECT oid FROM pg_roles WHERE rolcanlogin OR oid = (SELECT oid FROM db_owner)),
+-- The logins that can sign in to this database now: each may log in, its password has not expired
+-- and, but for a superuser, it holds CONNECT here and neither its connection limit nor the
+-- database's is 0.
+signs_in AS (SELECT r.oid FROM pg_roles r JOIN pg_database d ON d.datname = current_database()
+             WHERE r.rolcanlogin AND d.datallowconn AND (r.rolvaliduntil IS NULL OR r.rolvaliduntil > now())
+               AND (r.rolsuper OR (r.rolconnlimit <> 0 AND d.datconnlimit <> 0
+                                   AND has_database_privilege(r.oid, d.oid, 'CONNECT')))),
+-- The roles a printed line may name to run it: a login that can sign in, and the database's owner
+-- where it can, or, where it may not log in at all, where a login that acts as it (a member that
+-- inherits its rights, not a superuser) can. One runs a line where it also has the rights the line
+-- needs.
+runners AS (
+  SELECT oid FROM signs_in
+  UNION
+  SELECT o.oid FROM db_owner o JOIN pg_roles r ON r.oid = o.oid
+  WHERE NOT r.rolcanlogin
+    AND EXISTS (SELECT 1 FROM signs_in s JOIN pg_roles m ON m.oid = s.oid
+                WHERE NOT m.rolsuper AND m.oid <> o.oid AND pg_has_role(m.oid, o.oid, 'USAGE'))),
 -- With each, whether its owner may run a line on it: it uses the table's schema (a member that
 -- left the database's owner no longer does).
 desk_tables AS (SELECT c.oid, c.relname, c.relowner, c.relacl, c.relrowsecurity, c.relforcerowsecurity, s.nspname,
