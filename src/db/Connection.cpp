@@ -483,14 +483,21 @@ void Connection::endSession(const SaveMark& session)
 
 void Connection::readSession()
 {
-    // This session's own row alone, not the view of every session.
+    // This session's own row alone, not the view of every session; and whether it started taking
+    // no changes.
     const QStringList session =
         scalar(QStringLiteral("SELECT CAST(pg_backend_pid() AS text) || '|' || COALESCE((SELECT CAST(extract(epoch FROM "
                               "backend_start) AS text) FROM pg_stat_get_activity(pg_backend_pid())), '') || '|' || "
-                              "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text)"))
+                              "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text) || '|' || "
+                              "pg_catalog.current_setting('transaction_read_only')"))
             .toString()
             .split(u'|');
-    m_session = session.size() == 3 ? SaveMark{QString(), session[0], session[1], session[2], QString()} : SaveMark();
+    m_session = session.size() == 4 ? SaveMark{QString(), session[0], session[1], session[2], QString()} : SaveMark();
+    // The server keeps a database's or a login's read-only setting as the session started with it,
+    // though the keeper may undo it meanwhile: a desk that only read on such a session would meet
+    // it again at its first save after.
+    if (session.size() == 4 && session[3] == QLatin1String("on"))
+        m_renewSession = true;
 }
 
 // The fixed clock and host id of this program reach the server's GETDATE() and HOST_ID()

@@ -372,10 +372,10 @@ private:
     // The server connection is gone: re-opened at the next action outside a transaction; a
     // transaction it carried is gone with it.
     bool m_lost = false;
-    // A statement was refused because the session takes no changes. The server reads that (a
-    // database's or a login's default_transaction_read_only) as a session starts, so the session
-    // is renewed before the next action outside a transaction that may change something: that
-    // meets the server as it is then.
+    // A statement was refused because the session takes no changes, or the session started so.
+    // The server reads that (a database's or a login's default_transaction_read_only) as a
+    // session starts, so the session is renewed before the next action outside a transaction
+    // that may change something: that meets the server as it is then.
     bool m_renewSession = false;
     void noteRefusal(const QString& sqlState);
     void renewSession();

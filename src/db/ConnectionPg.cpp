@@ -564,6 +564,30 @@ QStringList described(const QJsonValue& list)
 const QString kSchemaWaitText =
     QStringLiteral("Another desk is bringing the database up to date. Signing in waits until it has finished.");
 
+namespace {
+// What the sign-in tells of a session that takes no changes, by what made it so (`source`: a
+// standby, or where the server took the session's default_transaction_read_only from), in words
+// that send the keeper there. `database` and `login` as SQL quotes them.
+QString takesNoChangesText(const QString& source, const QString& database, const QString& login)
+{
+    const QString desk = QStringLiteral(", so the desk does not work on it and has saved nothing there. ");
+    if (source == QLatin1String("standby"))
+        return "Database " + database + " on the database server takes no changes (it is a standby's copy of another "
+               "server)" + desk + "Please check the server in this workstation's database settings, or tell the person "
+               "who looks after the server.";
+    if (source == QLatin1String("user") || source == QLatin1String("database user"))
+        return "Login " + login + " takes no changes in database " + database + " on the database server (a setting of "
+               "the login" + (source == QLatin1String("user") ? QString() : QStringLiteral(" for that database")) +
+               " makes it read-only: default_transaction_read_only, set by ALTER ROLE), so the desk does not work "
+               "with it and has saved nothing there. " + kRefusedAdvice;
+    // The server's own settings: postgresql.conf, ALTER SYSTEM, or its start.
+    if (source == QLatin1String("configuration file") || source == QLatin1String("command line"))
+        return "The database server takes no changes in database " + database + " (its own settings make it read-only: "
+               "default_transaction_read_only, in postgresql.conf or by ALTER SYSTEM)" + desk + kRefusedAdvice;
+    return "Database " + database + " on the database server takes no changes (it is read-only)" + desk + kRefusedAdvice;
+}
+}
+
 void Connection::migratePg()
 {
     const ServerSettings& server = *m_server;
@@ -640,25 +664,20 @@ void Connection::migratePg()
     const QString fingerprint = schemaFingerprint();
     // The check and the set-up's steps know the desk's own tables by name, for this session. A
     // database that takes no changes (made read-only, or a standby's copy) is told so first, and
-    // nothing of the sign-in or the set-up is tried there.
+    // nothing of the sign-in or the set-up is tried there. What made it read-only is named, so
+    // that the keeper looks there: the database's setting, the login's, or the server's own.
     const QStringList writes =
         step(QStringLiteral("SELECT CASE WHEN pg_catalog.pg_is_in_recovery() THEN 'standby' "
-                            "WHEN pg_catalog.current_setting('transaction_read_only') = 'on' THEN 'read-only' ELSE '' END "
-                            "|| E'\\t' || pg_catalog.quote_ident(pg_catalog.current_database()) "
+                            "WHEN pg_catalog.current_setting('transaction_read_only') = 'on' THEN COALESCE((SELECT "
+                            "s.source FROM pg_catalog.pg_settings s WHERE s.name = 'default_transaction_read_only'), "
+                            "'read-only') ELSE '' END || E'\\t' || pg_catalog.quote_ident(pg_catalog.current_database()) || "
+                            "E'\\t' || pg_catalog.quote_ident(session_user) "
                             "FROM pg_catalog.set_config('dalvo.desk_tables', $1, false)"),
              {deskTables()}, QStringLiteral("Server functions"), false)
             .split(u'\t');
-    if (writes.size() == 2 && !writes[0].isEmpty()) {
-        const bool standby = writes[0] == QLatin1String("standby");
-        throw platform::AppError(
-            kTakesNoChangesNumber, kProvider,
-            "Database " + readableSql(writes[1]) + " on the database server takes no changes (" +
-                (standby ? QStringLiteral("it is a standby's copy of another server") : QStringLiteral("it is read-only")) +
-                "), so the desk does not work on it and has saved nothing there. " +
-                (standby ? QStringLiteral("Please check the server in this workstation's database settings, or tell the "
-                                          "person who looks after the server.")
-                         : kRefusedAdvice));
-    }
+    if (writes.size() == 3 && !writes[0].isEmpty())
+        throw platform::AppError(kTakesNoChangesNumber, kProvider,
+                                 takesNoChangesText(writes[0], readableSql(writes[1]), readableSql(writes[2])));
     // What of the set-up's making is missing though the stamp stands.
     QString missing;
     const auto stamped = [&](bool inSetUp) {

@@ -392,23 +392,56 @@ TEST_F(SessionTest, AConnectionTheServerRefusedIsToldAsWhatItRefused)
 }
 
 // A database that takes no changes is told so at the sign-in, with nothing of an upgrade, and
-// nothing is tried there: a month-old save mark the sign-in would clear stays.
+// nothing is tried there: a month-old save mark the sign-in would clear stays. What made it so is
+// named: the database, or the login alone (on every database, or on this one), while another login
+// saves there; the server's own settings; a standby.
 TEST_F(SessionTest, ADatabaseThatTakesNoChangesIsToldSoAndNothingIsTried)
 {
     if (!db::pg::testServerConfigured())
         GTEST_SKIP() << "on the server";
     const auto server = db::Connection::openMemory();
     const QString database = db::connectionStringElement(server->connectionString(), "Catalog");
+    const QString owner = db::connectionStringElement(server->connectionString(), "User ID");
     server->execute("INSERT INTO dalvo.save_mark (token, written) VALUES (CAST(? AS uuid), now() - interval '40 days')",
                     {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    // The database's name comes from the test server's own list, never from what a clerk typed.
-    server->execute("ALTER DATABASE " + database + " SET default_transaction_read_only = on");
-    const auto writable = qScopeGuard([&] { server->execute("ALTER DATABASE " + database + " RESET default_transaction_read_only"); });
-    EXPECT_EQ(refusedOnce(*server, db::connectionStringElement(server->connectionString(), "User ID")).toStdString(),
-              "Database " + database.toStdString() +
-                  " on the database server takes no changes (it is read-only), so the desk does not work on it and has "
-                  "saved nothing there. Please tell the person who looks after the server.");
-    EXPECT_EQ(server->scalar("SELECT COUNT(*) FROM dalvo.save_mark").toInt(), 1);
+    const QString login = newLogin(*server);
+    const QString byLogin = "Login " + login + " takes no changes in database " + database +
+                            " on the database server (a setting of the login";
+    const QString loginRest = " makes it read-only: default_transaction_read_only, set by ALTER ROLE), so the desk does "
+                              "not work with it and has saved nothing there. Please tell the person who looks after "
+                              "the server.";
+    // The names come from the test server's own list, never from what a clerk typed.
+    const struct {
+        const char* name;
+        QString user;
+        QString set;
+        QString reset;
+        QString told;
+    } scopes[] = {
+        {"the database", owner, "ALTER DATABASE " + database + " SET default_transaction_read_only = on",
+         "ALTER DATABASE " + database + " RESET default_transaction_read_only",
+         "Database " + database +
+             " on the database server takes no changes (it is read-only), so the desk does not work on it and has "
+             "saved nothing there. Please tell the person who looks after the server."},
+        {"the login", login, "ALTER ROLE " + login + " SET default_transaction_read_only = on",
+         "ALTER ROLE " + login + " RESET default_transaction_read_only", byLogin + loginRest},
+        {"the login in this database", login,
+         "ALTER ROLE " + login + " IN DATABASE " + database + " SET default_transaction_read_only = on",
+         "ALTER ROLE " + login + " IN DATABASE " + database + " RESET default_transaction_read_only",
+         byLogin + " for that database" + loginRest},
+    };
+    for (const auto& k : scopes) {
+        SCOPED_TRACE(k.name);
+        server->execute(k.set);
+        const auto writable = qScopeGuard([&] { server->execute(k.reset); });
+        prompts.shown.clear();
+        EXPECT_EQ(refusedOnce(*server, k.user).toStdString(), k.told.toStdString());
+        EXPECT_EQ(server->scalar("SELECT COUNT(*) FROM dalvo.save_mark").toInt(), 1);
+        if (k.user != owner)
+            EXPECT_EQ(db::Connection::openConnectionString(server->connectionString())
+                          ->execute("UPDATE dalvo.save_mark SET written = written"),
+                      1);
+    }
 
     // A desk pointed at a hot standby (after a failover mix-up).
     if (!testsupport::PrivateServer::available())
@@ -428,6 +461,18 @@ TEST_F(SessionTest, ADatabaseThatTakesNoChangesIsToldSoAndNothingIsTried)
               "Database deskdb on the database server takes no changes (it is a standby's copy of another server), so "
               "the desk does not work on it and has saved nothing there. Please check the server in this workstation's "
               "database settings, or tell the person who looks after the server.");
+
+    // The server's own settings, as postgresql.conf or ALTER SYSTEM make them for every database.
+    primary.adminStatement("ALTER SYSTEM SET default_transaction_read_only = on");
+    primary.adminStatement("SELECT pg_reload_conf()");
+    for (int i = 0; i < 100 && primary.adminStatement("SHOW default_transaction_read_only").toString() != "on"; ++i)
+        QThread::msleep(50);
+    prompts.shown.clear();
+    expectRefusalAt(primary.socketFolder(), QString::number(settings.port), "deskdb", "postgres");
+    EXPECT_EQ(refusedAsSet().toStdString(),
+              "The database server takes no changes in database deskdb (its own settings make it read-only: "
+              "default_transaction_read_only, in postgresql.conf or by ALTER SYSTEM), so the desk does not work on it "
+              "and has saved nothing there. Please tell the person who looks after the server.");
 }
 
 // The start while another session holds what it reads first past the lock wait (on the

@@ -1904,6 +1904,15 @@ void makeLogin(PrivateServer& server, const QString& login)
                               .arg(login));
 }
 
+// A line of a database on the private server, signed in as a login (or for the test's own
+// superuser when none is named).
+std::unique_ptr<db::Connection> lineOf(const db::ServerSettings& s, const QString& login = {})
+{
+    return db::Connection::openConnectionString("Provider=" + db::pg::kProvider + ";Data Source=" + s.host + ";Port=" +
+                                                QString::number(s.port) + ";Catalog=" + s.database +
+                                                ";User ID=" + (login.isEmpty() ? s.user : login));
+}
+
 // The owner's password changed while the desk runs (a password rotation), then the server
 // restarted: the running desk's next saves say that the server refused the login's password, and
 // keep the entry as for an outage; so does a new sign-in. Given the new password, the same desk
@@ -1936,12 +1945,14 @@ TEST_F(ServerOutage, AReconnectTheServerRefusedIsToldAsWhatItRefused)
 }
 
 // The keeper lets the desks' database take no changes for a while, for the database and then for
-// the desks' login, and ends the desks' sessions: the server starts their new ones read-only. A
-// save is told so, and so is the next while it holds. Once the keeper has taken it back, the same
-// running desk's next save lands, whole and once, its slip number following on.
+// the desks' login, and ends the desks' sessions (or restarts the server): the server starts their
+// new ones read-only. A save is told so, and so is the next while it holds, nothing written.
+// Another desk only looks things up meanwhile, and a third stands idle while its poll reconnects
+// it, on new sessions that started read-only; reads never renew a session. Once the keeper has
+// taken it back, the first save of each lands, whole and once, the slip number following on.
 TEST_F(ServerOutage, ADeskToldTheDatabaseTakesNoChangesSavesOnceItDoesAgain)
 {
-    signedInDesk("read_only", "desk_ro");
+    const db::ServerSettings s = signedInDesk("read_only", "desk_ro");
     const QString told = db::refusedSentence(QStringLiteral("save"), db::kTakesNoChangesReason) + " " +
                          savefailure::kEntryKept + " " + db::kRefusedAdvice;
     const auto slip = [](const QString& tag) {
@@ -1951,35 +1962,71 @@ TEST_F(ServerOutage, ADeskToldTheDatabaseTakesNoChangesSavesOnceItDoesAgain)
         static const QRegularExpression digits(QStringLiteral("\\d+"));
         return digits.match(number).captured().toLongLong();
     };
+    const std::unique_ptr<db::Connection> looking = lineOf(s), idle = lineOf(s);
+    for (db::Connection* d : {looking.get(), idle.get()})
+        d->setReconnectTries(3, 100);
+    const auto lookUp = [&] {
+        return looking->query("SELECT ItemID FROM tbInvStockCard WHERE Remarks = ?", {QStringLiteral("before")}).recordCount();
+    };
+    // As the main window's poll runs: once, without pauses, a moment's wait on a lock.
+    const auto poll = [&] {
+        db::QuickReconnect quick;
+        db::BriefLockWait brief(*idle);
+        return idle->scalar("SELECT COUNT(*) FROM tbInvStockCard").toInt();
+    };
     const struct {
         const char* scope;
         QString set;
         QString reset;
+        bool restart;
     } scopes[] = {
         {"for the database", "ALTER DATABASE read_only SET default_transaction_read_only = on",
-         "ALTER DATABASE read_only RESET default_transaction_read_only"},
+         "ALTER DATABASE read_only RESET default_transaction_read_only", false},
         {"for the desks' login", "ALTER ROLE desk_ro SET default_transaction_read_only = on",
-         "ALTER ROLE desk_ro RESET default_transaction_read_only"},
+         "ALTER ROLE desk_ro RESET default_transaction_read_only", false},
+        {"for the database, the server restarted", "ALTER DATABASE read_only SET default_transaction_read_only = on",
+         "ALTER DATABASE read_only RESET default_transaction_read_only", true},
     };
     QString last = "before";
     for (const auto& k : scopes) {
         SCOPED_TRACE(k.scope);
         server->adminStatement(k.set);
-        server->adminStatement("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE usename = 'desk_ro'");
+        if (k.restart) {
+            server->stopImmediately();
+            server->start();
+        } else
+            server->adminStatement("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE usename = 'desk_ro'");
         const QString tag = QStringLiteral("once %1").arg(k.scope);
+        // Each session the desk opens reads what it is as it starts.
+        int sessions = 0;
+        conn().watchStatements([&](const QString& sql, const QVariantList&) {
+            sessions += sql.contains(QLatin1String("pg_backend_pid()")) ? 1 : 0;
+        });
         for (const char* at : {"a save", "the next save"}) {
             SCOPED_TRACE(at);
             const Outcome refused = save(*prompts, tag);
             EXPECT_EQ(refused.posted, Posted::Failed);
             EXPECT_EQ(refused.box.toStdString(), told.toStdString());
         }
+        conn().watchStatements({});
+        EXPECT_LE(sessions, 2) << "one session a save at most";
         EXPECT_EQ(left(tag), std::make_pair(0, 0));
+        EXPECT_EQ(lookUp(), 1);
+        const QVariant lookedOn = looking->scalar("SELECT pg_backend_pid()");
+        EXPECT_EQ(lookUp(), 1);
+        EXPECT_EQ(looking->scalar("SELECT pg_backend_pid()"), lookedOn) << "a read renews no session";
+        EXPECT_GT(poll(), 0);
         server->adminStatement(k.reset);
         const Outcome saved = save(*prompts, tag);
         EXPECT_EQ(saved.posted, Posted::Saved) << qPrintable(saved.box);
         EXPECT_EQ(left(tag), std::make_pair(1, 1));
         EXPECT_EQ(following(slip(tag)), following(slip(last)) + 1) << qPrintable(slip(tag));
         last = tag;
+        for (const auto& [desk, who] : {std::pair{looking.get(), "looked up"}, std::pair{idle.get(), "stood idle"}}) {
+            const QString its = tag + " " + who;
+            EXPECT_EQ(saveOn(*desk, its).toStdString(), "") << who;
+            EXPECT_EQ(left(its), std::make_pair(1, 1)) << who;
+        }
     }
 }
 
@@ -2360,15 +2407,6 @@ TEST_F(ServerOutage, AnUpgradeTheLoginMayNotMakeIsToldAsThat)
 
 // Another desk holding the save lock past this desk's lock timeout: on either engine.
 class SaveLockWait : public testsupport::DeskFixture {};
-
-// A line of a database on the private server, signed in as a login (or for the test's own
-// superuser when none is named).
-std::unique_ptr<db::Connection> lineOf(const db::ServerSettings& s, const QString& login = {})
-{
-    return db::Connection::openConnectionString("Provider=" + db::pg::kProvider + ";Data Source=" + s.host + ";Port=" +
-                                                QString::number(s.port) + ";Catalog=" + s.database +
-                                                ";User ID=" + (login.isEmpty() ? s.user : login));
-}
 
 // Runs each line of a refusal as the role it names to run it, as the server's keeper would: a
 // superuser's as the test's own.
