@@ -229,16 +229,22 @@ void CashEntry::idChanged(const QString& text)
 void CashEntry::showPlanOf(const QString& id)
 {
     using namespace mdlMain;
+    const bool found = !id.isEmpty();
     if (isSocializePricing) {
-        form.markUpShown = true;
-        form.markUp = numbers::plain(AssessInfo().MarkUp());
+        form.markUpShown = found;
+        form.markUp = found ? numbers::plain(AssessInfo().MarkUp()) : QString();
+    } else if (IsKorvata && !found) {
+        // Only the clerk's own tick is left to show.
+        form.plan = form.korvata ? QStringLiteral("KORVATA PATIENT") : QString();
+        form.planShown = form.korvata;
+        form.typeAEnabled = !form.korvata;
     } else if (IsKorvata) {
         const QString plan = GetHospitalPlan(id);
         form.planShown = plan == "KORVATA";
         form.plan = form.planShown ? plan + " Patient" : QString();
         form.typeAEnabled = !form.planShown;
     } else if (IsHasHMOMarkup || HMOMarkupPriceSwitch) {
-        form.planShown = GetHMOClass(id) == "HMO";
+        form.planShown = found && GetHMOClass(id) == "HMO";
         form.plan = form.planShown ? QStringLiteral("HMO Patient") : QString();
     }
 }
@@ -293,6 +299,8 @@ void CashEntry::cmdIdnum_Click()
             form.idNumber.clear();
             form.patName.clear();
             m_found = {};
+            // No mark-up or plan of the buyer found before prices or shows for none.
+            showPlanOf(QString());
             break;
         }
     }

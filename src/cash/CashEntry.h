@@ -237,6 +237,7 @@ private:
     // buyer, never passed to the next.
     void resetClassPanel();
     bool linesStillFound();
+    // The mark-up or plan of the buyer found as `id`; an empty id (no buyer) shows none.
     void showPlanOf(const QString& id);
     QString slipDiscountName() const;
     // The assessment slip's header as the save prints it; the save keeps it with the lines

@@ -75,13 +75,18 @@ bool CompanyEntry::itemEntryAllowed()
 
 CompanyEntry::Find CompanyEntry::find(const QString& boxText)
 {
+    return findEnded(findAdmission(boxText), admissionHeader.admission);
+}
+
+CompanyEntry::Find CompanyEntry::findAdmission(const QString& boxText)
+{
     using namespace mdlMain;
     posting::PostingHeader& header = admissionHeader;
     QString id;
     if (const std::optional<Find> stop = readAdmissionBox(boxText, header.admission, m_admission ? m_admission->admission : QString(), id))
         return *stop;
     m_admission.reset();
-    header.vip = false;
+    header.clearBanners();
 
     Tobrin::Patient& record = *PatientComponent;
     if (const std::optional<Find> stop = loadAdmission(id))

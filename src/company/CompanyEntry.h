@@ -45,7 +45,8 @@ public:
     std::function<void()> focusMarkUp;
 
     // In-patient: finds the admission in the box (the admission picker first when the text is
-    // no number) and runs its gates; anything but Nothing and Kept forgets the patient.
+    // no number) and runs its gates; anything but Nothing and Kept forgets the patient and every
+    // text that showed it.
     Find find(const QString& boxText);
     // Out-patient: the visit and the account, as the out-patient posting chooses them, with
     // this window's gate (open for late charges or registered today; an old visit reopened
@@ -83,6 +84,7 @@ protected:
     void clearHeader() override;
 
 private:
+    Find findAdmission(const QString& boxText);
     Twin m_twin;
     std::optional<posting::AcceptedPatient> m_admission;
     posting::VisitChooser m_visits{*this, visitHeader};

@@ -310,6 +310,9 @@ void frmStockCard::changeEvent(QEvent* e)
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !txtProdCode->text().trimmed().isEmpty()) {
         platform::handlerGuard("frmStockCard", "Form_Activate", [&](platform::Line&) {
             try {
+                // Once, without pauses, as the main window's own refresh: the clerk may just have
+                // been told the server is away, and is not held again by the reconnect's tries.
+                const db::QuickReconnect quick;
                 if (const auto h = lists::stockHeader(locationTag, txtProdCode->text(), true))
                     showHeader(*h);
             } catch (...) {

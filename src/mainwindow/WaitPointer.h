@@ -1,7 +1,8 @@
 #pragma once
 #include <QApplication>
 
-// The hourglass while the desk works or a window it opened is up.
+// The hourglass while the desk works. A box or modal window opened meanwhile lifts it for as
+// long as it is up (platform::PointerLifted): the clerk works there.
 class WaitPointer {
 public:
     WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -20,6 +20,7 @@ int showModal(QDialog& window)
     if (g_watcher)
         g_watcher(window);
     const QString cls = QString::fromLatin1(window.metaObject()->className());
+    const PointerLifted lifted;
     auto it = handlers().find(cls);
     if (it != handlers().end()) {
         ModalHandler h = it.value(); // copy: the handler may replace itself
@@ -54,6 +55,22 @@ KeyboardGivenBack::~KeyboardGivenBack()
 {
     if (m_window && m_window->isVisible() && !m_window->isActiveWindow())
         m_window->activateWindow();
+}
+
+PointerLifted::PointerLifted()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    while (const QCursor* pointer = QGuiApplication::overrideCursor()) {
+        m_lifted.prepend(*pointer);
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+PointerLifted::~PointerLifted()
+{
+    for (const QCursor& pointer : m_lifted)
+        QGuiApplication::setOverrideCursor(pointer);
 }
 
 void setModalWatcher(std::function<void(const QDialog&)> watcher) { g_watcher = std::move(watcher); }

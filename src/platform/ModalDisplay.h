@@ -1,4 +1,6 @@
 #pragma once
+#include <QCursor>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -35,6 +37,20 @@ public:
 
 private:
     QPointer<QWidget> m_window;
+};
+
+// While a box or modal window is open the clerk works in it: a wait pointer set for the work
+// that opened it is lifted for as long as it is up, and set again once it is gone. Held over
+// every box's and modal window's showing.
+class PointerLifted {
+public:
+    PointerLifted();
+    ~PointerLifted();
+    PointerLifted(const PointerLifted&) = delete;
+    PointerLifted& operator=(const PointerLifted&) = delete;
+
+private:
+    QList<QCursor> m_lifted; // the override pointers, bottom first
 };
 
 } // namespace platform

@@ -69,6 +69,7 @@ BoxAnswer QtPrompter::box(const QString& text, const QString& title, BoxIcon ico
     case BoxButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
     const int answer = [&] {
+        const PointerLifted lifted;
         KeyboardGivenBack back;
         return box.exec();
     }();
@@ -88,6 +89,7 @@ std::optional<QString> QtPrompter::input(const QString& prompt, const QString& t
         return std::nullopt;
     }
     bool ok = false;
+    const PointerLifted lifted;
     KeyboardGivenBack back;
     QString s = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)

@@ -51,6 +51,11 @@ void InPatientEntry::start() { HasUnrestrictedColumn = mdlMain::ColumnExists("tb
 
 InPatientEntry::Find InPatientEntry::find(const QString& boxText)
 {
+    return findEnded(findAdmission(boxText), header.admission);
+}
+
+InPatientEntry::Find InPatientEntry::findAdmission(const QString& boxText)
+{
     using namespace mdlMain;
     QString id;
     if (const std::optional<Find> stop = readAdmissionBox(boxText, header.admission, m_patient ? m_patient->admission : QString(), id))
@@ -60,8 +65,7 @@ InPatientEntry::Find InPatientEntry::find(const QString& boxText)
     header.markUp.clear();
     header.roomClass.clear();
     header.roomClassShown = false;
-    header.vip = false;
-    header.korvata = false;
+    header.clearBanners();
 
     Tobrin::Patient& record = *PatientComponent;
     if (const std::optional<Find> stop = loadAdmission(id))
@@ -212,6 +216,13 @@ void PostingHeader::clearAdmission()
 {
     for (QString* field : {&admission, &hospitalNumber, &station, &name, &doctorCode, &doctorName, &room, &chargeSlip})
         field->clear();
+}
+
+void PostingHeader::clearBanners()
+{
+    vip = false;
+    korvata = false;
+    execPackage.clear();
 }
 
 void AcceptedPatient::takeAdmission(const Tobrin::Patient& record)

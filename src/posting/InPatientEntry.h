@@ -31,6 +31,8 @@ struct PostingHeader : SlipHeader {
     // The admission's texts and the slip forecast emptied; the banners stay until the next
     // patient sets them.
     void clearAdmission();
+    // The banners a find sets afresh for its patient: down until it is accepted.
+    void clearBanners();
 };
 
 // The patient that passed the gates: what lines are priced and posted for.
@@ -61,7 +63,7 @@ public:
 
     // Finds the admission in the patient box (the admission picker first when the text is no
     // number) and runs the gates. Only an accepted patient can be charged; any other outcome
-    // but Nothing and Kept forgets the patient.
+    // but Nothing and Kept forgets the patient and every text and banner that showed it.
     Find find(const QString& boxText);
 
     // Whether the current item may be charged to the accepted patient.
@@ -85,6 +87,7 @@ protected:
     void clearHeader() override;
 
 private:
+    Find findAdmission(const QString& boxText);
     std::optional<AcceptedPatient> m_patient;
 };
 

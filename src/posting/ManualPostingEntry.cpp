@@ -476,6 +476,17 @@ std::optional<ManualPostingEntry::Find> ManualPostingEntry::loadAdmission(const 
     return Find::NotFound;
 }
 
+ManualPostingEntry::Find ManualPostingEntry::findEnded(Find outcome, QString& headerBox)
+{
+    if (outcome != Find::NotFound && outcome != Find::Refused)
+        return outcome;
+    const QString asked = headerBox;
+    forgetPatient();
+    clearHeader();
+    headerBox = asked;
+    return outcome;
+}
+
 std::optional<ManualPostingEntry::Find> ManualPostingEntry::admissionGates(const QString& id, const QString& admissionNumber,
                                                                          const QString& billed, QString& approver)
 {

@@ -166,6 +166,9 @@ protected:
     // the header. Stops the find with Refused; nothing when the find goes on.
     std::optional<Find> admissionGates(const QString& id, const QString& admissionNumber, const QString& billed,
                                        QString& approver);
+    // How a find of the admission ended: one that found no patient to charge (not found,
+    // refused) leaves no label of the patient shown before it; the box keeps what was asked.
+    Find findEnded(Find outcome, QString& headerBox);
     // Neither Save nor Print goes on without the requesting doctor.
     bool doctorGiven(const QString& doctorBox);
     // The out-patient windows' save: without a doctor the clerk is asked whether to go on.

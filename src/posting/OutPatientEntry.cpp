@@ -39,7 +39,7 @@ OutPatientEntry::VisitChoice OutPatientEntry::chooseVisit(const QString& boxText
     const VisitChoice choice = m_visits.choose(boxText);
     if (choice == VisitChoice::Existing)
         header.korvata = mdlMain::IsKorvata && mdlMain::IsKorvataPatient(header.visit.trimmed());
-    else if (choice == VisitChoice::New)
+    else if (choice != VisitChoice::Nothing && choice != VisitChoice::Kept)
         // No foundation banner carries over from the visit before.
         header.korvata = false;
     return choice;

@@ -22,17 +22,11 @@ VisitChooser::VisitChooser(ManualPostingEntry& entry, OutPatientHeader& header)
 {
 }
 
-void VisitChooser::clearPatient()
-{
-    m_header.clearPatientTexts();
-    m_header.doctorCode.clear();
-    m_header.doctorName.clear();
-}
-
 void VisitChooser::clearHeader()
 {
-    clearPatient();
-    for (QString* field : {&m_header.accountCode, &m_header.accountName, &m_header.chargeSlip})
+    m_header.clearPatientTexts();
+    for (QString* field : {&m_header.doctorCode, &m_header.doctorName, &m_header.accountCode, &m_header.accountName,
+                           &m_header.chargeSlip})
         field->clear();
 }
 
@@ -53,7 +47,7 @@ VisitChoice VisitChooser::choose(const QString& boxText)
     if (opd.Search(number)) {
         const std::optional<QString> approval = gate(number);
         if (!approval) {
-            clearPatient();
+            clearHeader();
             if (m_entry.focusPatientBox)
                 m_entry.focusPatientBox();
             return VisitChoice::LateCharges;
@@ -75,12 +69,12 @@ VisitChoice VisitChooser::choose(const QString& boxText)
 
     MasterPatientInfo& master = MasterPatient();
     if (!master.Search(number)) {
-        clearPatient();
+        clearHeader();
         return VisitChoice::NotFound;
     }
     if (IsCompanyClassS(master.MasterAccountCode().trimmed())) {
         msgBox("Pls. post medicine to employee`s entry.", BoxIcon::Information, BoxButtons::Ok, "Message");
-        clearPatient();
+        clearHeader();
         m_header.visit = number;
         if (m_entry.focusPatientBox)
             m_entry.focusPatientBox();

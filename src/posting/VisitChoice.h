@@ -52,9 +52,8 @@ public:
     // The approval the gate gave for the visit chosen; empty when none was asked.
     QString approver() const { return m_visit ? m_approver : QString(); }
     void forget() { m_visit.reset(); }
-    // The patient's texts and doctor emptied; the account and the slip forecast stay.
-    void clearPatient();
-    // The whole header emptied.
+    // The whole header emptied: a refused visit leaves no label of the one shown before it,
+    // its account and slip forecast included.
     void clearHeader();
 
     // The account a visit registered by the save is opened under.

@@ -141,7 +141,14 @@ ReturnEntry::Find ReturnEntry::find(const QString& boxText)
         header.patientBox = m_patient ? " " + m_patient->idNum : QString();
         return Find::Kept;
     }
-    return twin == Twin::InPatient ? findAdmission(boxText) : findVisit(boxText);
+    const Find outcome = twin == Twin::InPatient ? findAdmission(boxText) : findVisit(boxText);
+    if (outcome == Find::NotFound || outcome == Find::Refused) {
+        // No label of the patient shown before stays beside the number refused.
+        const QString asked = header.patientBox;
+        clearHeader();
+        header.patientBox = asked;
+    }
+    return outcome;
 }
 
 ReturnEntry::Find ReturnEntry::findAdmission(const QString& boxText)
@@ -218,6 +225,7 @@ ReturnEntry::Find ReturnEntry::findVisit(const QString& boxText)
         return Find::Kept;
     }
     m_patient.reset();
+    header.patientBox = number;
     if (!visit.Search(number)) {
         msgBox("Hospital Number not found.", BoxIcon::Exclamation);
         if (focusPatientBox)

@@ -158,7 +158,8 @@ TEST_F(CashAssessment, TheIdLookUpFindsThePatientOrOpensTheListWithTheTypedText)
     EXPECT_EQ(entry.form.idNumber, "26001201");
     EXPECT_FALSE(entry.form.patName.isEmpty());
 
-    // A cancelled list empties id, name and hospital number; the room shows " - ".
+    // A cancelled list empties id, name and hospital number; the room shows " - ", and no
+    // mark-up of the patient found before is left to show or to price a line.
     platform::setModalHandler("frmPatientList", [](QDialog& d) {
         static_cast<frmPatientList&>(d).isCancel = true;
         return 0;
@@ -169,6 +170,8 @@ TEST_F(CashAssessment, TheIdLookUpFindsThePatientOrOpensTheListWithTheTypedText)
     EXPECT_EQ(entry.form.patName, "");
     EXPECT_EQ(entry.form.hospNum, "");
     EXPECT_EQ(entry.form.room, " - ");
+    EXPECT_FALSE(entry.form.markUpShown);
+    EXPECT_EQ(entry.form.markUp, "");
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 

@@ -81,13 +81,12 @@ TEST_F(CompanyPosting, TheAdmissionsGatesAndWhatEachLeaves)
         }
         const bool accepted = c.outcome == Find::Accepted;
         EXPECT_EQ(in.hasAcceptedPatient(), accepted);
-        if (c.outcome != Find::NotFound && !accepted && c.admission.isEmpty())
-            EXPECT_EQ(in.admissionHeader.hospitalNumber, "");
-        if (accepted || c.admission.isEmpty()) {
-            EXPECT_EQ(in.admissionHeader.admission, c.admission);
-            EXPECT_EQ(in.admissionHeader.name, c.name);
-            EXPECT_EQ(in.admissionHeader.chargeSlip, c.chargeSlip);
-        }
+        // A refusal leaves no text of the admission accepted before beside the number asked for.
+        if (!accepted)
+            EXPECT_EQ(in.admissionHeader.hospitalNumber + in.admissionHeader.room + in.admissionHeader.doctorName, "");
+        EXPECT_EQ(in.admissionHeader.admission, c.admission);
+        EXPECT_EQ(in.admissionHeader.name, c.name);
+        EXPECT_EQ(in.admissionHeader.chargeSlip, c.chargeSlip);
         EXPECT_EQ(in.admissionHeader.vip, c.vip);
         EXPECT_EQ(in.overrideApprover(), c.approver);
     }
@@ -117,14 +116,14 @@ TEST_F(CompanyPosting, TheVisitsBranches)
         {"an old visit reopened: the supervisor approves", 1, 3, true, "454B", "", Visit::Existing, {}, "454B",
          " NAVARRO, ELENA BAUTISTA", " F", "C100", "", "D031", "9001"},
         {"an old visit reopened: the supervisor refuses", 1, 3, false, "454B", "", Visit::LateCharges, {closed}, "", "",
-         "", "C100", "", "", ""},
-        {"an old visit not reopened", 0, 3, std::nullopt, "454B", "", Visit::LateCharges, {notOpen}, "", "", "", "C100", "",
+         "", "", "", "", ""},
+        {"an old visit not reopened", 0, 3, std::nullopt, "454B", "", Visit::LateCharges, {notOpen}, "", "", "", "", "",
          "", ""},
         {"a new visit: one sex letter, the account checked at once", 0, 0, std::nullopt, "000453", "000453", Visit::New, {},
          "NEW", " AQUINO, MIGUEL TORRES", " M", "C200", " MERIDIAN HEALTH PLAN", "D031", ""},
         {"an employee's account", 0, 0, std::nullopt, "000452", "000452", Visit::Employee,
-         {"Pls. post medicine to employee`s entry."}, "000452", "", "", "C100", "", "", ""},
-        {"neither a visit nor a patient", 0, 0, std::nullopt, "ZZZ", "ZZZ", Visit::NotFound, {}, "", "", "", "C100", "", "",
+         {"Pls. post medicine to employee`s entry."}, "000452", "", "", "", "", "", ""},
+        {"neither a visit nor a patient", 0, 0, std::nullopt, "ZZZ", "ZZZ", Visit::NotFound, {}, "", "", "", "", "", "",
          ""},
     };
     for (const Case& c : cases) {

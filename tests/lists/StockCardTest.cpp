@@ -11,10 +11,12 @@
 #include "reportengine/Report.h"
 #include "reportengine/Rendering.h"
 #include "reportengine/ValueFormat.h"
+#include "support/PrivateServer.h"
 #include "support/ProgramFolder.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -477,3 +479,58 @@ TEST_F(StockCardTest, AWindowClosedWhileEditingTheLocationLeavesTheDefaultAlone)
     EXPECT_EQ(mdlMain::StockLocationID, "21");
     EXPECT_TRUE(prompts->texts().isEmpty());
 }
+
+namespace {
+
+// The stock card on a server of the test's own, which the test stops.
+class StockCardServerAway : public testsupport::PrivateServerFixture<StockCardTest> {
+protected:
+    void TearDown() override
+    {
+        db::setReconnectListener({});
+        PrivateServerFixture::TearDown();
+    }
+};
+
+// The server stopped, the clerk's OK tries it with the reconnect's pauses and tells the outage
+// once. Every box that closes over the window activates it again: its refresh then tries the
+// server once, without pauses, and tells nothing, so the window is not held again.
+TEST_F(StockCardServerAway, AfterTheOutageIsToldAnActivationDoesNotHoldTheWindowAgain)
+{
+    if (IsSkipped())
+        return;
+    conn().setReconnectTries(3, 500);
+    int withPauses = 0;
+    db::setReconnectListener([&](const QString& text, bool settled) {
+        if (!settled && text.contains("try 1 of"))
+            ++withPauses;
+    });
+    frmStockCard window;
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    showCottonBalls(window);
+    ASSERT_TRUE(window.isActiveWindow());
+    ASSERT_TRUE(window.cmdOK->isEnabled());
+    prompts->shown.clear();
+    privateServer().stopImmediately();
+
+    window.cmdOK->click();
+    EXPECT_EQ(withPauses, 1) << "the clerk's own command waits out the reconnect";
+    EXPECT_EQ(prompts->shown.size(), 1) << "the outage told once";
+
+    withPauses = 0;
+    prompts->shown.clear();
+    QElapsedTimer held;
+    held.start();
+    for (int closed = 0; closed < 2; ++closed) {
+        QEvent activated(QEvent::ActivationChange);
+        QApplication::sendEvent(&window, &activated);
+    }
+    EXPECT_LT(held.elapsed(), 500) << "each refresh tried the server once, at once";
+    EXPECT_EQ(withPauses, 0);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+    privateServer().start();
+}
+
+} // namespace

@@ -2,7 +2,10 @@
 // the item and quantity commits of a line and the price rules, driven on the grid's cells.
 #include "InPatientFixture.h"
 #include "posting/DefaultInstance.h"
+#include "posting/frmEntry.h"
 #include "shared/frmDeletePassword.h"
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 using platform::BoxAnswer;
@@ -45,7 +48,7 @@ TEST_F(InPatientPosting, TheGatesRefuseInOrderAndForgetTheRefusedAdmission)
         QString text;
         QString title;
         BoxIcon icon;
-        bool headerEmptied;
+        bool boxEmptied; // else the box keeps the number asked for
     } cases[] = {
         {"bill closed today (before the override)",
          [&] { exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ?, DcrDate = ? WHERE IDNum = '26001202'", {today, today}); },
@@ -82,10 +85,65 @@ TEST_F(InPatientPosting, TheGatesRefuseInOrderAndForgetTheRefusedAdmission)
         EXPECT_EQ(prompts->last().title, c.title);
         EXPECT_EQ(prompts->last().icon, c.icon);
         EXPECT_FALSE(entry.patient());
-        EXPECT_FALSE(entry.header.roomClassShown); // the earlier patient's mark-up is gone
-        EXPECT_EQ(entry.header.hospitalNumber.isEmpty(), c.headerEmptied);
-        EXPECT_EQ(entry.header.admission.isEmpty(), c.headerEmptied);
-        EXPECT_EQ(entry.header.chargeSlip.isEmpty(), c.headerEmptied);
+        // No text of the patient accepted before is left beside the number refused.
+        const posting::PostingHeader& h = entry.header;
+        EXPECT_EQ(h.admission, c.boxEmptied ? "" : "26001202");
+        EXPECT_EQ(QStringList({h.hospitalNumber, h.station, h.name, h.doctorCode, h.doctorName, h.room, h.chargeSlip,
+                               h.execPackage, h.roomClass, h.markUp})
+                      .join(""),
+                  "");
+        EXPECT_FALSE(h.roomClassShown);
+        EXPECT_FALSE(h.vip);
+    }
+}
+
+// The window after a find that is refused or finds nothing, over a patient found before (a VIP
+// with a room class): beside the number asked for, no label or banner of that patient is left,
+// and nothing is open to charge.
+TEST_F(InPatientPosting, ARefusedFindLeavesNoLabelOfThePatientBefore)
+{
+    exec("DELETE FROM PATIENT_DATA.tbPatient2 WHERE IDNum = '26001201'");
+    exec("INSERT INTO PATIENT_DATA.tbPatient2 (IDNum, VIP) VALUES ('26001201', 1)");
+    const QString today = db::toDbDateTime(clock);
+    const struct Case {
+        const char* what;
+        QString box;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"discharged, not open for late charges", "26001198", {}},
+        {"not found", "26009999", {}},
+        {"bill closed today", "26001202",
+         [&] { exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = ?, DcrDate = ? WHERE IDNum = '26001202'", {today, today}); }},
+        {"cash basis", "26001202", [&] { exec("UPDATE PATIENT_DATA.tbPatient SET OKDalvo = 0 WHERE IDNum = '26001202'"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE PATIENT_DATA.tbPatient SET BillingDate = NULL, DcrDate = NULL, OKDalvo = NULL WHERE IDNum = '26001202'");
+        frmEntry w;
+        w.txtFind->setText("26001201");
+        w.cmdFind_Click();
+        ASSERT_TRUE(w.grid->flexMSEntry->isEnabled()) << prompts->texts().join(" | ").toStdString();
+        ASSERT_TRUE(w.lblPatInfo[2]->text().contains("DELA PAZ"));
+        ASSERT_FALSE(w.lblVIP->isHidden());
+        ASSERT_FALSE(w.lblRoomClass->isHidden());
+        if (c.arrange)
+            c.arrange();
+        prompts->shown.clear();
+        w.txtFind->setText(c.box);
+        w.cmdFind_Click();
+        EXPECT_EQ(prompts->shown.size(), 1);
+        EXPECT_EQ(w.txtFind->text(), c.box);
+        for (int i = 0; i <= 5; ++i)
+            EXPECT_EQ(w.lblPatInfo[i]->text(), "") << "lblPatInfo(" << i << ")";
+        EXPECT_EQ(w.txtDocCode->text(), "");
+        EXPECT_TRUE(w.lblVIP->isHidden());
+        EXPECT_TRUE(w.lblExecPackage->isHidden());
+        EXPECT_TRUE(w.lblRoomClass->isHidden());
+        EXPECT_TRUE(w.lblMarkUp->isHidden());
+        EXPECT_FALSE(w.entry().patient());
+        EXPECT_FALSE(w.grid->flexMSEntry->isEnabled());
+        EXPECT_FALSE(w.cmdSave->isEnabled());
+        EXPECT_FALSE(w.cmdPrintSave->isEnabled());
     }
 }
 

@@ -29,7 +29,7 @@ TEST_F(OutPatientPosting, VisitChoicePathsAndWhatStaysOnScreen)
         QStringList messages;
         // What the header shows afterwards.
         QString visit, name, hospitalNumber, sex, doctor, account, accountName;
-        bool slipKept; // the forecast of 454B stays
+        bool slipKept; // the forecast of 454B stays; else a refused visit leaves none
         QString chosen; // the visit lines go to; empty: none
         bool linesKept;
     } cases[] = {
@@ -43,7 +43,7 @@ TEST_F(OutPatientPosting, VisitChoicePathsAndWhatStaysOnScreen)
          [&] { exec("UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = '2026-12-12', LateCharges = 0 WHERE IDNum = '455B'"); },
          "455B", std::nullopt, Visit::LateCharges,
          {"The Patient's account is not open for Late Charges. Kindly coordinate with the Vesk Section!"}, "", "", "",
-         "", "", "C100", " EASTPORT SHIPPING LINES", true, "", false},
+         "", "", "", "", false, "", false},
         {"closed, late charges open",
          [&] { exec("UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = '2026-12-12', LateCharges = 1 WHERE IDNum = '455B'"); },
          "455B", std::nullopt, Visit::Existing, {}, "455B", " MERCADO, JOSE RAMOS", " 000455", " M", "D022", "000455",
@@ -51,9 +51,9 @@ TEST_F(OutPatientPosting, VisitChoicePathsAndWhatStaysOnScreen)
         {"new visit from the master record", {}, "000453", "000453", Visit::New, {}, "NEW", " AQUINO, MIGUEL TORRES",
          " 000453", " M", "D031", "C200", " MERIDIAN HEALTH PLAN", false, "NEW", false},
         {"employee's account", {}, "000452", "000452", Visit::Employee, {"Pls. post medicine to employee`s entry."},
-         "000452", "", "", "", "", "C100", " EASTPORT SHIPPING LINES", true, "", false},
-        {"no visit, no master record", {}, "ZZZ", "ZZZ", Visit::NotFound, {}, "", "", "", "", "", "C100",
-         " EASTPORT SHIPPING LINES", true, "", false},
+         "000452", "", "", "", "", "", "", false, "", false},
+        {"no visit, no master record", {}, "ZZZ", "ZZZ", Visit::NotFound, {}, "", "", "", "", "", "", "", false, "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,6 +85,8 @@ TEST_F(OutPatientPosting, VisitChoicePathsAndWhatStaysOnScreen)
         EXPECT_EQ(h.accountName, c.accountName);
         if (c.slipKept)
             EXPECT_EQ(h.chargeSlip, slip);
+        else if (c.chosen.isEmpty())
+            EXPECT_EQ(h.chargeSlip, "");
         EXPECT_EQ(entry.visit() ? entry.visit()->visitId : QString(), c.chosen);
         EXPECT_EQ(entry.NewVisit(), c.outcome == Visit::New);
         EXPECT_EQ(cells.TextMatrix(1, 1).isEmpty(), !c.linesKept);
@@ -150,6 +152,12 @@ TEST_F(OutPatientPosting, FoundationBannerAndSlipForecast)
     // A new visit carries no banner over from the visit before.
     choose("000453", Visit::New);
     EXPECT_FALSE(entry.header.korvata);
+    // Nor does one refused.
+    choose("455B");
+    pickerChooses(kVisitPicker, "ZZZ");
+    choose("ZZZ", Visit::NotFound);
+    EXPECT_FALSE(entry.header.korvata);
+    pickerChooses(kVisitPicker, "000453");
     mdlMain::IsKorvata = false;
     choose("455B");
     EXPECT_FALSE(entry.header.korvata);

@@ -54,6 +54,7 @@ TEST_F(Returns, InPatientFindGates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         use(Twin::InPatient, 1);
+        accept("26001203"); // a patient found before: a refusal leaves nothing of it
         if (c.arrange)
             c.arrange(*this);
         prompts->shown.clear();
@@ -61,6 +62,10 @@ TEST_F(Returns, InPatientFindGates)
         EXPECT_EQ(prompts->texts(), c.messages);
         EXPECT_EQ(entry->header.patientBox, c.patientBoxAfter);
         EXPECT_EQ(bool(entry->patient()), c.outcome == Find::Accepted);
+        if (c.outcome != Find::Accepted) {
+            const returns::ReturnHeader& h = entry->header;
+            EXPECT_EQ(h.hospitalNumber + h.station + h.name + h.doctorCode + h.doctorName + h.room, "");
+        }
         platform::clearModalHandlers();
     }
     // The header of the last one, each value behind one blank; the memo counter's number.
@@ -109,6 +114,7 @@ TEST_F(Returns, OutPatientFindGates)
         SCOPED_TRACE(c.what);
         use(Twin::OutPatient, 1);
         exec("UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = NULL, LateCharges = 0");
+        accept("455B"); // a visit found before: a refusal leaves nothing of it
         if (c.arrange)
             exec(c.arrange);
         int shown = 0;
@@ -117,9 +123,15 @@ TEST_F(Returns, OutPatientFindGates)
         EXPECT_EQ(entry->find(c.box), c.outcome);
         EXPECT_EQ(prompts->texts(), c.messages);
         EXPECT_EQ(shown, c.pickerShown);
-        EXPECT_EQ(bool(entry->patient()), c.outcome == Find::Accepted);
+        EXPECT_EQ(bool(entry->patient()), c.outcome == Find::Accepted || c.outcome == Find::Nothing);
         if (c.outcome == Find::Refused)
-            EXPECT_EQ(entry->header.patientBox + entry->header.name + entry->header.doctorCode, "");
+            EXPECT_EQ(entry->header.patientBox, "");
+        if (c.outcome == Find::NotFound)
+            EXPECT_EQ(entry->header.patientBox, c.picked);
+        if (c.outcome == Find::NotFound || c.outcome == Find::Refused) {
+            const returns::ReturnHeader& h = entry->header;
+            EXPECT_EQ(h.hospitalNumber + h.name + h.doctorCode + h.doctorName, "");
+        }
     }
     accept(" 454B");
     EXPECT_EQ(entry->header.patientBox, " 454B");
