@@ -163,23 +163,25 @@ bool takesNoChanges(const QString& code) { return code == QLatin1String("25006")
 namespace {
 // A refusal of the server's that the clerk cannot mend, told in the desk's words; the server's
 // own words go to the log for whoever looks after it.
-platform::AppError refusedWork(const QString& code, const QString& text, const QString& work)
+platform::AppError refusedWork(const QString& code, const QString& text, const QString& work, const QString& noChanges)
 {
     qWarning("A statement of the %s was refused (%s): %s", qPrintable(work.isEmpty() ? QStringLiteral("save") : work),
              qPrintable(code), qPrintable(text));
-    return sqlError(refusedText(work, takesNoChanges(code) ? kTakesNoChangesReason : QString()));
+    if (!takesNoChanges(code))
+        return sqlError(refusedText(work));
+    return sqlError(refusedText(work, noChanges.isEmpty() ? kTakesNoChangesReason : noChanges));
 }
 
 // A batch of the save's own the server refused: a wait that ran out (on a lock, or the desk's own
 // time limit: `ranOut`) is for the clerk to try again; anything else is told as any refused
 // statement of a save is.
-platform::AppError refusal(const pg::BatchResult& r, const QString& work, bool ranOut)
+platform::AppError refusal(const pg::BatchResult& r, const QString& work, bool ranOut, const QString& noChanges)
 {
     if (pg::isLockTimeout(r.sqlState))
         return sqlError(r.error);
     if (ranOut)
         return sqlError(kBusyText);
-    return refusedWork(r.sqlState, r.error, work);
+    return refusedWork(r.sqlState, r.error, work, noChanges);
 }
 
 QString fileFor(const QString& source, bool memory, const QString& dbName)
@@ -226,14 +228,15 @@ QString refusedText(const QString& work, const QString& reason) { return refused
 
 const QString kNulText = QStringLiteral("A text given to the database holds a NUL character, which it cannot store.");
 
-platform::AppError statementFailure(const QString& code, const QString& text, bool busy, const QString* work)
+platform::AppError statementFailure(const QString& code, const QString& text, bool busy, const QString* work,
+                                    const QString& noChanges)
 {
     if (busy)
         return sqlError(kBusyText);
     if (work)
-        return refusedWork(code, text, *work);
+        return refusedWork(code, text, *work, noChanges);
     if (takesNoChanges(code))
-        return refusedWork(code, text, QStringLiteral("change"));
+        return refusedWork(code, text, QStringLiteral("change"), noChanges);
     return sqlError(text);
 }
 
@@ -484,20 +487,30 @@ void Connection::endSession(const SaveMark& session)
 void Connection::readSession()
 {
     // This session's own row alone, not the view of every session; and whether it started taking
-    // no changes.
+    // no changes, and what made it so (its database, login and the setting's source, for the
+    // words a refusal names it in).
     const QStringList session =
-        scalar(QStringLiteral("SELECT CAST(pg_backend_pid() AS text) || '|' || COALESCE((SELECT CAST(extract(epoch FROM "
-                              "backend_start) AS text) FROM pg_stat_get_activity(pg_backend_pid())), '') || '|' || "
-                              "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text) || '|' || "
-                              "pg_catalog.current_setting('transaction_read_only')"))
+        scalar(QStringLiteral(
+                   "SELECT CAST(pg_backend_pid() AS text) || pg_catalog.chr(9) || COALESCE((SELECT CAST(extract(epoch "
+                   "FROM backend_start) AS text) FROM pg_stat_get_activity(pg_backend_pid())), '') || pg_catalog.chr(9) "
+                   "|| CAST(extract(epoch FROM pg_postmaster_start_time()) AS text) || pg_catalog.chr(9) || CASE WHEN "
+                   "pg_catalog.current_setting('transaction_read_only') = 'on' THEN CASE WHEN "
+                   "pg_catalog.pg_is_in_recovery() THEN 'standby' ELSE COALESCE((SELECT s.source FROM "
+                   "pg_catalog.pg_settings s WHERE s.name = 'default_transaction_read_only'), 'read-only') END ELSE '' "
+                   "END || pg_catalog.chr(9) || pg_catalog.quote_ident(pg_catalog.current_database()) || "
+                   "pg_catalog.chr(9) || pg_catalog.quote_ident(session_user)"))
             .toString()
-            .split(u'|');
-    m_session = session.size() == 4 ? SaveMark{QString(), session[0], session[1], session[2], QString()} : SaveMark();
+            .split(u'\t');
+    const bool read = session.size() == 6;
+    m_session = read ? SaveMark{QString(), session[0], session[1], session[2], QString()} : SaveMark();
     // The server keeps a database's or a login's read-only setting as the session started with it,
     // though the keeper may undo it meanwhile: a desk that only read on such a session would meet
     // it again at its first save after.
-    if (session.size() == 4 && session[3] == QLatin1String("on"))
+    m_noChanges.clear();
+    if (read && !session[3].isEmpty()) {
         m_renewSession = true;
+        m_noChanges = takesNoChangesReason(session[3], session[4], session[5]);
+    }
 }
 
 // The fixed clock and host id of this program reach the server's GETDATE() and HOST_ID()
@@ -865,7 +878,7 @@ void Connection::beginTrans(const QString& work)
                 throw lostConnection();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
             noteRefusal(opened.sqlState);
-            throw refusal(opened, m_document.work, ownLimitRanOut(opened.sqlState, opened.tookMs));
+            throw refusal(opened, m_document.work, ownLimitRanOut(opened.sqlState, opened.tookMs), m_noChanges);
         }
         m_mark.written = m_mark.isEmpty() ? QString() : opened.lastValue;
         m_statementSavepoint = StatementSavepoint::Ready;
@@ -1226,7 +1239,7 @@ void Connection::commitPg()
             answered();
             pg::runBatch(m_db, QStringLiteral("ROLLBACK"));
             noteRefusal(committed.sqlState);
-            throw refusal(committed, m_document.work, ownLimitRanOut(committed.sqlState, committed.tookMs));
+            throw refusal(committed, m_document.work, ownLimitRanOut(committed.sqlState, committed.tookMs), m_noChanges);
         }
     }
     // The connection broke while committing: whether it did shows by the save's mark, once the

@@ -377,6 +377,9 @@ private:
     // session starts, so the session is renewed before the next action outside a transaction
     // that may change something: that meets the server as it is then.
     bool m_renewSession = false;
+    // What a refusal for this session says of what holds it, read as it started (empty: it
+    // started taking changes, or what holds it is not known).
+    QString m_noChanges;
     void noteRefusal(const QString& sqlState);
     void renewSession();
     // What an outer transaction wrote to be found by after a lost connection: its token, and

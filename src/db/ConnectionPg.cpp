@@ -69,7 +69,7 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
         noteRefusal(e.nativeErrorCode());
         return statementFailure(e.nativeErrorCode(), pg::errorText(e, sql),
                                 pg::isLockTimeout(e) || ownLimitRanOut(e.nativeErrorCode(), took.elapsed()),
-                                m_depth > 0 ? &m_document.work : nullptr);
+                                m_depth > 0 ? &m_document.work : nullptr, m_noChanges);
     };
     if (m_depth == 0)
         m_statementSavepoint = StatementSavepoint::None;
@@ -565,27 +565,52 @@ const QString kSchemaWaitText =
     QStringLiteral("Another desk is bringing the database up to date. Signing in waits until it has finished.");
 
 namespace {
-// What the sign-in tells of a session that takes no changes, by what made it so (`source`: a
-// standby, or where the server took the session's default_transaction_read_only from), in words
-// that send the keeper there. `database` and `login` as SQL quotes them.
-QString takesNoChangesText(const QString& source, const QString& database, const QString& login)
+bool byLogin(const QString& source) { return source == QLatin1String("user") || source == QLatin1String("database user"); }
+bool byServer(const QString& source)
 {
-    const QString desk = QStringLiteral(", so the desk does not work on it and has saved nothing there. ");
+    return source == QLatin1String("configuration file") || source == QLatin1String("command line");
+}
+
+// What takes no changes, by what made it so (`source`: a standby, or where the server took the
+// session's default_transaction_read_only from), in words that send the keeper there. `database`
+// and `login` as the words show them.
+QString whatTakesNoChanges(const QString& source, const QString& database, const QString& login)
+{
     if (source == QLatin1String("standby"))
         return "Database " + database + " on the database server takes no changes (it is a standby's copy of another "
-               "server)" + desk + "Please check the server in this workstation's database settings, or tell the person "
-               "who looks after the server.";
-    if (source == QLatin1String("user") || source == QLatin1String("database user"))
+               "server)";
+    if (byLogin(source))
         return "Login " + login + " takes no changes in database " + database + " on the database server (a setting of "
                "the login" + (source == QLatin1String("user") ? QString() : QStringLiteral(" for that database")) +
-               " makes it read-only: default_transaction_read_only, set by ALTER ROLE), so the desk does not work "
-               "with it and has saved nothing there. " + kRefusedAdvice;
+               " makes it read-only: default_transaction_read_only, set by ALTER ROLE)";
     // The server's own settings: postgresql.conf, ALTER SYSTEM, or its start.
-    if (source == QLatin1String("configuration file") || source == QLatin1String("command line"))
+    if (byServer(source))
         return "The database server takes no changes in database " + database + " (its own settings make it read-only: "
-               "default_transaction_read_only, in postgresql.conf or by ALTER SYSTEM)" + desk + kRefusedAdvice;
-    return "Database " + database + " on the database server takes no changes (it is read-only)" + desk + kRefusedAdvice;
+               "default_transaction_read_only, in postgresql.conf or by ALTER SYSTEM)";
+    return "Database " + database + " on the database server takes no changes (it is read-only)";
 }
+
+// What the sign-in tells of a session that takes no changes. `database` and `login` as SQL quotes
+// them.
+QString takesNoChangesText(const QString& source, const QString& database, const QString& login)
+{
+    const QString what = whatTakesNoChanges(source, readableSql(database), readableSql(login));
+    if (source == QLatin1String("standby"))
+        return what + ", so the desk does not work on it and has saved nothing there. Please check the server in this "
+                      "workstation's database settings, or tell the person who looks after the server.";
+    return what + ", so the desk does not work " + (byLogin(source) ? "with" : "on") + " it and has saved nothing there. " +
+           kRefusedAdvice;
+}
+}
+
+QString takesNoChangesReason(const QString& source, const QString& database, const QString& login)
+{
+    // A database's own setting, a standby or what is not known keep the words that name both.
+    if (!byLogin(source) && !byServer(source))
+        return kTakesNoChangesReason;
+    QString what = whatTakesNoChanges(source, readableSql(database), readableSql(login));
+    what[0] = what[0].toLower();
+    return what;
 }
 
 void Connection::migratePg()
@@ -677,7 +702,7 @@ void Connection::migratePg()
             .split(u'\t');
     if (writes.size() == 3 && !writes[0].isEmpty())
         throw platform::AppError(kTakesNoChangesNumber, kProvider,
-                                 takesNoChangesText(writes[0], readableSql(writes[1]), readableSql(writes[2])));
+                                 takesNoChangesText(writes[0], writes[1], writes[2]));
     // What of the set-up's making is missing though the stamp stands.
     QString missing;
     const auto stamped = [&](bool inSetUp) {

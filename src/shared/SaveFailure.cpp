@@ -424,13 +424,16 @@ void tell(const platform::AppError& e, const QString& kept)
     case db::Failure::Statement:
         break;
     }
-    // A refusal the clerk cannot mend: what became of the entry, then whom to tell.
-    for (const QString& reason : {QString(), db::kTakesNoChangesReason})
-        if (e.description() == db::refusedText(QStringLiteral("save"), reason)) {
-            platform::msgBox(db::refusedSentence(QStringLiteral("save"), reason) + " " + kept + " " + db::kRefusedAdvice,
-                             BoxIcon::Critical);
-            return;
-        }
+    // A refusal the clerk cannot mend, whatever reason it names: what became of the entry, then
+    // whom to tell.
+    const QString lead = db::refusedSentence(QStringLiteral("save")).chopped(1);
+    const QString advice = " " + db::kRefusedAdvice;
+    const QString& said = e.description();
+    if (said.startsWith(lead) && said.size() > lead.size() && (said[lead.size()] == u'.' || said[lead.size()] == u':') &&
+        said.endsWith(advice)) {
+        platform::msgBox(said.chopped(advice.size()) + " " + kept + advice, BoxIcon::Critical);
+        return;
+    }
     platform::msgBox(e.description() + "\n\n" + kept, BoxIcon::Critical);
 }
 

@@ -1953,8 +1953,12 @@ TEST_F(ServerOutage, AReconnectTheServerRefusedIsToldAsWhatItRefused)
 TEST_F(ServerOutage, ADeskToldTheDatabaseTakesNoChangesSavesOnceItDoesAgain)
 {
     const db::ServerSettings s = signedInDesk("read_only", "desk_ro");
-    const QString told = db::refusedSentence(QStringLiteral("save"), db::kTakesNoChangesReason) + " " +
-                         savefailure::kEntryKept + " " + db::kRefusedAdvice;
+    // The words name what holds it, so that the keeper looks there.
+    const auto told = [](const QString& reason) {
+        return "The database server refused the save: " + reason + ". " + savefailure::kEntryKept + " " +
+               db::kRefusedAdvice;
+    };
+    const QString byDatabase = told(QStringLiteral("the database takes no changes (it is read-only, or a standby's copy)"));
     const auto slip = [](const QString& tag) {
         return mdlMain::conn().scalar("SELECT RefNum FROM tbInvStockCard WHERE Remarks = ?", {tag}).toString();
     };
@@ -1979,13 +1983,16 @@ TEST_F(ServerOutage, ADeskToldTheDatabaseTakesNoChangesSavesOnceItDoesAgain)
         QString set;
         QString reset;
         bool restart;
+        QString told;
     } scopes[] = {
         {"for the database", "ALTER DATABASE read_only SET default_transaction_read_only = on",
-         "ALTER DATABASE read_only RESET default_transaction_read_only", false},
+         "ALTER DATABASE read_only RESET default_transaction_read_only", false, byDatabase},
         {"for the desks' login", "ALTER ROLE desk_ro SET default_transaction_read_only = on",
-         "ALTER ROLE desk_ro RESET default_transaction_read_only", false},
+         "ALTER ROLE desk_ro RESET default_transaction_read_only", false,
+         told(QStringLiteral("login desk_ro takes no changes in database read_only on the database server (a setting "
+                             "of the login makes it read-only: default_transaction_read_only, set by ALTER ROLE)"))},
         {"for the database, the server restarted", "ALTER DATABASE read_only SET default_transaction_read_only = on",
-         "ALTER DATABASE read_only RESET default_transaction_read_only", true},
+         "ALTER DATABASE read_only RESET default_transaction_read_only", true, byDatabase},
     };
     QString last = "before";
     for (const auto& k : scopes) {
@@ -2006,7 +2013,7 @@ TEST_F(ServerOutage, ADeskToldTheDatabaseTakesNoChangesSavesOnceItDoesAgain)
             SCOPED_TRACE(at);
             const Outcome refused = save(*prompts, tag);
             EXPECT_EQ(refused.posted, Posted::Failed);
-            EXPECT_EQ(refused.box.toStdString(), told.toStdString());
+            EXPECT_EQ(refused.box.toStdString(), k.told.toStdString());
         }
         conn().watchStatements({});
         EXPECT_LE(sessions, 2) << "one session a save at most";
