@@ -66,6 +66,8 @@ InPatientEntry::Find InPatientEntry::findAdmission(const QString& boxText)
     header.roomClass.clear();
     header.roomClassShown = false;
     header.clearBanners();
+    // The patient before leaves the screen before any box tells why this one is refused.
+    clearHeaderBut(header.admission);
 
     Tobrin::Patient& record = *PatientComponent;
     if (const std::optional<Find> stop = loadAdmission(id))

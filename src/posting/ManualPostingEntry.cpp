@@ -480,11 +480,18 @@ ManualPostingEntry::Find ManualPostingEntry::findEnded(Find outcome, QString& he
 {
     if (outcome != Find::NotFound && outcome != Find::Refused)
         return outcome;
-    const QString asked = headerBox;
     forgetPatient();
+    clearHeaderBut(headerBox);
+    return outcome;
+}
+
+void ManualPostingEntry::clearHeaderBut(QString& headerBox)
+{
+    const QString asked = headerBox;
     clearHeader();
     headerBox = asked;
-    return outcome;
+    if (headerChanged)
+        headerChanged();
 }
 
 std::optional<ManualPostingEntry::Find> ManualPostingEntry::admissionGates(const QString& id, const QString& admissionNumber,

@@ -82,6 +82,8 @@ public:
     std::function<void()> clearLines;
     std::function<void()> totalChanged;
     std::function<void()> focusPatientBox;
+    // The header shown again while a find is still under way (before a gate tells its refusal).
+    std::function<void()> headerChanged;
 
     // Save: the checks in order, then the lines posted under one charge slip in one
     // transaction. Posted: the header shows the slip used, the patient is forgotten and
@@ -169,6 +171,8 @@ protected:
     // How a find of the admission ended: one that found no patient to charge (not found,
     // refused) leaves no label of the patient shown before it; the box keeps what was asked.
     Find findEnded(Find outcome, QString& headerBox);
+    // The header emptied but for the number asked for (`headerBox`), and shown so at once.
+    void clearHeaderBut(QString& headerBox);
     // Neither Save nor Print goes on without the requesting doctor.
     bool doctorGiven(const QString& doctorBox);
     // The out-patient windows' save: without a doctor the clerk is asked whether to go on.

@@ -412,6 +412,7 @@ void ManualPostingWindow::connectEntry(posting::ManualPostingEntry& entry, posti
     };
     entry.clearLines = [this] { grid->ClearAll(); };
     entry.focusPatientBox = [this] { patientBox()->setFocus(); };
+    entry.headerChanged = [this] { showHeader(); };
     entry.focusDoctorBox = [this] {
         if (txtDocCode)
             txtDocCode->setFocus();

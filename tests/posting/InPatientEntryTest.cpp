@@ -129,9 +129,17 @@ TEST_F(InPatientPosting, ARefusedFindLeavesNoLabelOfThePatientBefore)
         if (c.arrange)
             c.arrange();
         prompts->shown.clear();
+        QStringList besideTheBox;
+        prompts->whileShown = [&](const auto&) {
+            for (int i = 0; i <= 5; ++i)
+                besideTheBox << w.lblPatInfo[i]->text();
+            besideTheBox << w.txtDocCode->text();
+        };
         w.txtFind->setText(c.box);
         w.cmdFind_Click();
+        prompts->whileShown = nullptr;
         EXPECT_EQ(prompts->shown.size(), 1);
+        EXPECT_EQ(besideTheBox.join("").trimmed(), "") << "the patient before, beside the box";
         EXPECT_EQ(w.txtFind->text(), c.box);
         for (int i = 0; i <= 5; ++i)
             EXPECT_EQ(w.lblPatInfo[i]->text(), "") << "lblPatInfo(" << i << ")";

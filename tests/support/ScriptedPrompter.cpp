@@ -52,6 +52,8 @@ platform::BoxAnswer ScriptedPrompter::box(const QString& text, const QString& ti
 {
     expectNoDeskTransaction("box \"" + text + "\" titled \"" + title + "\"");
     shown.append({text, title, icon, buttons, false});
+    if (whileShown)
+        whileShown(shown.last());
     if (!m_answers.empty()) {
         auto a = m_answers.front();
         m_answers.pop_front();

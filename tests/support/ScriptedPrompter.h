@@ -41,6 +41,8 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
 
     QList<Shown> shown;
+    // Run as each box is shown, while it is up (what the window shows beside it).
+    std::function<void(const Shown&)> whileShown;
     QStringList texts() const;
     const Shown& last() const { return shown.last(); }
     bool unansweredLeft() const { return !m_answers.empty() || !m_inputs.empty(); }
