@@ -55,8 +55,12 @@ PickList::PickList(const QString& title, const QString& searchHint, Finder finde
 
     // Enter in the search lists what it finds for the clerk to see; a row is taken from the list.
     connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
-        if (Search(txtSearch->text()))
-            grdItems->setFocus();
+        if (!Search(txtSearch->text()))
+            return;
+        grdItems->setFocus();
+        if (m_takesWholeCode && m_rows->rowCount() == 1
+            && m_rows->recordset().at(0, 0).toString().trimmed().compare(txtSearch->text().trimmed(), Qt::CaseInsensitive) == 0)
+            select();
     });
     connect(cmdSelect, &QPushButton::clicked, this, &PickList::select);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);

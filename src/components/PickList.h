@@ -36,6 +36,9 @@ public:
     QString Chosen;
     // Columns of dates and times, shown as the desk shows them (MM/dd/yyyy HH:mm).
     void setDateColumns(const QStringList& fields);
+    // Enter in the search takes the row at once when the text is that row's whole code and
+    // the search found it alone: a code typed or scanned whole needs no second Enter.
+    void setTakesWholeCode(bool takes) { m_takesWholeCode = takes; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +56,7 @@ private:
     Finder m_finder;
     db::RecordsetModel* m_rows;
     QHBoxLayout* m_top;
+    bool m_takesWholeCode = false;
 };
 
 // Shows the list searched from the text and returns the code chosen, empty when closed. An

@@ -29,6 +29,7 @@ frmListDrugs::frmListDrugs(db::Connection& conn, const QString& locationID, QWid
 {
     setObjectName("frmListDrugs");
     setMoneyColumns({"In-Patient Price", "Out-Patient Price"});
+    setTakesWholeCode(true);
     topLine()->insertSpacing(0, 12);
     topLine()->insertWidget(0, new QLabel("Location " + locationID, this));
 }

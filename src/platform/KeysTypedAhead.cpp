@@ -1,32 +1,34 @@
 #include "platform/KeysTypedAhead.h"
+#include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QList>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
+#include <cstring>
 
 namespace platform {
 namespace {
 
 // Marks a key this filter gave again, in a byte the X server passes on and Qt does not read.
 constexpr uint8_t kGivenAgain = 0xd7;
-// A key held longer than this is given to the window that takes keys then, wherever the
-// keyboard is (a dialog the X server never handed the keyboard to).
+// How long a key waits for the keyboard to reach the window that is to take it (a window manager
+// that never hands it over) before it goes where Qt would give it; and for a key sent again to
+// come back.
 constexpr int kLongestHold = 1500;
+// The idle checks one key may take before the desk counts as done with it, however busy it stays
+// (an animation that never rests).
+constexpr int kMostIdleChecks = 40;
+// The property that marks a box which takes only keys typed after it was shown.
+constexpr const char* kAfterShownOnly = "dalvoKeysTypedAfterShownOnly";
 
 bool isKey(uint8_t type) { return type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE; }
-
-QWindow* windowOf(xcb_window_t id)
-{
-    for (QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && w->winId() == id)
-            return w;
-    return nullptr;
-}
 
 // Whether the window takes keys now: shown, and not under a modal dialog other than its own.
 bool takesKeys(const QWindow* w)
@@ -45,20 +47,82 @@ bool takesKeys(const QWindow* w)
     return false;
 }
 
-// Keys go to Qt one at a time while more are waiting: a key handed on is followed by the next
-// only once Qt has given it to a window, so that what that key does (a dialog opened or closed)
-// is known before the next is addressed.
+// Whether showing the window hands it the keyboard: a window of its own that takes focus, not a
+// popup, a tooltip or a notice shown beside the work.
+bool takesKeyboardWhenShown(const QWidget& w)
+{
+    if (!w.isWindow() || w.testAttribute(Qt::WA_ShowWithoutActivating) || w.testAttribute(Qt::WA_DontShowOnScreen))
+        return false;
+    const Qt::WindowFlags flags = w.windowFlags();
+    const Qt::WindowType type = w.windowType();
+    return !(flags & Qt::WindowDoesNotAcceptFocus) && !(flags & Qt::WindowTransparentForInput)
+        && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+// The window that takes keys once `leaving` is gone: the first of its owners still shown.
+QWindow* nextHolder(const QWindow* leaving)
+{
+    for (QWindow* t = leaving->transientParent(); t; t = t->transientParent())
+        if (t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// A button's Alt-letter clicks it at once, where Qt would click it a tenth of a second later:
+// the keys typed after the Alt-letter then find the window as the click left it.
+class ShortcutsClickAtOnce : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        auto* shortcut = static_cast<QShortcutEvent*>(e);
+        if (!button || shortcut->isAmbiguous() || shortcut->key() != button->shortcut())
+            return false;
+        if (button->focusPolicy() & Qt::TabFocus)
+            button->setFocus(Qt::ShortcutFocusReason);
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
+// Keys go to Qt one at a time: a key handed on is followed by the next only once the desk has
+// nothing left to do for it (no event, queued call or due timer waiting) and the keyboard has
+// reached the window that takes keys then, as a key typed slowly would find it.
 class KeyRouter : public QObject, public QAbstractNativeEventFilter {
 public:
-    KeyRouter()
+    explicit KeyRouter(xcb_connection_t* connection)
+        : m_connection(connection)
     {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+        const char name[] = "_DALVO_KEYS_TYPED_BEFORE";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        if (atom) {
+            m_mark = atom->atom;
+            std::free(atom);
+        }
+        // A zero timer runs once Qt has handled every event and queued call it holds.
+        m_idle.setSingleShot(true);
+        m_idle.setInterval(0);
+        QObject::connect(&m_idle, &QTimer::timeout, this, [this] { idleCheck(); });
+        m_keyboardLimit.setSingleShot(true);
+        m_keyboardLimit.setInterval(kLongestHold);
+        QObject::connect(&m_keyboardLimit, &QTimer::timeout, this, [this] { keyboardLate(); });
+        m_backLimit.setSingleShot(true);
+        m_backLimit.setInterval(kLongestHold);
+        QObject::connect(&m_backLimit, &QTimer::timeout, this, [this] {
             // A key sent again that never came back (its window went meanwhile).
             m_inFlight = false;
-            giveNext(true);
+            m_dropInFlight = false;
+            giveNext();
         });
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { giveNext(false); });
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+            if (w && w == m_awaited)
+                m_awaited = nullptr;
+            giveNext();
+        });
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -66,73 +130,151 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
-        if (!isKey(event->response_type & 0x7f))
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_CLIENT_MESSAGE && m_mark != XCB_NONE
+            && reinterpret_cast<xcb_client_message_event_t*>(event)->type == m_mark) {
+            // Every key typed before the box was on the screen has now been read.
+            if (m_dropping > 0)
+                --m_dropping;
+            giveNext();
+            return true;
+        }
+        if (!isKey(kind))
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-        const bool again = key->pad0 == kGivenAgain;
-        if (again) {
+        if (key->pad0 == kGivenAgain) {
             key->pad0 = 0;
             m_inFlight = false;
-        } else if (!m_held.isEmpty() || m_inFlight) {
-            return hold(key, false);
-        }
-        // A popup holds the keyboard by its grab; Qt hands it the keys itself.
-        if (!m_handedOn && (QApplication::activePopupWidget() || takesKeys(target(*key)))) {
-            m_handedOn = true;
-            // Qt gives a key to its window before it reads the program's queue again; a key an
-            // input method keeps (a dead key) reaches no window, and the next may go then too.
-            const int handedOn = ++m_handedOnCount;
-            QMetaObject::invokeMethod(this, [this, handedOn] {
-                if (m_handedOn && handedOn == m_handedOnCount) {
-                    m_handedOn = false;
-                    giveNext(false);
-                }
-            }, Qt::QueuedConnection);
+            m_backLimit.stop();
+            if (std::exchange(m_dropInFlight, false)) {
+                giveNext();
+                return true;
+            }
+            handOn();
             return false;
         }
-        return hold(key, again);
+        if (m_dropping > 0)
+            return true; // typed before a box that tells something was on the screen
+        if (!m_held.isEmpty() || m_inFlight || m_busy || !keyboardArrived()) {
+            m_held.append(QByteArray(reinterpret_cast<const char*>(key), sizeof(xcb_key_press_event_t)));
+            giveNext();
+            return true;
+        }
+        handOn();
+        return false;
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        // Qt gives the key handed on to its window: the next may go.
-        const bool reached = ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && e->spontaneous()
-                              && watched->isWindowType())
-            || e->type() == QEvent::Shortcut; // a shortcut takes its key before any window does
-        if (reached && m_handedOn) {
-            m_handedOn = false;
-            giveNext(false);
+        if (watched == &m_idle)
+            return false;
+        ++m_events;
+        if (e->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow())
+                shown(*w);
         }
         return false;
     }
 
 private:
-    static QWindow* target(const xcb_key_press_event_t& key)
+    // The key goes to Qt now; the next waits until the desk is done with it.
+    void handOn()
     {
-        QWindow* w = QGuiApplication::focusWindow();
-        return w ? w : windowOf(key.event);
+        m_busy = true;
+        m_events = 0;
+        m_idleChecks = 0;
+        m_idle.start();
     }
 
-    bool hold(const xcb_key_press_event_t* key, bool first)
+    void idleCheck()
     {
-        const QByteArray raw(reinterpret_cast<const char*>(key), sizeof(xcb_key_press_event_t));
-        if (first)
-            m_held.prepend(raw);
-        else
-            m_held.append(raw);
-        if (!m_timer.isActive())
-            m_timer.start(kLongestHold);
-        QTimer::singleShot(0, this, [this] { giveNext(false); });
-        return true;
+        // Something ran since the last check: what it started may still be waiting its turn.
+        if (m_events > 0 && ++m_idleChecks < kMostIdleChecks) {
+            m_events = 0;
+            m_idle.start();
+            return;
+        }
+        m_busy = false;
+        giveNext();
     }
 
-    // The window that takes keys now, when one does.
-    static QWindow* receiver(bool anyway)
+    // Whether the keyboard is where a key typed now should go: at the window last shown that
+    // takes it, and at a window that takes keys.
+    bool keyboardArrived() const
     {
-        if (QWindow* focus = QGuiApplication::focusWindow(); takesKeys(focus))
-            return focus;
-        if (!anyway)
-            return nullptr;
+        if (m_awaited && m_awaited->isVisible() && QGuiApplication::focusWindow() != m_awaited)
+            return false;
+        if (QApplication::activePopupWidget())
+            return true; // a popup holds the keyboard by its grab; Qt hands it the keys itself
+        return takesKeys(QGuiApplication::focusWindow());
+    }
+
+    void shown(QWidget& w)
+    {
+        QWindow* window = w.windowHandle();
+        if (!window)
+            return;
+        if (!window->property("dalvoKeyboardPassedOn").toBool()) {
+            window->setProperty("dalvoKeyboardPassedOn", true);
+            // Before a window that holds the keyboard leaves the screen, the keyboard goes to the
+            // window that takes keys after it: a key typed meanwhile then reaches that window,
+            // not the screen's background, which would lose it.
+            QObject::connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+                if (!visible && QGuiApplication::focusWindow() == window)
+                    if (QWindow* next = nextHolder(window)) {
+                        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()),
+                                            XCB_CURRENT_TIME);
+                        xcb_flush(m_connection);
+                    }
+            });
+        }
+        if (takesKeyboardWhenShown(w) && QGuiApplication::focusWindow() != window) {
+            m_awaited = window;
+            m_keyboardLimit.start();
+        }
+        if (w.property(kAfterShownOnly).toBool())
+            dropKeysTypedBefore(*window);
+    }
+
+    // Every key typed so far is dropped: those held, the one on its way back, and those the
+    // program has not read yet, up to a mark sent through the X server behind them.
+    void dropKeysTypedBefore(QWindow& box)
+    {
+        m_held.clear();
+        if (m_inFlight)
+            m_dropInFlight = true;
+        if (m_mark == XCB_NONE)
+            return;
+        xcb_client_message_event_t mark;
+        std::memset(&mark, 0, sizeof mark);
+        mark.response_type = XCB_CLIENT_MESSAGE;
+        mark.format = 32;
+        mark.window = xcb_window_t(box.winId());
+        mark.type = m_mark;
+        xcb_send_event(m_connection, 0, mark.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&mark));
+        xcb_flush(m_connection);
+        ++m_dropping;
+    }
+
+    // The keyboard did not reach the window that was to take it in time: that window is asked to
+    // take it once more, and the keys then go where Qt gives them.
+    void keyboardLate()
+    {
+        QWindow* want = m_awaited && m_awaited->isVisible() ? m_awaited.data() : fallbackReceiver();
+        if (want && QGuiApplication::focusWindow() != want && !m_askedAgain) {
+            m_askedAgain = true;
+            want->requestActivate();
+            m_keyboardLimit.start();
+            return;
+        }
+        m_askedAgain = false;
+        m_awaited = nullptr;
+        giveNext(true);
+    }
+
+    static QWindow* fallbackReceiver()
+    {
         if (QWindow* modal = QGuiApplication::modalWindow(); modal && modal->isVisible())
             return modal;
         if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle() && active->isVisible())
@@ -140,22 +282,24 @@ private:
         return nullptr;
     }
 
-    // The first key held, sent again to the window that takes keys now, once the key before it
-    // has reached its window.
-    void giveNext(bool anyway)
+    // The first key held, sent again through the X server, once the key before it is done with
+    // and the keyboard has arrived (or is late: then to the window that takes keys anyway).
+    void giveNext(bool late = false)
     {
-        if (m_held.isEmpty() || m_handedOn || m_inFlight)
+        if (m_held.isEmpty() || m_inFlight || m_busy || m_dropping > 0)
             return;
-        QWindow* to = receiver(anyway);
-        if (!to) {
-            if (anyway)
-                m_held.clear(); // no window of the desk takes keys: the keyboard is elsewhere
+        if (!late && !keyboardArrived()) {
+            if (!m_keyboardLimit.isActive())
+                m_keyboardLimit.start();
             return;
         }
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        auto* connection = x11 ? x11->connection() : nullptr;
-        if (!connection)
+        m_keyboardLimit.stop();
+        m_askedAgain = false;
+        QWindow* to = takesKeys(QGuiApplication::focusWindow()) ? QGuiApplication::focusWindow() : fallbackReceiver();
+        if (!to) {
+            m_held.clear(); // no window of the desk takes keys: the keyboard is elsewhere
             return;
+        }
         // Sent as the event itself, 32 bytes, to the program's own window: the X server puts it
         // behind every event it already holds for the program.
         QByteArray raw = m_held.takeFirst();
@@ -164,31 +308,52 @@ private:
         key->event = xcb_window_t(to->winId());
         key->child = XCB_NONE;
         key->pad0 = kGivenAgain;
-        xcb_send_event(connection, 0, key->event, XCB_EVENT_MASK_NO_EVENT, raw.constData());
-        xcb_flush(connection);
+        xcb_send_event(m_connection, 0, key->event, XCB_EVENT_MASK_NO_EVENT, raw.constData());
+        xcb_flush(m_connection);
         m_inFlight = true;
-        m_timer.start(kLongestHold);
+        m_backLimit.start();
     }
 
-    QList<QByteArray> m_held;
-    bool m_handedOn = false; // a key Qt has not yet given to a window
-    int m_handedOnCount = 0;
-    bool m_inFlight = false; // a held key on its way back from the X server
-    QTimer m_timer;
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_mark = XCB_NONE;
+    QList<QByteArray> m_held;      // keys typed and not yet given, in the order typed
+    bool m_busy = false;           // the desk still works on the key handed on last
+    bool m_inFlight = false;       // a held key on its way back from the X server
+    bool m_dropInFlight = false;   // ... typed before a box that tells something
+    int m_dropping = 0;            // marks sent behind keys to drop, not yet back
+    quint64 m_events = 0;          // events handled since the last idle check
+    int m_idleChecks = 0;
+    QPointer<QWindow> m_awaited;   // a window just shown that the keyboard is on its way to
+    bool m_askedAgain = false;
+    QTimer m_idle;
+    QTimer m_keyboardLimit;
+    QTimer m_backLimit;
 };
 
 } // namespace
 
 void keepKeysTypedAhead()
 {
+    static QPointer<QObject> shortcuts;
+    if (!shortcuts) {
+        auto* s = new ShortcutsClickAtOnce;
+        s->setParent(qApp);
+        qApp->installEventFilter(s);
+        shortcuts = s;
+    }
     static QPointer<QObject> router;
-    if (router || QGuiApplication::platformName() != "xcb" || !qApp->nativeInterface<QNativeInterface::QX11Application>())
+    if (router || QGuiApplication::platformName() != "xcb")
         return;
-    auto* r = new KeyRouter;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    auto* r = new KeyRouter(x11->connection());
     r->setParent(qApp);
     qApp->installNativeEventFilter(r);
     qApp->installEventFilter(r);
     router = r;
 }
+
+void takesOnlyKeysTypedAfterShown(QWidget& box) { box.setProperty(kAfterShownOnly, true); }
 
 } // namespace platform

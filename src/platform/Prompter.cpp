@@ -1,4 +1,5 @@
 #include "platform/Prompter.h"
+#include "platform/KeysTypedAhead.h"
 #include "platform/ModalDisplay.h"
 #include <QApplication>
 #include <QInputDialog>
@@ -51,6 +52,8 @@ BoxAnswer QtPrompter::box(const QString& text, const QString& title, BoxIcon ico
     box.setText(text);
     // What a box says can be selected and copied: some carry lines for another person to run.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Seen before it is answered: no key typed before it came closes it.
+    takesOnlyKeysTypedAfterShown(box);
     switch (icon) {
     case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
     case BoxIcon::Critical: box.setIcon(QMessageBox::Critical); break;

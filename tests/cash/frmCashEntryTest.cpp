@@ -1,5 +1,6 @@
 // The assessment window as a clerk drives it: the grid's editor, its moves and keys, the
 // buyer boxes on the controls, the closing question, and a picture of a walk-in assessment.
+#include "components/PickList.h"
 #include "CashFixture.h"
 #include "cash/frmCashEntry.h"
 #include "platform/Prompter.h"
@@ -451,12 +452,38 @@ TEST_F(CashWindow, TheQuantityTypedAheadLandsOnTheLineOfItsItem)
         }
 }
 
+// A walk-in's name and Enter, Enter on the empty Code cell for the item search, and once it is on
+// the screen the code, Enter, the quantity and Enter as a quick clerk types them, 25 ms a key, or
+// at once: the line holds that item and that quantity.
+TEST_F(CashWindow, KeysTypedAtAQuickClerksPaceAfterTheItemSearchIsUpLand)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (CashWindowOnAnXScreen)";
+    const auto searchUp = [] { return qobject_cast<components::PickList*>(QApplication::activeModalWidget()) != nullptr; };
+    for (const int pause : {25, 0})
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(std::to_string(pause) + " ms a key, try " + std::to_string(attempt));
+            prompts->shown.clear();
+            frmCashEntry w;
+            show(w);
+            w.txtPatName->setFocus();
+            settle();
+            testsupport::typeStepsOnThisScreen({"JUAN\n"});
+            testsupport::typeOnceUpOnThisScreen("\n", searchUp, "100101\n3\n", pause);
+            auto* g = w.grid->flexMSEntry;
+            EXPECT_EQ(g->TextMatrix(1, cash::kCode).toStdString(), "100101") << prompts->texts().join(" | ").toStdString();
+            EXPECT_EQ(g->TextMatrix(1, cash::kQuantity).toStdString(), "3");
+            EXPECT_EQ(g->TextMatrix(2, cash::kCode).toStdString(), "");
+        }
+}
+
 // The same on an X screen, where the middle button pastes the X selection and the X server
 // addresses each key as it is typed.
 TEST(CashWindowOnAnXScreen, AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer)
 {
     testsupport::expectPassOnAnXScreen({"CashWindow.AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer",
-                                        "CashWindow.TheQuantityTypedAheadLandsOnTheLineOfItsItem"});
+                                        "CashWindow.TheQuantityTypedAheadLandsOnTheLineOfItsItem",
+                                        "CashWindow.KeysTypedAtAQuickClerksPaceAfterTheItemSearchIsUpLand"});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "posting/frmEntry.h"
 #include "posting/frmEntryOP.h"
 #include "support/XServer.h"
+#include "components/PickList.h"
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <memory>
@@ -26,9 +28,23 @@ protected:
     }
 };
 
+// The posting windows, each with the keys that find its patient and lead to the empty Code cell's
+// editor.
+const struct {
+    const char* window;
+    std::function<std::unique_ptr<ManualPostingWindow>()> open;
+    const char* patientBox;
+    QStringList toTheCode;
+} windows[] = {
+    {"out-patient", [] { return std::make_unique<frmEntryOP>(); }, "txtHospNum", {"454B\n", "\n"}},
+    {"in-patient", [] { return std::make_unique<frmEntry>(); }, "txtFind", {"26001201\n"}},
+};
+
 TEST_F(TypingAhead, OnAnXScreen)
 {
-    testsupport::expectPassOnAnXScreen({"TypingAhead.TheQuantityTypedAheadLandsOnTheLineOfItsItem"});
+    testsupport::expectPassOnAnXScreen({"TypingAhead.TheQuantityTypedAheadLandsOnTheLineOfItsItem",
+                                        "TypingAhead.KeysTypedAtAQuickClerksPaceAfterTheItemSearchIsUpLand",
+                                        "TypingAhead.KeysTypedRightAfterSaveReachTheEntrySaveLeft"});
 }
 
 // Out-patient and in-patient posting, a fresh window each time: the patient found, then the item
@@ -38,15 +54,6 @@ TEST_F(TypingAhead, TheQuantityTypedAheadLandsOnTheLineOfItsItem)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
-    const struct {
-        const char* window;
-        std::function<std::unique_ptr<ManualPostingWindow>()> open;
-        const char* patientBox;
-        QStringList toTheCode; // the patient found, up to the empty Code cell's editor
-    } windows[] = {
-        {"out-patient", [] { return std::make_unique<frmEntryOP>(); }, "txtHospNum", {"454B\n", "\n"}},
-        {"in-patient", [] { return std::make_unique<frmEntry>(); }, "txtFind", {"26001201\n"}},
-    };
     const struct {
         const char* road;
         QStringList keys;
@@ -70,6 +77,56 @@ TEST_F(TypingAhead, TheQuantityTypedAheadLandsOnTheLineOfItsItem)
                 EXPECT_EQ(flex->Row(), 2) << "the next line's code is next";
                 EXPECT_EQ(flex->Col(), kCode);
             }
+    EXPECT_EQ(programEnds, 0);
+}
+
+// Out-patient and in-patient posting: Enter on the empty Code cell opens the item search, and
+// once it is on the screen the code, Enter, the quantity and Enter are typed as a quick clerk or a
+// barcode reader types them, 25 ms a key, or at once. A code typed whole is taken at its Enter.
+TEST_F(TypingAhead, KeysTypedAtAQuickClerksPaceAfterTheItemSearchIsUpLand)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
+    const auto searchUp = [] { return qobject_cast<components::PickList*>(QApplication::activeModalWidget()) != nullptr; };
+    for (const auto& win : windows)
+        for (const int pause : {25, 0})
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                SCOPED_TRACE(std::string(win.window) + ", " + std::to_string(pause) + " ms a key, try "
+                             + std::to_string(attempt));
+                prompts->shown.clear();
+                const std::unique_ptr<ManualPostingWindow> w = win.open();
+                ASSERT_TRUE(drive::showActive(*w));
+                w->findChild<QLineEdit*>(win.patientBox)->setFocus();
+                testsupport::typeStepsOnThisScreen(win.toTheCode);
+                testsupport::typeOnceUpOnThisScreen("\n", searchUp, "100101\n3\n", pause);
+                const auto* flex = w->grid->flexMSEntry;
+                EXPECT_EQ(flex->TextMatrix(1, kCode).toStdString(), "100101") << prompts->texts().join(" | ").toStdString();
+                EXPECT_EQ(flex->TextMatrix(1, kQuantity).toStdString(), "3");
+                EXPECT_EQ(flex->TextMatrix(2, kCode).toStdString(), "");
+                EXPECT_EQ(flex->Row(), 2);
+                EXPECT_EQ(flex->Col(), kCode);
+            }
+    EXPECT_EQ(programEnds, 0);
+}
+
+// Two admissions posted in one burst of keys, each saved by Save's Alt-letter: the keys after
+// Alt+S find the window as the save left it, ready for the next admission.
+TEST_F(TypingAhead, KeysTypedRightAfterSaveReachTheEntrySaveLeft)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
+    const QString save = QString(testsupport::alt('s'));
+    const QVariant since = conn().scalar("SELECT COALESCE(MAX(StockCardID), 0) FROM tbInvStockCard");
+    frmEntry w;
+    ASSERT_TRUE(drive::showActive(w));
+    w.findChild<QLineEdit*>("txtFind")->setFocus();
+    testsupport::typeStepsOnThisScreen({"26001201\n100101\n3\n" + save + "26001202\n100102\n2\n" + save});
+    QStringList posted;
+    const db::Recordset rows = conn().query(
+        "SELECT IdNum, ItemID, Quantity FROM tbInvStockCard WHERE StockCardID > ? ORDER BY StockCardID", {since});
+    for (int r = 0; r < rows.recordCount(); ++r)
+        posted << rows.at(r, "IdNum").toString() + ":" + rows.at(r, "ItemID").toString() + "x" + QString::number(rows.at(r, "Quantity").toDouble());
+    EXPECT_EQ(posted.join(", ").toStdString(), "26001201:100101x3, 26001202:100102x2") << prompts->texts().join(" | ").toStdString();
     EXPECT_EQ(programEnds, 0);
 }
 

@@ -21,6 +21,8 @@
 
 namespace testsupport {
 namespace {
+// Characters of the private use area stand for Alt and a letter.
+constexpr char16_t kAltLetters = 0xE000;
 const xcb_screen_t* firstScreen(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
 
 // The process an X server's lock file names for a display; 0 while there is none yet.
@@ -179,19 +181,27 @@ void typeWithXTest(const QByteArray& display, const QString& text)
     if (!x11)
         return;
     const KeyCode shift = XKeysymToKeycode(x11, XK_Shift_L);
-    for (const QChar c : text) {
+    const KeyCode altKey = XKeysymToKeycode(x11, XK_Alt_L);
+    for (QChar c : text) {
+        const bool withAlt = c.unicode() >= kAltLetters && c.unicode() < kAltLetters + 0x100;
+        if (withAlt)
+            c = QChar(c.unicode() - kAltLetters);
         // A Latin-1 character's keysym is its code.
         const KeySym sym = c == '\t' ? KeySym(XK_Tab) : c == '\n' ? KeySym(XK_Return) : KeySym(c.unicode());
         const KeyCode code = XKeysymToKeycode(x11, sym);
         if (!code)
             continue;
         const bool shifted = XkbKeycodeToKeysym(x11, code, 0, 0) != sym;
+        if (withAlt)
+            XTestFakeKeyEvent(x11, altKey, True, CurrentTime);
         if (shifted)
             XTestFakeKeyEvent(x11, shift, True, CurrentTime);
         XTestFakeKeyEvent(x11, code, True, CurrentTime);
         XTestFakeKeyEvent(x11, code, False, CurrentTime);
         if (shifted)
             XTestFakeKeyEvent(x11, shift, False, CurrentTime);
+        if (withAlt)
+            XTestFakeKeyEvent(x11, altKey, False, CurrentTime);
         XSync(x11, False);
     }
     XCloseDisplay(x11);
@@ -202,18 +212,14 @@ void XServer::typeOnScreen(const QString& text) const { typeWithXTest(display().
 
 void typeAheadOnThisScreen(const QString& text) { typeWithXTest(QByteArray(), text); }
 
-void typeStepsOnThisScreen(const QStringList& steps, int pause)
+QChar alt(char letter) { return QChar(kAltLetters + uchar(letter)); }
+
+namespace {
+// Runs the typing `start` begins (it sets `done` once the last key is typed) and waits for the
+// desk to read it all.
+void waitForTyping(const std::function<void()>& start, const bool& done)
 {
-    bool done = false;
-    int next = 0;
-    std::function<void()> step = [&] {
-        typeAheadOnThisScreen(pause == 0 ? steps.join(QString()) : steps[next]);
-        if (pause == 0 || ++next == steps.size())
-            done = true;
-        else
-            QTimer::singleShot(pause, step);
-    };
-    QTimer::singleShot(0, step);
+    QTimer::singleShot(0, start);
     // A dialog a lost key left open is closed, so that the test fails rather than hangs.
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -227,6 +233,44 @@ void typeStepsOnThisScreen(const QStringList& steps, int pause)
     watchdog.start(4000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
     QTest::qWait(1500);
+}
+} // namespace
+
+void typeStepsOnThisScreen(const QStringList& steps, int pause)
+{
+    bool done = false;
+    int next = 0;
+    std::function<void()> step = [&] {
+        typeAheadOnThisScreen(pause == 0 ? steps.join(QString()) : steps[next]);
+        if (pause == 0 || ++next == steps.size())
+            done = true;
+        else
+            QTimer::singleShot(pause, step);
+    };
+    waitForTyping(step, done);
+}
+
+void typeOnceUpOnThisScreen(const QString& opening, const std::function<bool()>& up, const QString& keys, int pause)
+{
+    bool done = false;
+    qsizetype next = 0;
+    const QDeadlineTimer limit(20000);
+    std::function<void()> step = [&] {
+        if (next == 0 && !up() && !limit.hasExpired()) {
+            QTimer::singleShot(20, step);
+            return;
+        }
+        typeAheadOnThisScreen(pause == 0 && next == 0 ? keys : keys.mid(next, 1));
+        next = pause == 0 ? keys.size() : next + 1;
+        if (next >= keys.size())
+            done = true;
+        else
+            QTimer::singleShot(pause, step);
+    };
+    waitForTyping([&] {
+        typeAheadOnThisScreen(opening);
+        QTimer::singleShot(20, step);
+    }, done);
 }
 
 QImage XServer::pointerAt(int x, int y) const

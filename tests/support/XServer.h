@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 struct xcb_connection_t;
 
@@ -71,6 +72,12 @@ void typeAheadOnThisScreen(const QString& text);
 // and the desk given the time to read them all. A modal window a lost key leaves open is closed
 // and fails the test.
 void typeStepsOnThisScreen(const QStringList& steps, int pause = 0);
+// `opening` typed at once; then, once `up` holds (the search or dialog it opened is on the
+// screen), each character of `keys` typed `pause` ms after the one before, as a quick clerk
+// types; and the desk given the time to read them all, as above.
+void typeOnceUpOnThisScreen(const QString& opening, const std::function<bool()>& up, const QString& keys, int pause);
+// The character that stands for a letter typed with Alt held, in a text typed on the screen.
+QChar alt(char letter);
 
 void expectPassOnAnXScreen(const QStringList& tests);
 
