@@ -10,6 +10,7 @@
 #include "components/clsIssuedMedicines.h"
 #include "components/patientlist.h"
 #include "db/Connection.h"
+#include "db/PaidReceipts.h"
 #include "db/ServerFunctions.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -24,6 +25,7 @@
 #include "shared/PatientGates.h"
 #include "shared/PostingSave.h"
 #include "shared/PriceRules.h"
+#include "shared/ReceiptReturns.h"
 #include "shared/StockCard.h"
 #include "shared/clsCashInfo.h"
 #include "shared/frmDeletePassword.h"
@@ -332,15 +334,20 @@ bool ReturnEntry::lookupCode(int row, QString& text)
     const QString room = twin == Twin::InPatient ? m_patient->roomNumber : QStringLiteral("OP");
     m_cells.setTextMatrix(row, kSellPriceIn,
         numbers::plain(GetItemPrice(text, RuzoderoduLocationID, room, QString(), isInPatient, useInPrice)));
-    if (issued.IssuedQuantity > 0)
+    if (ReturnOrAdjustment == 1) {
+        // What comes back is credited at what was charged for it: an employee's line net of its
+        // share of the slip's discount.
+        const ReceiptItemReturns sums = slipItemReturns(conn(), patient, m_cells.TextMatrix(row, kSlip), text);
+        m_cells.setTextMatrix(row, kUnitAmount, numbers::plain(db::paidUnitPrice(sums.paid, sums.sold)));
+    } else if (issued.IssuedQuantity > 0) {
         m_cells.setTextMatrix(row, kUnitAmount, numbers::plain(issued.Amount / issued.IssuedQuantity));
+    }
     m_cells.setTextMatrix(row, kIssued, numbers::plain(issued.IssuedQuantity));
     m_cells.setTextMatrix(row, kReturnable, numbers::plain(returnable(issued)));
     if (facts().fillsQuantity) {
         // What is left to return, which is the whole issue when nothing came back yet.
         m_cells.setTextMatrix(row, kQuantity, numbers::plain(std::max(0.0, returnable(issued))));
-        m_cells.setTextMatrix(
-            row, kAmount, amountText(cellValue(m_cells, row, kQuantity) * cellValue(m_cells, row, kUnitAmount)));
+        m_cells.setTextMatrix(row, kAmount, amountText(lineAmount(row, text, cellValue(m_cells, row, kQuantity))));
     } else {
         m_cells.setTextMatrix(row, kAmount, QString());
     }
@@ -375,10 +382,19 @@ bool ReturnEntry::commitQuantity(int row, const QString& text)
         msgBox("Quantity 0 is not allowed.", BoxIcon::Exclamation);
         return false;
     }
-    m_cells.setTextMatrix(row, kAmount, amountText(quantity * cellValue(m_cells, row, kUnitAmount)));
+    m_cells.setTextMatrix(row, kAmount, amountText(lineAmount(row, m_cells.TextMatrix(row, kCode), quantity)));
     if (totalChanged)
         totalChanged();
     return true;
+}
+
+double ReturnEntry::lineAmount(int row, const QString& item, double quantity) const
+{
+    const double unit = cellValue(m_cells, row, kUnitAmount);
+    if (ReturnOrAdjustment != 1 || !m_patient)
+        return quantity * unit;
+    return mdlMain::slipItemReturns(mdlMain::conn(), m_patient->idNum, m_cells.TextMatrix(row, kSlip), item)
+        .credit(quantity, unit);
 }
 
 bool ReturnEntry::doctorGiven(const QString& doctorBox)
@@ -447,6 +463,7 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
     const QString doctor = doctorBox.trimmed();
     const int shift = defaultInstance<frmShift>().Shift();
     bool lateChargesOpen = twin == Twin::OutPatient;
+    QHash<int, double> credited; // per row
     plan.postLine = [&](const postingsave::PostingLine& line, const QString& number) {
         using components::omitted;
         const int row = line.row;
@@ -460,11 +477,14 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
                 "Line " + QString::number(row) + " (" + item + "): only "
                     + numbers::plain(std::max(0.0, returnable(issued)))
                     + " can still be returned of what was issued under " + slip + ".");
+        // A memo credits what was charged for the units as it stands now, as its slip prints it.
+        const double amount = memo ? lineAmount(row, item, line.quantity) : line.amount;
+        credited.insert(row, amount);
         QString location = GetStockCardLocation(slip, item, patient.idNum);
         const QString now = db::fromDbDateTime(conn().scalar("SELECT GETDATE()")).toString("MM/dd/yyyy HH:mm:ss");
         QString host = HostID;
         DrugComponent->Drug.AppendStockCard(patient.hospitalNumber, patient.idNum, item, now, slip, line.quantity,
-            memo ? components::Arg(cellValue(m_cells, row, kIssued)) : components::Arg(0), line.amount, CurrentUserID,
+            memo ? components::Arg(cellValue(m_cells, row, kIssued)) : components::Arg(0), amount, CurrentUserID,
             QString(), doctor, location, QString(), patient.roomNumber, shift, memo ? "CC" : "CS", memo ? "CC" : "CS",
             omitted, memo ? components::Arg(QStringLiteral("C")) : omitted, omitted, omitted, omitted, omitted,
             memo ? 2 : 3, number, omitted, omitted, host);
@@ -478,7 +498,7 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
     plan.finishRows = [&](db::Connection&, const QString& number) {
         ClearCMPrint(CurrentUserID, patient.idNum, number);
         for (const postingsave::PostingLine& line : plan.lines)
-            AppendCM(CurrentUserID, number, line.description.trimmed(), line.quantity, line.amount,
+            AppendCM(CurrentUserID, number, line.description.trimmed(), line.quantity, credited.value(line.row),
                 m_cells.TextMatrix(line.row, kSlip).trimmed(), short(cellValue(m_cells, line.row, kIssued)),
                 patient.idNum);
     };

@@ -131,6 +131,9 @@ private:
     Find findAdmission(const QString& boxText);
     Find findVisit(const QString& boxText);
     bool keepLines();
+    // What `quantity` units of `item` on the row come to: a memo credits what was charged for
+    // them, an adjustment charges them at the unit amount issued.
+    double lineAmount(int row, const QString& item, double quantity) const;
     void clearHeader();
     // Posted under `number`: the header shows it and the patient is forgotten.
     void posted(const QString& number);

@@ -1,6 +1,7 @@
 #include "shared/ReceiptReturns.h"
 #include "db/Connection.h"
 #include "db/PaidReceipts.h"
+#include "db/SlipCharges.h"
 #include <algorithm>
 
 namespace mdlMain {
@@ -40,6 +41,25 @@ ReceiptItemReturns receiptItemReturns(db::Connection& c, const QString& receipt,
     const db::ItemReturned back = db::itemReturned(c, number, item);
     r.returned = back.quantity;
     r.credited = back.amount;
+    return r;
+}
+
+ReceiptItemReturns slipItemReturns(db::Connection& c, const QString& patientId, const QString& slip, const QString& itemId)
+{
+    const db::Recordset lines = c.query(
+        "SELECT COALESCE(SUM(CASE WHEN x.SummaryCode = 'CS' THEN x.Quantity ELSE 0 END), 0) AS Sold, "
+        "COALESCE(SUM(CASE WHEN x.SummaryCode = 'CS' THEN x.Amount ELSE 0 END), 0) AS Paid, "
+        "COALESCE(SUM(CASE WHEN x.SummaryCode = 'CC' THEN x.Quantity ELSE 0 END), 0) AS Returned, "
+        "COALESCE(SUM(CASE WHEN x.SummaryCode = 'CC' THEN x.Amount ELSE 0 END), 0) AS Credited "
+        "FROM (SELECT s.SummaryCode, COALESCE(s.Quantity, 0) AS Quantity, "
+        "CASE WHEN s.SummaryCode = 'CS' THEN " + db::chargedAmount() + " ELSE COALESCE(s.Amount, 0) END AS Amount "
+        "FROM tbInvStockCard s WHERE s.IdNum = ? AND s.RefNum = ? AND s.ItemID = ? AND s.SummaryCode IN ('CS', 'CC')) x",
+        {patientId.trimmed(), slip.trimmed(), itemId.trimmed()});
+    ReceiptItemReturns r;
+    r.sold = lines.number("Sold");
+    r.paid = lines.number("Paid");
+    r.returned = lines.number("Returned");
+    r.credited = lines.number("Credited");
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "db/PaidReceipts.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
+#include "db/SlipCharges.h"
 
 namespace db {
 namespace {
@@ -40,25 +41,9 @@ QString stockLines(const QString& amount)
 const QString kCardedAmount = "CASE WHEN s.SummaryCode = 'CC' THEN -COALESCE(s.Amount, 0) ELSE COALESCE(s.Amount, 0) END";
 const QString kStockLines = stockLines(kCardedAmount);
 
-// An employee's slip is carded undiscounted and its discount credited to billing under the
-// slip's number. Each of its lines takes its share of that credit: the credit times the slip's
-// running gross up to the line, to the centavo, less the same up to the line before, so that
-// a slip's lines add up to its Net Amt. Only an employee's issue reads the slip again.
-const QString kSlipCredit = "(SELECT SUM(g.Amount) FROM BILLING.tbBillingLedger g "
-                           "WHERE g.IDNum = s.IdNum AND g.RefNum = s.RefNum AND g.DrCr = 'C')";
-const QString kSlipShare =
-    "(SELECT ROUND(ROUND(" + kSlipCredit + " * 1.0 * SUM(CASE WHEN t.StockCardID <= s.StockCardID THEN t.Amount ELSE 0 END) "
-    "/ NULLIF(SUM(t.Amount), 0), 6), 2) "
-    "- ROUND(ROUND(" + kSlipCredit + " * 1.0 * SUM(CASE WHEN t.StockCardID < s.StockCardID THEN t.Amount ELSE 0 END) "
-    "/ NULLIF(SUM(t.Amount), 0), 6), 2) "
-    "FROM tbInvStockCard t WHERE t.RefNum = s.RefNum AND t.IdNum = s.IdNum AND t.SummaryCode = 'CS')";
-
-// A line at what its buyer or patient owes for it: an employee's issue less its share of the
-// slip's discount.
-const QString kOwedAmount =
-    "CASE WHEN s.SummaryCode = 'CC' THEN -COALESCE(s.Amount, 0) "
-    "     WHEN COALESCE(s.EmployeeAccount, '') = '' THEN COALESCE(s.Amount, 0) "
-    "     ELSE COALESCE(s.Amount, 0) - COALESCE(" + kSlipShare + ", 0) END";
+// A line at what its buyer or patient owes for it: an issue at what was charged for it (an
+// employee's less its share of the slip's discount), a return at what it credited.
+const QString kOwedAmount = "CASE WHEN s.SummaryCode = 'CC' THEN -COALESCE(s.Amount, 0) ELSE " + chargedAmount() + " END";
 const QString kOwedLines = stockLines(kOwedAmount);
 
 // Lines of the stock card between two moments, narrowed by patient class and location when

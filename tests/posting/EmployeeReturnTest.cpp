@@ -1,0 +1,207 @@
+// An employee's discounted slip made through the employee's supplies, then some of its units
+// brought back through Post Returned Supplies › Out-Patient: the memo, billing and every income
+// report credit each unit at what the employee was charged for it, never at its undiscounted
+// amount, and hold the employee at what was charged for the goods kept.
+#include "EmployeeFixture.h"
+#include "PostingChecks.h"
+#include "components/clsIssuedMedicines.h"
+#include "printing/frmView.h"
+#include "returns/ReturnEntry.h"
+#include "shared/DefaultInstance.h"
+#include "shared/Numbers.h"
+#include "shared/frmShift.h"
+#include <QList>
+
+namespace {
+using namespace posting_test;
+using Saved = posting::EmployeeEntry::Saved;
+
+class EmployeeReturn : public EmployeePosting {
+protected:
+    void SetUp() override
+    {
+        EmployeePosting::SetUp();
+        defaultInstance<frmShift>().setShift(2);
+        side.start(entry);
+        entry.accountBox = [] { return QStringLiteral("E001"); };
+        entry.percentBox = [this] { return percentBox; };
+        mdlMain::IssuedItemsComponent = connected<Pellory::clsIssuedMedicines>();
+        exec("DELETE FROM tbInvStockCard");
+        exec("DELETE FROM tbInvSwitch WHERE IDKey = '99'");
+    }
+
+    struct Line {
+        const char* item;
+        const char* quantity;
+    };
+    // ELENA NAVARRO's slip on visit 454B, charged to her account E001 at `percent`: its number
+    // once its Net Amt. is `net`.
+    QString employeeSlip(const QList<Line>& lines, const QString& percent, const QString& net)
+    {
+        EXPECT_EQ(entry.chooseEmployee("454B"), Employee::Registered);
+        EXPECT_EQ(entry.chooseAccount("E001"), Account::Chosen);
+        double gross = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(commitLine(entry, cells, i + 1, lines[i].item, lines[i].quantity)) << lines[i].item;
+            gross += cells.TextMatrix(i + 1, 6).toDouble();
+        }
+        EXPECT_EQ(entry.totals(numbers::plain(gross), percent).net, net);
+        percentBox = percent;
+        const QString slip = mdlMain::DrugComponent->Drug.Chargeslip.CurrentDalvoChargeSlip();
+        EXPECT_EQ(entry.save("", ""), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+        return slip;
+    }
+
+    // `quantity` of `item` back from the slip through the out-patient return, its memo printed:
+    // the credit the grid showed.
+    QString giveBack(const QString& slip, QString item, const QString& quantity)
+    {
+        platform::FlexGrid grid;
+        grid.setRows(31);
+        grid.setCols(12);
+        grid.setFixedCols(0);
+        returns::ReturnEntry back(returns::Twin::OutPatient, 1, grid);
+        back.clearAll = [] {};
+        EXPECT_EQ(back.find("454B"), returns::ReturnEntry::Find::Accepted) << prompts->texts().join(" | ").toStdString();
+        grid.setTextMatrix(1, returns::kSlip, slip);
+        EXPECT_TRUE(back.lookupCode(1, item));
+        grid.setTextMatrix(1, returns::kCode, item);
+        EXPECT_TRUE(back.commitQuantity(1, quantity));
+        grid.setTextMatrix(1, returns::kQuantity, quantity);
+        const QString shown = grid.TextMatrix(1, returns::kAmount);
+        reportengine::clearPrintJobs();
+        EXPECT_TRUE(back.print("D031")) << prompts->texts().join(" | ").toStdString();
+        memos << (reportengine::printJobs().isEmpty() ? QString() : reportengine::printJobs().first().text);
+        return shown;
+    }
+
+    // What billing holds the employee at: her visit's charges on the stock card, less what came
+    // back, less the credits billing holds for her.
+    double billingBalance()
+    {
+        return conn()
+                   .scalar("SELECT COALESCE(SUM(CASE WHEN SummaryCode = 'CC' THEN -Amount ELSE Amount END), 0) "
+                           "FROM tbInvStockCard WHERE IdNum = '454B'")
+                   .toDouble()
+            - conn()
+                  .scalar("SELECT COALESCE(SUM(Amount), 0) FROM BILLING.tbBillingLedger WHERE IDNum = '454B' AND DrCr = 'C'")
+                  .toDouble();
+    }
+
+    // The report of that number over the day, of the employee's visit and the item given, every
+    // page, as text.
+    QString report(short number, const QString& item)
+    {
+        frmView& view = frmView::defaultInstance();
+        view.ReportDate = view.StartDate = view.EndDate = "12/13/2026";
+        view.LocationID = "21";
+        view.IDnumber = "454B";
+        view.DrugCode = view.ItemID = item;
+        view.WhatReport = number;
+        EXPECT_TRUE(view.Form_Load());
+        QStringList pages;
+        if (view.shownReport())
+            for (const auto& page : view.shownReport()->render().pages)
+                pages << page.plainText();
+        view.Form_Unload();
+        return pages.join('\n');
+    }
+
+    SaveSide side;
+    QString percentBox;
+    QStringList memos; // each memo's slip as printed
+};
+
+// Two slips of the employee's, Discount % 10 and 12.5, and what came back of each, memo by memo.
+// Each unit is credited the line's net over its quantity, cut to the centavo; the units that
+// bring back the last of a line credit what is still standing of it, so a line all back credits
+// exactly what was charged for it.
+TEST_F(EmployeeReturn, WhatComesBackIsCreditedAtWhatTheEmployeeWasCharged)
+{
+    struct Back {
+        const char* quantity;
+        QString credit; // the memo's, as its grid and slip show it
+    };
+    const struct Case {
+        const char* name;
+        QList<Line> lines;
+        QString percent, net;
+        const char* item; // what comes back
+        QList<Back> backs;
+        QString kept;     // what the employee was charged for the goods kept
+        QString itemKept; // of them, for the item that came back
+        QString credited; // every memo's credit together
+        QString undiscounted; // the first memo's units at their undiscounted amount
+    } cases[] = {
+        // 2 ALCOHOL at 105.00 and 4 gloves at 34.00: 346.00 less 34.60; the ALCOHOL line's net is 189.00.
+        {"alcohol", {{"100112", "2"}, {"100104", "4"}}, "10", "311.40", "100112", {{"1", "94.50"}}, "216.90", "94.50",
+         "94.50", "105.00"},
+        // 7 syringes at 8.00, 3 gauze pads at 4.50 and a pair of gloves: 103.50 less 10.35; the
+        // syringes' net is 50.40.
+        {"syringes", {{"100106", "7"}, {"100101", "3"}, {"100104", "1"}}, "10", "93.15", "100106", {{"2", "14.40"}},
+         "78.75", "36.00", "14.40", "16.00"},
+        // The same at 12.5 %: 103.50 less 12.94, the gauze pads' share 1.69 and their net 11.81,
+        // 3.93 a pad; the last two pads back credit the 7.88 still standing.
+        {"gauze one by one", {{"100106", "7"}, {"100101", "3"}, {"100104", "1"}}, "12.5", "90.56", "100101",
+         {{"1", "3.93"}, {"2", "7.88"}}, "78.75", "0.00", "11.81", "4.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tbInvStockCard");
+        exec("DELETE FROM BILLING.tbBillingLedger");
+        memos.clear();
+        const QString slip = employeeSlip(c.lines, c.percent, c.net);
+        for (const Back& b : c.backs) {
+            SCOPED_TRACE(b.quantity);
+            EXPECT_EQ(giveBack(slip, c.item, b.quantity), b.credit);
+            // The memo's slip, its print row and its stock-card line credit what was charged.
+            EXPECT_TRUE(memos.last().contains(b.credit)) << memos.last().toStdString();
+            EXPECT_DOUBLE_EQ(conn()
+                                 .scalar("SELECT Amount FROM tbPharmaCMPrint WHERE ChargeSlip = ? "
+                                         "ORDER BY RefNum DESC LIMIT 1",
+                                         {slip})
+                                 .toDouble(),
+                             b.credit.toDouble());
+        }
+        EXPECT_FALSE(memos.first().contains(c.undiscounted)) << memos.first().toStdString();
+        EXPECT_NEAR(conn().scalar("SELECT SUM(Amount) FROM tbInvStockCard WHERE SummaryCode = 'CC'").toDouble(),
+                    c.credited.toDouble(), 0.001);
+        // The slip's discount stays as it was credited; the employee owes for what she kept.
+        EXPECT_NEAR(billingBalance(), c.kept.toDouble(), 0.001);
+
+        enum Total { Kept, ItemKept, Credited, CreditedOff, None };
+        const struct {
+            short number;
+            Total total;
+            bool eachMemo; // lists each memo's credit
+        } reports[] = {
+            {1, None, false}, // the In-Patient entry holds none of it
+            {41, Kept, true},  {24, Kept, true},          {27, Kept, true},        {28, Kept, true},
+            {33, Kept, false}, {34, Kept, false},         {48, Kept, false},       {36, Credited, false},
+            {39, ItemKept, true}, {46, CreditedOff, true}, {20, Kept, true},       {49, Kept, true},
+        };
+        for (const auto& r : reports) {
+            SCOPED_TRACE(r.number);
+            const QString all = report(r.number, c.item);
+            EXPECT_FALSE(all.contains(c.undiscounted)) << all.toStdString();
+            if (r.total == None) {
+                EXPECT_FALSE(all.contains("NAVARRO")) << all.toStdString();
+                continue;
+            }
+            if (r.eachMemo)
+                for (const Back& b : c.backs)
+                    EXPECT_TRUE(all.contains(b.credit)) << b.credit.toStdString() << "\n" << all.toStdString();
+            const QString total = r.total == Kept       ? c.kept
+                                  : r.total == ItemKept ? c.itemKept
+                                  : r.total == Credited ? c.credited
+                                                        : "-" + c.credited;
+            const QStringList lines = all.split('\n');
+            const auto grand =
+                std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("GRAND TOTAL"); });
+            ASSERT_NE(grand, lines.end()) << all.toStdString();
+            EXPECT_TRUE(grand->endsWith("  " + total)) << grand->toStdString() << "\n" << all.toStdString();
+        }
+    }
+}
+
+} // namespace
