@@ -369,10 +369,20 @@ const QString& deskTables()
 }
 
 namespace {
-// How dbinit names this server (its --server), for a set-up to be run by another login.
+// A set-up run by a login that signs in from a workstation, as the desk names the server there:
+// what follows "once" in the words.
 QString dbinitLine(const ServerSettings& s, const QString& user)
 {
-    return "dbinit --server " + s.host + ":" + QString::number(s.port) + "/" + s.database + " --user " + user;
+    return ": dbinit --server " + s.host + ":" + QString::number(s.port) + "/" + s.database + " --user " + user;
+}
+
+// A set-up run by a superuser: a workstation cannot sign in as one, so it runs on the server
+// itself, over the server's socket, as the system user postgres (Debian's server lets its
+// superuser in there alone). `port` is the server's own, which names its socket.
+QString superuserDbinitLine(const ServerSettings& s, const QString& port)
+{
+    return ", on the database server itself: sudo -u postgres dbinit --server /var/run/postgresql:" + port + "/" +
+           s.database;
 }
 
 const QString kNotBroughtUpToDate = QStringLiteral("This database must be brought up to date for this desk");
@@ -395,10 +405,14 @@ struct SigningIn {
     bool ownerLogs = true;
     // The owner can sign in to the database now (its password has not expired, it may connect).
     bool ownerSignsIn = true;
-    QString superuserLogin = QStringLiteral("postgres");
-    // A login that may bring the database up to date: the owner where it can sign in, else a
-    // superuser.
-    QString setUpLogin() const { return ownerLogs && ownerSignsIn ? owner : superuserLogin; }
+    // The server's own port, which names its socket.
+    QString port;
+    // The set-up's line for a login that may bring the database up to date: the owner where it can
+    // sign in, else a superuser.
+    QString setUpLine(const ServerSettings& s) const
+    {
+        return ownerLogs && ownerSignsIn ? dbinitLine(s, owner) : superuserDbinitLine(s, port);
+    }
     QString ownerNamed() const { return namedOwner(owner, ownerLogs); }
 };
 
@@ -407,14 +421,13 @@ const QString kSigningInQuery = QStringLiteral(
     "CASE WHEN r.rolsuper OR pg_catalog.pg_has_role(r.oid, d.datdba, 'MEMBER') THEN '1' ELSE '0' END || E'\\t' || "
     "CASE WHEN r.rolsuper THEN '1' ELSE '0' END || E'\\t' || "
     "CASE WHEN (SELECT o.rolcanlogin FROM pg_catalog.pg_roles o WHERE o.oid = d.datdba) THEN '1' ELSE '0' END || E'\\t' || "
-    "COALESCE((SELECT pg_catalog.quote_ident(s.rolname) FROM pg_catalog.pg_roles s WHERE s.rolsuper AND s.rolcanlogin "
-    "ORDER BY COALESCE(s.rolvaliduntil <= pg_catalog.now(), false), s.oid LIMIT 1), 'postgres') FROM pg_catalog.pg_database d, pg_catalog.pg_roles r WHERE "
+    "pg_catalog.current_setting('port') FROM pg_catalog.pg_database d, pg_catalog.pg_roles r WHERE "
     "d.datname = pg_catalog.current_database() AND r.rolname = current_user");
 
 // A step of the set-up the server refused: in the server's words for that step. A right the
 // login lacks is told as that, with who may make the change.
 QString setUpRefusedText(const ServerSettings& s, const QString& login, const QString& refused, const QString& sqlState,
-                         const QString& superuser)
+                         const QString& port)
 {
     QString text = kNotBroughtUpToDate + ", and the database server refused a step of it, so the desk does not work on "
                                          "this database yet; nothing of the upgrade was kept. The server said: " +
@@ -424,8 +437,8 @@ QString setUpRefusedText(const ServerSettings& s, const QString& login, const QS
     // insufficient_privilege: the login may not make that change.
     if (sqlState == QLatin1String("42501"))
         text += "\nLogin " + (login.isEmpty() ? QStringLiteral("this desk signs in as") : login) +
-                " may not make that change. Please have a superuser of the server bring the database up to date once: " +
-                dbinitLine(s, superuser) + " (or another superuser's login).";
+                " may not make that change. Please have a superuser of the server bring the database up to date once" +
+                superuserDbinitLine(s, port);
     return text;
 }
 
@@ -434,8 +447,8 @@ QString untrustedSetUpText(const ServerSettings& s, const SigningIn& who)
 {
     return kNotBroughtUpToDate + ", and login " + who.login + " may not do that: only " + who.ownerNamed() +
            " or a superuser may. The desk does not work on this database yet and has saved nothing there. Please have "
-           "it brought up to date once: " +
-           dbinitLine(s, who.setUpLogin());
+           "it brought up to date once" +
+           who.setUpLine(s);
 }
 
 // What the set-up makes that a stamped database no longer holds (a keeper dropped it): the set-up
@@ -454,8 +467,8 @@ QString missingText(const ServerSettings& s, const SigningIn& who, const QString
     return "The desk's own " + missing + (one ? " is" : " are") + " missing from the database server, and login " +
            who.login + " may not make " + (one ? "it" : "them") + " again: only " + who.ownerNamed() +
            " or a superuser may. The desk does not work on this database and has saved nothing there. Please have the "
-           "set-up make what is missing again once (nothing of the hospital's data is lost): " +
-           dbinitLine(s, who.setUpLogin());
+           "set-up make what is missing again once (nothing of the hospital's data is lost)" +
+           who.setUpLine(s);
 }
 
 // A statement of the sign-in the server refused for want of a right: the login may not use what
@@ -469,8 +482,8 @@ QString deniedText(const ServerSettings& s, const SigningIn& who, const QString&
         text += u'.';
     if (who.trusted)
         return text + "\nPlease have a superuser of the server bring the database up to date once, which gives the desk's "
-                      "objects to the database's owner: " +
-               dbinitLine(s, who.superuserLogin) + " (or another superuser's login).";
+                      "objects to the database's owner" +
+               superuserDbinitLine(s, who.port);
     return text + "\nPlease have " + who.ownerNamed() + " or a superuser give login " + who.login +
            " the rights of a further desk login, as the desk's instructions list them.";
 }
@@ -618,6 +631,7 @@ void Connection::migratePg()
     const ServerSettings& server = *m_server;
     SigningIn who;
     who.login = server.user;
+    who.port = QString::number(server.port);
     // A step of the sign-in or the set-up that failed: a connection that broke says nothing of
     // the statement and is told as lost; a refusal is told in the server's words for that step.
     const auto lost = [&](const pg::BatchResult& r) {
@@ -630,7 +644,7 @@ void Connection::migratePg()
         if (pg::isLockTimeout(r.sqlState) || ownLimitRanOut(r.sqlState, r.tookMs))
             return sqlError(kBusyText);
         return platform::AppError(kSetUpNumber, kProvider,
-                                  setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.superuserLogin));
+                                  setUpRefusedText(server, who.login, what + ": " + r.error, r.sqlState, who.port));
     };
     const auto readWho = [&] {
         const pg::BatchResult r = pg::runBatch(m_db, kSigningInQuery);
@@ -640,20 +654,17 @@ void Connection::migratePg()
         if (f.size() != 6)
             throw platform::AppError(kSetUpNumber, kProvider,
                                      setUpRefusedText(server, who.login, "Server functions: the login signed in is unknown",
-                                                      {}, who.superuserLogin));
+                                                      {}, who.port));
         who.login = f[0];
         who.owner = f[1];
         who.trusted = f[2] == QLatin1String("1");
         who.superuser = f[3] == QLatin1String("1");
         who.ownerLogs = f[4] == QLatin1String("1");
-        who.superuserLogin = f[5];
+        who.port = f[5];
     };
-    // Who a dbinit line may name, as the check finds it: the owner where it can sign in now, and a
-    // superuser that can.
+    // Who a dbinit line may name, as the check finds it: the owner where it can sign in now.
     const auto readSigningIn = [&](bool inTransaction) {
-        const QJsonObject read = checkRead(openPathCheck(inTransaction));
-        who.ownerSignsIn = read.value(QLatin1String("ownerRuns")).toBool(true);
-        who.superuserLogin = readableSql(read.value(QLatin1String("superuser")).toString(who.superuserLogin));
+        who.ownerSignsIn = checkRead(openPathCheck(inTransaction)).value(QLatin1String("ownerRuns")).toBool(true);
     };
     // A statement of the sign-in the server refused outside the set-up: what the check finds is
     // told first (the desk's objects held by a role it no longer trusts deny their use to the
@@ -878,8 +889,7 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     const QJsonObject whole = checkRead(check);
     const QJsonArray findings = whole.value(QLatin1String("findings")).toArray();
     const QString database = readableSql(whole.value(QLatin1String("database")).toString());
-    const QString superuserLogin =
-        readableSql(whole.value(QLatin1String("superuser")).toString(QStringLiteral("postgres")));
+    const QString port = whole.value(QLatin1String("port")).toString(QString::number(server.port));
     const QString owner = readableSql(whole.value(QLatin1String("owner")).toString());
     const bool ownerLogs = whole.value(QLatin1String("ownerLogs")).toBool(true);
     const QString superuserWho = QStringLiteral("a superuser");
@@ -894,6 +904,9 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     const auto tableOwnerWho = [&](const QString& role, bool runs) {
         return !runs ? superuserWho : role == owner ? ownerWho : "login " + role + " or " + superuserWho;
     };
+    // Who may drop what stands in a schema, as the check names that role (its own owner, else the
+    // schema's; none: a superuser alone).
+    const auto dropperWho = [&](const QString& role) { return tableOwnerWho(role, !role.isEmpty()); };
     const auto who = [](const QString& role) {
         return role == QLatin1String("PUBLIC") ? QStringLiteral("every login (PUBLIC)") : "login " + role;
     };
@@ -918,7 +931,7 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     QHash<QString, qsizetype> callerAt;
     QList<std::pair<QString, QString>> makers;
     QHash<std::pair<QString, QString>, QStringList> made;
-    QSet<std::pair<QString, QString>> removers; // those of the makers that may remove what they made
+    QHash<std::pair<QString, QString>, QString> removers; // who may remove what each maker made
     QList<QJsonArray> holds;
     for (const QJsonValue& v : findings) {
         const QJsonArray f = v.toArray();
@@ -966,9 +979,8 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
                 else if (what == QLatin1String("statistics"))
                     sql = "DROP STATISTICS " + name;
                 // A statistics object is dropped by its own owner or its schema's, not the table's.
-                const QString runner = what == QLatin1String("statistics")
-                                           ? (text(9).isEmpty() ? superuserWho : tableOwnerWho(text(9), true))
-                                           : tableOwnerWho(tableOwner, f.at(8).toBool());
+                const QString runner = what == QLatin1String("statistics") ? dropperWho(text(9))
+                                                                           : tableOwnerWho(tableOwner, f.at(8).toBool());
                 callers << Caller{text(5), sql.isEmpty() ? QString() : runner, sql, {}};
             }
             callers[callerAt[key]].calls << text(6) + (f.at(7).toString().isEmpty() ? QString() : " of login " + text(7));
@@ -978,8 +990,7 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
             if (!made.contains(key))
                 makers << key;
             made[key] << text(3);
-            if (f.at(4).toBool())
-                removers << key;
+            removers[key] = text(4);
         } else if (kind == QLatin1String("held")) {
             holds << f;
         } else if (kind == QLatin1String("routine")) {
@@ -1046,7 +1057,7 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     for (const auto& key : makers)
         objects << QStringLiteral("- in schema %1, remove what login %2 made there (%3), as %4.")
                        .arg(key.first, key.second, fewNamed(made[key], made[key].size()),
-                            tableOwnerWho(key.second, removers.contains(key)));
+                            dropperWho(removers.value(key)));
     for (const QJsonArray& f : holds) {
         if (leaveHeld)
             continue;
@@ -1089,8 +1100,8 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
             // A superuser's set-up hands them to the owner one by one, in this database alone.
             held << "- " + holds + ", but the desk no longer trusts it; " + elsewhere +
                         ". A superuser's set-up gives them to the database's owner one by one, in this database "
-                        "alone, so please have a superuser sign in to it once: " +
-                        dbinitLine(server, superuserLogin);
+                        "alone, so please have a superuser sign in to it once" +
+                        superuserDbinitLine(server, port);
         }
     }
     const QStringList lines = creates + objects + desksOwn + hangers + triggerRights + weakened + held;

@@ -39,6 +39,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 using postingsave::Posted;
@@ -2436,6 +2437,37 @@ std::pair<long, QString> refusalOf(const db::ServerSettings& s)
     return {0, QString()};
 }
 
+// The end of the words that give a superuser the set-up of a database: run on the server itself,
+// over its socket (named by the server's port), as the system user postgres.
+QString superuserSetUp(const db::ServerSettings& s)
+{
+    return ", on the database server itself: sudo -u postgres dbinit --server /var/run/postgresql:" +
+           QString::number(s.port) + "/" + s.database;
+}
+
+// Runs the superuser's dbinit line the words end with as printed, on a test's server: its socket
+// folder in place of the one the server's package makes, runuser for sudo (as root; else the
+// server runs as this user, whose default login is its superuser), dbinit as built.
+void runSuperuserSetUp(const PrivateServer& server, const QString& words)
+{
+    static const QRegularExpression printed(
+        QStringLiteral(R"(: sudo -u postgres dbinit --server /var/run/postgresql:(\d+)/(\S+)$)"));
+    const QRegularExpressionMatch m = printed.match(words);
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(words);
+    QString program = QStringLiteral(DALVO_DBINIT);
+    QStringList arguments{"--server", server.socketFolder() + ":" + m.captured(1) + "/" + m.captured(2)};
+    if (::geteuid() == 0) {
+        arguments = QStringList{"-u", "postgres", "--", program} + arguments;
+        program = QStringLiteral("runuser");
+    }
+    QProcess run;
+    run.start(program, arguments);
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+    EXPECT_EQ(run.exitCode(), 0) << qPrintable(out + run.readAllStandardError());
+    EXPECT_TRUE(out.startsWith("dbinit: databases ready")) << qPrintable(out);
+}
+
 // A login that was for a while a member of the database's owner hangs code of its own on desk
 // tables every way the server offers (a rule, a column default, a check, an index expression, a
 // forced policy), then leaves the owner's role. Sign-in is refused naming each; the lines, run by
@@ -2671,7 +2703,7 @@ TEST_F(ServerOutage, AChangeOfOwnerIsHandedOverInOneLine)
     const auto [leftNumber, leftWords] = refusalOf(asMember);
     EXPECT_EQ(leftNumber, db::kSetUpNumber) << qPrintable(leftWords);
     EXPECT_TRUE(leftWords.contains("a login that is a member of the database's owner (role desk_group)")) << qPrintable(leftWords);
-    EXPECT_TRUE(leftWords.endsWith("--user " + superuser)) << qPrintable(leftWords);
+    EXPECT_TRUE(leftWords.endsWith(superuserSetUp(g))) << qPrintable(leftWords);
     runAsNamed(g, words, superuser);
     refused.clear();
     const auto desk = signIn(other, refused);
@@ -2707,11 +2739,8 @@ TEST_F(ServerOutage, ADatabaseASuperuserSetsUpIsTheOwnersDesks)
     EXPECT_EQ(number, db::kSetUpNumber) << qPrintable(words);
     EXPECT_TRUE(words.startsWith("Login su_owner may not use what this desk keeps on the database server")) << qPrintable(words);
     EXPECT_TRUE(words.contains("The server said: permission denied for schema dalvo.")) << qPrintable(words);
-    EXPECT_TRUE(words.contains("dbinit --server " + s.host + ":" + QString::number(s.port) + "/trust_super --user " +
-                               superuser))
-        << qPrintable(words);
-    refused.clear();
-    ASSERT_TRUE(signIn(s, refused)) << qPrintable(refused);
+    EXPECT_TRUE(words.endsWith(superuserSetUp(s))) << qPrintable(words);
+    runSuperuserSetUp(*server, words);
     {
         const auto desk = signIn(asOwner, refused);
         ASSERT_TRUE(desk) << qPrintable(refused);
@@ -3046,7 +3075,7 @@ TEST_F(FormerMember, WhatHangsOnOrTakesAwayADeskTableIsEndedByItsLine)
 
 // A line names only who can run it as printed. A member of the owner makes a table of its own in a
 // desk schema and leaves the owner's role: it no longer uses the desk's schemas, so the line names
-// a superuser alone; given the use of the schema again, that login too. A desk table the member
+// the schema's owner, the database's; given the use of the schema again, that login. A desk table the member
 // took for itself and hung a rule on: the rule's line names a superuser alone. Run as each login it
 // names, a line ends what it names, and the desk signs in and saves.
 TEST_F(FormerMember, ALineNamesOnlyWhoCanRunIt)
@@ -3059,7 +3088,7 @@ TEST_F(FormerMember, ALineNamesOnlyWhoCanRunIt)
         QString runner;
         QStringList runAs;
     } cases[] = {
-        {"left the owner's role", {}, "a superuser.", {superuser}},
+        {"left the owner's role", {}, "the database's owner (login desk_owner) or a superuser.", {"desk_owner", superuser}},
         {"given the use of the schema", "GRANT USAGE ON SCHEMA inventory TO former", "login former or a superuser.",
          {"former", superuser}},
     };
@@ -3106,8 +3135,8 @@ TEST_F(FormerMember, ALineNamesOnlyWhoCanRunIt)
 // A line names a login only where that login can sign in to the database now and run it. A member
 // of the owner plants what the sign-in refuses and leaves the owner's role; given the use of the
 // desk's schema, the lines of what it owns name it. Once it holds no CONNECT there, or its password
-// has expired, they name a superuser alone; a statistics object in the desk's schema then falls to
-// the schema's owner. With the owner's own password expired (the desks sign in as a member of the
+// has expired, they name a superuser alone; a table or statistics object in the desk's schema then
+// falls to the schema's owner. With the owner's own password expired (the desks sign in as a member of the
 // owner), the lines the owner would run name a superuser alone. Run as each login it names, planted
 // afresh each time, a line ends what it names, and the desk signs in and saves.
 TEST_F(FormerMember, ALineNamesOnlyALoginThatCanSignIn)
@@ -3145,7 +3174,8 @@ TEST_F(FormerMember, ALineNamesOnlyALoginThatCanSignIn)
          "\n- table former_s.more inherits from table inventory.tbinvent, which the desk does not make", By::Member},
         {"the member's own table in a desk schema",
          {"CREATE TABLE inventory.former_private (what text)"},
-         "\n- in schema inventory, remove what login former made there (table inventory.former_private)", By::Member,
+         "\n- in schema inventory, remove what login former made there (table inventory.former_private)",
+         By::MemberElseOwner,
          "DROP TABLE inventory.former_private"},
         {"a desk table made the member's table's child",
          {"DROP TABLE IF EXISTS former_s.base", "CREATE TABLE former_s.base ()",
@@ -3224,7 +3254,8 @@ TEST_F(FormerMember, ALineNamesOnlyALoginThatCanSignIn)
 }
 
 // Where an upgrade is due, a further login is given the dbinit line to have it run: with the
-// owner's login, while the owner can sign in; once its password has expired, with a superuser's.
+// owner's login, while the owner can sign in; once its password has expired, a superuser's on the
+// server itself, which run as printed brings the database up to date.
 TEST_F(FormerMember, TheUpgradeLineNamesALoginThatCanSignIn)
 {
     makeLogin(*server, "desk_further");
@@ -3236,18 +3267,19 @@ TEST_F(FormerMember, TheUpgradeLineNamesALoginThatCanSignIn)
     }
     db::ServerSettings further = asOwner;
     further.user = "desk_further";
-    const QString dbinit = "dbinit --server " + asOwner.host + ":" + QString::number(asOwner.port) + "/trust_former --user ";
+    const QString byOwner =
+        "once: dbinit --server " + asOwner.host + ":" + QString::number(asOwner.port) + "/trust_former --user desk_owner";
+    QString told;
     for (const bool expired : {false, true}) {
         SCOPED_TRACE(expired ? "the owner's password expired" : "the owner signs in");
         server->adminStatement(QStringLiteral("ALTER ROLE desk_owner VALID UNTIL '%1'").arg(expired ? "2000-01-01" : "infinity"));
         const auto [number, words] = refusalOf(further);
         EXPECT_EQ(number, db::kSetUpNumber) << qPrintable(words);
-        EXPECT_TRUE(words.endsWith(dbinit + (expired ? superuser : QStringLiteral("desk_owner")))) << qPrintable(words);
+        EXPECT_TRUE(words.endsWith(expired ? "once" + superuserSetUp(asOwner) : byOwner)) << qPrintable(words);
+        told = words;
     }
-    // Run as it says, the upgrade goes through (the server here asks no password).
+    runSuperuserSetUp(*server, told);
     QString refused;
-    further.user = superuser;
-    ASSERT_TRUE(signIn(further, refused)) << qPrintable(refused);
     const auto desk = signIn(asOwner, refused);
     ASSERT_TRUE(desk) << qPrintable(refused);
     EXPECT_EQ(saveOn(*desk, "upgraded").toStdString(), "");
@@ -3446,12 +3478,9 @@ TEST_F(ServerOutage, ACopyOwnedByAnotherLoginIsMendedInsideItAlone)
         EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
         EXPECT_TRUE(words.contains(alsoLive)) << qPrintable(words);
         EXPECT_TRUE(linesToRun(words).isEmpty()) << qPrintable(words);
-        EXPECT_TRUE(words.endsWith("dbinit --server " + copy.host + ":" + QString::number(copy.port) +
-                                   "/trust_copy_b --user " + superuser))
-            << qPrintable(words);
-        // Run as named: a superuser's sign-in there.
-        refused.clear();
-        ASSERT_TRUE(signIn(copy, refused)) << qPrintable(refused);
+        EXPECT_TRUE(words.endsWith(superuserSetUp(copy))) << qPrintable(words);
+        // Run as printed: a superuser's set-up there.
+        runSuperuserSetUp(*server, words);
         liveAsItWas();
         EXPECT_EQ(desksOwn(*lineOf(copy)).owners, QStringList{"copy_keeper"});
         refused.clear();
@@ -3702,7 +3731,8 @@ TEST_F(ServerOutage, ADeskTableThatMayRefuseSavesOrLoseRowsIsToldWithItsLine)
 
 // A keeper's DROP OWNED (or a DROP) took what the set-up makes from a database stamped as whole:
 // the owner's sign-in makes it again, which loses nothing; a further login, which may not, is told
-// what is missing and the set-up's line. Never as a refused upgrade.
+// what is missing and the set-up's line: the owner's, or once the owner's password has expired, a
+// superuser's on the server itself, which run as printed makes it again. Never as a refused upgrade.
 TEST_F(ServerOutage, WhatTheSetUpMakesThatIsMissingIsMadeAgainOrNamed)
 {
     const db::ServerSettings asOwner = ownersDesk("trust_marks", "mark_owner");
@@ -3726,9 +3756,29 @@ TEST_F(ServerOutage, WhatTheSetUpMakesThatIsMissingIsMadeAgainOrNamed)
     EXPECT_EQ(saveOn(*desk, "marked").toStdString(), "");
     lineOf(asOwner)->execute("GRANT SELECT, INSERT, UPDATE, DELETE ON dalvo.save_mark TO marks_clerk");
     refused.clear();
+    {
+        const auto clerk = signIn(asClerk, refused);
+        ASSERT_TRUE(clerk) << qPrintable(refused);
+        EXPECT_EQ(saveOn(*clerk, "clerk").toStdString(), "");
+    }
+
+    lineOf(asOwner)->execute("DROP TABLE dalvo.save_mark");
+    server->adminStatement("ALTER ROLE mark_owner VALID UNTIL '2000-01-01'");
+    refused.clear();
+    EXPECT_FALSE(signIn(asClerk, refused));
+    EXPECT_EQ(refused.toStdString(),
+              ("The desk's own table dalvo.save_mark is missing from the database server, and login marks_clerk may not "
+               "make it again: only the database's owner (login mark_owner) or a superuser may. The desk does not work on "
+               "this database and has saved nothing there. Please have the set-up make what is missing again once "
+               "(nothing of the hospital's data is lost)" +
+               superuserSetUp(asOwner))
+                  .toStdString());
+    runSuperuserSetUp(*server, refused);
+    lineOf(asOwner)->execute("GRANT SELECT, INSERT, UPDATE, DELETE ON dalvo.save_mark TO marks_clerk");
+    refused.clear();
     const auto clerk = signIn(asClerk, refused);
     ASSERT_TRUE(clerk) << qPrintable(refused);
-    EXPECT_EQ(saveOn(*clerk, "clerk").toStdString(), "");
+    EXPECT_EQ(saveOn(*clerk, "after the superuser's set-up").toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

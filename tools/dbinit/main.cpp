@@ -8,9 +8,13 @@
 // settings when they name one, else the data folder ($DALVO_DATA, the workstation setting, or
 // ~/.local/share/Dalvo/data), so the two always agree. The server's password comes from
 // PGPASSWORD or the PostgreSQL password file.
+// On a workstation (a data folder, or a server its settings name) it says "ready" only where the
+// desk can sign anyone in: without the password key it says what is missing and exits 3.
 #include "components/Session.h"
+#include "components/modEncryption.h"
 #include "db/Connection.h"
 #include "platform/AppError.h"
+#include "platform/RegistryStore.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -25,6 +29,26 @@ int usage()
 {
     std::fprintf(stderr, "usage: dbinit [<data folder> | --server <host>[:<port>][/<database>] [--user <name>]] [--demo]\n");
     return 2;
+}
+
+int refused(const char* text)
+{
+    std::fprintf(stderr, "dbinit: %s\n", text);
+    return 2;
+}
+
+// What a workstation lacks for its desk to sign anyone in: the password key and starting value
+// the hospital's passwords are scrambled with, which only a workstation that has them can give.
+QString missingKeyText(const QString& where)
+{
+    const bool noKey = !modEncryption::PasswordKey();
+    if (!noKey && modEncryption::StartingValue())
+        return {};
+    const QString file = QDir::toNativeSeparators(platform::registryFolder() + "/Dalvo Module.ini");
+    return "the databases " + where + " are set up, but this workstation has no password " +
+           (noKey ? "key, so nobody can sign in here" : "starting value, so no supervisor can approve here") +
+           ". Copy section [Security] (PasswordKey and StartingValue) of the settings of a workstation that signs "
+           "in to this hospital into " + file + ", then run dbinit again.";
 }
 
 }
@@ -53,6 +77,13 @@ int main(int argc, char** argv)
     }
     if (!folder.isEmpty() && !serverText.isEmpty())
         return usage();
+    if (!user.isEmpty() && serverText.isEmpty())
+        return refused("--user is used only with --server: it names the login on that server. Without --server, "
+                       "dbinit uses the workstation's own settings (User in section [Database]).");
+#ifndef DALVO_HAS_DEMO
+    if (demo)
+        return refused("--demo is not used: this build has no demo hospital.");
+#endif
     std::optional<db::ServerSettings> server;
     if (!serverText.isEmpty())
     {
@@ -63,6 +94,9 @@ int main(int argc, char** argv)
         server = Kelmor_User::clsCurrentUser::Server();
     if (!server && folder.isEmpty())
         folder = Kelmor_User::clsCurrentUser::DataFolder();
+    // A server named only on the command line, by a machine whose desk does not use one (the
+    // server itself, where a superuser sets the database up), is no workstation's.
+    const bool workstation = !server || Kelmor_User::clsCurrentUser::Server();
     try {
         auto conn = server ? db::Connection::openServer(*server) : Kelmor_User::clsCurrentUser::OpenDataFolder(folder);
         const QString where = server ? "on " + conn->serverName() + " (" + server->database + ")"
@@ -73,10 +107,11 @@ int main(int argc, char** argv)
             demohospital::fill(*conn, folder);
             std::printf("dbinit: demo hospital filled\n");
         }
-#else
-        if (demo)
-            std::fprintf(stderr, "dbinit: this build has no demo hospital\n");
 #endif
+        if (const QString missing = workstation ? missingKeyText(where) : QString(); !missing.isEmpty()) {
+            std::fprintf(stderr, "dbinit: %s\n", qPrintable(missing));
+            return 3;
+        }
         std::printf("dbinit: databases ready %s\n", qPrintable(where));
         return 0;
     } catch (const platform::AppError& e) {

@@ -1,11 +1,22 @@
 -- The sign-in's check, after the head in desk.sql: what leaves the desk's statements open to
 -- another role's code, and what of the desk's own is out of its owner's hands. One JSON object:
--- the database and its owner (named as in SQL), whether the owner may log in, a superuser that
--- may, whether the signed-in role is one, what the set-up would hand over, and the findings, each
+-- the database and its owner (named as in SQL), whether the owner may log in, the server's port,
+-- whether the signed-in role is a superuser, what the set-up would hand over, and the findings, each
 -- an array whose first member is its kind. Names are given as SQL quotes them, and what the
 -- findings name in the desk's words made of such names (`named`), never in the server's own
 -- descriptions, whose names are bare: no name can then read as words of the desk's.
 ,
+-- Who may drop what a role owns in a schema: that role where it may run a line there, else the
+-- schema's owner where it may (a member that left the owner's role no longer uses the desk's
+-- schemas, and their owner drops what stands in them); none ('') leaves it to a superuser.
+droppers (owner, nsp, role) AS (
+  SELECT p.owner, p.nsp,
+         COALESCE(CAST(CAST(CASE
+           WHEN p.owner IN (SELECT oid FROM runners) AND has_schema_privilege(p.owner, n.oid, 'USAGE') THEN p.owner
+           WHEN n.nspowner IN (SELECT oid FROM runners) AND has_schema_privilege(n.nspowner, n.oid, 'USAGE')
+             THEN n.nspowner END AS regrole) AS text), '')
+  FROM (SELECT owner, nsp FROM owned UNION SELECT stxowner, stxnamespace FROM pg_statistic_ext) p
+  JOIN pg_namespace n ON n.oid = p.nsp),
 -- The desk's functions as its set-up makes them, as the desk reads them from its own set-up
 -- (bound as $1), and each function of such a name and arguments where it stands now.
 routines AS (
@@ -75,9 +86,8 @@ SELECT json_build_object(
   'ownerLogs', (SELECT rolcanlogin FROM pg_roles WHERE oid = (SELECT oid FROM db_owner)),
   -- Whether a line may name the owner to run it (it, or a member acting as it, can sign in).
   'ownerRuns', (SELECT oid FROM db_owner) IN (SELECT oid FROM runners),
-  -- One that can sign in first.
-  'superuser', (SELECT quote_ident(rolname) FROM pg_roles WHERE rolsuper AND rolcanlogin
-                ORDER BY oid NOT IN (SELECT oid FROM signs_in), oid LIMIT 1),
+  -- The server's own port, which names its socket, where a superuser's line runs.
+  'port', current_setting('port'),
   'signedInSuperuser', (SELECT rolsuper FROM pg_roles WHERE rolname = current_user),
   -- What of the desk's own the signed-in role would hand to the owner if it ran the set-up.
   'unhanded', (SELECT COUNT(*) FROM to_hand_over
@@ -152,12 +162,8 @@ SELECT json_build_object(
                                  END AS regrole) AS text), ''),
     t.owner_runs,
     CASE WHEN c.cls = CAST('pg_statistic_ext' AS regclass) THEN
-      (SELECT COALESCE(CAST(CAST(CASE
-                 WHEN x.stxowner IN (SELECT oid FROM runners) AND has_schema_privilege(x.stxowner, n.oid, 'USAGE')
-                   THEN x.stxowner
-                 WHEN n.nspowner IN (SELECT oid FROM runners) AND has_schema_privilege(n.nspowner, n.oid, 'USAGE')
-                   THEN n.nspowner END AS regrole) AS text), '')
-       FROM pg_statistic_ext x JOIN pg_namespace n ON n.oid = x.stxnamespace WHERE x.oid = c.oid) END)
+      (SELECT d.role FROM pg_statistic_ext x JOIN droppers d ON d.owner = x.stxowner AND d.nsp = x.stxnamespace
+       WHERE x.oid = c.oid) END)
   FROM calls c JOIN desk_tables t ON t.oid = c.tbl JOIN named caller ON caller.cls = c.cls AND caller.oid = c.oid
   JOIN named callee ON callee.cls = c.refcls AND callee.oid = c.refoid
   WHERE c.cls NOT IN (CAST('pg_rewrite' AS regclass), CAST('pg_policy' AS regclass))
@@ -172,10 +178,10 @@ SELECT json_build_object(
     AND NOT (c.cls = CAST('pg_constraint' AS regclass) AND (SELECT conrelid FROM pg_constraint WHERE oid = c.oid) <> c.tbl)
 
   UNION ALL
-  -- object, schema, role, what it is, whether the role may remove it: what another role made in a
-  -- schema of the path that is not the desk's own.
+  -- object, schema, role, what it is, who may remove it (as droppers gives it): what another role
+  -- made in a schema of the path that is not the desk's own.
   SELECT json_build_array('object', quote_ident(nspname), CAST(CAST(owner AS regrole) AS text), listed,
-                          owner IN (SELECT oid FROM runners) AND has_schema_privilege(owner, nsp, 'USAGE')) FROM (
+                          (SELECT d.role FROM droppers d WHERE d.owner = made.owner AND d.nsp = made.nsp)) FROM (
     SELECT DISTINCT s.nspname, s.oid AS nsp, o.owner, n.listed
     FROM owned o JOIN schemas s ON s.oid = o.nsp AND s.on_path JOIN named n ON n.cls = o.cls AND n.oid = o.oid
     WHERE (o.cls, o.oid) NOT IN (SELECT cls, oid FROM desk_made)) made

@@ -1,0 +1,167 @@
+// dbinit as a keeper runs it on the workstations, each user with a home folder of their own: it
+// says "ready" only where the desk can sign someone in, and refuses an option it does not use.
+#include "components/Session.h"
+#include "db/Connection.h"
+#include "db/PgSession.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct Ran {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// dbinit run by the user of a home folder: its settings are that folder's alone.
+Ran dbinit(const QString& home, const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "DALVO_DATA"})
+        env.remove(v);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(DALVO_DBINIT), arguments);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QString settingsFile(const QString& home) { return home + "/.config/Dalvo/Dalvo Module.ini"; }
+
+// The hospital's databases (on the test server a database of their own, else a data folder) and
+// the homes of the users of its workstations, whose settings name those databases.
+class Workstations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (db::pg::testServerConfigured()) {
+            hospital = db::Connection::openMemory();
+            server = db::pg::testServer();
+            server.database = db::connectionStringElement(hospital->connectionString(), "Catalog");
+        }
+    }
+
+    // A home whose settings name the hospital's databases, as the README has them set.
+    QString workstation(const QString& name) const
+    {
+        const QString home = homes.filePath(name);
+        QSettings s(settingsFile(home), QSettings::IniFormat);
+        if (hospital) {
+            s.setValue("Database/Engine", "postgres");
+            s.setValue("Database/Host", server.host);
+            s.setValue("Database/Port", server.port);
+            s.setValue("Database/Name", server.database);
+            s.setValue("Database/User", server.user);
+        } else {
+            s.setValue("Database/DataFolder", dataFolder.path());
+        }
+        return home;
+    }
+
+    // dbinit's --server for the hospital's database.
+    QString serverArgument() const { return server.host + ":" + QString::number(server.port) + "/" + server.database; }
+
+    std::unique_ptr<db::Connection> databases() const
+    {
+        return hospital ? db::Connection::openServer(server) : db::Connection::openFolder(dataFolder.path());
+    }
+
+    QTemporaryDir homes;
+    QTemporaryDir dataFolder;
+    std::unique_ptr<db::Connection> hospital;
+    db::ServerSettings server;
+};
+
+// The first workstation fills the demo hospital and keeps its key. A second, set up with the
+// databases' settings only, is told by dbinit, however it is run, that it has no password key and
+// how to get it, and is given none; with the first's section [Security] copied into its settings,
+// as the README says, dbinit says "ready" and the clerk signs in there.
+TEST_F(Workstations, ASecondWorkstationIsToldItHasNoKeyUntilItHasTheFirstsSecuritySection)
+{
+    const QString first = workstation("first");
+    const Ran filled = dbinit(first, {"--demo"});
+    ASSERT_EQ(filled.code, 0) << qPrintable(filled.err);
+    EXPECT_TRUE(filled.out.contains("dbinit: demo hospital filled\ndbinit: databases ready ")) << qPrintable(filled.out);
+
+    const QString second = workstation("second");
+    QList<QStringList> runs{{}, {"--demo"}};
+    if (hospital)
+        runs << QStringList{"--server", serverArgument(), "--user", server.user, "--demo"};
+    for (const QStringList& arguments : runs) {
+        SCOPED_TRACE(qPrintable("dbinit " + arguments.join(' ')));
+        const Ran r = dbinit(second, arguments);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_TRUE(r.err.startsWith("dbinit: the databases ")) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.endsWith(" are set up, but this workstation has no password key, so nobody can sign in "
+                                   "here. Copy section [Security] (PasswordKey and StartingValue) of the settings of a "
+                                   "workstation that signs in to this hospital into " +
+                                   settingsFile(second) + ", then run dbinit again.\n"))
+            << qPrintable(r.err);
+        EXPECT_FALSE(QSettings(settingsFile(second), QSettings::IniFormat).contains("Security/PasswordKey"));
+    }
+
+    // Without the starting value the clerk signs in, but no supervisor's approval can be checked.
+    QSettings firstSettings(settingsFile(first), QSettings::IniFormat);
+    QSettings secondSettings(settingsFile(second), QSettings::IniFormat);
+    const QString key = firstSettings.value("Security/PasswordKey").toString();
+    ASSERT_FALSE(key.isEmpty());
+    secondSettings.setValue("Security/PasswordKey", key);
+    secondSettings.sync();
+    const Ran noStart = dbinit(second, {});
+    EXPECT_EQ(noStart.code, 3);
+    EXPECT_TRUE(noStart.err.contains(" are set up, but this workstation has no password starting value, so no "
+                                     "supervisor can approve here. Copy section [Security]"))
+        << qPrintable(noStart.err);
+
+    secondSettings.setValue("Security/StartingValue", firstSettings.value("Security/StartingValue"));
+    secondSettings.sync();
+    const Ran ready = dbinit(second, {});
+    EXPECT_EQ(ready.code, 0) << qPrintable(ready.err);
+    EXPECT_TRUE(ready.out.startsWith("dbinit: databases ready ")) << qPrintable(ready.out);
+    secondSettings.sync();
+    const auto c = databases();
+    const auto clerk = Kelmor_User::checkSignIn(*c, "1001", "SUPPLY1", "76",
+                                                secondSettings.value("Security/PasswordKey").toString());
+    ASSERT_TRUE(clerk);
+    EXPECT_EQ(clerk->code, "1001");
+}
+
+// On the server itself, whose users run no desk (a superuser sets the database up there), dbinit
+// asks for no key: the set-up is ready.
+TEST_F(Workstations, OnTheServerItselfTheSetUpIsReadyWithoutAKey)
+{
+    if (!hospital)
+        GTEST_SKIP() << "on the server";
+    const Ran r = dbinit(homes.filePath("server"), {"--server", serverArgument(), "--user", server.user});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out.toStdString(), ("dbinit: databases ready on localhost (" + server.database + ")\n").toStdString());
+}
+
+// --user names a server's login: without --server it is refused in words, and nothing is made.
+TEST(Dbinit, RefusesAUserWithoutAServer)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath("data");
+    for (const QStringList& arguments : {QStringList{"--user", "clerk"}, QStringList{folder, "--user", "clerk"},
+                                         QStringList{"--user", "clerk", "--demo"}}) {
+        SCOPED_TRACE(qPrintable("dbinit " + arguments.join(' ')));
+        const Ran r = dbinit(home.path(), arguments);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(), "dbinit: --user is used only with --server: it names the login on that server. "
+                                       "Without --server, dbinit uses the workstation's own settings (User in section "
+                                       "[Database]).\n");
+        EXPECT_FALSE(QFile::exists(folder));
+        EXPECT_FALSE(QFile::exists(home.filePath(".local/share/Dalvo/data")));
+    }
+}
+
+} // namespace
