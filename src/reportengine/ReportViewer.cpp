@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace reportengine {
@@ -217,37 +218,73 @@ bool ReportViewer::printReport()
     return done;
 }
 
+namespace {
+
+// A type the viewer exports: the first type of a file ending is the one a name with that ending says.
+struct ExportKind {
+    QString filter;
+    ExportFormat format;
+    QString suffix;
+    QString what; // as the clerk is told it
+};
+
+} // namespace
+
 bool ReportViewer::exportReport()
 {
     if (!m_report)
         return false;
-    static const QList<std::pair<QString, ExportFormat>> kinds{
-        {tr("PDF (*.pdf)"), ExportFormat::Pdf},
-        {tr("Excel Workbook (*.xlsx)"), ExportFormat::Excel},
-        {tr("Excel Workbook, data only (*.xlsx)"), ExportFormat::ExcelTabular},
-        {tr("Rich Text Format (*.rtf)"), ExportFormat::RichText}};
+    static const QList<ExportKind> kinds{
+        {tr("PDF (*.pdf)"), ExportFormat::Pdf, "pdf", tr("a PDF")},
+        {tr("Excel Workbook (*.xlsx)"), ExportFormat::Excel, "xlsx", tr("an Excel workbook")},
+        {tr("Excel Workbook, data only (*.xlsx)"), ExportFormat::ExcelTabular, "xlsx",
+         tr("an Excel workbook of the data only")},
+        {tr("Rich Text Format (*.rtf)"), ExportFormat::RichText, "rtf", tr("a Rich Text file")}};
     QFileDialog dialog(this, tr("Export Report"));
     dialog.setObjectName("dlgExport");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QStringList filters;
-    for (const auto& k : kinds)
-        filters << k.first;
+    for (const ExportKind& k : kinds)
+        filters << k.filter;
     dialog.setNameFilters(filters);
     dialog.selectFile(QFileInfo(m_report->fileName()).completeBaseName());
     if (platform::showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    ExportFormat format = ExportFormat::Pdf;
-    QString suffix = "pdf";
-    for (const auto& k : kinds)
-        if (k.first == dialog.selectedNameFilter()) {
-            format = k.second;
-            suffix = format == ExportFormat::Pdf ? "pdf" : format == ExportFormat::RichText ? "rtf" : "xlsx";
-        }
+    const ExportKind* chosen = &kinds.first();
+    for (const ExportKind& k : kinds)
+        if (k.filter == dialog.selectedNameFilter())
+            chosen = &k;
+
+    // The name typed decides when its ending names a type; else the type chosen gives the name its ending.
     QString path = dialog.selectedFiles().first();
-    if (QFileInfo(path).suffix().isEmpty())
-        path += '.' + suffix;
-    m_report->exportTo(format, path);
+    const QString typed = QFileInfo(path).fileName();
+    const QString ending = QFileInfo(path).suffix().toLower();
+    const ExportKind* written = chosen;
+    QString told;
+    if (ending != chosen->suffix) {
+        const auto named =
+            std::find_if(kinds.begin(), kinds.end(), [&](const ExportKind& k) { return k.suffix == ending; });
+        if (named != kinds.end()) {
+            written = &*named;
+            told = tr("The name \"%1\" says %2, so %2 was written, not %3.").arg(typed, written->what, chosen->what);
+        } else {
+            path += '.' + chosen->suffix;
+            const QString name = QFileInfo(path).fileName();
+            if (typed.contains('.'))
+                told = tr("The name \"%1\" does not end in .pdf, .xlsx or .rtf, so %2 was written, named \"%3\".")
+                           .arg(typed, chosen->what, name);
+            // The dialog asked about replacing the name typed, not the one the ending made.
+            if (QFileInfo::exists(path)
+                && platform::msgBox(tr("\"%1\" already exists. Do you want to replace it?").arg(name),
+                                    platform::BoxIcon::Exclamation, platform::BoxButtons::YesNo)
+                       != platform::BoxAnswer::Yes)
+                return false;
+        }
+    }
+    m_report->exportTo(written->format, path);
+    if (!told.isEmpty())
+        platform::msgBox(told, platform::BoxIcon::Information);
     return true;
 }
 

@@ -49,7 +49,8 @@ public:
 
     // The print dialog, then the printer; true when something was printed.
     bool printReport();
-    // The save dialog, then the export; true when a file was written.
+    // The save dialog, then the export, of the type the name typed says (else the type chosen, its
+    // ending added); true when a file was written.
     bool exportReport();
 
 signals:

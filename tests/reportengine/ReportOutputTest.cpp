@@ -3,6 +3,7 @@
 #include "reportengine/EngineError.h"
 #include "reportengine/ReportViewer.h"
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -217,6 +218,107 @@ TEST_F(ReportOutputTest, ViewerExportsWhereTheDialogSays)
     });
     EXPECT_TRUE(v.exportReport());
     EXPECT_EQ(head(target + ".rtf", 6), "{\\rtf1");
+}
+
+// The file written is of the type its name says; a name that says no type takes the chosen one's
+// ending. Whenever the name and the type chosen differ, a box tells which was written.
+TEST_F(ReportOutputTest, ViewerWritesTheTypeTheNameSaysAndTellsIt)
+{
+    const QString pdf = "PDF (*.pdf)", excel = "Excel Workbook (*.xlsx)", data = "Excel Workbook, data only (*.xlsx)",
+                  rtf = "Rich Text Format (*.rtf)";
+    struct Row {
+        QString typed, chosen, written;
+        QByteArray head;
+        QString told; // empty: no box
+        bool pageFooters = true; // an Excel workbook's pages whole, not the data only
+    };
+    const QList<Row> rows{
+        {"name.xlsx", pdf, "name.xlsx", "PK",
+         "The name \"name.xlsx\" says an Excel workbook, so an Excel workbook was written, not a PDF."},
+        {"Name.XLSX", rtf, "Name.XLSX", "PK",
+         "The name \"Name.XLSX\" says an Excel workbook, so an Excel workbook was written, not a Rich Text file."},
+        {"name.pdf", data, "name.pdf", "%PDF",
+         "The name \"name.pdf\" says a PDF, so a PDF was written, not an Excel workbook of the data only."},
+        {"name.rtf", pdf, "name.rtf", "{\\rtf",
+         "The name \"name.rtf\" says a Rich Text file, so a Rich Text file was written, not a PDF."},
+        {"name.pdf", pdf, "name.pdf", "%PDF", {}},
+        {"name.xlsx", excel, "name.xlsx", "PK", {}},
+        {"name.xlsx", data, "name.xlsx", "PK", {}, false},
+        {"name", rtf, "name.rtf", "{\\rtf", {}},
+        {"name", data, "name.xlsx", "PK", {}, false},
+        {"name.txt", pdf, "name.txt.pdf", "%PDF",
+         "The name \"name.txt\" does not end in .pdf, .xlsx or .rtf, so a PDF was written, named \"name.txt.pdf\"."},
+        {"name.xls", excel, "name.xls.xlsx", "PK",
+         "The name \"name.xls\" does not end in .pdf, .xlsx or .rtf, so an Excel workbook was written, named "
+         "\"name.xls.xlsx\"."},
+        {"name.", rtf, "name..rtf", "{\\rtf",
+         "The name \"name.\" does not end in .pdf, .xlsx or .rtf, so a Rich Text file was written, named "
+         "\"name..rtf\"."},
+    };
+    ReportViewer v;
+    v.setReportSource(movements());
+    v.viewReport();
+    for (const Row& row : rows) {
+        SCOPED_TRACE((row.typed + " as " + row.chosen).toStdString());
+        QTemporaryDir folder;
+        platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+            auto& fd = static_cast<QFileDialog&>(d);
+            fd.setDirectory(folder.path());
+            fd.selectNameFilter(row.chosen);
+            fd.selectFile(row.typed);
+            d.accept(); // the dialog's own Save: it adds nothing to the name typed
+            return d.result();
+        });
+        prompts->shown.clear();
+        if (!row.told.isEmpty())
+            prompts->answer(platform::BoxAnswer::Ok);
+        EXPECT_TRUE(v.exportReport());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{row.written});
+        const QString written = QDir(folder.path()).filePath(row.written);
+        EXPECT_EQ(head(written, row.head.size()), row.head);
+        if (row.head == "PK")
+            EXPECT_EQ(zipEntry(written, "xl/sharedStrings.xml").contains("nobody"), row.pageFooters);
+        if (row.told.isEmpty()) {
+            EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(prompts->shown.size(), 1);
+            EXPECT_EQ(prompts->last().text.toStdString(), row.told.toStdString());
+            EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Information);
+            EXPECT_EQ(prompts->last().buttons, platform::BoxButtons::Ok);
+        }
+    }
+}
+
+// A name the export gave an ending to may stand already: it is replaced only when the clerk says so.
+TEST_F(ReportOutputTest, ViewerAsksBeforeReplacingAFileOfTheNameItGave)
+{
+    ReportViewer v;
+    v.setReportSource(movements());
+    v.viewReport();
+    platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+        auto& fd = static_cast<QFileDialog&>(d);
+        fd.setDirectory(out.path());
+        fd.selectNameFilter("PDF (*.pdf)");
+        fd.selectFile("kept");
+        d.accept();
+        return d.result();
+    });
+    const QString kept = out.filePath("kept.pdf");
+    for (platform::BoxAnswer answer : {platform::BoxAnswer::No, platform::BoxAnswer::Yes}) {
+        SCOPED_TRACE(int(answer));
+        {
+            QFile f(kept);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("earlier");
+        }
+        prompts->shown.clear();
+        prompts->answer(answer);
+        EXPECT_EQ(v.exportReport(), answer == platform::BoxAnswer::Yes);
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_EQ(prompts->last().text.toStdString(), "\"kept.pdf\" already exists. Do you want to replace it?");
+        EXPECT_EQ(prompts->last().buttons, platform::BoxButtons::YesNo);
+        EXPECT_EQ(head(kept, 4), answer == platform::BoxAnswer::Yes ? "%PDF" : "earl");
+    }
 }
 
 } // namespace
