@@ -113,9 +113,10 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
         {before, Whole, "1/5", "1/5/", {2026, 1, 5}, ""},
         // A month stepped down to a shorter one, then another month typed.
         {{2026, 1, 31}, Month, "^3", "3/28/2026", {2026, 3, 28}, ""},
-        {before, Whole, "12202026", text(latest), latest,
+        // The date typed whole stays as typed until the clerk leaves the box.
+        {before, Whole, "12202026", "12/20/2026", latest,
          "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
-        {before, Whole, "01011700", text(before), before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
+        {before, Whole, "01011700", "01/01/1700", before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -157,7 +158,7 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         {"1/5/20/26", before, "1/5/20/26 is not a date."},
         // Typed on past the year: the keys after it are the text's own.
         {"1/4/20266", before, "1/4/20266 is not a date."},
-        {"13/45/20261/5/2026", before, "13/45/2026 is not a date."},
+        {"13/45/20261/5/2026", before, "13/45/20261/5/2026 is not a date."},
         {"12/20/20261", before, "12/20/20261 is not a date."},
         {"10/15/2026x", before, "10/15/2026x is not a date."},
         // A letter among the digits (a capital typed with Shift held), or before them.
@@ -185,7 +186,9 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         // input method commits is typed as a key is; a space before or after a date is passed over.
         {"10/1{Left}", {2026, 10, 1}, "", "10/1"},
         {"10/1{Left}5", before, "10/05/1 is not a date: the year takes four digits.", "10/51"},
-        {"10/19{Left}{Backspace}{End}/2026", {2026, 10, 9}, ""},
+        // The separator the box put after the 19 is a character of the text like any other: Left
+        // goes back over it, and the slash typed after it is passed over as a stray one.
+        {"10/19{Left}{Backspace}{End}/2026", {2026, 10, 1}, "", "10/1//2026"},
         {"10/1{Home}{End}5/2026", {2026, 10, 15}, ""},
         {"10/15/2{All}9/8/2026", {2026, 9, 8}, ""},
         {"10/1{ShiftHome}3/4/2026", {2026, 3, 4}, ""},
@@ -198,6 +201,24 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         {"10/15/2026 ", {2026, 10, 15}, ""},
         {"10/15/2026 1", before, "10/15/2026 1 is not a date."},
         {"{Commit: }10/15/2026{Commit: }", {2026, 10, 15}, ""},
+        // Mended as it is typed: right after its year Backspace takes off the last digit, as in a
+        // plain box, and within a typing every key acts as in a plain box showing the same text
+        // (the cursor where it puts it, Delete deleting forward, every character shown); spaces
+        // around the date are passed over however the typing was edited. The date the box takes
+        // is the one it shows when the clerk leaves.
+        {"10/16/2025{Backspace}6", {2026, 10, 16}, "", "10/16/2026"},
+        {"10/17/2062{Backspace}{Backspace}26", {2026, 10, 17}, "", "10/17/2026"},
+        {"10/16/2026{Backspace}{Backspace}{Backspace}{Backspace}2025", {2025, 10, 16}, "", "10/16/2025"},
+        {"10/17{Left}{Backspace}6{End}/2026", {2026, 10, 16}, "", "10/16//2026"},
+        {"10/17{ShiftLeft}{ShiftLeft}6/2026", {2026, 10, 16}, "", "10/16/2026"},
+        {"10/17{Home}{Delete}{Delete}11{End}2025", {2025, 11, 17}, "", "11/17/2025"},
+        {"10/16{Delete}", {2026, 10, 16}, "", "10/16/"},
+        {"3{Delete}", {2026, 3, 20}, "", "3/"},
+        {"10/1{All} 10/16/2026", {2026, 10, 16}, "", " 10/16/2026"},
+        {"10/16{Left}{End}  ", {2026, 10, 16}, "", "10/16/  "},
+        {"10/16/2026{Left}{End} ", {2026, 10, 16}, "", "10/16/2026 "},
+        {"10/1o", before, "10/1o is not a date.", "10/1o"},
+        {"10/1o6/2026", before, "10/1o6/2026 is not a date.", "10/1o6/2026"},
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys.toStdString());
@@ -215,6 +236,104 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
         EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
         EXPECT_EQ(told.times, c.words.isEmpty() ? 0 : 1);
+    }
+}
+
+// Within a typing every key that moves or edits acts as in a plain box showing the same text:
+// after it, and after a digit typed next, the box shows the text, the cursor and the selection
+// a plain box would, and Ctrl+C and Ctrl+X put on the clipboard what a plain box would.
+TEST(DateBox, WithinATypingEveryKeyActsAsInAPlainBoxShowingTheSameText)
+{
+    Desk desk;
+    QLineEdit plain;
+    const QDate before(2026, 11, 20);
+    const struct {
+        Selected selected;
+        const char* typed;
+    } typings[] = {
+        {Whole, "12/17"}, {Whole, "10/16/2025"}, {Whole, "3"},      {Whole, "10/1o"},         {Whole, "1/4"},
+        {Whole, "10/1"},  {Month, "1"},          {Month, "12"},     {Day, "5"},               {Year, "20"},
+        {Whole, "10/17{Left}"}, {Whole, "10/17{ShiftLeft}"}, {Whole, "10/16/2026 "},
+    };
+    const char* const keys[] = {"{Left}",      "{Right}", "{Home}",      "{End}",    "{ShiftLeft}",
+                                "{ShiftHome}", "{ShiftEnd}", "{CtrlLeft}", "{All}",    "{Backspace}",
+                                "{Delete}",    "{CtrlBackspace}", "{Copy}", "{Cut}"};
+    const QLineEdit* edit = desk.box->findChild<QLineEdit*>();
+    const auto same = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(edit->text().toStdString(), plain.text().toStdString());
+        EXPECT_EQ(edit->cursorPosition(), plain.cursorPosition());
+        EXPECT_EQ(edit->selectedText().toStdString(), plain.selectedText().toStdString());
+        EXPECT_EQ(edit->selectionStart(), plain.selectionStart());
+    };
+    for (const auto& t : typings) {
+        for (const char* key : keys) {
+            SCOPED_TRACE(QString("%1 typed from the %2, then %3").arg(t.typed, "WMDY"[t.selected]).arg(key).toStdString());
+            desk.press('o');
+            desk.box->setDate(before);
+            desk.enter(t.selected);
+            testsupport::pressKeys(t.typed);
+            ASSERT_EQ(desk.box->date(), before);
+            plain.setText(edit->text());
+            const int cursor = edit->cursorPosition();
+            const int anchor = !edit->hasSelectedText() ? cursor
+                               : edit->selectionStart() == cursor ? edit->selectionEnd()
+                                                                  : edit->selectionStart();
+            plain.setSelection(anchor, cursor - anchor);
+            QGuiApplication::clipboard()->setText("before");
+            testsupport::pressKeys(key);
+            const QString copied = QGuiApplication::clipboard()->text();
+            QGuiApplication::clipboard()->setText("before");
+            testsupport::pressKeys(key, &plain);
+            EXPECT_EQ(copied.toStdString(), QGuiApplication::clipboard()->text().toStdString());
+            same("the key");
+            testsupport::pressKeys("6");
+            testsupport::pressKeys("6", &plain);
+            same("a digit after it");
+            EXPECT_EQ(desk.box->date(), before) << "no date is taken within the typing";
+        }
+    }
+}
+
+// A click on a button that takes no focus (the stock card's Print and View Summary) ends the
+// typing at its press, as leaving the box does: the button reads the date the box then shows.
+TEST(DateBox, AClickOnAButtonThatTakesNoFocusReadsTheDateShown)
+{
+    Desk desk;
+    auto* print = new QPushButton("Print", &desk.window);
+    print->setFocusPolicy(Qt::NoFocus);
+    desk.window.layout()->addWidget(print);
+    QDate read;
+    QString shown;
+    QObject::connect(print, &QPushButton::clicked, [&] {
+        read = desk.box->date();
+        shown = desk.shown();
+    });
+    const QDate before(2026, 11, 20);
+    const struct {
+        Selected selected;
+        const char* keys;
+        QDate held;
+        QString words;
+    } cases[] = {
+        {Whole, "10/16/2025", {2025, 10, 16}, ""},
+        {Whole, "10/16/2025{Backspace}6", {2026, 10, 16}, ""},
+        {Whole, "1/5", {2026, 1, 5}, ""},
+        {Month, "3", {2026, 3, 20}, ""},
+        {Whole, "13/45/2026", before, "13/45/2026 is not a date."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        desk.press('o');
+        desk.box->setDate(before);
+        desk.enter(c.selected);
+        testsupport::pressKeys(c.keys);
+        QTest::mouseClick(print, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(read, c.held);
+        EXPECT_EQ(shown.toStdString(), text(c.held).toStdString());
+        EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
+        EXPECT_EQ(QApplication::focusWidget(), desk.box);
     }
 }
 
