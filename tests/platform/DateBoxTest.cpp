@@ -133,9 +133,10 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
 }
 
 // A text typed over the whole box, then Tab: a date typed wrong is refused whole and told once,
-// and the box keeps the date it held; no section's digits run into the next, and no key after a
-// refusal or a slip (a letter among the digits) starts a date of its own. Dates typed the usual
-// ways are taken, their parts parted by slashes, dashes, dots or spaces.
+// and the box keeps the date it held and the clerk; no section's digits run into the next, and
+// no key after a refusal or a slip (a letter among the digits) starts a date of its own. Dates
+// typed the usual ways are taken, their parts parted by slashes, dashes, dots or spaces, and Tab
+// goes on to the next control.
 TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
 {
     Desk desk;
@@ -235,6 +236,9 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         EXPECT_EQ(desk.box->date(), c.held);
         EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
         EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
+        // Tab leaves the box for the next control, unless the box refused what was typed.
+        const bool refused = c.words.contains("not a date") || c.words.contains("before the earliest");
+        EXPECT_EQ(QApplication::focusWidget() == desk.box, refused);
         EXPECT_EQ(told.times, c.words.isEmpty() ? 0 : 1);
     }
 }
@@ -469,7 +473,7 @@ QDate taken(const QString& shown, QDate held)
 {
     const QStringList parts = shown.split('/');
     const auto part = [&](int i, int of) { return i < parts.size() && !parts[i].isEmpty() ? parts[i].toInt() : of; };
-    if (parts.size() > 2 && !parts[2].isEmpty() && parts[2].size() != 4)
+    if (parts.size() > 3 || (parts.size() > 2 && !parts[2].isEmpty() && parts[2].size() != 4))
         return held;
     const QDate d(part(2, held.year()), part(0, held.month()), part(1, held.day()));
     if (!d.isValid() || d < QDate(1752, 9, 14))
@@ -478,7 +482,8 @@ QDate taken(const QString& shown, QDate held)
 }
 
 // Mid-typing the box shows the sections typed so far in order, separated by "/": each section
-// either as typed (up to its width in digits) or, not typed yet, the date held's own.
+// either as typed (up to its width in digits) or, not typed yet, the date held's own, none left
+// empty before one typed.
 bool typingShape(const QString& shown, QDate held)
 {
     const QStringList parts = shown.split('/');
@@ -489,8 +494,34 @@ bool typingShape(const QString& shown, QDate held)
         const bool digits = std::all_of(parts[i].begin(), parts[i].end(), [](QChar c) { return c.isDigit(); });
         if (parts[i] != own[i] && !(digits && parts[i].size() <= own[i].size()))
             return false;
+        if (parts[i].isEmpty() && i + 1 < parts.size() && !parts[i + 1].isEmpty())
+            return false;
     }
     return true;
+}
+
+// A text the clerk edited, read by its sections as taken() reads them: one of the typing's
+// shape, no month or day in it of two digits whose first alone would end it (the box reads
+// those by a rule of its own, which taken() does not model).
+bool readBySections(const QString& shown, QDate held)
+{
+    const QStringList parts = shown.split('/');
+    for (int i = 0; i < std::min(2, int(parts.size())); ++i)
+        if (parts[i].size() == 2 && parts[i][0].digitValue() >= (i == 0 ? 2 : 4))
+            return false;
+    return typingShape(shown, held);
+}
+
+// The text up to its year's fourth digit: keys typed on past the year (a digit, a fourth
+// section) are the text's own, shown as typed until the typing ends.
+QString upToTheYear(const QString& shown)
+{
+    QStringList parts = shown.split('/');
+    if (parts.size() < 3)
+        return shown;
+    parts = parts.mid(0, 3);
+    parts[2] = parts[2].left(4);
+    return parts.join('/');
 }
 
 TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped)
@@ -512,7 +543,7 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
         QString pressed;
         const auto where = [&] { return QString("seed %1, sequence %2, keys %3").arg(seed).arg(run).arg(pressed).toStdString(); };
         desk.box->setDate(QDate(2025, 1, 1).addDays(random.bounded(qint64(QDate(2025, 1, 1).daysTo(latest)) + 1)));
-        // The clerk moved in the typing: it is shown as it stands.
+        // The clerk moved or edited in the typing: it is the text shown, edited as in a plain box.
         bool movedIn = false;
         while (pressed.size() < 24) {
             for (const QChar k : nextKeys()) {
@@ -531,7 +562,7 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
                 if (QByteArray("etco").contains(key)) {
                     // A text the clerk moved in and edited is read whole by the box's own rule,
                     // which the sections model here only where the text has their shape.
-                    if (!movedIn || typingShape(shownBefore, heldBefore))
+                    if (!movedIn || readBySections(shownBefore, heldBefore))
                         ASSERT_EQ(text(held).toStdString(), text(taken(shownBefore, heldBefore)).toStdString()) << where();
                     ASSERT_EQ(desk.shownText(), text(held).toStdString()) << where();
                     movedIn = false;
@@ -549,8 +580,10 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
                     movedIn = movedIn || key == '<' || key == '>';
                 } else if (desk.shown() != text(held)) {
                     ASSERT_EQ(held, heldBefore) << where();
+                    // Backspace and Delete within a typing edit the text shown as a plain box.
+                    movedIn = movedIn || QByteArray("bd").contains(key);
                     if (!movedIn)
-                        ASSERT_TRUE(typingShape(desk.shown(), held)) << desk.shownText() << "; " << where();
+                        ASSERT_TRUE(typingShape(upToTheYear(desk.shown()), held)) << desk.shownText() << "; " << where();
                 }
             }
         }

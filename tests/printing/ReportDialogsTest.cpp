@@ -412,6 +412,8 @@ TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheD
                 EXPECT_EQ(b.box->date(), before);
             }
             drive::key(Qt::Key_Tab);
+            // Tab goes on to the next control, or keeps the clerk in a box that refused the text.
+            EXPECT_EQ(drive::focus() == b.box, w.words.contains("not a date"));
             const qsizetype shown = handed.size();
             QTest::mouseClick(b.button, Qt::LeftButton);
             QApplication::processEvents();
