@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -38,6 +39,22 @@ int sectionOf(QDateTimeEdit::Section s)
 }
 
 bool isSeparator(QChar c) { return c == '/' || c == '-' || c == '.' || c == ' '; }
+
+// A box's selection from `anchor` to its cursor, or only its cursor there.
+void select(QLineEdit* edit, int anchor, int cursor)
+{
+    if (anchor == cursor)
+        edit->setCursorPosition(cursor);
+    else
+        edit->setSelection(anchor, cursor - anchor);
+}
+int anchorOf(const QLineEdit* edit)
+{
+    const int cursor = edit->cursorPosition();
+    if (!edit->hasSelectedText())
+        return cursor;
+    return edit->selectionStart() == cursor ? edit->selectionEnd() : edit->selectionStart();
+}
 
 // A key that only changes the next one (Shift for a capital, a lock, a dead key for an accent)
 // is no act of its own.
@@ -68,7 +85,8 @@ bool onlyModifies(const QKeyEvent* e)
 bool editsText(const QKeyEvent* e)
 {
     for (const auto k : {QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Copy,
-                         QKeySequence::Cut, QKeySequence::Paste})
+                         QKeySequence::Cut, QKeySequence::Paste, QKeySequence::DeleteStartOfWord,
+                         QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
         if (e->matches(k))
             return true;
     switch (e->key()) {
@@ -82,16 +100,6 @@ bool editsText(const QKeyEvent* e)
     default:
         return false;
     }
-}
-
-// Where the character before or after `at` starts or ends: a character beyond U+FFFF is two units.
-int characterBefore(const QString& text, int at)
-{
-    return at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate() ? at - 2 : at - 1;
-}
-int characterAfter(const QString& text, int at)
-{
-    return at + 2 <= text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? at + 2 : at + 1;
 }
 
 // A section is whole at its width, or at one digit when no second digit could follow it.
@@ -161,7 +169,36 @@ std::optional<Reading> readFrom(QStringView text, Reading r, bool typed)
     return r;
 }
 
+// While a date is typed, a press of a mouse button anywhere on the desk ends the typing before
+// the press does anything else: a button that takes no focus reads the date the box then shows.
+class ClickEnds : public QObject {
+public:
+    explicit ClickEnds(std::function<void()> end)
+        : m_end(std::move(end))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && watched->isWidgetType())
+            m_end();
+        return false;
+    }
+
+private:
+    std::function<void()> m_end;
+};
+
 } // namespace
+
+// The typing once the clerk moved or edited in it: a plain box's text, cursor and selection,
+// never shown, every key given to it acting as in a plain box. (Its keys are handed to it
+// directly: no filter of the desk sees them twice.)
+class PlainText : public QLineEdit {
+public:
+    void key(QKeyEvent* e) { keyPressEvent(e); }
+};
 
 // The words of a date the box refused, in a window of their own that takes no input, standing
 // where no control of the box's window stands: beside the box or under or over it where the
@@ -334,32 +371,19 @@ private:
 
 DateBox::DateBox(QWidget* parent)
     : QDateEdit(parent)
+    , m_clicks(std::make_unique<ClickEnds>([this] { finish(); }))
 {
     setCalendarPopup(true);
     setDisplayFormat(displayFormat());
     lineEdit()->installEventFilter(this);
 }
 
+DateBox::~DateBox() = default;
+
 QString DateBox::displayFormat() { return "MM/dd/yyyy"; }
 
 bool DateBox::event(QEvent* e)
 {
-    // Whatever else the clerk does ends the text typed up to its year.
-    switch (e->type()) {
-    case QEvent::KeyPress:
-        if (!textKey(static_cast<QKeyEvent*>(e)) && !onlyModifies(static_cast<QKeyEvent*>(e)))
-            m_ended = Ended::No;
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        m_ended = Ended::No;
-        break;
-    default:
-        break;
-    }
     // A character an input method or a dead key commits is typed as a key is. (A greyed or
     // read-only box takes none: the desk's guard keeps it from every such box.)
     if (e->type() == QEvent::InputMethod && isEnabled() && !isReadOnly()) {
@@ -421,10 +445,8 @@ bool DateBox::eventFilter(QObject* watched, QEvent* e)
         if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType())
             static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
         // A click in the text ends a typing as leaving the box does.
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-            m_ended = Ended::No;
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
             finish();
-        }
     }
     if (auto* menu = qobject_cast<QMenu*>(watched); menu && e->type() == QEvent::Show) {
         menu->removeEventFilter(this);
@@ -535,10 +557,6 @@ void DateBox::keyPressEvent(QKeyEvent* e)
 
 bool DateBox::typeCharacters(const QString& text)
 {
-    if (m_ended != Ended::No) {
-        goesOn(text);
-        return true;
-    }
     // A digit starts a typing, and so does any other character but a separator: a letter is a
     // slip the typing keeps, so that no key after it starts a date of its own.
     if (!typing() && isSeparator(text.front()))
@@ -549,7 +567,7 @@ bool DateBox::typeCharacters(const QString& text)
     return true;
 }
 
-bool DateBox::editTyping(const QKeyEvent* e)
+bool DateBox::editTyping(QKeyEvent* e)
 {
     // As a plain box's undo takes back the keys typed since the box last held its text: the
     // typing is given up and the box holds its date.
@@ -559,39 +577,17 @@ bool DateBox::editTyping(const QKeyEvent* e)
     }
     if (e->matches(QKeySequence::Redo))
         return true;
-    if (e->matches(QKeySequence::SelectAll)) {
+    if (editsText(e)) {
         showAsTyped();
-        m_anchor = 0;
-        m_cursor = int(m_typed.size());
+        m_asTyped->key(e);
+        read();
         showTyped();
-        return true;
-    }
-    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut)) {
-        showAsTyped();
-        const auto [from, to] = selected();
-        if (from < to) {
-            QGuiApplication::clipboard()->setText(m_typed.mid(from, to - from));
-            if (e->matches(QKeySequence::Cut))
-                erase(true);
-        }
         return true;
     }
     const bool alt = e->modifiers() & (Qt::AltModifier | Qt::MetaModifier);
     switch (e->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        erase(e->key() == Qt::Key_Backspace);
-        return true;
     case Qt::Key_Escape:
         cancel();
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (alt)
-            return false;
-        moveIn(e);
         return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -611,80 +607,19 @@ bool DateBox::editTyping(const QKeyEvent* e)
     return true;
 }
 
-std::pair<int, int> DateBox::selected() const { return std::minmax(m_anchor, m_cursor); }
-
 void DateBox::showAsTyped()
 {
     if (m_asTyped)
         return;
+    // Exactly the text the box shows, the slash it put after a section that ended by itself
+    // too, with its cursor and selection.
     const QLineEdit* edit = lineEdit();
-    if (m_wrong) {
-        // The box shows what was last read of it: what was typed stands as typed, after the
-        // sections before the one it started in.
-        const QStringList held = date().toString(displayFormat()).split('/');
-        QString before;
-        for (int i = 0; i < m_start; ++i)
-            before += held[i] + '/';
-        m_typed.prepend(before);
-        m_cursor = m_anchor = int(m_typed.size());
-    } else {
-        // The separator the box shows after a section that ended by itself is its own, not the
-        // clerk's.
-        const bool ownSeparator = m_fromStart && m_advanced && !m_typed.isEmpty() && !isSeparator(m_typed.back());
-        m_typed = edit->text();
-        if (ownSeparator && m_typed.endsWith('/'))
-            m_typed.chop(1);
-        const int size = int(m_typed.size());
-        m_cursor = std::min(edit->cursorPosition(), size);
-        m_anchor = !edit->hasSelectedText()                   ? m_cursor
-                   : edit->selectionStart() == m_cursor ? std::min(edit->selectionEnd(), size)
-                                                        : edit->selectionStart();
-    }
-    m_asTyped = true;
+    m_asTyped = std::make_unique<PlainText>();
+    m_asTyped->setText(edit->text());
+    select(m_asTyped.get(), anchorOf(edit), edit->cursorPosition());
     m_fromStart = true;
     m_start = kMonth;
     read();
-}
-
-void DateBox::moveIn(const QKeyEvent* e)
-{
-    showAsTyped();
-    const bool select = e->modifiers() & Qt::ShiftModifier;
-    const bool word = e->modifiers() & Qt::ControlModifier;
-    const int size = int(m_typed.size());
-    int to = m_cursor;
-    switch (e->key()) {
-    case Qt::Key_Home: to = 0; break;
-    case Qt::Key_End: to = size; break;
-    case Qt::Key_Left:
-        if (!select && m_anchor != m_cursor) {
-            to = selected().first;
-        } else if (word) {
-            while (to > 0 && isSeparator(m_typed[to - 1]))
-                --to;
-            while (to > 0 && !isSeparator(m_typed[to - 1]))
-                --to;
-        } else if (to > 0) {
-            to = characterBefore(m_typed, to);
-        }
-        break;
-    default:
-        if (!select && m_anchor != m_cursor) {
-            to = selected().second;
-        } else if (word) {
-            while (to < size && !isSeparator(m_typed[to]))
-                ++to;
-            while (to < size && isSeparator(m_typed[to]))
-                ++to;
-        } else if (to < size) {
-            to = characterAfter(m_typed, to);
-        }
-        break;
-    }
-    m_cursor = to;
-    if (!select)
-        m_anchor = to;
-    showTyped();
 }
 
 void DateBox::takeInputMethod(QInputMethodEvent* e)
@@ -700,7 +635,6 @@ void DateBox::takeInputMethod(QInputMethodEvent* e)
 
 void DateBox::focusOutEvent(QFocusEvent* e)
 {
-    m_ended = Ended::No;
     if (typing())
         finish();
     QDateEdit::focusOutEvent(e);
@@ -723,20 +657,20 @@ void DateBox::begin()
     m_start = m_fromStart ? kMonth : sectionOf(currentSection());
     m_typed.clear();
     m_wrong = false;
-    m_ended = Ended::No;
-    m_asTyped = false;
-    m_before = date();
+    m_asTyped.reset();
     read();
     // What is typed is shown as typed: the date edit's validator would correct it (a typed
     // 02/29 shown as 02/28) and keep the day it corrected, to put it into the next text shown.
     m_dateValidator = edit->validator();
     lineEdit()->setValidator(nullptr);
+    qApp->installEventFilter(m_clicks.get());
 }
 
 void DateBox::end()
 {
     m_section = -1;
-    m_asTyped = false;
+    m_asTyped.reset();
+    qApp->removeEventFilter(m_clicks.get());
     lineEdit()->setValidator(m_dateValidator);
 }
 
@@ -749,135 +683,81 @@ bool DateBox::textKey(const QKeyEvent* e)
 
 void DateBox::read()
 {
+    if (m_asTyped)
+        m_typed = m_asTyped->text();
     Reading from;
     from.section = m_start;
-    // Shown as typed, the text is read as the clerk sees it, as a pasted one is.
-    const std::optional<Reading> r = readFrom(m_typed, from, !m_asTyped);
-    // A text that can be no date keeps showing what was last shown of it.
+    const std::optional<Reading> r = readFrom(m_typed, from, true);
     m_wrong = !r;
     if (!r)
         return;
     std::copy(r->sections.begin(), r->sections.end(), std::begin(m_sections));
     m_section = r->section;
-    m_advanced = r->advanced;
-    m_yearTyped = r->yearTyped;
 }
 
 void DateBox::type(const QString& keys)
 {
-    if (m_asTyped) {
-        const auto [from, to] = selected();
-        m_typed.replace(from, to - from, keys);
-        m_cursor = m_anchor = from + int(keys.size());
-    } else {
+    if (m_asTyped)
+        m_asTyped->insert(keys);
+    else
         m_typed += keys;
-    }
-    read();
-    // Keys typed in the middle of the text leave the rest of it to come.
-    if (m_asTyped && m_cursor < m_typed.size()) {
-        showTyped();
-        return;
-    }
-    // A text that is no date is over once its year is typed, as a date is.
-    const qsizetype yearFrom =
-        std::find_if(m_typed.rbegin(), m_typed.rend(), [](QChar k) { return isSeparator(k); }).base() - m_typed.begin();
-    if (m_wrong ? m_typed.size() - yearFrom >= 4 : m_yearTyped) {
-        m_ended = finish() ? Ended::Taken : Ended::Refused;
-        return;
-    }
-    showTyped();
-}
-
-void DateBox::goesOn(const QString& keys)
-{
-    m_typed += keys;
-    // Spaces after a date are passed over, as spaces before one are.
-    if (m_ended == Ended::Taken && std::all_of(keys.begin(), keys.end(), [](QChar k) { return k == ' '; }))
-        return;
-    // A text that goes on past its year is no date: the box keeps the date it held before it.
-    if (std::exchange(m_ended, Ended::Refused) == Ended::Taken) {
-        hold(m_before);
-        tell(m_typed, " is not a date.");
-    }
-}
-
-void DateBox::erase(bool backward)
-{
-    if (m_asTyped) {
-        auto [from, to] = selected();
-        if (from == to && backward && from > 0)
-            from = characterBefore(m_typed, from);
-        else if (from == to && !backward && to < m_typed.size())
-            to = characterAfter(m_typed, to);
-        m_typed.remove(from, to - from);
-        m_cursor = m_anchor = from;
-        read();
-        showTyped();
-        return;
-    }
-    if (m_typed.isEmpty()) {
-        // Nothing typed yet: the section before is typed anew.
-        if (m_start > kMonth)
-            --m_start;
-        read();
-        showTyped();
-        return;
-    }
-    // A separator the box showed already goes with the digit before it.
-    const QString shown = lineEdit()->text();
-    const bool separator = isSeparator(m_typed.back());
-    m_typed.chop(1);
     read();
     showTyped();
-    if (separator && !m_typed.isEmpty() && lineEdit()->text() == shown) {
-        m_typed.chop(1);
-        read();
-        showTyped();
-    }
 }
 
 void DateBox::showTyped()
 {
     QLineEdit* edit = lineEdit();
+    const QSignalBlocker quiet(edit);
     if (m_asTyped) {
-        const QSignalBlocker quiet(edit);
-        edit->setText(m_typed);
-        if (m_anchor != m_cursor)
-            edit->setSelection(m_anchor, m_cursor - m_anchor);
-        else
-            edit->setCursorPosition(m_cursor);
+        edit->setText(m_asTyped->text());
+        select(edit, anchorOf(m_asTyped.get()), m_asTyped->cursorPosition());
         return;
+    }
+    // The sections read of the keys typed up to where they can be no date, a slash after each
+    // (the box's own after a section that ended by itself), then the rest as it was typed.
+    Reading from;
+    from.section = m_start;
+    qsizetype readTo = m_typed.size();
+    std::optional<Reading> r;
+    while (!(r = readFrom(QStringView(m_typed).first(readTo), from, true)))
+        --readTo;
+    const QStringView rest = QStringView(m_typed).sliced(readTo);
+    // The section the next key goes into, and whether it has nothing typed yet.
+    int section = r->section;
+    bool empty = r->sections[section].isEmpty();
+    bool advanced = r->advanced;
+    for (const QChar c : rest) {
+        if (!isSeparator(c)) {
+            empty = advanced = false;
+        } else if (!std::exchange(advanced, false) && !empty) {
+            ++section;
+            empty = true;
+        }
     }
     const QDate held = date();
     const QString shown[3] = {held.toString("MM"), held.toString("dd"), held.toString("yyyy")};
     QString text;
-    int selectFrom = -1;
+    if (!m_fromStart)
+        for (int i = 0; i < m_start; ++i)
+            text += shown[i] + '/';
+    for (int i = m_start; i <= r->section; ++i)
+        text += (i > m_start ? "/" : "") + r->sections[i];
+    text += rest;
+    const int cursor = int(text.size());
     int selectLength = 0;
-    int cursor = 0;
-    if (m_fromStart) {
-        // Only what was typed, as it was typed so far.
-        for (int i = 0; i <= m_section; ++i)
-            text += (i > 0 ? "/" : "") + m_sections[i];
-        cursor = int(text.size());
-    } else {
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0)
-                text += '/';
-            if (i == m_section && m_sections[i].isEmpty()) {
-                selectFrom = int(text.size());
-                selectLength = int(shown[i].size());
-            }
-            text += m_sections[i].isEmpty() ? shown[i] : m_sections[i];
-            if (i == m_section)
-                cursor = int(text.size());
+    // From one section on, the sections not typed show the date's own, the next to be typed
+    // selected.
+    if (!m_fromStart && section <= kYear) {
+        if (empty) {
+            text += shown[section];
+            selectLength = int(shown[section].size());
         }
+        for (int i = section + 1; i <= kYear; ++i)
+            text += '/' + shown[i];
     }
-    const QSignalBlocker quiet(edit);
     edit->setText(text);
-    if (selectFrom >= 0)
-        edit->setSelection(selectFrom, selectLength);
-    else
-        edit->setCursorPosition(cursor);
+    select(edit, cursor, cursor + selectLength);
 }
 
 void DateBox::readPasted(const QString& pasted)
@@ -973,9 +853,16 @@ void DateBox::hold(QDate d)
     // Through the date edit, never by writing its text: it then forgets what its parser kept
     // from texts before and shows exactly the date it holds, even one it held already.
     setDate(d);
-    // The next date typed replaces this one whole.
-    if (hasFocus())
+    // The next date typed replaces this one whole. The date edit takes its current section from
+    // the cursor's moves: the cursor moves from the start, even where the text typed was the
+    // date's own and the cursor at its end already, so that the year is current and Tab leaves.
+    if (hasFocus()) {
+        {
+            const QSignalBlocker quiet(lineEdit());
+            lineEdit()->setCursorPosition(0);
+        }
         lineEdit()->selectAll();
+    }
 }
 
 void DateBox::tell(const QString& words) { tell({}, words); }

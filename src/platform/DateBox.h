@@ -2,7 +2,7 @@
 // The desk's date box: "MM/dd/yyyy" with its calendar and arrows, and a date typed as a clerk
 // types it. Every window takes its date boxes from here.
 #include <QDateEdit>
-#include <utility>
+#include <memory>
 
 class QInputMethodEvent;
 class QValidator;
@@ -10,11 +10,13 @@ class QValidator;
 namespace platform {
 
 class DateWords;
+class PlainText;
 
 // Typed digits are gathered, not applied one at a time: a month, day or year half typed
 // would pass through dates the box refuses (the 1 of a 10 in a box whose latest day is the
-// 9th). The date is taken whole once its year is typed, or when the clerk leaves the box,
-// presses Enter or a shortcut, or clicks; until then the box shows what was typed.
+// 9th). The date is taken whole when the clerk leaves the box, presses Enter or a shortcut, or
+// clicks anywhere (a button that takes no focus too); until then the box shows what was typed,
+// its year as well, to be mended.
 // - The whole box selected: the date is typed from its month, "10152026", "10/15/2026" or
 //   "1/5/2026" alike (a section of one digit ends at its separator; a month from 2 and a day
 //   from 4 are whole at one digit).
@@ -22,21 +24,21 @@ class DateWords;
 //   sections after it; the sections not typed keep the box's date.
 // A separator typed (a slash, dash, dot or space) always ends a section: "1/45/2026" is day 45,
 // refused whole, never day 4 with the 5 run into the year. A text that can be no date (a letter
-// among its digits, a section too long, a fourth section) is refused whole once its year is
-// typed or the typing ends, and one that goes on past its year ("1/4/20266") gives the box back
-// the date it held before it; the keys typed on after a slip or a refusal, until the clerk does
-// anything else, are the refused text's and start no date. Shift held for a capital is no act
-// of its own.
+// among its digits, a section too long, a fourth section, a key typed on past its year) is
+// refused whole when the typing ends; every character of it is shown as typed until then, and
+// no key after a slip starts a date of its own. Shift held for a capital is no act of its own.
 // Backspace or Delete starts the typing too, with nothing typed yet. Out of the typing the box
 // shows the date it holds, and nothing else.
-// Within a typing the keys that move or edit act on what is typed, as in a plain box, and the
-// typing goes on: once the clerk moves the cursor (the arrows, Home, End, Ctrl+A) the box shows
-// the text as it stands, the next keys go in at the cursor, and when the typing ends that text
-// is read whole. Escape and Ctrl+Z give the typing up, the box keeping its date; the up and down
-// keys and the keys that do nothing in a text leave it as it is. Only the keys that end it
-// (Tab, Enter, a shortcut, a function key, the calendar's) read it, as leaving the box does. A
-// character an input method or a dead key commits is typed as a key is; spaces before and
-// after a date are passed over.
+// Within a typing every key that moves or edits (the arrows, Home, End, Backspace, Delete, with
+// Shift or Ctrl, Ctrl+A, Ctrl+C, Ctrl+X) acts exactly as in a plain box showing the same text,
+// the slash the box put after a section that ended by itself included, and the typing goes on:
+// from then on the text shown is the typing, edited as a plain box edits it, and when the
+// typing ends it is read whole. So a date just typed is mended as in a plain box: Backspace
+// takes off its last digit. Escape and Ctrl+Z give the typing up, the box keeping its date; the
+// up and down keys and the keys that do nothing in a text leave it as it is. Only the keys that
+// end it (Tab, Enter, a shortcut, a function key, the calendar's) read it, as leaving the box
+// does. A character an input method or a dead key commits is typed as a key is; spaces before
+// and after a date (and a stray separator) are passed over, however the typing was edited.
 // A date past the box's latest (today, in most) is held at the latest and told; one that is no
 // date (02/30/2026, a year of two digits) or before the box's earliest is told and the box keeps
 // its date. A pasted text (the keys, the text's menu, the middle button) is read as the same
@@ -50,6 +52,7 @@ class DateBox : public QDateEdit {
     Q_OBJECT
 public:
     explicit DateBox(QWidget* parent = nullptr);
+    ~DateBox() override;
 
     // The display format every date box of the desk shows.
     static QString displayFormat();
@@ -74,19 +77,15 @@ private:
     // Characters typed, by a key or an input method's commit; false when they are a separator
     // before any digit, which no typing starts with.
     bool typeCharacters(const QString& text);
-    // A key within a typing that moves or edits; false when the key is not one of those.
-    bool editTyping(const QKeyEvent* e);
-    // The typing shown from now on as it stands, with the cursor and selection of the box.
+    // A key within a typing that moves or edits, or gives the typing up; false when the key
+    // ends the typing.
+    bool editTyping(QKeyEvent* e);
+    // The typing is from now on the text shown, with the box's cursor and selection, edited as a
+    // plain box edits.
     void showAsTyped();
-    void moveIn(const QKeyEvent* e);
-    // The typing's selected text, from the cursor's side of it.
-    std::pair<int, int> selected() const;
     void takeInputMethod(QInputMethodEvent* e);
     // The text typed read into its sections.
     void read();
-    // A key of the text typed on after its year.
-    void goesOn(const QString& keys);
-    void erase(bool backward);
     void showTyped();
     void cancel();
     // Typing is over: the date edit has its text back.
@@ -111,17 +110,13 @@ private:
     QString m_sections[3];    // month, day, year as typed
     int m_section = -1;       // the section being typed, -1: not typing
     int m_start = 0;          // the section the typing started in
-    QString m_typed;          // the keys typed, as typed
+    QString m_typed;          // the keys typed, as typed (shown as typed: the text shown)
     bool m_wrong = false;     // what was typed can be no date
-    bool m_yearTyped = false;
-    // A typing over by its year: the date it gave was taken or refused. Keys typed on are its.
-    enum class Ended { No, Taken, Refused } m_ended = Ended::No;
-    QDate m_before;           // the date held before the typing
     bool m_fromStart = false; // the whole box was selected: the typed text stands alone
-    bool m_advanced = false;  // the last section ended by itself: a separator typed now is its own
-    bool m_asTyped = false;   // the clerk moved in the typing: it is shown and edited as it stands
-    int m_cursor = 0;         // shown as typed: where the next key goes in m_typed
-    int m_anchor = 0;         // and where the selection starts
+    // The clerk moved or edited in the typing: it is the text shown, its cursor and selection.
+    std::unique_ptr<PlainText> m_asTyped;
+    // While typing, watches the whole desk for a click, which ends the typing.
+    std::unique_ptr<QObject> m_clicks;
     const QValidator* m_dateValidator = nullptr; // the date edit's, set aside while typing
     bool m_pressInText = false; // the press under way was handed to the text
     DateWords* m_words = nullptr;

@@ -138,7 +138,9 @@ TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
 // A text typed into the first box by the X server's keys (from its month, Shift held for a
 // capital), then Tab, or selected on the X server and pasted into it by the middle button, is
 // read as the clerk meant it: a date taken whole, its parts parted by slashes, spaces or dots;
-// one that is no date, a letter among its digits, told and the box keeps its date.
+// one that is no date, a letter among its digits, told and the box keeps its date. A date
+// mended as it is typed (Backspace right after its year, the arrows and Backspace as in a plain
+// box, Delete) is the date it shows.
 TEST(DateBoxOnScreen, ATextTypedOrPastedByTheMiddleButtonIsReadAsTheClerkMeantIt)
 {
     enum Way { Typed, Pasted };
@@ -156,6 +158,11 @@ TEST(DateBoxOnScreen, ATextTypedOrPastedByTheMiddleButtonIsReadAsTheClerkMeantIt
         {Typed, "12 16 2026\t", "2026-12-16 12/16/2026", "none"},
         {Typed, "12.16.2026\t", "2026-12-16 12/16/2026", "none"},
         {Typed, "12/16/2026\t", "2026-12-16 12/16/2026", "none"},
+        {Typed, "12/16/2025\b6\t", "2026-12-16 12/16/2026", "none"},
+        {Typed, "12/17/2062\b\b26\t", "2026-12-17 12/17/2026", "none"},
+        // The year the box selected after the day: Left goes to its start, as in a plain box.
+        {Typed, "12/17←←\b6↘\t", "2026-12-16 12/16/2026", "none"},
+        {Typed, "12/16\x7f\t", "2026-12-16 12/16/2026", "none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

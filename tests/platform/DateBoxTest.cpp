@@ -113,9 +113,10 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
         {before, Whole, "1/5", "1/5/", {2026, 1, 5}, ""},
         // A month stepped down to a shorter one, then another month typed.
         {{2026, 1, 31}, Month, "^3", "3/28/2026", {2026, 3, 28}, ""},
-        {before, Whole, "12202026", text(latest), latest,
+        // The date typed whole stays as typed until the clerk leaves the box.
+        {before, Whole, "12202026", "12/20/2026", latest,
          "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
-        {before, Whole, "01011700", text(before), before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
+        {before, Whole, "01011700", "01/01/1700", before, "01/01/1700 is before the earliest date this box takes, 09/14/1752."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -132,9 +133,10 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
 }
 
 // A text typed over the whole box, then Tab: a date typed wrong is refused whole and told once,
-// and the box keeps the date it held; no section's digits run into the next, and no key after a
-// refusal or a slip (a letter among the digits) starts a date of its own. Dates typed the usual
-// ways are taken, their parts parted by slashes, dashes, dots or spaces.
+// and the box keeps the date it held and the clerk; no section's digits run into the next, and
+// no key after a refusal or a slip (a letter among the digits) starts a date of its own. Dates
+// typed the usual ways are taken, their parts parted by slashes, dashes, dots or spaces, and Tab
+// goes on to the next control.
 TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
 {
     Desk desk;
@@ -157,7 +159,7 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         {"1/5/20/26", before, "1/5/20/26 is not a date."},
         // Typed on past the year: the keys after it are the text's own.
         {"1/4/20266", before, "1/4/20266 is not a date."},
-        {"13/45/20261/5/2026", before, "13/45/2026 is not a date."},
+        {"13/45/20261/5/2026", before, "13/45/20261/5/2026 is not a date."},
         {"12/20/20261", before, "12/20/20261 is not a date."},
         {"10/15/2026x", before, "10/15/2026x is not a date."},
         // A letter among the digits (a capital typed with Shift held), or before them.
@@ -185,7 +187,9 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         // input method commits is typed as a key is; a space before or after a date is passed over.
         {"10/1{Left}", {2026, 10, 1}, "", "10/1"},
         {"10/1{Left}5", before, "10/05/1 is not a date: the year takes four digits.", "10/51"},
-        {"10/19{Left}{Backspace}{End}/2026", {2026, 10, 9}, ""},
+        // The separator the box put after the 19 is a character of the text like any other: Left
+        // goes back over it, and the slash typed after it is passed over as a stray one.
+        {"10/19{Left}{Backspace}{End}/2026", {2026, 10, 1}, "", "10/1//2026"},
         {"10/1{Home}{End}5/2026", {2026, 10, 15}, ""},
         {"10/15/2{All}9/8/2026", {2026, 9, 8}, ""},
         {"10/1{ShiftHome}3/4/2026", {2026, 3, 4}, ""},
@@ -198,6 +202,24 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         {"10/15/2026 ", {2026, 10, 15}, ""},
         {"10/15/2026 1", before, "10/15/2026 1 is not a date."},
         {"{Commit: }10/15/2026{Commit: }", {2026, 10, 15}, ""},
+        // Mended as it is typed: right after its year Backspace takes off the last digit, as in a
+        // plain box, and within a typing every key acts as in a plain box showing the same text
+        // (the cursor where it puts it, Delete deleting forward, every character shown); spaces
+        // around the date are passed over however the typing was edited. The date the box takes
+        // is the one it shows when the clerk leaves.
+        {"10/16/2025{Backspace}6", {2026, 10, 16}, "", "10/16/2026"},
+        {"10/17/2062{Backspace}{Backspace}26", {2026, 10, 17}, "", "10/17/2026"},
+        {"10/16/2026{Backspace}{Backspace}{Backspace}{Backspace}2025", {2025, 10, 16}, "", "10/16/2025"},
+        {"10/17{Left}{Backspace}6{End}/2026", {2026, 10, 16}, "", "10/16//2026"},
+        {"10/17{ShiftLeft}{ShiftLeft}6/2026", {2026, 10, 16}, "", "10/16/2026"},
+        {"10/17{Home}{Delete}{Delete}11{End}2025", {2025, 11, 17}, "", "11/17/2025"},
+        {"10/16{Delete}", {2026, 10, 16}, "", "10/16/"},
+        {"3{Delete}", {2026, 3, 20}, "", "3/"},
+        {"10/1{All} 10/16/2026", {2026, 10, 16}, "", " 10/16/2026"},
+        {"10/16{Left}{End}  ", {2026, 10, 16}, "", "10/16/  "},
+        {"10/16/2026{Left}{End} ", {2026, 10, 16}, "", "10/16/2026 "},
+        {"10/1o", before, "10/1o is not a date.", "10/1o"},
+        {"10/1o6/2026", before, "10/1o6/2026 is not a date.", "10/1o6/2026"},
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys.toStdString());
@@ -214,7 +236,108 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         EXPECT_EQ(desk.box->date(), c.held);
         EXPECT_EQ(desk.shownText(), text(c.held).toStdString());
         EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
+        // Tab leaves the box for the next control, unless the box refused what was typed.
+        const bool refused = c.words.contains("not a date") || c.words.contains("before the earliest");
+        EXPECT_EQ(QApplication::focusWidget() == desk.box, refused);
         EXPECT_EQ(told.times, c.words.isEmpty() ? 0 : 1);
+    }
+}
+
+// Within a typing every key that moves or edits acts as in a plain box showing the same text:
+// after it, and after a digit typed next, the box shows the text, the cursor and the selection
+// a plain box would, and Ctrl+C and Ctrl+X put on the clipboard what a plain box would.
+TEST(DateBox, WithinATypingEveryKeyActsAsInAPlainBoxShowingTheSameText)
+{
+    Desk desk;
+    QLineEdit plain;
+    const QDate before(2026, 11, 20);
+    const struct {
+        Selected selected;
+        const char* typed;
+    } typings[] = {
+        {Whole, "12/17"}, {Whole, "10/16/2025"}, {Whole, "3"},      {Whole, "10/1o"},         {Whole, "1/4"},
+        {Whole, "10/1"},  {Month, "1"},          {Month, "12"},     {Day, "5"},               {Year, "20"},
+        {Whole, "10/17{Left}"}, {Whole, "10/17{ShiftLeft}"}, {Whole, "10/16/2026 "},
+    };
+    const char* const keys[] = {"{Left}",      "{Right}", "{Home}",      "{End}",    "{ShiftLeft}",
+                                "{ShiftHome}", "{ShiftEnd}", "{CtrlLeft}", "{All}",    "{Backspace}",
+                                "{Delete}",    "{CtrlBackspace}", "{Copy}", "{Cut}"};
+    const QLineEdit* edit = desk.box->findChild<QLineEdit*>();
+    const auto same = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(edit->text().toStdString(), plain.text().toStdString());
+        EXPECT_EQ(edit->cursorPosition(), plain.cursorPosition());
+        EXPECT_EQ(edit->selectedText().toStdString(), plain.selectedText().toStdString());
+        EXPECT_EQ(edit->selectionStart(), plain.selectionStart());
+    };
+    for (const auto& t : typings) {
+        for (const char* key : keys) {
+            SCOPED_TRACE(QString("%1 typed from the %2, then %3").arg(t.typed, "WMDY"[t.selected]).arg(key).toStdString());
+            desk.press('o');
+            desk.box->setDate(before);
+            desk.enter(t.selected);
+            testsupport::pressKeys(t.typed);
+            ASSERT_EQ(desk.box->date(), before);
+            plain.setText(edit->text());
+            const int cursor = edit->cursorPosition();
+            const int anchor = !edit->hasSelectedText() ? cursor
+                               : edit->selectionStart() == cursor ? edit->selectionEnd()
+                                                                  : edit->selectionStart();
+            plain.setSelection(anchor, cursor - anchor);
+            QGuiApplication::clipboard()->setText("before");
+            testsupport::pressKeys(key);
+            const QString copied = QGuiApplication::clipboard()->text();
+            QGuiApplication::clipboard()->setText("before");
+            testsupport::pressKeys(key, &plain);
+            EXPECT_EQ(copied.toStdString(), QGuiApplication::clipboard()->text().toStdString());
+            same("the key");
+            testsupport::pressKeys("6");
+            testsupport::pressKeys("6", &plain);
+            same("a digit after it");
+            EXPECT_EQ(desk.box->date(), before) << "no date is taken within the typing";
+        }
+    }
+}
+
+// A click on a button that takes no focus (the stock card's Print and View Summary) ends the
+// typing at its press, as leaving the box does: the button reads the date the box then shows.
+TEST(DateBox, AClickOnAButtonThatTakesNoFocusReadsTheDateShown)
+{
+    Desk desk;
+    auto* print = new QPushButton("Print", &desk.window);
+    print->setFocusPolicy(Qt::NoFocus);
+    desk.window.layout()->addWidget(print);
+    QDate read;
+    QString shown;
+    QObject::connect(print, &QPushButton::clicked, [&] {
+        read = desk.box->date();
+        shown = desk.shown();
+    });
+    const QDate before(2026, 11, 20);
+    const struct {
+        Selected selected;
+        const char* keys;
+        QDate held;
+        QString words;
+    } cases[] = {
+        {Whole, "10/16/2025", {2025, 10, 16}, ""},
+        {Whole, "10/16/2025{Backspace}6", {2026, 10, 16}, ""},
+        {Whole, "1/5", {2026, 1, 5}, ""},
+        {Month, "3", {2026, 3, 20}, ""},
+        {Whole, "13/45/2026", before, "13/45/2026 is not a date."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        desk.press('o');
+        desk.box->setDate(before);
+        desk.enter(c.selected);
+        testsupport::pressKeys(c.keys);
+        QTest::mouseClick(print, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(read, c.held);
+        EXPECT_EQ(shown.toStdString(), text(c.held).toStdString());
+        EXPECT_EQ(desk.words().toStdString(), c.words.toStdString());
+        EXPECT_EQ(QApplication::focusWidget(), desk.box);
     }
 }
 
@@ -350,7 +473,7 @@ QDate taken(const QString& shown, QDate held)
 {
     const QStringList parts = shown.split('/');
     const auto part = [&](int i, int of) { return i < parts.size() && !parts[i].isEmpty() ? parts[i].toInt() : of; };
-    if (parts.size() > 2 && !parts[2].isEmpty() && parts[2].size() != 4)
+    if (parts.size() > 3 || (parts.size() > 2 && !parts[2].isEmpty() && parts[2].size() != 4))
         return held;
     const QDate d(part(2, held.year()), part(0, held.month()), part(1, held.day()));
     if (!d.isValid() || d < QDate(1752, 9, 14))
@@ -359,7 +482,8 @@ QDate taken(const QString& shown, QDate held)
 }
 
 // Mid-typing the box shows the sections typed so far in order, separated by "/": each section
-// either as typed (up to its width in digits) or, not typed yet, the date held's own.
+// either as typed (up to its width in digits) or, not typed yet, the date held's own, none left
+// empty before one typed.
 bool typingShape(const QString& shown, QDate held)
 {
     const QStringList parts = shown.split('/');
@@ -370,8 +494,34 @@ bool typingShape(const QString& shown, QDate held)
         const bool digits = std::all_of(parts[i].begin(), parts[i].end(), [](QChar c) { return c.isDigit(); });
         if (parts[i] != own[i] && !(digits && parts[i].size() <= own[i].size()))
             return false;
+        if (parts[i].isEmpty() && i + 1 < parts.size() && !parts[i + 1].isEmpty())
+            return false;
     }
     return true;
+}
+
+// A text the clerk edited, read by its sections as taken() reads them: one of the typing's
+// shape, no month or day in it of two digits whose first alone would end it (the box reads
+// those by a rule of its own, which taken() does not model).
+bool readBySections(const QString& shown, QDate held)
+{
+    const QStringList parts = shown.split('/');
+    for (int i = 0; i < std::min(2, int(parts.size())); ++i)
+        if (parts[i].size() == 2 && parts[i][0].digitValue() >= (i == 0 ? 2 : 4))
+            return false;
+    return typingShape(shown, held);
+}
+
+// The text up to its year's fourth digit: keys typed on past the year (a digit, a fourth
+// section) are the text's own, shown as typed until the typing ends.
+QString upToTheYear(const QString& shown)
+{
+    QStringList parts = shown.split('/');
+    if (parts.size() < 3)
+        return shown;
+    parts = parts.mid(0, 3);
+    parts[2] = parts[2].left(4);
+    return parts.join('/');
 }
 
 TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped)
@@ -393,7 +543,7 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
         QString pressed;
         const auto where = [&] { return QString("seed %1, sequence %2, keys %3").arg(seed).arg(run).arg(pressed).toStdString(); };
         desk.box->setDate(QDate(2025, 1, 1).addDays(random.bounded(qint64(QDate(2025, 1, 1).daysTo(latest)) + 1)));
-        // The clerk moved in the typing: it is shown as it stands.
+        // The clerk moved or edited in the typing: it is the text shown, edited as in a plain box.
         bool movedIn = false;
         while (pressed.size() < 24) {
             for (const QChar k : nextKeys()) {
@@ -412,7 +562,7 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
                 if (QByteArray("etco").contains(key)) {
                     // A text the clerk moved in and edited is read whole by the box's own rule,
                     // which the sections model here only where the text has their shape.
-                    if (!movedIn || typingShape(shownBefore, heldBefore))
+                    if (!movedIn || readBySections(shownBefore, heldBefore))
                         ASSERT_EQ(text(held).toStdString(), text(taken(shownBefore, heldBefore)).toStdString()) << where();
                     ASSERT_EQ(desk.shownText(), text(held).toStdString()) << where();
                     movedIn = false;
@@ -430,8 +580,10 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
                     movedIn = movedIn || key == '<' || key == '>';
                 } else if (desk.shown() != text(held)) {
                     ASSERT_EQ(held, heldBefore) << where();
+                    // Backspace and Delete within a typing edit the text shown as a plain box.
+                    movedIn = movedIn || QByteArray("bd").contains(key);
                     if (!movedIn)
-                        ASSERT_TRUE(typingShape(desk.shown(), held)) << desk.shownText() << "; " << where();
+                        ASSERT_TRUE(typingShape(upToTheYear(desk.shown()), held)) << desk.shownText() << "; " << where();
                 }
             }
         }

@@ -357,7 +357,10 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
 // is held and reaches the report (held at today, and told, in a box whose latest is today).
 // Keys that move or edit within the typing (the arrows, Home, End, Ctrl+A, Ctrl+Z, Escape), a
 // character an input method commits and a space after the date leave the report the date the
-// box held or the date the clerk typed whole, never a third date, told at most once.
+// box held or the date the clerk typed whole, never a third date, told at most once. A date
+// mended as it is typed (Backspace right after its year, Delete at its end, a digit put back
+// after the box's own slash, spaces typed around it after Ctrl+A or a move) is the date the box
+// shows before Tab, and nothing is taken before it.
 TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheDateTheBoxHeld)
 {
     const QDate before(2026, 11, 20);
@@ -367,6 +370,7 @@ TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheD
         const char* keys;
         QDate held; // a date after today: held at today in a box whose latest is today
         QString words;
+        QString shown = {}; // where given: the box shows it before Tab, the date held still
     };
     std::vector<Way> ways = {
         {"12/16/2026", typed, after}, {"12 16 2026", typed, after}, {"12-16-2026", typed, after},
@@ -381,6 +385,14 @@ TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheD
         {"12/1{Commit:6}/2026", typed, after},
         {"12/16/2026 ", typed, after},
         {"{Commit: }12/16/2026{Commit: }", typed, after},
+        {"12/16/2025{Backspace}6", typed, after, "12/16/2026"},
+        {"12/17/2062{Backspace}{Backspace}26", {2026, 12, 17},
+         "12/17/2026 is after the latest date this box takes: it holds 12/13/2026.", "12/17/2026"},
+        {"12/17{Left}{Backspace}6{End}/2026", typed, after, "12/16//2026"},
+        {"12/16{Delete}", {2026, 12, 16}, after, "12/16/"},
+        {"12/1{All} 12/16/2026", typed, after, " 12/16/2026"},
+        {"12/16{Left}{End}  ", typed, after, "12/16/  "},
+        {"12/1o", before, "12/1o is not a date.", "12/1o"},
     };
     for (const auto& wrong : testsupport::datesTypedWrong)
         ways.push_back({wrong.keys, before, wrong.words});
@@ -395,7 +407,13 @@ TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheD
             testsupport::DateWordsShown told;
             testsupport::pressKeys(QString::fromUtf8(w.keys));
             ASSERT_TRUE(b.dialog.isVisible());
+            if (!w.shown.isEmpty()) {
+                EXPECT_EQ(b.box->findChild<QLineEdit*>()->text(), w.shown);
+                EXPECT_EQ(b.box->date(), before);
+            }
             drive::key(Qt::Key_Tab);
+            // Tab goes on to the next control, or keeps the clerk in a box that refused the text.
+            EXPECT_EQ(drive::focus() == b.box, w.words.contains("not a date"));
             const qsizetype shown = handed.size();
             QTest::mouseClick(b.button, Qt::LeftButton);
             QApplication::processEvents();

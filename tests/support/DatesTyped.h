@@ -36,11 +36,12 @@ struct DateWordsShown : QObject {
     }
 };
 
-// Keys to whatever holds the focus, as a clerk presses them: each character typed as itself (a
-// capital with Shift held), and between braces a key by its name ({Left}, {ShiftHome}, {Undo},
-// {All}, {Esc}, ...), a text pasted ({Paste:10/15}) or a text an input method or a dead key
-// commits ({Commit:¹}), handed where an input method hands it.
-inline void pressKeys(const QString& keys)
+// Keys to whatever holds the focus (or to `to`), as a clerk presses them: each character typed
+// as itself (a capital with Shift held), and between braces a key by its name ({Left},
+// {ShiftHome}, {Undo}, {All}, {Esc}, {Delete}, {Copy}, {Cut}, ...), a text pasted ({Paste:10/15})
+// or a text an input method or a dead key commits ({Commit:¹}), handed where an input method
+// hands it.
+inline void pressKeys(const QString& keys, QWidget* to = nullptr)
 {
     static const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named = {
         {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
@@ -49,10 +50,13 @@ inline void pressKeys(const QString& keys)
         {"Down", {Qt::Key_Down, Qt::NoModifier}},      {"PageUp", {Qt::Key_PageUp, Qt::NoModifier}},
         {"Backspace", {Qt::Key_Backspace, Qt::NoModifier}}, {"Insert", {Qt::Key_Insert, Qt::NoModifier}},
         {"Undo", {Qt::Key_Z, Qt::ControlModifier}},    {"All", {Qt::Key_A, Qt::ControlModifier}},
-        {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
+        {"Esc", {Qt::Key_Escape, Qt::NoModifier}},     {"Delete", {Qt::Key_Delete, Qt::NoModifier}},
+        {"ShiftLeft", {Qt::Key_Left, Qt::ShiftModifier}}, {"ShiftEnd", {Qt::Key_End, Qt::ShiftModifier}},
+        {"CtrlLeft", {Qt::Key_Left, Qt::ControlModifier}}, {"CtrlBackspace", {Qt::Key_Backspace, Qt::ControlModifier}},
+        {"Copy", {Qt::Key_C, Qt::ControlModifier}},    {"Cut", {Qt::Key_X, Qt::ControlModifier}},
     };
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = to ? to : QApplication::focusWidget();
         if (keys[i] != '{') {
             QTest::keyClick(focus, keys[i].toLatin1(), keys[i].isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
             continue;

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 #include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -182,12 +183,17 @@ void typeWithXTest(const QByteArray& display, const QString& text)
         return;
     const KeyCode shift = XKeysymToKeycode(x11, XK_Shift_L);
     const KeyCode altKey = XKeysymToKeycode(x11, XK_Alt_L);
+    // The keys that type no character, by the characters that stand for them.
+    static const QHash<QChar, KeySym> keys = {
+        {'\t', XK_Tab},          {'\n', XK_Return},       {'\b', XK_BackSpace},     {QChar(0x7f), XK_Delete},
+        {QChar(0x2190), XK_Left}, {QChar(0x2192), XK_Right}, {QChar(0x2196), XK_Home}, {QChar(0x2198), XK_End},
+    };
     for (QChar c : text) {
         const bool withAlt = c.unicode() >= kAltLetters && c.unicode() < kAltLetters + 0x100;
         if (withAlt)
             c = QChar(c.unicode() - kAltLetters);
         // A Latin-1 character's keysym is its code.
-        const KeySym sym = c == '\t' ? KeySym(XK_Tab) : c == '\n' ? KeySym(XK_Return) : KeySym(c.unicode());
+        const KeySym sym = keys.value(c, KeySym(c.unicode()));
         const KeyCode code = XKeysymToKeycode(x11, sym);
         if (!code)
             continue;

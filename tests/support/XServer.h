@@ -32,7 +32,8 @@ public:
     void typeKey(uint32_t window, uint32_t keysym) const;
     // Each character typed by the X server itself, as a hand types it on the keyboard, to the
     // window that has the keyboard: Shift held for a character its key gives shifted; "\t" Tab,
-    // "\n" Enter.
+    // "\n" Enter, "\b" Backspace, "\x7f" Delete, and the keys' own arrows: "←" Left, "→" Right,
+    // "↖" Home, "↘" End.
     void typeOnScreen(const QString& text) const;
     // The pointer moved to a point of the screen and the first button pressed and let go there,
     // delivered to the program that owns `window` (a top-level window at the screen's origin).
