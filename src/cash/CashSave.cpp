@@ -65,7 +65,6 @@ CashEntry::DiscountInfo CashEntry::GetRowDiscountInfo(int row) const
     if (isPharmaOptDiscountType) {
         if (form.option == DiscountOption::SeniorCitizen) {
             info.name = "CF-SENIOR CITIZENS DISCOUNT";
-            info.rate = SeniorCitizenRate;
         } else if (form.option == DiscountOption::Others) {
             info.name = form.othersText.trimmed();
             info.rate = typedRate(form.rateText).value_or(0);
@@ -74,6 +73,11 @@ CashEntry::DiscountInfo CashEntry::GetRowDiscountInfo(int row) const
         info.name = form.classText;
         info.rate = typedRate(form.percentText).value_or(0);
     }
+    // A senior's or PWD's line takes the fixed share, whatever the percent box or the
+    // hospital's senior rate shows: it keeps the rate it took. (The save has just computed the
+    // discounts whenever either panel gives one.)
+    if (IsSeniorPWDDiscount && (isPharmaOptDiscountType || form.typeA))
+        info.rate = kSeniorPWDShare * 100;
     if (ClientName == "ZUL" && cell(row, kFixedPrice) != 0 && form.option != DiscountOption::SeniorCitizen)
         info.rate = 0;
     info.type = ClientName == "PAWK" ? numbers::plain(info.rate) : info.name.left(2);

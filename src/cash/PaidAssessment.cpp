@@ -59,6 +59,7 @@ bool PaidAssessment::Form_Load()
         admBox = hospBox = "CASH";
     }
     m_unissuable.clear();
+    m_oxygen.clear();
     db::Recordset lines = PatientComponent->LoadDalvoPaidAssessmentItems(ORNumber.trimmed());
     // The grid holds every line of the receipt, however many.
     m_cells.setRows(std::max(kPaidLines, lines.recordCount()) + 1);
@@ -77,7 +78,11 @@ bool PaidAssessment::Form_Load()
         if (quantity > 0)
             m_cells.setTextMatrix(row, kPaidAmount, numbers::format(amount, "#########0.00"));
         QString location = RuzoderoduLocationID;
-        if (!drug.SearchDrug(code, location)) {
+        if (lines.text("RevenueID").trimmed().compare(u"OX", Qt::CaseInsensitive) == 0) {
+            // Oxygen, charged from its tank's readings: no stock of this location to issue.
+            m_cells.setTextMatrix(row, kPaidDescription, lines.text("Description"));
+            m_oxygen << row;
+        } else if (!drug.SearchDrug(code, location)) {
             m_cells.setTextMatrix(row, kPaidDescription, "(not an item of this location)");
             m_unissuable << QString::number(row);
         } else if (drug.Status.toBool()) {
@@ -171,11 +176,13 @@ PaidAssessment::Saved PaidAssessment::SavePrintOR(bool print)
             if (BlankRow(r) || !CanSaveRow(r))
                 continue;
             const QString code = m_cells.TextMatrix(r, kPaidCode).trimmed();
-            DrugComponent->Drug.AppendStockCard(
-                "CASH", patient, code, now, orNumber, value(r, kPaidQuantity), short(0), value(r, kPaidAmount),
-                CurrentUserID, QString(""), QString(""), StockLocationID, QString(""), QString(""), short(shift), "CS",
-                "CS", omitted, omitted, omitted, omitted, "O", omitted, omitted, omitted, omitted, name, noHost, now);
-            // The receipt slip lists what was posted.
+            // The oxygen road cards nothing: its line is released with the receipt.
+            if (!m_oxygen.contains(r))
+                DrugComponent->Drug.AppendStockCard(
+                    "CASH", patient, code, now, orNumber, value(r, kPaidQuantity), short(0), value(r, kPaidAmount),
+                    CurrentUserID, QString(""), QString(""), StockLocationID, QString(""), QString(""), short(shift), "CS",
+                    "CS", omitted, omitted, omitted, omitted, "O", omitted, omitted, omitted, omitted, name, noHost, now);
+            // The receipt slip lists what was released.
             c.execute("INSERT INTO tbPharmaCashPrint (UserID, RefNum, ItemID, Description, Quantity, Amount) "
                       "VALUES (?, ?, ?, ?, ?, ?)",
                       {HostID, orNumber, code, m_cells.TextMatrix(r, kPaidDescription), value(r, kPaidQuantity),

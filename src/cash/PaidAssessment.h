@@ -35,8 +35,9 @@ public:
     bool GetAdmAssessment(const QString& orNumber);
     // Lays the grid out and fills it with the receipt's paid lines. Lines that cannot be issued
     // (item not at the location, inactive) are listed with what is wrong in place of their
-    // description, and keep the receipt from being issued. Refused (false, told) while the
-    // receipt on screen waits for the server's answer on its save.
+    // description, and keep the receipt from being issued. An oxygen line (revenue OX) is listed
+    // by its description, without stock: it is released with the receipt, not carded. Refused
+    // (false, told) while the receipt on screen waits for the server's answer on its save.
     bool Form_Load();
     QStringList unissuable() const { return m_unissuable; }
 
@@ -47,9 +48,9 @@ public:
     void ClearAll(bool clearTotal);
 
     enum class Saved { Refused, Failed, Posted };
-    // Posts every saveable line under the receipt, writes the receipt slip's rows and marks the
-    // receipt processed; then prints the slip when asked. Nothing is posted for a receipt
-    // already processed or with lines that cannot be issued.
+    // Posts every saveable line under the receipt (an oxygen line to the slip alone), writes the
+    // receipt slip's rows and marks the receipt processed; then prints the slip when asked.
+    // Nothing is posted for a receipt already processed or with lines that cannot be issued.
     Saved SavePrintOR(bool print);
     void PrintCashSlip();
 
@@ -63,6 +64,7 @@ private:
     double value(int row, int col) const;
     platform::FlexGrid& m_cells;
     QStringList m_unissuable;
+    QList<int> m_oxygen; // the rows of oxygen lines
     // The receipt on screen: issued, and the window closed, when the server confirms its save late.
     savefailure::KeptEntry m_kept{[this] { return ORNumber.trimmed(); },
                                   [this](const QString&) {

@@ -189,6 +189,10 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     cmbA = new QComboBox(TypeA);
     cmbA->setObjectName("cmbA");
     cmbA->setEditable(true);
+    // The percent typed is the percent taken: the list is offered when opened, never added to
+    // the typing (a completed "5" would be 50) nor grown by it.
+    cmbA->setCompleter(nullptr);
+    cmbA->setInsertPolicy(QComboBox::NoInsert);
     cmbA->setGeometry(twips(1500, 630, 1200, 330));
     platform::placedCaption(TypeA, "Percent", twips(120, 630, 1380, 330), cmbA);
     cmdApplyA = platform::placedButton(TypeA, "cmdApplyA", "A&pply", twips(4700, 570, 1215, 390));

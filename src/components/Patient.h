@@ -35,7 +35,7 @@ public:
                                                  const QString& inOut, const std::optional<QString>& location = {});
     // Paid cash assessments: type 1 current, 2 previous.
     virtual db::Recordset LoadDalvoPaidAssessment(int type);
-    // The paid lines of one official receipt: ItemID, Quantity and Amount.
+    // The paid lines of one official receipt: ItemID, Quantity, Amount, RevenueID and Description.
     virtual db::Recordset LoadDalvoPaidAssessmentItems(const QString& orNumber);
     // Assessments not paid: type 1 unpaid current, 2 unpaid previous, 3 revoked current,
     // 4 revoked previous.

@@ -97,7 +97,7 @@ namespace {
 Recordset paidLines(Connection& c, const QString& receipts, const QVariantList& values)
 {
     return paidLinesAs(c,
-                       "k.TransDate, k.RefNum, k.AssessNum, a.Name, a.Shift, a.ItemID, " + cashLineItem() +
+                       "k.TransDate, k.RefNum, k.AssessNum, a.Name, a.Shift, a.ItemID, a.RevenueID, " + cashLineItem() +
                            " AS Description, a.Quantity, "
                        "COALESCE(a.LineNum, 0) AS LineNum, COALESCE(a.Amount, 0) AS Gross",
                        1, receipts, values);

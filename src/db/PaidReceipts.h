@@ -20,10 +20,10 @@ double paidUnitPrice(double amount, double quantity);
 
 // A receipt's paid lines, revoked lines left out, item by item in the order they were assessed,
 // with these fields: TransDate (paid), RefNum (the receipt), AssessNum, Name (the buyer), Shift
-// (the assessment's), ItemID, Description, Quantity, LineNum (the line's place in its assessment,
-// 0 for a line kept before places were), Gross (the line's stored amount) and Paid,
-// what the buyer paid for the line to the centavo. A receipt's Paid figures add up to what the
-// cashier collected for it.
+// (the assessment's), ItemID, RevenueID (OX for oxygen), Description, Quantity, LineNum (the
+// line's place in its assessment, 0 for a line kept before places were), Gross (the line's
+// stored amount) and Paid, what the buyer paid for the line to the centavo. A receipt's Paid
+// figures add up to what the cashier collected for it.
 
 // The receipt's lines of a department.
 Recordset paidReceiptLines(Connection& c, const QString& receipt, const QString& revenueId);

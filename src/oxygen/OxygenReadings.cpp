@@ -7,6 +7,7 @@
 #include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
 #include "shared/mdlMain.h"
+#include <algorithm>
 
 namespace oxygen {
 namespace {
@@ -69,19 +70,22 @@ double amountOf(double quantity, double rate, bool psi)
 
 QString amountText(double amount) { return numbers::format(amount, "########0.00"); }
 
-bool keepsKey(const QString& text, int cursor, QChar key)
+QString numberTaken(const QString& text, qsizetype from, qsizetype to, const QString& put)
 {
-    if (text.trimmed().size() >= kBoxLength)
-        return true;
-    if (key == QChar('\b'))
-        return true;
-    const int point = int(text.indexOf('.'));
-    if (key == QChar('.'))
-        return point < 0;
-    if (!key.isDigit() || key.unicode() > '9')
-        return false;
-    const int afterPoint = point < 0 ? -1 : int(text.size()) - point - 1;
-    return !(point >= 0 && afterPoint >= 2 && cursor >= int(text.trimmed().size()) - afterPoint);
+    const QString typed = put.trimmed();
+    const auto digitOrPoint = [](QChar c) { return c == QChar('.') || (c >= QChar('0') && c <= QChar('9')); };
+    if (typed.isEmpty() || !std::all_of(typed.begin(), typed.end(), digitOrPoint))
+        return {};
+    // What is put replaces [from, to): the point and the decimals are those the box then holds.
+    const QString after = text.left(from) + typed + text.mid(to);
+    const qsizetype point = after.indexOf('.');
+    if (typed.contains('.') && after.indexOf('.', point + 1) >= 0)
+        return {};
+    const qsizetype end = from + typed.size();
+    const bool digitAfterPoint = point >= 0 && end > point + 1;
+    if (digitAfterPoint && after.size() - point - 1 > 2)
+        return {};
+    return typed;
 }
 
 // The spinners count from an empty box or a plain number; any other text they leave alone.

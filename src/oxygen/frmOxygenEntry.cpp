@@ -2,7 +2,6 @@
 #include "app/Globals.h"
 #include "mainwindow/WaitPointer.h"
 #include "platform/AppError.h"
-#include "platform/KeyPreview.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include "platform/UpDown.h"
@@ -12,7 +11,6 @@
 #include "platform/CharacterLimit.h"
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QRadioButton>
 
 using platform::twipsRect;
@@ -189,17 +187,10 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     connect(cmdTankForm, &QPushButton::clicked, this, guarded("cmdTankForm_Click", [this] { m_entry.tankTag(); }));
     connect(cmdPosted, &QPushButton::clicked, this, guarded("cmdPosted_Click", [this] { m_entry.openProfile(); }));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
-    // The quantity and amount boxes take digits and one point with two decimals.
-    new platform::KeyPreview(this, [this](QKeyEvent& e) {
-        QWidget* at = focusWidget();
-        if (at != txtOxygen[Quantity] && at != txtOxygen[Amount])
-            return false;
-        auto* box = static_cast<QLineEdit*>(at);
-        const QString typed = e.key() == Qt::Key_Backspace ? QString("\b") : e.text();
-        if (typed.size() != 1 || e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter)
-            return false;
-        return !keepsKey(box->text(), box->cursorPosition(), typed.at(0));
-    });
+    // The quantity and amount boxes take digits and one point with two decimals, by every road
+    // (a key, a paste, a drop, an input method's or dead key's character).
+    for (int i : {Quantity, Amount})
+        platform::judgeWhatIsPut(txtOxygen[i], numberTaken);
 
     m_entry.heldChanged = [this, heldNote = new savefailure::HeldNote(Frame1)](bool on) {
         // Save and Print ask the server again; Exit, the profile and the tank tag change nothing.

@@ -255,7 +255,7 @@ public:
         m_held = m_box->text();
         startAnew();
     }
-    void setFilter(std::function<QString(const QString&)> filter) { m_filter = std::move(filter); }
+    void setRule(PutRule rule) { m_rule = std::move(rule); }
 
     // The validator the box had before the limit, or one set since.
     const QValidator* inner() const
@@ -394,8 +394,13 @@ private:
             from = characterAround(bounds, start).first;
             to = start == end ? from : characterAround(bounds, end).second;
         }
-        const QString kept = fitted(from, to, filtered(e.commitString()));
-        if (!replaces) {
+        const QString put = filtered(from, to, e.commitString());
+        // A commit the box refuses leaves the box as it was, its selection too.
+        const bool refused = put.isEmpty() && !e.commitString().isEmpty();
+        const QString kept = fitted(from, to, put);
+        if (refused) {
+            from = to = m_box->cursorPosition();
+        } else if (!replaces) {
             select(from, to);
             if (kept.isEmpty() && from < to) {
                 Applying applying(*this);
@@ -444,7 +449,7 @@ private:
             e.accept();
             return true;
         }
-        const QString kept = fitted(at, at, filtered(e.mimeData()->text()));
+        const QString kept = fitted(at, at, filtered(at, at, e.mimeData()->text()));
         if (!kept.isEmpty()) {
             Applying applying(*this);
             m_box->setCursorPosition(int(at));
@@ -564,14 +569,17 @@ private:
         }
     }
 
-    QString filtered(const QString& text) const { return m_filter ? m_filter(text) : text; }
+    QString filtered(qsizetype from, qsizetype to, const QString& text) const
+    {
+        return m_rule ? m_rule(m_box->text(), from, to, text) : text;
+    }
 
     void type(const QKeyEvent& e)
     {
-        const QString put = filtered(e.text());
+        const auto [from, to] = selectedWhole();
+        const QString put = filtered(from, to, e.text());
         if (put.isEmpty())
             return;
-        const auto [from, to] = selectedWhole();
         const QString kept = fitted(from, to, put);
         select(from, to);
         if (!kept.isEmpty()) {
@@ -602,10 +610,12 @@ private:
     // A paste is an undo step of its own, as in Qt's box.
     void paste(QClipboard::Mode mode)
     {
-        const QString pasted = filtered(QApplication::clipboard()->text(mode));
-        if (pasted.isEmpty() && !m_box->hasSelectedText())
-            return;
+        const QString clip = QApplication::clipboard()->text(mode);
         const auto [from, to] = selectedWhole();
+        const QString pasted = filtered(from, to, clip);
+        // An empty clipboard takes the selection out, as in Qt's box; a refused paste nothing.
+        if (pasted.isEmpty() && (!clip.isEmpty() || !m_box->hasSelectedText()))
+            return;
         const QString kept = fitted(from, to, pasted);
         if (kept.isEmpty() && from == to)
             return;
@@ -836,7 +846,7 @@ private:
     QLineEdit* m_box;
     int m_limit = INT_MAX;
     LetterCase m_letters = LetterCase::AsTyped;
-    std::function<QString(const QString&)> m_filter;
+    PutRule m_rule;
     bool m_applying = false;
     bool m_halfway = false;
     QString m_held;
@@ -890,8 +900,19 @@ int characterLimit(const QLineEdit* box)
 
 void filterWhatIsPut(QLineEdit* box, std::function<QString(const QString&)> filter)
 {
+    if (!filter) {
+        judgeWhatIsPut(box, nullptr);
+        return;
+    }
+    judgeWhatIsPut(box, [filter = std::move(filter)](const QString&, qsizetype, qsizetype, const QString& put) {
+        return filter(put);
+    });
+}
+
+void judgeWhatIsPut(QLineEdit* box, PutRule rule)
+{
     if (Keeper* keeper = keeperOf(box))
-        keeper->setFilter(std::move(filter));
+        keeper->setRule(std::move(rule));
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <QtGlobal>
 #include <functional>
 class QLineEdit;
 class QString;
@@ -43,8 +44,15 @@ void limitCharacters(QLineEdit* box, int characters, LetterCase letters = Letter
 int characterLimit(const QLineEdit* box);
 
 // What the clerk types, pastes, drops or commits into a limited box passes `filter` first; a
-// key whose text it empties does nothing.
+// key, paste, drop or commit whose text it empties does nothing.
 void filterWhatIsPut(QLineEdit* box, std::function<QString(const QString&)> filter);
+
+// The same, judged where it goes: `rule` gets the box's text, the part [from, to) the edit
+// replaces (the selection, widened to whole characters; the cursor where from == to) and what is
+// put there, and gives back what of it goes in. A box that takes only numbers judges the number
+// the edit leaves, so that a figure typed over a selected one replaces it.
+using PutRule = std::function<QString(const QString& text, qsizetype from, qsizetype to, const QString& put)>;
+void judgeWhatIsPut(QLineEdit* box, PutRule rule);
 
 } // namespace platform
 

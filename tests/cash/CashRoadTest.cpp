@@ -12,6 +12,10 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/WindowFactory.h"
 #include "mainwindow/frmPharma.h"
+#include "oxygen/OxygenEntry.h"
+#include "db/Procedures.h"
+#include "db/DateText.h"
+#include "shared/Numbers.h"
 #include "platform/FlexGrid.h"
 #include "printing/ReportFiles.h"
 #include "printing/frmView.h"
@@ -329,6 +333,80 @@ TEST_F(CashRoad, ProcessOnThePaidListIssuesTheReceiptOnce)
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_EQ(prompts->shown[0].text, "Transaction already processed...");
     EXPECT_EQ(prompts->shown[0].title, "Message!");
+}
+
+// A walk-in's oxygen, assessed at the oxygen window and paid at the cashier, is opened from the
+// paid list as oxygen (its own description, no stock to issue), issued once without a stock-card
+// line (the oxygen road writes none) and marked processed; its money is counted once in the
+// cash income, before the issue and after it, and on its receipt's print of what was released.
+TEST_F(CashRoad, AWalkInsPaidOxygenIsIssuedOnceAndWaitsNoMore)
+{
+    testsupport::connectOxygenDesk();
+    oxygen::OxygenEntry oxygenSale(oxygen::OxygenEntry::Kind::Cash);
+    oxygenSale.chooseBuyer(oxygen::OxygenEntry::Buyer::WalkIn);
+    oxygenSale.label[2] = "JUAN O'DAY";
+    ASSERT_TRUE(oxygenSale.readings.lookUpCode("900101"));
+    oxygenSale.readings.box[oxygen::Quantity] = "12.5";
+    oxygenSale.readings.computeAmount();
+    ASSERT_EQ(oxygenSale.readings.box[oxygen::Amount], "100.00");
+    ASSERT_TRUE(oxygenSale.save(false)) << prompts->texts().join(" | ").toStdString();
+    const QString assessment =
+        conn().scalar("SELECT RefNum FROM BILLING.tbCashAssessment WHERE RevenueID = 'OX' AND Name = ?", {"JUAN O'DAY"}).toString();
+    ASSERT_FALSE(assessment.isEmpty());
+    exec("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, TransDate) VALUES "
+         "('0050107', '', 'CASH', ?, ?)",
+         {assessment, db::toDbDateTime(clock)});
+    const QString today = clock.date().toString("MM/dd/yyyy");
+    const auto income = [&] {
+        const db::Recordset lines = db::openProcedure(conn(), "sp_Dalvo_RptCashIncome", {today, today});
+        QStringList amounts;
+        for (int r = 0; r < lines.recordCount(); ++r)
+            if (lines.at(r, "ORNumber").toString() == "0050107")
+                amounts << numbers::money(lines.at(r, "Amount").toDouble());
+        return amounts;
+    };
+    ASSERT_EQ(income(), QStringList{"100.00"});
+
+    open();
+    click("_3.1.1");
+    const int row = rowOf(1, "0050107");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(window->flexMSHList->TextMatrix(row, 0), "");
+    makeCurrent(row);
+    int shown = 0;
+    platform::setModalHandler("frmProcessCashEntry", [&](QDialog& d) {
+        auto& w = static_cast<frmProcessCashEntry&>(d);
+        ++shown;
+        EXPECT_EQ(w.flexMSEntry->TextMatrix(1, cash::kPaidCode), "900101");
+        EXPECT_EQ(w.flexMSEntry->TextMatrix(1, cash::kPaidDescription), "OXYGEN, LARGE TANK (PER PSI)");
+        EXPECT_EQ(w.flexMSEntry->TextMatrix(1, cash::kPaidStock), "");
+        EXPECT_EQ(w.flexMSEntry->TextMatrix(1, cash::kPaidAmount), "100.00");
+        EXPECT_EQ(w.lblTotal->text(), "100.00");
+        prompts->shown.clear();
+        w.cmdPrintSave->click();
+        EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+        return 1;
+    });
+    window->menuItem("mnuProcessAssessment")->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(conn().scalar("SELECT RecordStatus FROM BILLING.tbCashCommunication WHERE RefNum = '0050107'").toString(), "Y");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = '0050107'").toInt(), 0);
+    const db::Recordset released =
+        conn().query("SELECT ItemID, Description, Amount FROM tbPharmaCashPrint WHERE RefNum = '0050107'");
+    ASSERT_EQ(released.recordCount(), 1);
+    EXPECT_EQ(released.text("Description"), "OXYGEN, LARGE TANK (PER PSI)");
+    EXPECT_DOUBLE_EQ(released.number("Amount"), 100);
+    EXPECT_EQ(income(), QStringList{"100.00"});
+
+    // The reloaded list marks it processed, and Process opens it no more.
+    const int again = rowOf(1, "0050107");
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(window->flexMSHList->TextMatrix(again, 0), "*");
+    makeCurrent(again);
+    prompts->shown.clear();
+    window->menuItem("mnuProcessAssessment")->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(prompts->texts(), QStringList{"Transaction already processed..."});
 }
 
 } // namespace

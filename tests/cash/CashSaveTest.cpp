@@ -647,6 +647,46 @@ TEST_F(AssessmentSave, TheReleasedAssessmentsListAnUnpaidLineAtItsSlipsFigure)
         EXPECT_EQ(after[state], before[state]) << state;
 }
 
+// A senior's or PWD's line takes 20 % whatever the Percent box or the hospital's senior rate
+// shows, and keeps the 20 it took as its rate, on the line and on its print row.
+TEST_F(AssessmentSave, ASeniorsOrPWDsLineKeepsTheTwentyPercentItTook)
+{
+    using namespace mdlMain;
+    CurrentUserID = "1001";
+    const struct {
+        const char* why;
+        std::function<void()> choose;
+    } cases[] = {
+        {"a senior's class, 15 typed", [&] { classDiscountedBuyer("REYES, ANA", "CF-SENIOR CITIZENS DISCOUNT", "15"); }},
+        {"a PWD's class, 50 typed", [&] { classDiscountedBuyer("REYES, ANA", "PW-PWD DISCOUNT", "50"); }},
+        {"the Senior Citizen option at a hospital rate of 5",
+         [&] {
+             isPharmaOptDiscountType = true;
+             SeniorCitizenRate = 5;
+             entry.Form_Load();
+             entry.form.patName = "REYES, ANA";
+             ASSERT_TRUE(line(1, "100101", "10"));
+             entry.form.option = DiscountOption::SeniorCitizen;
+             entry.optSeniorCitizen_Click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        entry.Form_Load();
+        c.choose();
+        ASSERT_TRUE(entry.Save(false)) << prompts->texts().join(" | ").toStdString();
+        ASSERT_FALSE(shownNumbers.isEmpty());
+        const db::Recordset saved = conn().query(
+            "SELECT Amount, Discount, DiscountRate FROM BILLING.tbCashAssessment WHERE RefNum = ?", {shownNumbers.last()});
+        ASSERT_EQ(saved.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(saved.number("Discount"), saved.number("Amount") * 0.2);
+        EXPECT_DOUBLE_EQ(saved.number("DiscountRate"), 20);
+        EXPECT_DOUBLE_EQ(conn().scalar("SELECT DiscountPercentage FROM tbPharmaChargePrint WHERE RefNum = ?",
+                                       {shownNumbers.last()}).toDouble(),
+                         20);
+    }
+}
+
 // The discount a slip names is the one its lines took: the class and its percent for a class
 // discount, "None" for a buyer given none, and a reprint names the same.
 TEST_F(AssessmentSave, AClassDiscountIsNamedOnItsSlipAndItsReprintAndLeftWithItsBuyer)

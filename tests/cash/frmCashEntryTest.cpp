@@ -10,6 +10,11 @@
 #include "support/CapitalLetters.h"
 #include "support/RoadsIntoABox.h"
 #include "support/XServer.h"
+#include "support/ProgramFolder.h"
+#include "reportengine/Report.h"
+#include "db/Connection.h"
+#include <QAbstractItemView>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCheckBox>
@@ -46,6 +51,26 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
+    // "4. Discounts" ticked and its cash discount chosen, as the clerk chooses it.
+    static void cashDiscountChosen(frmCashEntry& w)
+    {
+        w.chkTypeA->click();
+        settle();
+        const int cz = w.cboClass->findText("CZ", Qt::MatchStartsWith);
+        ASSERT_GT(cz, 0);
+        w.cboClass->setCurrentIndex(cz);
+        emit w.cboClass->activated(cz);
+        settle();
+    }
+    // A line typed into the grid's editor as the clerk types it: its code and its quantity.
+    static void typeLine(const QString& code, const QString& quantity)
+    {
+        for (const QString& cell : {code, quantity}) {
+            type(cell);
+            key(Qt::Key_Return);
+            settle();
+        }
+    }
 };
 
 // The prices and the cost show their two decimals in the grid while the cells keep the value
@@ -57,12 +82,7 @@ TEST_F(CashWindow, MoneyFiguresShowTheirTwoDecimals)
     auto* g = w.grid->flexMSEntry;
     g->setFocus();
     settle();
-    type("100101");
-    key(Qt::Key_Return);
-    settle();
-    type("3");
-    key(Qt::Key_Return);
-    settle();
+    typeLine("100101", "3");
     ASSERT_EQ(g->TextMatrix(1, cash::kUnitPrice), "4.5") << "the cell keeps the price as the rules gave it";
     const struct {
         int col;
@@ -197,13 +217,7 @@ TEST_F(CashWindow, EnterOnTheAmountShowsTheAmountTheTotalIsMadeOf)
     }
     ASSERT_EQ(g->TextMatrix(1, cash::kAmount), "45.00"); // 10 at the walk-in's 4.50
     ASSERT_EQ(g->TextMatrix(2, cash::kAmount), "50.00");
-    w.chkTypeA->click();
-    settle();
-    const int cz = w.cboClass->findText("CZ", Qt::MatchStartsWith);
-    ASSERT_GT(cz, 0);
-    w.cboClass->setCurrentIndex(cz);
-    emit w.cboClass->activated(cz);
-    settle();
+    cashDiscountChosen(w);
     ASSERT_EQ(w.cmbA->currentText(), "10");
     ASSERT_EQ(g->TextMatrix(1, cash::kAmount), "45.00") << "nothing is taken off before a commit or Apply";
 
@@ -223,6 +237,96 @@ TEST_F(CashWindow, EnterOnTheAmountShowsTheAmountTheTotalIsMadeOf)
     const QString shots = qEnvironmentVariable("DALVO_SCREENSHOTS");
     if (!shots.isEmpty())
         w.grab().save(QDir(shots).filePath("cash-amount-enter-with-class.png"));
+}
+
+// The Percent box holds what the clerk types over its text: 5, 1 and 2, each the start of a rate
+// of its list (10.00, 20.00, 50.00), are 5, 1 and 2 %, left by Apply or by Tab; a pick from the
+// opened list still works; and the saved slip names the percent the line took.
+TEST_F(CashWindow, APercentTypedIsThePercentTaken)
+{
+    exec("DELETE FROM tbPharmaDiscounts");
+    exec("INSERT INTO tbPharmaDiscounts (Discount, DiscountName, DiscountCode, TypeA) VALUES (10, 'TEN', 'T10', 1), "
+         "(20, 'TWENTY', 'T20', 1), (50, 'FIFTY', 'T50', 1)");
+    QTemporaryDir printed;
+    testsupport::ProgramFolder program{true};
+    reportengine::setPrintToFolder(printed.path());
+    reportengine::clearPrintJobs();
+    QString number;
+    platform::setModalHandler("frmChargeSlipNumber", [&number](QDialog& d) {
+        number = d.findChild<QLabel*>("lblChargeslip")->text();
+        return 1;
+    });
+    frmCashEntry w;
+    show(w);
+    auto* g = w.grid->flexMSEntry;
+    g->setFocus();
+    settle();
+    typeLine("100106", "10");
+    ASSERT_EQ(g->TextMatrix(1, cash::kAmount), "80.00");
+    cashDiscountChosen(w);
+    QStringList offered;
+    for (int i = 0; i < w.cmbA->count(); ++i)
+        offered << w.cmbA->itemText(i);
+    ASSERT_EQ(offered, (QStringList{"10.00", "20.00", "50.00"}));
+
+    const auto apply = [&] {
+        QTest::mouseClick(w.cmdApplyA, Qt::LeftButton);
+        settle();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {{"Apply", apply}, {"Tab", [&] { key(Qt::Key_Tab); settle(); }}};
+    for (const QString typed : {"5", "1", "2"}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE((typed + ", then " + way.name).toStdString());
+            w.cmbA->setFocus();
+            w.cmbA->lineEdit()->selectAll();
+            settle();
+            type(typed);
+            way.leave();
+            EXPECT_EQ(w.cmbA->currentText(), typed);
+            apply();
+            EXPECT_EQ(w.cmbA->currentText(), typed);
+            EXPECT_EQ(g->TextMatrix(1, cash::kDiscount), numbers::money(80 * typed.toDouble() / 100));
+            EXPECT_EQ(g->TextMatrix(1, cash::kAmount), numbers::money(80 - 80 * typed.toDouble() / 100));
+        }
+    }
+    QStringList listed;
+    for (int i = 0; i < w.cmbA->count(); ++i)
+        listed << w.cmbA->itemText(i);
+    EXPECT_EQ(listed, offered) << "what is typed is not added to the list";
+
+    // Picked from the opened list.
+    w.cmbA->setFocus();
+    w.cmbA->showPopup();
+    settle();
+    QAbstractItemView* list = w.cmbA->view();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(w.cmbA->currentText(), "20.00");
+    apply();
+    EXPECT_EQ(g->TextMatrix(1, cash::kDiscount), "16.00");
+
+    // Typed again and saved: the line, its stored rate and the slip are 5 %.
+    w.cmbA->setFocus();
+    w.cmbA->lineEdit()->selectAll();
+    type("5");
+    apply();
+    ASSERT_EQ(w.txtTotal->text(), "76.00");
+    QTest::mouseClick(w.cmdPrintSave, Qt::LeftButton);
+    settle();
+    const db::Recordset saved = conn().query(
+        "SELECT Discount, DiscountRate, NetAmount, SlipDiscount FROM BILLING.tbCashAssessment WHERE RefNum = ?", {number});
+    ASSERT_EQ(saved.recordCount(), 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(saved.number("Discount"), 4);
+    EXPECT_DOUBLE_EQ(saved.number("DiscountRate"), 5);
+    EXPECT_DOUBLE_EQ(saved.number("NetAmount"), 76);
+    EXPECT_EQ(saved.text("SlipDiscount"), "CZ-CASH DISCOUNT 5%");
+    ASSERT_FALSE(reportengine::printJobs().isEmpty());
+    EXPECT_TRUE(reportengine::printJobs().last().text.contains(QRegularExpression(R"(Discount:\s+CZ-CASH DISCOUNT 5%)")))
+        << reportengine::printJobs().last().text.toStdString();
 }
 
 TEST_F(CashWindow, PageKeysMoveNineLines)

@@ -12,7 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <functional>
 
 namespace {
 
@@ -37,8 +42,8 @@ TEST(OxygenKeys, QuantityAndAmountTakeDigitsAndTwoDecimals)
     const auto typed = [](const QString& keys) {
         QString box;
         for (QChar k : keys)
-            if (keepsKey(box, int(box.size()), k) && box.size() < kBoxLength)
-                box += k;
+            if (box.size() < kBoxLength)
+                box += numberTaken(box, box.size(), box.size(), k);
         return box;
     };
     const struct {
@@ -48,9 +53,39 @@ TEST(OxygenKeys, QuantityAndAmountTakeDigitsAndTwoDecimals)
                  {".50", ".50"},      {"0012", "0012"}};
     for (const auto& c : cases)
         EXPECT_EQ(typed(c.keys), c.kept) << c.keys.toStdString();
-    EXPECT_TRUE(keepsKey("12.34", 1, '9'));  // a digit before the point
-    EXPECT_FALSE(keepsKey("12.34", 4, '9')); // after it, two decimals already
-    EXPECT_TRUE(keepsKey("12.34", 5, '\b'));
+    EXPECT_EQ(numberTaken("12.34", 1, 1, "9"), "9"); // a digit before the point
+    EXPECT_EQ(numberTaken("12.34", 4, 4, "9"), "");  // after it, two decimals already
+}
+
+// What is put over a selection replaces it, judged on what the box then holds; anything but
+// digits and one point is refused whole, however it comes.
+TEST(OxygenKeys, WhatIsPutOverASelectionReplacesIt)
+{
+    const struct {
+        QString text;
+        qsizetype from, to;
+        QString put, taken;
+    } cases[] = {
+        {"2000.00", 0, 7, "1", "1"},          // the whole amount, typed over
+        {"2000.00", 0, 7, "1500.25", "1500.25"}, // pasted over
+        {"2000.00", 5, 7, "25", "25"},        // the decimals
+        {"2000.00", 0, 4, "15", "15"},        // the whole pesos
+        {"2000.00", 4, 7, ".5", ".5"},        // the point and the decimals
+        {"2000.00", 4, 5, "5", "5"},          // the point itself: 2000500
+        {"12.34", 3, 4, "9", "9"},            // one decimal of two
+        {"2000.00", 0, 7, "a", ""},
+        {"2000.00", 0, 7, "1,500.25", ""},
+        {"2000.00", 0, 7, "1500.255", ""},
+        {"2000.00", 0, 7, "1.2.3", ""},
+        {"2000.00", 0, 4, "1.5", ""},         // a second point
+        {"8.00", 4, 4, QStringLiteral("\u00e9\u00f1"), ""}, // an input method's or dead key's characters
+        {"8.00", 0, 4, QStringLiteral("\u00e9"), ""},
+        {"", 0, 0, QStringLiteral("\u0661\u0662"), ""},  // digits of another script
+        {"", 0, 0, " 1500.25 ", "1500.25"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numberTaken(c.text, c.from, c.to, c.put).toStdString(), c.taken.toStdString())
+            << c.text.toStdString() << " [" << c.from << ", " << c.to << ") " << c.put.toStdString();
 }
 
 TEST(OxygenSpinner, UpFromNothingIsOneAndDownStopsAtZero)
@@ -396,6 +431,116 @@ TEST_F(OxygenEntryTest, TheWindowChargesAnInPatient)
     EXPECT_FALSE(w.Frame1->isEnabled());
     EXPECT_FALSE(w.cmdSave->isEnabled());
     EXPECT_TRUE(w.cmdPosted->isEnabled());
+}
+
+// The amount selected whole, by Tab into it or by Ctrl+A, and 1500.25 typed: the figure replaces
+// it and is what the charge and the cash assessment store. A character no number holds (an
+// input method's or a dead key's, committed, typed or pasted) changes neither the quantity nor
+// the amount, with the cursor at the end or the whole figure selected.
+TEST_F(OxygenEntryTest, AFigureTypedOverTheSelectedAmountReplacesIt)
+{
+    prompts->allowUnscriptedOk();
+    const struct {
+        const char* name;
+        std::function<void(frmOxygenEntry&)> select;
+    } ways[] = {
+        {"Tab into it",
+         [](frmOxygenEntry& w) {
+             w.txtOxygen[Quantity]->setFocus();
+             QTest::keyClick(w.txtOxygen[Quantity], Qt::Key_Tab);
+         }},
+        {"Ctrl+A there",
+         [](frmOxygenEntry& w) {
+             w.txtOxygen[Amount]->setFocus();
+             w.txtOxygen[Amount]->end(false);
+             QTest::keyClick(w.txtOxygen[Amount], Qt::Key_A, Qt::ControlModifier);
+         }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit&)> put;
+    } foreign[] = {
+        {"an input method's commit",
+         [](QLineEdit& box) {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("\u00e9\u00f1"));
+             QApplication::sendEvent(&box, &commit);
+         }},
+        {"a dead key's character as a key",
+         [](QLineEdit& box) {
+             QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
+         }},
+        {"a paste",
+         [](QLineEdit& box) {
+             QApplication::clipboard()->setText(QStringLiteral("8.00\u00e9\u00f1"));
+             QTest::keySequence(&box, QKeySequence::Paste);
+         }},
+    };
+    for (const auto kind : {OxygenEntry::Kind::InPatient, OxygenEntry::Kind::Cash}) {
+        const bool cash = kind == OxygenEntry::Kind::Cash;
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(cash ? "cash, " : "in-patient, ") + way.name);
+            frmOxygenEntry w(kind);
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            if (cash) {
+                w.Option1->click();
+                QTest::keyClicks(w.txtPxName, "JUAN O'DAY");
+            } else {
+                w.txtFind->setText("26001202");
+                w.cmdFind_Click();
+            }
+            w.txtCode->setText("900101");
+            w.cmdCode_Click();
+            QTest::keyClicks(w.txtOxygen[Tank], "T-105");
+            w.txtOxygen_Enter(Tank);
+            // 250 used from the tank's last standing reading.
+            QTest::keyClicks(w.txtOxygen[Last], QString::number(w.txtOxygen[Initial]->text().toInt() - 250));
+            w.txtOxygen_Enter(Last);
+            ASSERT_EQ(w.txtOxygen[Quantity]->text(), "250");
+            ASSERT_EQ(w.txtOxygen[Amount]->text(), "2000.00");
+
+            for (const Box b : {Quantity, Amount}) {
+                QLineEdit& box = *w.txtOxygen[b];
+                const QString held = box.text();
+                int edits = 0;
+                const auto told = QObject::connect(&box, &QLineEdit::textEdited, [&edits] { ++edits; });
+                for (const bool selected : {false, true}) {
+                    for (const auto& road : foreign) {
+                        SCOPED_TRACE(QString("box %1, %2%3").arg(int(b)).arg(road.name).arg(selected ? ", selected" : "").toStdString());
+                        box.setFocus();
+                        selected ? box.selectAll() : box.end(false);
+                        road.put(box);
+                        EXPECT_EQ(box.text(), held);
+                        EXPECT_EQ(box.hasSelectedText(), selected);
+                        EXPECT_EQ(edits, 0);
+                    }
+                }
+                QObject::disconnect(told);
+            }
+
+            way.select(w);
+            ASSERT_EQ(w.focusWidget(), w.txtOxygen[Amount]);
+            ASSERT_EQ(w.txtOxygen[Amount]->selectedText(), "2000.00");
+            QTest::keyClicks(w.txtOxygen[Amount], "1500.25");
+            EXPECT_EQ(w.txtOxygen[Amount]->text(), "1500.25");
+            // A fourth decimal is still refused, and Backspace mends as in a plain box.
+            QTest::keyClick(w.txtOxygen[Amount], Qt::Key_9);
+            QTest::keyClick(w.txtOxygen[Amount], Qt::Key_Backspace);
+            QTest::keyClick(w.txtOxygen[Amount], Qt::Key_5);
+            EXPECT_EQ(w.txtOxygen[Amount]->text(), "1500.25");
+            ASSERT_TRUE(w.cmdSave->isEnabled());
+            const char* stored = cash ? "SELECT COUNT(*) FROM BILLING.tbCashAssessment WHERE RevenueID = 'OX' AND Amount = ?"
+                                      : "SELECT COUNT(*) FROM tbDalvoOxygen WHERE Status = 'Posted' AND Amount = ?";
+            const int before = conn().scalar(stored, {1500.25}).toInt();
+            const int shown = conn().scalar(stored, {2000.0}).toInt();
+            w.cmdSave->click();
+            EXPECT_EQ(conn().scalar(stored, {1500.25}).toInt(), before + 1) << prompts->texts().join(" | ").toStdString();
+            EXPECT_EQ(conn().scalar(stored, {2000.0}).toInt(), shown);
+            w.close();
+        }
+    }
 }
 
 TEST_F(OxygenEntryTest, TheOxygenCommandsOpenTheEntryOfTheirKindAndItsProfile)

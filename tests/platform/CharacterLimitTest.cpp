@@ -35,6 +35,21 @@ void paste(QLineEdit& box, const QString& text)
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
 }
 
+// The text pasted with the box's context menu.
+void menuPaste(QLineEdit& box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&box, &menu);
+    QMenu* shownMenu = box.findChild<QMenu*>();
+    ASSERT_TRUE(shownMenu);
+    for (QAction* action : shownMenu->actions())
+        if (action->text().startsWith("&Paste"))
+            action->trigger();
+    shownMenu->close();
+    delete shownMenu;
+}
+
 const QString kFlags = QStringLiteral("\U0001F1F5\U0001F1ED\U0001F1EF\U0001F1F5"); // two flags
 const QString kKa = QStringLiteral("\u0915"); // a Devanagari letter
 
@@ -438,18 +453,7 @@ TEST(CharacterLimit, ACommitADropAndTheMenusPasteAreHeldLikeAPaste)
          }},
         {"a drop",
          [&] { testsupport::dropText(box, flags, QPoint(box.width() - 2, box.height() / 2)); }},
-        {"the menu's Paste",
-         [&] {
-             QApplication::clipboard()->setText(flags);
-             QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
-             QApplication::sendEvent(&box, &menu);
-             QMenu* shownMenu = box.findChild<QMenu*>();
-             ASSERT_TRUE(shownMenu);
-             for (QAction* action : shownMenu->actions())
-                 if (action->text().startsWith("&Paste"))
-                     action->trigger();
-             shownMenu->close();
-         }},
+        {"the menu's Paste", [&] { menuPaste(box, flags); }},
     };
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);
@@ -461,6 +465,57 @@ TEST(CharacterLimit, ACommitADropAndTheMenusPasteAreHeldLikeAPaste)
         shown.press("z");
         EXPECT_EQ(box.text(), "A") << "undone";
     }
+}
+
+// A rule that judges what is put where it goes is shown the selection it replaces, by every
+// road (a key, Ctrl+V, the menu's Paste, an input method's commit): a figure put over a selected
+// figure replaces it; what the rule refuses (there, and from a drop) leaves the box and its
+// selection as they were, and tells no edit.
+TEST(CharacterLimit, ARuleJudgesWhatIsPutWhereItGoes)
+{
+    ShownBox shown(12);
+    QLineEdit& box = *shown.box;
+    QString seen;
+    platform::judgeWhatIsPut(&box, [&seen](const QString& text, qsizetype from, qsizetype to, const QString& put) {
+        seen = QString("%1 [%2, %3) %4").arg(text).arg(from).arg(to).arg(put);
+        const bool digits = std::all_of(put.begin(), put.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        return digits ? put : QString();
+    });
+    const struct {
+        const char* road;
+        std::function<void(const QString&)> put;
+    } roads[] = {
+        {"a key", [&box](const QString& t) { QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, t, Qt::NoModifier); }},
+        {"Ctrl+V", [&box](const QString& t) { paste(box, t); }},
+        {"the menu's Paste", [&box](const QString& t) { menuPaste(box, t); }},
+        {"an input method's commit",
+         [&box](const QString& t) {
+             QInputMethodEvent commit;
+             commit.setCommitString(t);
+             QApplication::sendEvent(&box, &commit);
+         }},
+    };
+    int edits = 0;
+    QObject::connect(&box, &QLineEdit::textEdited, [&edits] { ++edits; });
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        box.setText("2000.00");
+        box.setSelection(0, 4);
+        edits = 0;
+        r.put(QStringLiteral("\u00e9"));
+        EXPECT_EQ(box.text(), "2000.00");
+        EXPECT_EQ(box.selectedText(), "2000");
+        EXPECT_EQ(edits, 0);
+        r.put("7");
+        EXPECT_EQ(seen, "2000.00 [0, 4) 7");
+        EXPECT_EQ(box.text(), "7.00");
+        EXPECT_EQ(box.cursorPosition(), 1);
+        EXPECT_EQ(edits, 1);
+    }
+    box.setText("2000.00");
+    box.end(false);
+    testsupport::dropText(box, QStringLiteral("8\u00e9"), QPoint(box.width() - 2, box.height() / 2));
+    EXPECT_EQ(box.text(), "2000.00");
 }
 
 // An input method's commit with a replacement start goes where a plain box puts it, the

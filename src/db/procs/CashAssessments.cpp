@@ -207,14 +207,15 @@ void registerProcs_CashAssessments(ProcedureRegistry& r)
 
     // The paid lines of one official receipt: the lines of the assessment it paid, revoked
     // lines left out, item by item in the order they were assessed, each with what the buyer
-    // paid for it as Amount.
+    // paid for it as Amount, its revenue and what it sold.
     r.add("Pharma_LoadPaidAssessmentItems", {{"@ORNumber", QMetaType::QString, 20}}, [](ProcCall& c) {
         const Recordset paid = paidReceiptLines(c.conn, c.text("@ORNumber"));
         QVector<QVector<QVariant>> rows;
         rows.reserve(paid.recordCount());
         for (int i = 0; i < paid.recordCount(); ++i)
-            rows.append({paid.at(i, "ItemID"), paid.at(i, "Quantity"), paid.at(i, "Paid")});
-        return Recordset({"ItemID", "Quantity", "Amount"}, rows);
+            rows.append({paid.at(i, "ItemID"), paid.at(i, "Quantity"), paid.at(i, "Paid"), paid.at(i, "RevenueID"),
+                         paid.at(i, "Description")});
+        return Recordset({"ItemID", "Quantity", "Amount", "RevenueID", "Description"}, rows);
     });
 
     // The lines of one assessment slip, in the order the save wrote them.
