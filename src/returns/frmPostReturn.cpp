@@ -1,6 +1,7 @@
 #include "returns/frmPostReturn.h"
 #include "app/Globals.h"
 #include "platform/AppError.h"
+#include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
@@ -157,6 +158,15 @@ frmPostReturn::frmPostReturn(QWidget* parent)
     }, [this] { return !mdlMain::ExitConfirmed && m_station->entryHeld(); });
     connect(txtRemarks, &QPlainTextEdit::textChanged, this, [this] { m_station->remarks = txtRemarks->toPlainText(); });
     txtEntry->installEventFilter(this);
+    // Digits only, by every road a character comes in (a key, a paste, a drop, an input method).
+    platform::limitCharacters(txtEntry, 0);
+    platform::filterWhatIsPut(txtEntry, [](const QString& put) {
+        QString digits;
+        for (const QChar c : put)
+            if (c >= '0' && c <= '9')
+                digits += c;
+        return digits;
+    });
 }
 
 frmPostReturn::~frmPostReturn() = default;
@@ -278,10 +288,6 @@ bool frmPostReturn::eventFilter(QObject* watched, QEvent* event)
                 platform::handlerGuard(kOwner, "txtEntry_KeyPress", [&](platform::Line&) { txtEntry_Enter(); });
                 return true;
             }
-            // Digits and Backspace only.
-            const QString t = key->text();
-            if (!t.isEmpty() && key->key() != Qt::Key_Backspace && !(t.size() == 1 && t[0].isDigit()))
-                return true;
         } else if (event->type() == QEvent::FocusIn) {
             txtEntry->selectAll();
         } else if (event->type() == QEvent::FocusOut) {

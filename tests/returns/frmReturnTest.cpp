@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -259,6 +260,40 @@ TEST_F(Returns, TheStationReturnThroughItsWindow)
     EXPECT_TRUE(pages.pages[0].plainText().contains("Unused, seal intact"));
     if (!qEnvironmentVariable("DALVO_SHOTS").isEmpty())
         pages.pageImage(0).save(qEnvironmentVariable("DALVO_SHOTS") + "/6-station-memo.png");
+}
+
+// The station return's quantity box takes digits alone by every road: a key, a paste, an input
+// method's or dead key's character; a figure typed over the selected one replaces it.
+TEST_F(Returns, TheStationReturnsQuantityTakesDigitsAlone)
+{
+    frmPostReturn window;
+    QStringList shown;
+    platform::setModalHandler("frmPostReturn", [&](QDialog&) {
+        window.flexMSEntry->setRow(1);
+        window.flexMSEntry_Click();
+        QLineEdit& box = *window.txtEntry;
+        const auto now = [&] { return box.text() + "|" + box.selectedText(); };
+        shown << now(); // the cell's figure, selected
+        QTest::keyClicks(&box, "2");
+        shown << now();
+        QTest::keyClicks(&box, "a-.");
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u00f1"));
+        QApplication::sendEvent(&box, &commit);
+        shown << now();
+        QApplication::clipboard()->setText(QStringLiteral("1x"));
+        QTest::keySequence(&box, QKeySequence::Paste);
+        shown << now();
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, "3");
+        shown << now();
+        return 0;
+    });
+    window.Show("26001201", "000451", "2A-0031", "DELA PAZ, ROBERTO");
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_FALSE(shown[0].section('|', 1).isEmpty()) << "the figure is selected as the box opens";
+    EXPECT_EQ(shown.mid(1).join(", ").toStdString(), "2|, 2|, 21|, 3|");
 }
 
 // A paid receipt of the demo hospital revoked into a credit advise and printed.
