@@ -261,6 +261,12 @@ private:
     // take it once more, and the keys then go where Qt gives them.
     void keyboardLate()
     {
+        if (m_held.isEmpty()) {
+            // No key waits for it: the keyboard is left where the window manager puts it.
+            m_awaited = nullptr;
+            m_askedAgain = false;
+            return;
+        }
         QWindow* want = m_awaited && m_awaited->isVisible() ? m_awaited.data() : fallbackReceiver();
         if (want && QGuiApplication::focusWindow() != want && !m_askedAgain) {
             m_askedAgain = true;
