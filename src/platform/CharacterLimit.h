@@ -47,7 +47,7 @@ int characterLimit(const QLineEdit* box);
 // key, paste, drop or commit whose text it empties does nothing.
 void filterWhatIsPut(QLineEdit* box, std::function<QString(const QString&)> filter);
 
-// The same, judged where it goes: `rule` gets the box's text, the part [from, to) the edit
+// The same, judged where it goes: `rule` gets the box's text, the stretch [from, to) the edit
 // replaces (the selection, widened to whole characters; the cursor where from == to) and what is
 // put there, and gives back what of it goes in. A box that takes only numbers judges the number
 // the edit leaves, so that a figure typed over a selected one replaces it.
