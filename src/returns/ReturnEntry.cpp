@@ -31,6 +31,7 @@
 #include "shared/frmDeletePassword.h"
 #include "shared/frmShift.h"
 #include "shared/mdlMain.h"
+#include <optional>
 
 namespace returns {
 namespace {
@@ -334,11 +335,12 @@ bool ReturnEntry::lookupCode(int row, QString& text)
     const QString room = twin == Twin::InPatient ? m_patient->roomNumber : QStringLiteral("OP");
     m_cells.setTextMatrix(row, kSellPriceIn,
         numbers::plain(GetItemPrice(text, RuzoderoduLocationID, room, QString(), isInPatient, useInPrice)));
+    std::optional<ReceiptItemReturns> sums;
     if (ReturnOrAdjustment == 1) {
         // What comes back is credited at what was charged for it: an employee's line net of its
         // share of the slip's discount.
-        const ReceiptItemReturns sums = slipItemReturns(conn(), patient, m_cells.TextMatrix(row, kSlip), text);
-        m_cells.setTextMatrix(row, kUnitAmount, numbers::plain(db::paidUnitPrice(sums.paid, sums.sold)));
+        sums = slipItemReturns(conn(), patient, m_cells.TextMatrix(row, kSlip), text);
+        m_cells.setTextMatrix(row, kUnitAmount, numbers::plain(db::paidUnitPrice(sums->paid, sums->sold)));
     } else if (issued.IssuedQuantity > 0) {
         m_cells.setTextMatrix(row, kUnitAmount, numbers::plain(issued.Amount / issued.IssuedQuantity));
     }
@@ -347,7 +349,8 @@ bool ReturnEntry::lookupCode(int row, QString& text)
     if (facts().fillsQuantity) {
         // What is left to return, which is the whole issue when nothing came back yet.
         m_cells.setTextMatrix(row, kQuantity, numbers::plain(std::max(0.0, returnable(issued))));
-        m_cells.setTextMatrix(row, kAmount, amountText(lineAmount(row, text, cellValue(m_cells, row, kQuantity))));
+        m_cells.setTextMatrix(row, kAmount,
+            amountText(lineAmount(row, text, cellValue(m_cells, row, kQuantity), sums ? &*sums : nullptr)));
     } else {
         m_cells.setTextMatrix(row, kAmount, QString());
     }
@@ -388,11 +391,13 @@ bool ReturnEntry::commitQuantity(int row, const QString& text)
     return true;
 }
 
-double ReturnEntry::lineAmount(int row, const QString& item, double quantity) const
+double ReturnEntry::lineAmount(int row, const QString& item, double quantity, const mdlMain::ReceiptItemReturns* known) const
 {
     const double unit = cellValue(m_cells, row, kUnitAmount);
     if (ReturnOrAdjustment != 1 || !m_patient)
         return quantity * unit;
+    if (known)
+        return known->credit(quantity, unit);
     return mdlMain::slipItemReturns(mdlMain::conn(), m_patient->idNum, m_cells.TextMatrix(row, kSlip), item)
         .credit(quantity, unit);
 }

@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+namespace mdlMain {
+struct ReceiptItemReturns;
+}
 namespace platform {
 class FlexGrid;
 }
@@ -132,8 +135,10 @@ private:
     Find findVisit(const QString& boxText);
     bool keepLines();
     // What `quantity` units of `item` on the row come to: a memo credits what was charged for
-    // them, an adjustment charges them at the unit amount issued.
-    double lineAmount(int row, const QString& item, double quantity) const;
+    // them (from the slip's sums when `known` already holds them), an adjustment charges them at
+    // the unit amount issued.
+    double lineAmount(int row, const QString& item, double quantity,
+                      const mdlMain::ReceiptItemReturns* known = nullptr) const;
     void clearHeader();
     // Posted under `number`: the header shows it and the patient is forgotten.
     void posted(const QString& number);
