@@ -1,5 +1,6 @@
 #include "components/Session.h"
 #include "components/modEncryption.h"
+#include "components/PasswordKeyCheck.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "platform/OwnerOnly.h"
@@ -26,6 +27,8 @@ const QString kMessage = QStringLiteral("MESSAGE");
 // Another session held what the start reads past the lock wait: the databases are there and
 // answered, so it is told as busy, in the desk's one wording.
 bool busyAtOpen(const platform::AppError& e) { return db::failureOf(e.description()) == db::Failure::Busy; }
+
+QString settingsFile() { return QDir::toNativeSeparators(platform::registryFolder() + "/Dalvo Module.ini"); }
 }
 
 void clsCurrentUser::refuse(const QString& text)
@@ -166,7 +169,14 @@ std::optional<db::ServerSettings> clsCurrentUser::Server()
         return std::nullopt;
     db::ServerSettings s;
     s.host = platform::GetSetting(app, section, "Host", "localhost").trimmed();
-    s.port = platform::GetSetting(app, section, "Port", "5432").trimmed().toInt();
+    // A port typed wrong is never taken as none, which libpq would turn into another port.
+    const QString port = platform::GetSetting(app, section, "Port", "5432").trimmed();
+    const std::optional<int> number = db::portNumber(port);
+    if (!number)
+        throw platform::AppError(db::kBadPortNumber, platform::kProjectName,
+                                 db::notAPortText(port, "in this workstation's database settings (Port in section "
+                                                        "[Database] of " + settingsFile() + ")"));
+    s.port = *number;
     s.database = platform::GetSetting(app, section, "Name", "dalvo").trimmed();
     s.user = platform::GetSetting(app, section, "User").trimmed();
     return s;
@@ -181,7 +191,14 @@ void clsCurrentUser::ShowMain()
         return;
     }
     std::unique_ptr<db::Connection> conn;
-    if (const auto server = Server()) {
+    std::optional<db::ServerSettings> server;
+    try {
+        server = Server();
+    } catch (const platform::AppError& e) {
+        refuse(e.description());
+        return;
+    }
+    if (server) {
         try {
             conn = db::Connection::openServer(*server);
         } catch (const platform::AppError& e) {
@@ -208,6 +225,18 @@ void clsCurrentUser::ShowMain()
                                        e.description());
             return;
         }
+    }
+    // A key with a letter wrong would turn every clerk away as a wrong password: told as the key.
+    try {
+        if (passwordkey::fitOf(*conn, *key) == passwordkey::Fit::Wrong) {
+            QString text = passwordkey::wrongKeyText(settingsFile());
+            text[0] = text[0].toUpper();
+            refuse(text + ". Please ask EDP to set up the workstation.");
+            return;
+        }
+    } catch (const platform::AppError& e) {
+        refuse(busyAtOpen(e) ? db::kBusyText : e.description());
+        return;
     }
     SignInDialog dialog(*conn, PasswordDeptCode, *key);
     if (platform::showModal(dialog) != QDialog::Accepted || !dialog.employee())

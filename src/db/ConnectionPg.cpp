@@ -385,6 +385,14 @@ QString superuserDbinitLine(const ServerSettings& s, const QString& port)
            s.database;
 }
 
+// Where a superuser runs a printed SQL line: in psql on the server itself, as the system user
+// postgres, over the server's socket (named by the server's own port).
+QString superuserPsqlLine(const QString& port, const QString& database)
+{
+    return "\nA superuser runs these lines on the database server itself, in: sudo -u postgres psql -p " + port + " " +
+           database;
+}
+
 const QString kNotBroughtUpToDate = QStringLiteral("This database must be brought up to date for this desk");
 
 // The database's owner as the words name it: a role that cannot sign in is named through its
@@ -1107,19 +1115,25 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     const QStringList lines = creates + objects + desksOwn + hangers + triggerRights + weakened + held;
     if (lines.isEmpty())
         return {};
+    // A superuser named alone is told the way a superuser reaches the server.
+    const QString lineOfSuperuser = ". Run as " + superuserWho + ": ";
+    const bool bySuperuser = std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+        return l.contains(lineOfSuperuser) || (l.startsWith("- in schema ") && l.endsWith(", as " + superuserWho + "."));
+    });
+    const QString superuserWay = bySuperuser ? superuserPsqlLine(port, database) : QString();
     const bool onlyHeld = lines.size() == held.size();
     if (lines.size() == weakened.size())
         return QStringLiteral("The desk's tables on the database server have been changed so that they may refuse its "
                               "saves or lose their rows, so the desk does not work on this database and has saved "
                               "nothing there. Please tell the person who looks after the server:\n") +
-               lines.join(u'\n');
+               lines.join(u'\n') + superuserWay;
     return (onlyHeld ? QStringLiteral("The desk's own objects on the database server are held by a login it no longer "
                                       "trusts, so the desk does not work on this database and has saved nothing there. "
                                       "Please tell the person who looks after the server:\n")
                      : QStringLiteral("Other logins can put their own code into this desk's statements on the database "
                                       "server, so the desk does not work on this database and has saved nothing there. "
                                       "Please tell the person who looks after the server:\n")) +
-           lines.join(u'\n');
+           lines.join(u'\n') + superuserWay;
 }
 
 } // namespace db

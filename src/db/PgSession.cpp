@@ -123,6 +123,24 @@ QString templateName()
 } // namespace db::pg
 
 namespace db {
+std::optional<int> portNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return std::nullopt;
+    const int port = t.toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+QString notAPortText(const QString& typed, const QString& where)
+{
+    return "The port \"" + typed + "\" " + where + " is not a port: a port is a whole number from 1 to 65535 (the "
+           "server's own is 5432 unless its keeper set another).";
+}
+
 ServerSettings parseServerSettings(const QString& text)
 {
     ServerSettings s;
@@ -134,7 +152,12 @@ ServerSettings parseServerSettings(const QString& text)
     }
     const int colon = int(rest.lastIndexOf(':'));
     if (colon > 0) {
-        s.port = rest.mid(colon + 1).toInt();
+        // A port typed wrong is never taken as none, which libpq would turn into another port.
+        const QString typed = rest.mid(colon + 1);
+        const std::optional<int> port = portNumber(typed);
+        if (!port)
+            throw platform::AppError(kBadPortNumber, QStringLiteral("dbinit"), notAPortText(typed, "in " + text.trimmed()));
+        s.port = *port;
         rest = rest.left(colon);
     }
     s.host = rest;
@@ -317,6 +340,69 @@ Refusal askRefusal(const QSqlDatabase& db, int waitSeconds)
     return out;
 }
 
+// The databases this workstation's password file (PGPASSFILE, else ~/.pgpass) names for a server,
+// port and login, other than `database`: only its first four fields are read, never a password.
+QStringList passFileDatabases(const QString& host, int port, const QString& login, const QString& database)
+{
+    QString path = qEnvironmentVariable("PGPASSFILE");
+    if (path.isEmpty())
+        path = QDir::homePath() + QStringLiteral("/.pgpass");
+    QFile file(path);
+    QStringList found;
+    if (!file.open(QIODevice::ReadOnly))
+        return found;
+    // libpq names a server on this machine's default socket "localhost" there.
+    const QString fileHost = host.isEmpty() || host.startsWith(u'/') ? QStringLiteral("localhost") : host;
+    const auto fits = [](const QString& field, const QString& value) { return field == u'*' || field == value; };
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QStringList fields{QString()};
+        for (qsizetype i = 0; i < line.size() && fields.size() <= 4; ++i) {
+            if (line[i] == u'\\' && i + 1 < line.size())
+                fields.last() += line[++i];
+            else if (line[i] == u':')
+                fields << QString();
+            else
+                fields.last() += line[i];
+        }
+        if (fields.size() < 5)
+            continue;
+        if (fits(fields[0], fileHost) && fits(fields[1], QString::number(port)) && fits(fields[3], login) &&
+            fields[2] != u'*' && fields[2] != database && !found.contains(fields[2]))
+            found << fields[2];
+    }
+    return found;
+}
+
+// Whether the server has `database`, asked in another database the login enters with what this
+// workstation keeps for it (the server tells a database it lacks only after the password); none
+// where no such database answers.
+std::optional<bool> databaseExists(const QSqlDatabase& db, const QString& login)
+{
+    const QString wanted = db.databaseName();
+    for (const QString& other : passFileDatabases(db.hostName(), db.port() > 0 ? db.port() : 5432, login, wanted)) {
+        const QByteArray host = db.hostName().toUtf8(), port = QByteArray::number(db.port() > 0 ? db.port() : 5432),
+                         name = other.toUtf8(), user = login.toUtf8();
+        const char* keys[] = {"host", "port", "dbname", "user", "connect_timeout", "application_name", nullptr};
+        const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(), "3", "Dalvo",
+                                nullptr};
+        PGconn* c = PQconnectdbParams(keys, values, 0);
+        const auto finished = qScopeGuard([c] { PQfinish(c); });
+        if (PQstatus(c) != CONNECTION_OK)
+            continue;
+        const QByteArray asked = wanted.toUtf8();
+        const char* bound[] = {asked.constData()};
+        PGresult* r = PQexecParams(c, "SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1", 1, nullptr, bound,
+                                   nullptr, nullptr, 0);
+        const auto cleared = qScopeGuard([r] { PQclear(r); });
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            return PQntuples(r) > 0;
+    }
+    return std::nullopt;
+}
+
 // The connection's failure as the desk tells it: what the server refused, where it answered;
 // else the driver's words, for the caller to tell as a server that cannot be reached. `took`:
 // how long the failed try waited, of `waited` seconds at most (a server that let it wait that
@@ -336,8 +422,20 @@ Refusal askRefusal(const QSqlDatabase& db, int waitSeconds)
     QString reason;
     QString advice = kRefusedAdvice;
     long number = kRefusedConnectionNumber;
-    if (r.noPassword && r.sqlState.isEmpty()) {
-        reason = "it asks for the password of " + login + ", and this workstation keeps none for it";
+    const QString server = db.hostName().isEmpty() ? QStringLiteral("localhost") : db.hostName();
+    const QString missingDatabase = database + " does not exist on server " + server + " (port " +
+                                    QString::number(db.port() > 0 ? db.port() : 5432) + ")";
+    const QString databaseAdvice = QStringLiteral(
+        "Please check the database in this workstation's database settings, or tell the person who looks after the "
+        "server.");
+    // The server asks for the password before it looks the database up: a database name typed
+    // wrong meets no password kept for it, or no line of the server's that lets the login in.
+    const bool askedElsewhere = (r.noPassword && r.sqlState.isEmpty()) || r.sqlState == QLatin1String("28000");
+    if (askedElsewhere && databaseExists(db, r.login) == false) {
+        reason = missingDatabase;
+        advice = databaseAdvice;
+    } else if (r.noPassword && r.sqlState.isEmpty()) {
+        reason = "it asks for the password of " + login + " on " + database + ", and this workstation keeps none for it";
         advice = keptAdvice;
     } else if (r.sqlState.isEmpty()) {
         throw fail(driver);
@@ -369,9 +467,8 @@ Refusal askRefusal(const QSqlDatabase& db, int waitSeconds)
         else
             reason = QStringLiteral("it has no free connection for this desk");
     } else if (r.sqlState == QLatin1String("3D000")) {
-        reason = "it has no " + database;
-        advice = QStringLiteral("Please check the database in this workstation's database settings, or tell the person "
-                                "who looks after the server.");
+        reason = missingDatabase;
+        advice = databaseAdvice;
     } else if (r.sqlState == QLatin1String("57P03")) {
         number = kNoConnectionNowNumber;
         reason = QStringLiteral("it is starting up or shutting down");

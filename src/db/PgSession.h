@@ -2,6 +2,7 @@
 #include <QHash>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -25,8 +26,15 @@ struct ServerSettings {
     QString user; // empty: libpq's default (PGUSER or the login name)
 };
 
+// A port as the keeper types it: a whole number from 1 to 65535; none otherwise.
+std::optional<int> portNumber(const QString& text);
+// The words for a port typed that is not one: `typed` as it was, `where` says where it was typed.
+QString notAPortText(const QString& typed, const QString& where);
+// The number of the failure that tells a port typed that is not one (notAPortText).
+constexpr long kBadPortNumber = -2147217837L;
+
 // "host[:port][/database]"; a socket folder ("/run/postgresql/dalvo") names its database
-// after the last "/".
+// after the last "/". A port that is not one throws (kBadPortNumber), naming it.
 ServerSettings parseServerSettings(const QString& text);
 
 // Told when a statement has waited on another desk for more than a moment (the text: what

@@ -1,4 +1,5 @@
 #include "components/Component.h"
+#include "components/PasswordKeyCheck.h"
 #include "components/Session.h"
 #include "components/modEncryption.h"
 #include "db/Connection.h"
@@ -8,6 +9,8 @@
 #include "support/FileModes.h"
 #include "support/PrivateServer.h"
 #include "support/ScriptedPrompter.h"
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -145,6 +148,36 @@ TEST_F(SessionTest, CheckSignInAgainstThePasswordDatabase)
     EXPECT_FALSE(Kelmor_User::checkSignIn(*c, "1001", "", "76", kKey));
 }
 
+// A workstation whose password key differs by one letter from the one the databases keep is told
+// so at the sign-in, naming the key, before any sign-in window: never "Invalid identification
+// entry!", the words for a wrong password. With the right key the clerk signs in.
+TEST_F(SessionTest, AKeyWithALetterWrongIsToldAsTheKeyAtTheSignIn)
+{
+    {
+        auto c = db::Connection::openFolder(data.path());
+        ASSERT_TRUE(passwordkey::keep(*c, kKey));
+    }
+    QString slipped = kKey;
+    slipped[4] = u'A';
+    modEncryption::setPasswordSettings(slipped, 0x5A);
+    prompts.answer(platform::BoxAnswer::Ok);
+    scriptSignIn({{"1001", "SUPPLY1"}}, true);
+    EXPECT_EQ(refusedAsSet().toStdString(),
+              ("The password key of this workstation (PasswordKey in section [Security] of " +
+               QDir::toNativeSeparators(registry.path() + "/Dalvo Module.ini") +
+               ") is not the one this hospital's passwords are stored with, so nobody can sign in here. Copy section "
+               "[Security] (PasswordKey and StartingValue) of the settings of a workstation that signs in to this "
+               "hospital into that file. Please ask EDP to set up the workstation.")
+                  .toStdString());
+
+    modEncryption::setPasswordSettings(kKey, 0x5A);
+    clsCurrentUser s;
+    s.PasswordDeptCode = "76";
+    s.ShowMain();
+    EXPECT_TRUE(s.Connected());
+    EXPECT_EQ(s.employeecode(), "1001");
+}
+
 TEST_F(SessionTest, SignInWindowRefusesUntilAValidPair)
 {
     modEncryption::setPasswordSettings(kKey, 0x5A);
@@ -234,12 +267,22 @@ TEST_F(SessionTest, AServerOpenToAnotherLoginIsToldInItsOwnWords)
         GTEST_SKIP() << "on the server";
     const auto server = db::Connection::openMemory();
     server->execute("GRANT CREATE ON SCHEMA inventory TO PUBLIC");
+    // A superuser that owns the database is named as a superuser, with the way it reaches the server.
+    const bool ownerIsSuperuser = server->scalar("SELECT CASE WHEN rolsuper THEN 1 ELSE 0 END FROM pg_roles WHERE "
+                                                 "rolname = current_user").toInt() == 1;
+    const QString owner = ownerIsSuperuser ? QString() : db::connectionStringElement(server->connectionString(), "User ID");
+    const QString superuserWay = ownerIsSuperuser ? "\nA superuser runs these lines on the database server itself, in: "
+                                                    "sudo -u postgres psql -p " +
+                                                        server->scalar("SHOW port").toString() + " " +
+                                                        db::connectionStringElement(server->connectionString(), "Catalog")
+                                                  : QString();
     EXPECT_EQ(refusedOnce(*server, db::connectionStringElement(server->connectionString(), "User ID")).toStdString(),
               "Other logins can put their own code into this desk's statements on the database server, so the desk does "
               "not work on this database and has saved nothing there. Please tell the person who looks after the server:\n"
-              "- in schema inventory, every login (PUBLIC) may create objects. Run as the database's owner (login " +
-                  db::connectionStringElement(server->connectionString(), "User ID").toStdString() +
-                  ") or a superuser: REVOKE CREATE ON SCHEMA inventory FROM PUBLIC;");
+              "- in schema inventory, every login (PUBLIC) may create objects. Run as " +
+                  (owner.isEmpty() ? "a superuser" : "the database's owner (login " + owner + ") or a superuser")
+                      .toStdString() +
+                  ": REVOKE CREATE ON SCHEMA inventory FROM PUBLIC;" + superuserWay.toStdString());
 }
 
 // A server that answered, on which the signing-in login may not bring the database up to date,
@@ -339,6 +382,14 @@ TEST_F(SessionTest, AConnectionTheServerRefusedIsToldAsWhatItRefused)
             QSqlDatabase::removeDatabase(name);
         }
     });
+    const auto keptForDeskdb = [&] {
+        QFile kept(home.filePath("pgpass"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("*:*:deskdb:desk_pw:right\n");
+        kept.close();
+        kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PGPASSFILE", home.filePath("pgpass").toLocal8Bit());
+    };
     const QString refused = QStringLiteral("The database server refused this desk's connection: ");
     const QString later = QStringLiteral("Please try again in a moment, or tell the person who looks after the server.");
     const struct {
@@ -355,8 +406,9 @@ TEST_F(SessionTest, AConnectionTheServerRefusedIsToldAsWhatItRefused)
                    "failed for user \"desk_pw\". Please check the password kept for login desk_pw on this "
                    "workstation, or tell the person who looks after the server."},
         {"no password kept", "desk_pw", "deskdb", {}, {},
-         refused + "it asks for the password of login desk_pw, and this workstation keeps none for it. Please check the "
-                   "password kept for login desk_pw on this workstation, or tell the person who looks after the server."},
+         refused + "it asks for the password of login desk_pw on database deskdb, and this workstation keeps none for "
+                   "it. Please check the password kept for login desk_pw on this workstation, or tell the person who "
+                   "looks after the server."},
         {"a login that may not log in", "desk_off", "deskdb", "right", {},
          refused + "login desk_off may not sign in there, or not from this workstation. The server said: role "
                    "\"desk_off\" is not permitted to log in. Please tell the person who looks after the server."},
@@ -364,8 +416,15 @@ TEST_F(SessionTest, AConnectionTheServerRefusedIsToldAsWhatItRefused)
          refused + "login desk_limit already has all the connections the server allows it. The server said: too many "
                    "connections for role \"desk_limit\". " + later},
         {"a database that does not exist", "desk_pw", "nodb", "right", {},
-         refused + "it has no database nodb. The server said: database \"nodb\" does not exist. Please check the database "
-                   "in this workstation's database settings, or tell the person who looks after the server."},
+         refused + "database nodb does not exist on server " + server.socketFolder() + " (port " + port +
+             "). The server said: database \"nodb\" does not exist. Please check the database in this workstation's "
+             "database settings, or tell the person who looks after the server."},
+        // The server asks for the password before it looks the database up: the password kept is
+        // for the database meant.
+        {"a database typed wrong, the password kept for the one meant", "desk_pw", "dalvx", {}, keptForDeskdb,
+         refused + "database dalvx does not exist on server " + server.socketFolder() + " (port " + port +
+             "). Please check the database in this workstation's database settings, or tell the person who looks after "
+             "the server."},
         {"a full server", "desk_pw", "deskdb", "right", fillServer,
          refused + "it has no free connection for this desk. The server said: remaining connection slots are reserved "
                    "for non-replication superuser connections. " + later},

@@ -142,7 +142,85 @@ TEST_F(Workstations, OnTheServerItselfTheSetUpIsReadyWithoutAKey)
         GTEST_SKIP() << "on the server";
     const Ran r = dbinit(homes.filePath("server"), {"--server", serverArgument(), "--user", server.user});
     EXPECT_EQ(r.code, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.out.toStdString(), ("dbinit: databases ready on localhost (" + server.database + ")\n").toStdString());
+    EXPECT_EQ(r.out.toStdString(), ("dbinit: databases ready on localhost, port " + QString::number(server.port) +
+                                    ", database " + server.database + "\n")
+                                       .toStdString());
+}
+
+// A workstation whose password key differs from the first's by one letter (a slip in copying
+// it) is told that its key is not the hospital's, naming the setting, and never "ready"; the
+// first workstation's key stays the one kept.
+TEST_F(Workstations, AKeyCopiedWithALetterWrongIsToldAsTheKey)
+{
+    const QString first = workstation("first");
+    ASSERT_EQ(dbinit(first, {"--demo"}).code, 0);
+    QSettings firstSettings(settingsFile(first), QSettings::IniFormat);
+    const QString key = firstSettings.value("Security/PasswordKey").toString();
+    ASSERT_GT(key.size(), 2);
+    for (const qsizetype at : {qsizetype(0), key.size() / 2, key.size() - 1}) {
+        QString slipped = key;
+        slipped[at] = slipped[at] == u'A' ? u'B' : u'A';
+        const QString home = workstation("slipped" + QString::number(at));
+        QSettings s(settingsFile(home), QSettings::IniFormat);
+        s.setValue("Security/PasswordKey", slipped);
+        s.setValue("Security/StartingValue", firstSettings.value("Security/StartingValue"));
+        s.sync();
+        const Ran r = dbinit(home, {});
+        SCOPED_TRACE(qPrintable(r.err));
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_TRUE(r.err.contains(" are set up, but the password key of this workstation (PasswordKey in section "
+                                   "[Security] of " + settingsFile(home) + ") is not the one this hospital's passwords "
+                                   "are stored with, so nobody can sign in here."));
+        EXPECT_FALSE(r.err.contains(slipped)) << "the key shown";
+    }
+    EXPECT_EQ(dbinit(first, {}).code, 0);
+}
+
+// A port that is not a number from 1 to 65535, in --server or in a workstation's Port=, is
+// refused in words naming it, and nothing is tried on another port.
+TEST(Dbinit, RefusesAPortThatIsNotOne)
+{
+    QTemporaryDir home;
+    for (const QString& port : {QStringLiteral("55x12"), QStringLiteral("54x1"), QString(), QStringLiteral("0"),
+                                QStringLiteral("-1"), QStringLiteral("65536")}) {
+        SCOPED_TRACE(qPrintable("port \"" + port + "\""));
+        const QString typed = "127.0.0.1:" + port + "/dalvo";
+        const Ran r = dbinit(home.path(), {"--server", typed, "--user", "supplydesk"});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(), ("dbinit: The port \"" + port + "\" in " + typed +
+                                        " is not a port: a port is a whole number from 1 to 65535 (the server's own is "
+                                        "5432 unless its keeper set another).\n")
+                                           .toStdString());
+
+        QSettings s(settingsFile(home.path()), QSettings::IniFormat);
+        s.setValue("Database/Engine", "postgres");
+        s.setValue("Database/Host", "127.0.0.1");
+        s.setValue("Database/Port", port);
+        s.sync();
+        const Ran set = dbinit(home.path(), {});
+        EXPECT_NE(set.code, 0);
+        EXPECT_EQ(set.out.toStdString(), "");
+        EXPECT_TRUE(set.err.startsWith("dbinit: The port \"" + port + "\" in this workstation's database settings (Port "
+                                       "in section [Database] of " + settingsFile(home.path()) + ") is not a port"))
+            << qPrintable(set.err);
+    }
+}
+
+// A database the server does not have is named as that, with the server and its port.
+TEST_F(Workstations, ADatabaseTheServerDoesNotHaveIsNamed)
+{
+    if (!hospital)
+        GTEST_SKIP() << "on the server";
+    const QString missing = "nodb_" + server.database;
+    const Ran r = dbinit(homes.filePath("server"), {"--server", server.host + ":" + QString::number(server.port) + "/" +
+                                                                    missing, "--user", server.user});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.toStdString(), "");
+    EXPECT_TRUE(r.err.contains("database " + missing + " does not exist on server " + server.host + " (port " +
+                               QString::number(server.port) + ")"))
+        << qPrintable(r.err);
 }
 
 // --user names a server's login: without --server it is refused in words, and nothing is made.

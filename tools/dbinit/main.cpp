@@ -9,7 +9,10 @@
 // ~/.local/share/Dalvo/data), so the two always agree. The server's password comes from
 // PGPASSWORD or the PostgreSQL password file.
 // On a workstation (a data folder, or a server its settings name) it says "ready" only where the
-// desk can sign anyone in: without the password key it says what is missing and exits 3.
+// desk can sign anyone in: without the password key it says what is missing and exits 3; with a
+// key other than the one the first workstation set the databases up with, it names the key and
+// exits 4. "ready" names the server, its port and the database. A port typed wrong is refused.
+#include "components/PasswordKeyCheck.h"
 #include "components/Session.h"
 #include "components/modEncryption.h"
 #include "db/Connection.h"
@@ -25,6 +28,8 @@
 #endif
 
 namespace {
+QString settingsFile() { return QDir::toNativeSeparators(platform::registryFolder() + "/Dalvo Module.ini"); }
+
 int usage()
 {
     std::fprintf(stderr, "usage: dbinit [<data folder> | --server <host>[:<port>][/<database>] [--user <name>]] [--demo]\n");
@@ -44,7 +49,7 @@ QString missingKeyText(const QString& where)
     const bool noKey = !modEncryption::PasswordKey();
     if (!noKey && modEncryption::StartingValue())
         return {};
-    const QString file = QDir::toNativeSeparators(platform::registryFolder() + "/Dalvo Module.ini");
+    const QString file = settingsFile();
     return "the databases " + where + " are set up, but this workstation has no password " +
            (noKey ? "key, so nobody can sign in here" : "starting value, so no supervisor can approve here") +
            ". Copy section [Security] (PasswordKey and StartingValue) of the settings of a workstation that signs "
@@ -85,21 +90,34 @@ int main(int argc, char** argv)
         return refused("--demo is not used: this build has no demo hospital.");
 #endif
     std::optional<db::ServerSettings> server;
-    if (!serverText.isEmpty())
-    {
-        server = db::parseServerSettings(serverText);
+    if (!serverText.isEmpty()) {
+        try {
+            server = db::parseServerSettings(serverText);
+        } catch (const platform::AppError& e) {
+            return refused(qPrintable(e.description()));
+        }
         server->user = user;
     }
-    else if (folder.isEmpty())
-        server = Kelmor_User::clsCurrentUser::Server();
-    if (!server && folder.isEmpty())
-        folder = Kelmor_User::clsCurrentUser::DataFolder();
-    // A server named only on the command line, by a machine whose desk does not use one (the
-    // server itself, where a superuser sets the database up), is no workstation's.
-    const bool workstation = !server || Kelmor_User::clsCurrentUser::Server();
     try {
+        // The workstation's own server settings; one whose port is typed wrong is a workstation's too.
+        bool ownServer = false;
+        try {
+            ownServer = bool(Kelmor_User::clsCurrentUser::Server());
+        } catch (const platform::AppError&) {
+            if (!server && folder.isEmpty())
+                throw;
+            ownServer = true;
+        }
+        if (!server && folder.isEmpty())
+            server = Kelmor_User::clsCurrentUser::Server();
+        if (!server && folder.isEmpty())
+            folder = Kelmor_User::clsCurrentUser::DataFolder();
+        // A server named only on the command line, by a machine whose desk does not use one (the
+        // server itself, where a superuser sets the database up), is no workstation's.
+        const bool workstation = !server || ownServer;
         auto conn = server ? db::Connection::openServer(*server) : Kelmor_User::clsCurrentUser::OpenDataFolder(folder);
-        const QString where = server ? "on " + conn->serverName() + " (" + server->database + ")"
+        const QString where = server ? "on " + conn->serverName() + ", port " + QString::number(server->port) +
+                                           ", database " + server->database
                                      : "in " + QDir(folder).absolutePath();
 #ifdef DALVO_HAS_DEMO
         // A hospital of its own always has its profile row: it is never overwritten.
@@ -108,9 +126,18 @@ int main(int argc, char** argv)
             std::printf("dbinit: demo hospital filled\n");
         }
 #endif
-        if (const QString missing = workstation ? missingKeyText(where) : QString(); !missing.isEmpty()) {
-            std::fprintf(stderr, "dbinit: %s\n", qPrintable(missing));
-            return 3;
+        if (workstation) {
+            if (const QString missing = missingKeyText(where); !missing.isEmpty()) {
+                std::fprintf(stderr, "dbinit: %s\n", qPrintable(missing));
+                return 3;
+            }
+            // The first workstation set up with a key keeps its digest; a later one whose key
+            // differs is told so, never "ready".
+            if (!passwordkey::keep(*conn, *modEncryption::PasswordKey())) {
+                std::fprintf(stderr, "dbinit: the databases %s are set up, but %s, then run dbinit again.\n",
+                             qPrintable(where), qPrintable(passwordkey::wrongKeyText(settingsFile())));
+                return 4;
+            }
         }
         std::printf("dbinit: databases ready %s\n", qPrintable(where));
         return 0;

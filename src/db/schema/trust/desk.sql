@@ -45,9 +45,10 @@ signs_in AS (SELECT r.oid FROM pg_roles r JOIN pg_database d ON d.datname = curr
 -- The roles a printed line may name to run it: a login that can sign in, and the database's owner
 -- where it can, or, where it may not log in at all, where a login that acts as it (a member that
 -- inherits its rights, not a superuser) can. One runs a line where it also has the rights the line
--- needs.
+-- needs. A superuser is never named as a login: it reaches the server its own way (over the
+-- server's socket), which the words give a superuser.
 runners AS (
-  SELECT oid FROM signs_in
+  SELECT s.oid FROM signs_in s JOIN pg_roles r ON r.oid = s.oid WHERE NOT r.rolsuper
   UNION
   SELECT o.oid FROM db_owner o JOIN pg_roles r ON r.oid = o.oid
   WHERE NOT r.rolcanlogin

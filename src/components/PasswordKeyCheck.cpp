@@ -1,0 +1,96 @@
+#include "components/PasswordKeyCheck.h"
+#include "platform/AppError.h"
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <algorithm>
+
+namespace passwordkey {
+namespace {
+const QString kName = QStringLiteral("PasswordKey");
+constexpr int kRounds = 60000;
+
+// PBKDF2 with HMAC-SHA-256, one block: slow enough that the digest does not give the key away.
+QByteArray digest(const QString& key, const QByteArray& salt, int rounds)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key.toUtf8());
+    mac.addData(salt + QByteArray("\x00\x00\x00\x01", 4));
+    QByteArray u = mac.result();
+    QByteArray out = u;
+    for (int i = 1; i < rounds; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (qsizetype j = 0; j < out.size(); ++j)
+            out[j] = char(out[j] ^ u[j]);
+    }
+    return out;
+}
+
+// "pbkdf2-sha256$rounds$salt$digest", salt and digest in hexadecimal.
+QString checkOf(const QString& key)
+{
+    QByteArray salt(16, '\0');
+    for (char& b : salt)
+        b = char(QRandomGenerator::system()->bounded(256));
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(kRounds)
+        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(digest(key, salt, kRounds).toHex()));
+}
+
+bool matches(const QString& check, const QString& key)
+{
+    const QStringList parts = check.trimmed().split(u'$');
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
+        return false;
+    bool ok = false;
+    const int rounds = parts[1].toInt(&ok);
+    if (!ok || rounds < 1)
+        return false;
+    const QByteArray want = QByteArray::fromHex(parts[3].toLatin1());
+    const QByteArray got = digest(key, QByteArray::fromHex(parts[2].toLatin1()), rounds);
+    // Compared whole, whatever differs first.
+    unsigned char diff = want.size() == got.size() ? 0 : 1;
+    for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
+        diff |= static_cast<unsigned char>(want[i] ^ got[i]);
+    return diff == 0;
+}
+
+QString kept(db::Connection& c)
+{
+    return c.scalar("SELECT KeyCheck FROM PASSWORD.tbPasswordKeyCheck WHERE Name = ?", {kName}).toString();
+}
+}
+
+Fit fitOf(db::Connection& c, const QString& key)
+{
+    const QString check = kept(c);
+    if (check.isEmpty())
+        return Fit::Unknown;
+    return matches(check, key) ? Fit::Right : Fit::Wrong;
+}
+
+bool keep(db::Connection& c, const QString& key)
+{
+    if (kept(c).isEmpty()) {
+        // Two workstations at once: the first kept stands, the other's insert adds nothing.
+        try {
+            c.execute("INSERT INTO PASSWORD.tbPasswordKeyCheck (Name, KeyCheck) SELECT ?, ? WHERE NOT EXISTS "
+                      "(SELECT 1 FROM PASSWORD.tbPasswordKeyCheck WHERE Name = ?)",
+                      {kName, checkOf(key), kName});
+        } catch (const platform::AppError&) {
+            // Kept by the other meanwhile; an outage is told by the reading below.
+        }
+    }
+    return fitOf(c, key) == Fit::Right;
+}
+
+QString wrongKeyText(const QString& settings)
+{
+    return "the password key of this workstation (PasswordKey in section [Security] of " + settings +
+           ") is not the one this hospital's passwords are stored with, so nobody can sign in here. Copy section "
+           "[Security] (PasswordKey and StartingValue) of the settings of a workstation that signs in to this hospital "
+           "into that file";
+}
+
+} // namespace passwordkey
