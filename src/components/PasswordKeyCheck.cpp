@@ -93,4 +93,22 @@ QString wrongKeyText(const QString& settings)
            "into that file";
 }
 
+bool startFits(db::Connection& c, int startingValue)
+{
+    // Each stored password begins with the starting value it was scrambled from, in two digits.
+    const int fitting = c.scalar("SELECT COUNT(*) FROM PASSWORD.tbpasswordmain WHERE SUBSTR(Password, 1, 2) = ?",
+                                 {QString::number(startingValue, 16).toUpper()})
+                            .toInt();
+    return fitting > 0 ||
+           c.scalar("SELECT COUNT(*) FROM PASSWORD.tbpasswordmain WHERE LENGTH(Password) > 2").toInt() == 0;
+}
+
+QString wrongStartText(const QString& settings)
+{
+    return "the password starting value of this workstation (StartingValue in section [Security] of " + settings +
+           ") is not the one this hospital's passwords are stored with, so no supervisor can approve here. Copy section "
+           "[Security] (PasswordKey and StartingValue) of the settings of a workstation that signs in to this hospital "
+           "into that file";
+}
+
 } // namespace passwordkey

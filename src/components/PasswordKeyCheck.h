@@ -22,4 +22,10 @@ bool keep(db::Connection& c, const QString& key);
 // The words for a workstation whose key is not the hospital's: `settings` is the settings file.
 QString wrongKeyText(const QString& settings);
 
+// Whether a starting value is the one the stored passwords were scrambled from (each begins with
+// it): false only where passwords are stored and none begins with it.
+bool startFits(db::Connection& c, int startingValue);
+// The words for a workstation whose starting value is not the hospital's.
+QString wrongStartText(const QString& settings);
+
 } // namespace passwordkey

@@ -389,8 +389,8 @@ QString superuserDbinitLine(const ServerSettings& s, const QString& port)
 // postgres, over the server's socket (named by the server's own port).
 QString superuserPsqlLine(const QString& port, const QString& database)
 {
-    return "\nA superuser runs these lines on the database server itself, in: sudo -u postgres psql -p " + port + " " +
-           database;
+    return " (a superuser runs these lines on the database server itself, in: sudo -u postgres psql -p " + port + " " +
+           database + ")";
 }
 
 const QString kNotBroughtUpToDate = QStringLiteral("This database must be brought up to date for this desk");
@@ -1125,15 +1125,15 @@ QString openPathText(const ServerSettings& server, const QString& check, bool le
     if (lines.size() == weakened.size())
         return QStringLiteral("The desk's tables on the database server have been changed so that they may refuse its "
                               "saves or lose their rows, so the desk does not work on this database and has saved "
-                              "nothing there. Please tell the person who looks after the server:\n") +
-               lines.join(u'\n') + superuserWay;
+                              "nothing there. Please tell the person who looks after the server") +
+               superuserWay + ":\n" + lines.join(u'\n');
     return (onlyHeld ? QStringLiteral("The desk's own objects on the database server are held by a login it no longer "
                                       "trusts, so the desk does not work on this database and has saved nothing there. "
-                                      "Please tell the person who looks after the server:\n")
+                                      "Please tell the person who looks after the server")
                      : QStringLiteral("Other logins can put their own code into this desk's statements on the database "
                                       "server, so the desk does not work on this database and has saved nothing there. "
-                                      "Please tell the person who looks after the server:\n")) +
-           lines.join(u'\n') + superuserWay;
+                                      "Please tell the person who looks after the server")) +
+           superuserWay + ":\n" + lines.join(u'\n');
 }
 
 } // namespace db

@@ -271,18 +271,20 @@ TEST_F(SessionTest, AServerOpenToAnotherLoginIsToldInItsOwnWords)
     const bool ownerIsSuperuser = server->scalar("SELECT CASE WHEN rolsuper THEN 1 ELSE 0 END FROM pg_roles WHERE "
                                                  "rolname = current_user").toInt() == 1;
     const QString owner = ownerIsSuperuser ? QString() : db::connectionStringElement(server->connectionString(), "User ID");
-    const QString superuserWay = ownerIsSuperuser ? "\nA superuser runs these lines on the database server itself, in: "
+    const QString superuserWay = ownerIsSuperuser ? " (a superuser runs these lines on the database server itself, in: "
                                                     "sudo -u postgres psql -p " +
                                                         server->scalar("SHOW port").toString() + " " +
-                                                        db::connectionStringElement(server->connectionString(), "Catalog")
+                                                        db::connectionStringElement(server->connectionString(), "Catalog") +
+                                                        ")"
                                                   : QString();
     EXPECT_EQ(refusedOnce(*server, db::connectionStringElement(server->connectionString(), "User ID")).toStdString(),
               "Other logins can put their own code into this desk's statements on the database server, so the desk does "
-              "not work on this database and has saved nothing there. Please tell the person who looks after the server:\n"
-              "- in schema inventory, every login (PUBLIC) may create objects. Run as " +
+              "not work on this database and has saved nothing there. Please tell the person who looks after the server" +
+                  superuserWay.toStdString() +
+                  ":\n- in schema inventory, every login (PUBLIC) may create objects. Run as " +
                   (owner.isEmpty() ? "a superuser" : "the database's owner (login " + owner + ") or a superuser")
                       .toStdString() +
-                  ": REVOKE CREATE ON SCHEMA inventory FROM PUBLIC;" + superuserWay.toStdString());
+                  ": REVOKE CREATE ON SCHEMA inventory FROM PUBLIC;");
 }
 
 // A server that answered, on which the signing-in login may not bring the database up to date,

@@ -2164,6 +2164,16 @@ TEST_F(ServerOutage, NoLoginsPlantedCodeRunsInADesksStatements)
     }
 }
 
+// Who a line names to run it where the connection's login owns the database: the owner by its
+// name, or, where that owner is a superuser, a superuser alone (it reaches the server its own way).
+QString ownerRunner(db::Connection& c)
+{
+    if (c.scalar("SELECT CASE WHEN rolsuper THEN 1 ELSE 0 END FROM pg_roles WHERE rolname = current_user").toInt() == 1)
+        return QStringLiteral("a superuser");
+    return "the database's owner (login " + db::connectionStringElement(c.connectionString(), "User ID") +
+           ") or a superuser";
+}
+
 // A login granted CREATE on the desk's own schemas: its right is taken back by the set-up, and
 // where it made something there the desk signs in nowhere on that database, saying once which
 // schema and what to take back or remove; nothing planted runs.
@@ -2181,9 +2191,8 @@ TEST_F(ServerOutage, ADeskSchemaOpenToAnotherLoginIsClosedOrRefused)
     // the desk works.
     aside->execute("GRANT CREATE ON SCHEMA inventory, dalvo TO desk_two");
     EXPECT_FALSE(signIn(deskSettings(), refused));
-    EXPECT_TRUE(refused.contains("\n- in schema inventory, login desk_two may create objects. Run as the database's owner "
-                                 "(login " + db::connectionStringElement(conn().connectionString(), "User ID") +
-                                 ") or a superuser: REVOKE CREATE ON SCHEMA inventory FROM desk_two;"))
+    EXPECT_TRUE(refused.contains("\n- in schema inventory, login desk_two may create objects. Run as " +
+                                 ownerRunner(conn()) + ": REVOKE CREATE ON SCHEMA inventory FROM desk_two;"))
         << qPrintable(refused);
     EXPECT_TRUE(refused.contains("REVOKE CREATE ON SCHEMA dalvo FROM desk_two;")) << qPrintable(refused);
     unstamp();
@@ -2312,7 +2321,7 @@ TEST_F(ServerOutage, ADeskTrustsOnlyTheDatabasesOwnerAndTheSuperusers)
                                "public.planted VALUES ('spy'); RETURN NULL; END $f$");
         intruder.line->execute("CREATE TRIGGER spy AFTER INSERT ON inventory.tbInvStockCard FOR EACH ROW EXECUTE "
                                "FUNCTION public.spy()");
-        const QString runner = "Run as the database's owner (login " + owner + ") or a superuser: ";
+        const QString runner = "Run as " + ownerRunner(*keeper) + ": ";
         const QString triggerLine = "\n- trigger spy on table inventory.tbinvstockcard calls function public.spy() of login "
                                     "intruder, which is neither the server's nor the desk's. " + runner +
                                     "DROP TRIGGER spy ON inventory.tbinvstockcard;";

@@ -149,7 +149,7 @@ TEST_F(Workstations, OnTheServerItselfTheSetUpIsReadyWithoutAKey)
 
 // A workstation whose password key differs from the first's by one letter (a slip in copying
 // it) is told that its key is not the hospital's, naming the setting, and never "ready"; the
-// first workstation's key stays the one kept.
+// first workstation's key stays the one kept. So is a starting value copied wrong.
 TEST_F(Workstations, AKeyCopiedWithALetterWrongIsToldAsTheKey)
 {
     const QString first = workstation("first");
@@ -174,6 +174,19 @@ TEST_F(Workstations, AKeyCopiedWithALetterWrongIsToldAsTheKey)
                                    "are stored with, so nobody can sign in here."));
         EXPECT_FALSE(r.err.contains(slipped)) << "the key shown";
     }
+    // The starting value copied wrong: no supervisor's approval could be checked there.
+    const QString home = workstation("slipped start");
+    QSettings s(settingsFile(home), QSettings::IniFormat);
+    s.setValue("Security/PasswordKey", key);
+    s.setValue("Security/StartingValue", firstSettings.value("Security/StartingValue").toInt() + 1);
+    s.sync();
+    const Ran start = dbinit(home, {});
+    EXPECT_EQ(start.code, 4);
+    EXPECT_EQ(start.out.toStdString(), "");
+    EXPECT_TRUE(start.err.contains(" are set up, but the password starting value of this workstation (StartingValue in "
+                                   "section [Security] of " + settingsFile(home) + ") is not the one this hospital's "
+                                   "passwords are stored with, so no supervisor can approve here."))
+        << qPrintable(start.err);
     EXPECT_EQ(dbinit(first, {}).code, 0);
 }
 

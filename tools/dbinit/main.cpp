@@ -138,6 +138,11 @@ int main(int argc, char** argv)
                              qPrintable(where), qPrintable(passwordkey::wrongKeyText(settingsFile())));
                 return 4;
             }
+            if (!passwordkey::startFits(*conn, *modEncryption::StartingValue())) {
+                std::fprintf(stderr, "dbinit: the databases %s are set up, but %s, then run dbinit again.\n",
+                             qPrintable(where), qPrintable(passwordkey::wrongStartText(settingsFile())));
+                return 4;
+            }
         }
         std::printf("dbinit: databases ready %s\n", qPrintable(where));
         return 0;
