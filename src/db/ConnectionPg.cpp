@@ -492,8 +492,13 @@ QString deniedText(const ServerSettings& s, const SigningIn& who, const QString&
         return text + "\nPlease have a superuser of the server bring the database up to date once, which gives the desk's "
                       "objects to the database's owner" +
                superuserDbinitLine(s, who.port);
-    return text + "\nPlease have " + who.ownerNamed() + " or a superuser give login " + who.login +
-           " the rights of a further desk login, as the desk's instructions list them.";
+    // The owner is named where it can sign in and give them; a superuser with the way it reaches the server.
+    if (who.ownerSignsIn)
+        return text + "\nPlease have " + who.ownerNamed() + " or a superuser give login " + who.login +
+               " the rights of a further desk login, as the desk's instructions list them.";
+    return text + "\nPlease have a superuser give login " + who.login +
+           " the rights of a further desk login, as the desk's instructions list them" +
+           superuserPsqlLine(who.port, s.database) + ".";
 }
 
 // A character of a name that the words cannot show as it is: one no one can see or type (a line
@@ -680,9 +685,11 @@ void Connection::migratePg()
     const auto refusedSignIn = [&](const pg::BatchResult& r, const QString& what) -> platform::AppError {
         if (lost(r) || pg::isLockTimeout(r.sqlState) || ownLimitRanOut(r.sqlState, r.tookMs))
             return refusedStep(r, what);
-        if (const QString found = openPathText(server, openPathCheck(false)); !found.isEmpty())
+        const QString check = openPathCheck(false);
+        if (const QString found = openPathText(server, check); !found.isEmpty())
             return platform::AppError(kOpenPathNumber, kProvider, found);
         readWho();
+        who.ownerSignsIn = checkRead(check).value(QLatin1String("ownerRuns")).toBool(true);
         if (r.sqlState == QLatin1String("42501"))
             return platform::AppError(kSetUpNumber, kProvider, deniedText(server, who, r.error));
         return refusedStep(r, what);

@@ -365,6 +365,13 @@ TEST_F(ServerSetUp, ADatabaseMadeByPostgresGetsTheSuperusersLineOnTheServer)
     EXPECT_EQ(set.code, 0) << qPrintable(set.err);
     EXPECT_TRUE(set.out.startsWith("dbinit: databases ready")) << qPrintable(set.out);
 
+    // The login has no rights there yet: the superuser who may give them is told the way in.
+    const QString denied = w.signInAndSave("P0");
+    EXPECT_TRUE(denied.endsWith("Please have a superuser give login supplydesk the rights of a further desk login, as "
+                                "the desk's instructions list them (a superuser runs these lines on the database server "
+                                "itself, in: sudo -u postgres psql -p " + QString::number(cluster->port()) +
+                                " dalvo_p)."))
+        << qPrintable(denied);
     // A further desk login's rights, as the README lists them, in the superuser's psql.
     for (const QString& line : readme().split(u'\n'))
         if (line.trimmed().startsWith("GRANT "))
