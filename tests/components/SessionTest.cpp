@@ -178,6 +178,27 @@ TEST_F(SessionTest, AKeyWithALetterWrongIsToldAsTheKeyAtTheSignIn)
     EXPECT_EQ(s.employeecode(), "1001");
 }
 
+// A workstation's Port that is not a port is told as that at the sign-in, naming it and where it
+// is set; no other port is tried.
+TEST_F(SessionTest, APortTypedWrongIsToldAsThePort)
+{
+    for (const QString& port : {QStringLiteral("55x12"), QStringLiteral("0")}) {
+        SCOPED_TRACE(qPrintable(port));
+        platform::SaveSetting("Dalvo Module", "Database", "Engine", "postgres");
+        platform::SaveSetting("Dalvo Module", "Database", "Host", "127.0.0.1");
+        platform::SaveSetting("Dalvo Module", "Database", "Port", port);
+        modEncryption::setPasswordSettings(kKey, 0x5A);
+        prompts.shown.clear();
+        prompts.answer(platform::BoxAnswer::Ok);
+        EXPECT_EQ(refusedAsSet().toStdString(),
+                  ("The port \"" + port + "\" in this workstation's database settings (Port in section [Database] of " +
+                   QDir::toNativeSeparators(registry.path() + "/Dalvo Module.ini") +
+                   ") is not a port: a port is a whole number from 1 to 65535 (the server's own is 5432 unless its "
+                   "keeper set another).")
+                      .toStdString());
+    }
+}
+
 TEST_F(SessionTest, SignInWindowRefusesUntilAValidPair)
 {
     modEncryption::setPasswordSettings(kKey, 0x5A);
