@@ -327,6 +327,13 @@ TEST_F(ServerSetUp, APasswordChangedAtTheServerReachesEveryWorkstationByTheReadm
     const Ran secondReady = second.dbinit();
     EXPECT_EQ(secondReady.code, 0) << qPrintable(secondReady.err);
     EXPECT_EQ(secondReady.out.toStdString(), ready.toStdString());
+    // A database name typed wrong meets the README's pg_hba lines first: it is named all the same.
+    const Ran mistyped = first.dbinit({"--server", "127.0.0.1:" + QString::number(cluster->port()) + "/dalvx", "--user",
+                                       "supplydesk"});
+    EXPECT_EQ(mistyped.code, 1);
+    EXPECT_TRUE(mistyped.err.contains("database dalvx does not exist on server 127.0.0.1 (port " +
+                                      QString::number(cluster->port()) + ")"))
+        << qPrintable(mistyped.err);
     EXPECT_EQ(first.signInAndSave("F1").toStdString(), "");
     EXPECT_EQ(second.signInAndSave("S1").toStdString(), "");
 
