@@ -143,6 +143,9 @@ void GetChargeRecords(const ReprintMember& m, const QString& strIDNum, const QSt
         const Poster poster = posterOf(rs);
         line = 106;
         ClearChargePrint(poster.userId, idNum, refNum);
+        // An employee's slip prints as it first did: its own report, each line at what it was
+        // charged when the slip was saved.
+        const std::optional<EmployeeSlip> employee = m.inPatient ? std::nullopt : EmployeeSlipOf(conn(), idNum, refNum);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             line = 108;
             const QString itemId = requiredText(rs, "ItemID");
@@ -154,14 +157,12 @@ void GetChargeRecords(const ReprintMember& m, const QString& strIDNum, const QSt
             requiredText(rs, "UserID");
             // Every row under the key the erase and the report use (the first line's poster), so
             // a slip posted by several clerks prints whole and leaves no row behind.
-            AppendCharge(poster.userId, requiredText(rs, "refnum"), text, requiredText(rs, "Quantity"),
-                         requiredNumber(rs, "Amount"), idNum, itemId, 0, 0, QString(), QString(), QString(), QString(), 0,
-                         false, 0, QString(), QString(), 0, 0, 0, 0);
+            const double amount = requiredNumber(rs, "Amount");
+            const double charged = employee ? rs.number("ChargedAmount") : 0;
+            AppendCharge(poster.userId, requiredText(rs, "refnum"), text, requiredText(rs, "Quantity"), amount, idNum,
+                         itemId, 0, employee ? amount - charged : 0, QString(), QString(), QString(), QString(), 0, false,
+                         0, QString(), QString(), 0, 0, 0, charged);
         }
-        // An employee's slip prints as it first did: its own report, with its billing credit.
-        const std::optional<EmployeeSlip> employee = m.inPatient ? std::nullopt : EmployeeSlipOf(conn(), idNum, refNum);
-        if (employee)
-            ShareSlipDiscount(conn(), poster.userId, idNum, refNum, employee->discount);
         line = 112;
         PatientFacts p;
         if (!loadPatient(m, idNum, p)) {

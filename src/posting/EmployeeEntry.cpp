@@ -5,6 +5,7 @@
 #include "components/OPDListPrevious.h"
 #include "components/OPDPatient.h"
 #include "db/Connection.h"
+#include "db/SlipCharges.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
@@ -417,10 +418,13 @@ void EmployeeEntry::completePlan(postingsave::PostingPlan& plan, const QString&,
     // The header discount is credited to billing once for the slip, in the same transaction.
     const double discount = m_applied ? columnSum(kTypeADiscount) : headerDiscount;
     // The slip's print rows carry the credit: the slip shows it and the net the account is charged.
+    // Each line keeps that net as what it was charged, which nothing saved later under the slip
+    // (a correction, a return) moves.
     plan.finishRows = [&plan, discount](db::Connection& c, const QString& slip) {
         const QString patient = plan.patientId.trimmed();
         postingsave::writePrintRows(c, plan.printUser, patient, slip, plan.lines);
         mdlMain::ShareSlipDiscount(c, plan.printUser, patient, slip, discount);
+        db::fixSlipCharges(c, patient, slip, discount);
     };
     const QString code = discountCode;
     const QString hospitalNumber = header.hospitalNumber.trimmed();

@@ -1,8 +1,7 @@
 #include "printing/EmployeeSlip.h"
 #include "db/Connection.h"
+#include "db/SlipCharges.h"
 #include <QList>
-#include <cmath>
-#include <numeric>
 
 namespace mdlMain {
 
@@ -18,27 +17,9 @@ void ShareSlipDiscount(db::Connection& c, const QString& userID, const QString& 
     QList<double> amounts;
     for (int i = 0; i < n; ++i)
         amounts << rows.at(i, "Amount").toDouble();
-    const double gross = std::accumulate(amounts.begin(), amounts.end(), 0.0);
-    // Each row takes its share rounded down; the centavos left go to the rows that lost most
-    // to the rounding, so the rows add up to the credit to the centavo.
-    const qint64 centavos = std::llround(discount * 100);
-    QList<qint64> share(n, 0);
-    QList<double> lost(n, 0);
-    if (gross > 0) {
-        for (int i = 0; i < n; ++i) {
-            const double exact = double(centavos) * amounts[i] / gross;
-            share[i] = qint64(std::floor(exact));
-            lost[i] = exact - double(share[i]);
-        }
-    }
-    qint64 left = centavos - std::accumulate(share.begin(), share.end(), qint64(0));
-    QList<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&lost](int a, int b) { return lost[a] > lost[b]; });
-    for (int k = 0; left > 0; k = (k + 1) % n, --left)
-        ++share[order[k]];
+    const QList<double> shares = db::discountShares(amounts, discount);
     for (int i = 0; i < n; ++i) {
-        const double d = double(share[i]) / 100;
+        const double d = shares[i];
         c.execute("UPDATE tbPharmaChargePrint SET Discount = ?, NetAmount = ? WHERE PrintID = ?",
                   {d, amounts[i] - d, rows.at(i, "PrintID")});
     }

@@ -251,6 +251,34 @@ TEST(Connection, SecondConnectionOnFilesSeesCommittedRowsAndSchemaIsRecorded)
     EXPECT_EQ(db::connectionStringElement(again->connectionString(), "Database"), "INVENTORY");
 }
 
+// An employee's slip saved before what its lines were charged was kept on them: the data folder
+// brought up to date keeps on each of her lines the share of the slip's credit the reports gave
+// it, a correction added later under the slip taking none and moving none of it.
+TEST(Connection, AnEarlierEmployeesSlipIsBroughtUpToDateAtWhatItsLinesWereCharged)
+{
+    QTemporaryDir dir;
+    {
+        auto c = db::Connection::openFolder(dir.path());
+        const QString line = "INSERT INTO tbInvStockCard (IdNum, RefNum, ItemID, SummaryCode, EntryType, Quantity, Amount, "
+                             "EmployeeAccount) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+        c->execute(line, {"454B", "C1", "100106", "CS", 0, 9, 72, "E001"});
+        c->execute(line, {"454B", "C1", "100101", "CS", 0, 16, 72, "E001"});
+        c->execute(line, {"454B", "C1", "100101", "CS", 3, 2, 9, ""});     // the correction
+        c->execute(line, {"454B", "C1", "100106", "CC", 2, 4, 29.72, ""}); // a return
+        c->execute(line, {"455B", "C2", "100101", "CS", 0, 1, 4.5, ""});   // another patient's slip
+        c->execute("INSERT INTO BILLING.tbBillingLedger (IDNum, RefNum, Amount, DrCr) VALUES (?, ?, ?, ?)",
+                   {"454B", "C1", 10.09, "C"});
+        c->execute("DELETE FROM BILLING.SchemaMigration WHERE Name LIKE ?", {"%charged_amount_filled%"});
+    }
+    auto c = db::Connection::openFolder(dir.path());
+    const db::Recordset rs = c->query("SELECT ChargedAmount FROM tbInvStockCard ORDER BY StockCardID");
+    ASSERT_EQ(rs.recordCount(), 5);
+    EXPECT_DOUBLE_EQ(rs.at(0, "ChargedAmount").toDouble(), 66.95);
+    EXPECT_DOUBLE_EQ(rs.at(1, "ChargedAmount").toDouble(), 66.96);
+    for (int i = 2; i < 5; ++i)
+        EXPECT_TRUE(rs.at(i, "ChargedAmount").isNull()) << i;
+}
+
 // A numbered key takes a number given explicitly too, and the next row numbered by the
 // database comes after it, as SQLite's row ids do.
 TEST(Connection, ANumberGivenToANumberedKeyIsPassedByTheNextOne)

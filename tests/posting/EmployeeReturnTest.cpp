@@ -10,6 +10,8 @@
 #include "shared/DefaultInstance.h"
 #include "shared/Numbers.h"
 #include "shared/frmShift.h"
+#include "db/ServerFunctions.h"
+#include "lists/frmStockCardSummary.h"
 #include <QList>
 
 namespace {
@@ -53,14 +55,16 @@ protected:
     }
 
     // `quantity` of `item` back from the slip through the out-patient return, its memo printed:
-    // the credit the grid showed.
-    QString giveBack(const QString& slip, QString item, const QString& quantity)
+    // the credit the grid showed. With kCorrection, the quantity is added under the slip by a
+    // correction entry instead, its adjustment slip printed: the amount the grid showed.
+    static constexpr int kReturn = 1, kCorrection = 2;
+    QString giveBack(const QString& slip, QString item, const QString& quantity, int kind = kReturn)
     {
         platform::FlexGrid grid;
         grid.setRows(31);
         grid.setCols(12);
         grid.setFixedCols(0);
-        returns::ReturnEntry back(returns::Twin::OutPatient, 1, grid);
+        returns::ReturnEntry back(returns::Twin::OutPatient, kind, grid);
         back.clearAll = [] {};
         EXPECT_EQ(back.find("454B"), returns::ReturnEntry::Find::Accepted) << prompts->texts().join(" | ").toStdString();
         grid.setTextMatrix(1, returns::kSlip, slip);
@@ -105,6 +109,15 @@ protected:
                 pages << page.plainText();
         view.Form_Unload();
         return pages.join('\n');
+    }
+
+    // The line of the report that ends with its grand total.
+    static QString grandTotal(const QString& all)
+    {
+        for (const QString& l : all.split('\n'))
+            if (l.startsWith("GRAND TOTAL"))
+                return l;
+        return {};
     }
 
     SaveSide side;
@@ -195,12 +208,78 @@ TEST_F(EmployeeReturn, WhatComesBackIsCreditedAtWhatTheEmployeeWasCharged)
                                   : r.total == ItemKept ? c.itemKept
                                   : r.total == Credited ? c.credited
                                                         : "-" + c.credited;
-            const QStringList lines = all.split('\n');
-            const auto grand =
-                std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("GRAND TOTAL"); });
-            ASSERT_NE(grand, lines.end()) << all.toStdString();
-            EXPECT_TRUE(grand->endsWith("  " + total)) << grand->toStdString() << "\n" << all.toStdString();
+            const QString grand = grandTotal(all);
+            ASSERT_FALSE(grand.isEmpty()) << all.toStdString();
+            EXPECT_TRUE(grand.endsWith("  " + total)) << grand.toStdString() << "\n" << all.toStdString();
         }
+    }
+}
+
+// Gloves of the employee's at Discount % 10, some of them back: the Stock Card Summary's sales
+// of the gloves are what was kept at what it was charged, issues and returns alike, so that
+// what came back whole sold nothing.
+TEST_F(EmployeeReturn, TheSummarySellsWhatWasKeptAtWhatItWasCharged)
+{
+    const struct {
+        const char* back;
+        QString credit, quantity, sales;
+    } cases[] = {
+        {"2", "61.20", "1", "30.6000"}, // one glove kept: 34.00 less its 3.40
+        {"3", "91.80", "0", "0.0000"},  // all back
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.back);
+        exec("DELETE FROM tbInvStockCard");
+        exec("DELETE FROM BILLING.tbBillingLedger");
+        const QString slip = employeeSlip({{"100104", "3"}}, "10", "91.80");
+        EXPECT_EQ(giveBack(slip, "100104", c.back), c.credit);
+        frmStockCardSummary summary;
+        summary.ItemID = "100104";
+        summary.LocationID = mdlMain::StockLocationID;
+        summary.StartDate = summary.EndDate = "12/13/2026";
+        ASSERT_TRUE(summary.Form_Activate()) << prompts->texts().join(" | ").toStdString();
+        // Visit 454B is an out-patient's: Outpatient - Charge, and the total of sales.
+        EXPECT_EQ(summary.txtQuantity[5]->text(), c.quantity);
+        EXPECT_EQ(summary.txtSales[1]->text(), c.sales);
+        EXPECT_EQ(summary.txtSales[3]->text(), c.sales);
+    }
+}
+
+// Discount % 7.01 over two lines of 72.00: the lines are charged 66.95 and 66.96. A correction
+// adds 2 gauze pads under the slip the next day at their full 9.00: the first day's reports
+// keep what they showed, and syringes that come back after it are credited at what they were
+// charged that first day.
+TEST_F(EmployeeReturn, ALineAddedLaterUnderTheSlipMovesNoChargeOfIt)
+{
+    const QString slip = employeeSlip({{"100106", "9"}, {"100101", "16"}}, "7.01", "133.91");
+    // The day's income reports.
+    const short numbers[] = {41, 24, 27, 28, 33, 34, 48};
+    QStringList before;
+    for (short n : numbers) {
+        const QString all = report(n, "100106");
+        before << grandTotal(all);
+        EXPECT_TRUE(before.last().endsWith("  133.91")) << n << ": " << all.toStdString();
+    }
+    db::setServerClock(clock.addDays(1));
+    EXPECT_EQ(giveBack(slip, "100101", "2", kCorrection), "9.00");
+    EXPECT_EQ(giveBack(slip, "100106", "4"), "29.72");
+    EXPECT_TRUE(memos.last().contains("29.72")) << memos.last().toStdString();
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT Amount FROM tbInvStockCard WHERE SummaryCode = 'CC'").toDouble(), 29.72);
+    EXPECT_DOUBLE_EQ(conn()
+                         .scalar("SELECT Amount FROM tbPharmaCMPrint WHERE ChargeSlip = ? AND Quantity = 4", {slip})
+                         .toDouble(),
+                     29.72);
+    // She owes the 133.91 and the correction's 9.00, less the syringes back: billing and her
+    // list of posted supplies say so.
+    EXPECT_NEAR(billingBalance(), 113.19, 0.001);
+    const QString posted = report(20, "100106");
+    EXPECT_TRUE(grandTotal(posted).endsWith("  113.19")) << posted.toStdString();
+    for (int i = 0; i < int(std::size(numbers)); ++i) {
+        SCOPED_TRACE(numbers[i]);
+        const QString all = report(numbers[i], "100106");
+        EXPECT_EQ(grandTotal(all), before[i]) << all.toStdString();
+        if (numbers[i] == 41 || numbers[i] == 24)
+            EXPECT_TRUE(all.contains("66.95") && all.contains("66.96")) << all.toStdString();
     }
 }
 

@@ -3,14 +3,15 @@
 
 namespace db {
 namespace {
-// The columns a reprint reads. The dispenser and the encoder are the poster's name from the
+// The columns a reprint reads; ChargedAmount is what the line was charged (an employee's less her
+// share of the slip's discount). The dispenser and the encoder are the poster's name from the
 // sign-in table (the stock card keeps only the poster's id); the id itself when unknown.
 const QString kColumns =
     "SELECT S.UserID AS \"UserID\", "
     "COALESCE(P.LastName || ', ' || P.FirstName, S.UserID) AS \"DispenserName\", "
     "COALESCE(P.LastName || ', ' || P.FirstName, S.UserID) AS \"Encoder\", "
     "S.ItemID AS \"ItemID\", S.IdNum AS \"IDNum\", S.RefNum AS \"refnum\", "
-    "S.Quantity AS \"Quantity\", S.Amount AS \"Amount\" "
+    "S.Quantity AS \"Quantity\", S.Amount AS \"Amount\", COALESCE(S.ChargedAmount, S.Amount) AS \"ChargedAmount\" "
     "FROM tbInvStockCard S LEFT JOIN PASSWORD.tbpasswordmain P ON P.EmployeeId = S.UserID ";
 // A return or an adjustment lists under its memo number; every other line under its slip (as
 // the posted lists show them).

@@ -1,6 +1,7 @@
 // Procedures of the stock card window and its summary.
 #include "db/DateText.h"
 #include "db/Procedures.h"
+#include "db/SlipCharges.h"
 #include "db/StockCardList.h"
 
 namespace db {
@@ -29,12 +30,16 @@ void registerProcs_StockCards(ProcedureRegistry& r)
     // The movements of the period totalled by kind. The desk's stock card holds patient
     // charges, returns, adjustments and cash sales: transfers and supplier receipts and
     // returns are booked elsewhere and count 0 here. A charge counts net of its returns;
-    // costs are quantities at the location's average cost, sales the amounts charged.
+    // costs are quantities at the location's average cost, sales what was charged: an issue
+    // at what it was charged (an employee's net of her discount), a return at what it credited,
+    // so that what came back whole sells nothing.
     r.add("sp_Inv_StockCardSummary", kPeriodOfItem, [](ProcCall& c) {
         const QString kind =
             "CASE WHEN COALESCE(S.EntryType, 0) = 3 THEN 'ADJ' WHEN S.IdNum = 'CASH' THEN 'CASH' "
             "WHEN A.IDNum IS NOT NULL THEN 'IN' ELSE 'OUT' END";
         const QString net = "CASE WHEN COALESCE(S.SummaryCode, '') = 'CC' THEN -COALESCE(S.%1, 0) ELSE COALESCE(S.%1, 0) END";
+        const QString charged = "CASE WHEN COALESCE(S.SummaryCode, '') = 'CC' THEN -COALESCE(S.Amount, 0) ELSE " +
+                                chargedAmount() + " END";
         const QString sold = "SUM(CASE WHEN K = '%1' THEN Qty ELSE 0 END) AS QtySold%2, "
                              "SUM(CASE WHEN K = '%1' THEN Qty ELSE 0 END) * MAX(Cost) AS CostSold%2, "
                              "SUM(CASE WHEN K = '%1' THEN Amt ELSE 0 END) AS SalesSold%2, ";
@@ -44,7 +49,7 @@ void registerProcs_StockCards(ProcedureRegistry& r)
                 sold.arg("IN", "In") + sold.arg("OUT", "Out") + sold.arg("CASH", "Cash") +
                 "-SUM(CASE WHEN K = 'ADJ' THEN Qty ELSE 0 END) AS QtyAdjust1, "
                 "-SUM(CASE WHEN K = 'ADJ' THEN Qty ELSE 0 END) * MAX(Cost) AS CostAdjust1 "
-                "FROM (SELECT " + kind + " AS K, " + net.arg("Quantity") + " AS Qty, " + net.arg("Amount") + " AS Amt, "
+                "FROM (SELECT " + kind + " AS K, " + net.arg("Quantity") + " AS Qty, " + charged + " AS Amt, "
                 "COALESCE(I.AverageCost, 0) AS Cost "
                 "FROM tbInvStockCard S "
                 "LEFT JOIN tbInvent I ON I.ItemID = S.ItemID AND I.LocationID = S.LocationID "
