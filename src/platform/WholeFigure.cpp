@@ -25,10 +25,12 @@ Stretch figureAt(const QString& text, int at)
         ++to;
     if ((from > 0 && isWordCharacter(text[from - 1])) || (to < text.size() && isWordCharacter(text[to])))
         return {};
-    // Commas and a point at either end are the sentence's, not the figure's.
-    while (from < to && (text[from] < QChar('0') || text[from] > QChar('9')))
+    // Commas and a point at either end are the sentence's, not the figure's; a point before its
+    // digits is its own (".50").
+    const auto isDigit = [](QChar c) { return c >= QChar('0') && c <= QChar('9'); };
+    while (from < to && !isDigit(text[from]) && !(text[from] == QChar('.') && from + 1 < to && isDigit(text[from + 1])))
         ++from;
-    while (to > from && (text[to - 1] < QChar('0') || text[to - 1] > QChar('9')))
+    while (to > from && !isDigit(text[to - 1]))
         --to;
     // A sign before it at the text's start or after a blank is the figure's.
     if (from > 0 && text[from - 1] == QChar('-') && (from == 1 || text[from - 2].isSpace()))

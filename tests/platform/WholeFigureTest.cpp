@@ -25,6 +25,7 @@ TEST(WholeFigureTest, ADoubleClickOnAFigureSelectsItWhole)
         {"800.00", 4, "800.00"},
         {"1,500.25", 2, "1,500.25"},
         {"-250.00", 2, "-250.00"},
+        {".50", 2, ".50"},
         {"Paid 800.00 cash.", 6, "800.00"},
         {"Paid 800.00.", 10, "800.00"},
         // A code, a date and a word keep the box's own word.
