@@ -1,13 +1,12 @@
 #include "company/frmEntryMarkUp.h"
 #include "platform/AppError.h"
-#include "platform/CharacterLimit.h"
+#include "platform/NumberBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/PlacedControls.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 using company::Twin;
@@ -43,9 +42,12 @@ frmEntryMarkUp::frmEntryMarkUp(Twin twin, QWidget* parent)
     lblMarkUpCaption->setBuddy(txtMarkUp);
     txtMarkUp->setAlignment(Qt::AlignCenter);
     txtMarkUp->setFont(QFont("Segoe UI", 12, QFont::Bold));
-    // A percentage of zero or more: digits and one decimal point.
-    txtMarkUp->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(\d*\.?\d*)"), txtMarkUp));
+    // A percentage of zero or more: digits and one decimal point, never run into a figure typed
+    // over part of it.
     platform::limitCharacters(txtMarkUp, 5);
+    platform::takeNumbers(
+        txtMarkUp, [](const QString& text, qsizetype from, qsizetype to, const QString& put) { return platform::numberPut(text, from, to, put, -1); },
+        "mark-up");
 
     m_entry = std::make_unique<company::CompanyEntry>(twin, *grid->flexMSEntry);
     if (twin == Twin::InPatient)

@@ -3,6 +3,7 @@
 #include "components/clsOxygen.h"
 #include "components/clsOxygenList.h"
 #include "oxygen/TankInfo.h"
+#include "platform/NumberBox.h"
 #include "platform/Prompter.h"
 #include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
@@ -72,20 +73,7 @@ QString amountText(double amount) { return numbers::format(amount, "########0.00
 
 QString numberTaken(const QString& text, qsizetype from, qsizetype to, const QString& put)
 {
-    const QString typed = put.trimmed();
-    const auto digitOrPoint = [](QChar c) { return c == QChar('.') || (c >= QChar('0') && c <= QChar('9')); };
-    if (typed.isEmpty() || !std::all_of(typed.begin(), typed.end(), digitOrPoint))
-        return {};
-    // What is put replaces [from, to): the point and the decimals are those the box then holds.
-    const QString after = text.left(from) + typed + text.mid(to);
-    const qsizetype point = after.indexOf('.');
-    if (typed.contains('.') && after.indexOf('.', point + 1) >= 0)
-        return {};
-    const qsizetype end = from + typed.size();
-    const bool digitAfterPoint = point >= 0 && end > point + 1;
-    if (digitAfterPoint && after.size() - point - 1 > 2)
-        return {};
-    return typed;
+    return platform::numberPut(text, from, to, put, 2);
 }
 
 // The spinners count from an empty box or a plain number; any other text they leave alone.

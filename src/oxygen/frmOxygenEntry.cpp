@@ -8,7 +8,7 @@
 #include "platform/WorkWindow.h"
 #include "shared/SaveFailure.h"
 #include "shared/clsCashInfo.h"
-#include "platform/CharacterLimit.h"
+#include "platform/NumberBox.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -188,9 +188,10 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     connect(cmdPosted, &QPushButton::clicked, this, guarded("cmdPosted_Click", [this] { m_entry.openProfile(); }));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     // The quantity and amount boxes take digits and one point with two decimals, by every road
-    // (a key, a paste, a drop, an input method's or dead key's character).
-    for (int i : {Quantity, Amount})
-        platform::judgeWhatIsPut(txtOxygen[i], numberTaken);
+    // (a key, a paste, a drop, an input method's or dead key's character); a figure typed into
+    // part of theirs never runs into the rest of it.
+    platform::takeNumbers(txtOxygen[Quantity], numberTaken, "quantity");
+    platform::takeNumbers(txtOxygen[Amount], numberTaken, "amount");
 
     m_entry.heldChanged = [this, heldNote = new savefailure::HeldNote(Frame1)](bool on) {
         // Save and Print ask the server again; Exit, the profile and the tank tag change nothing.

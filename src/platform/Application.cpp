@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 #include "platform/AppError.h"
+#include "platform/WholeFigure.h"
 #include <QWidget>
 
 namespace platform {
@@ -21,7 +22,9 @@ Application::Application(int& argc, char** argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        const bool taken = QApplication::notify(receiver, event);
+        widenToWholeFigure(receiver, event);
+        return taken;
     } catch (...) {
         // Named by the window and the control the event was for, as a handler's error is.
         auto* widget = qobject_cast<QWidget*>(receiver);

@@ -2,7 +2,7 @@
 #include "app/Globals.h"
 #include "lists/frmListPosted.h"
 #include "platform/AppError.h"
-#include "platform/CharacterLimit.h"
+#include "platform/NumberBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/WorkWindow.h"
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 using platform::twipsToPixels;
@@ -161,8 +160,12 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     txtDiscount = new QLineEdit(fraPatInfo);
     txtDiscount->setObjectName("txtDiscount");
     txtDiscount->setGeometry(twips(3150, 1470, 600, 330));
-    txtDiscount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), txtDiscount));
+    // A whole percentage: digits alone; a point refuses the typing in words, never leaving 1.5 as 15.
     platform::limitCharacters(txtDiscount, 3);
+    platform::takeNumbers(
+        txtDiscount,
+        [](const QString& text, qsizetype from, qsizetype to, const QString& put) { return platform::numberPut(text, from, to, put, 0); },
+        "discount");
     txtDiscount->setToolTip("Press Enter to confirm the discount (0: none)");
     lblPercent = platform::placedCaption(fraPatInfo, "%", twips(3780, 1470, 300, 330));
     for (QWidget* w : {static_cast<QWidget*>(chkSenior), static_cast<QWidget*>(txtDiscount), static_cast<QWidget*>(lblPercent)})

@@ -1,7 +1,7 @@
 #include "returns/frmPostReturn.h"
 #include "app/Globals.h"
 #include "platform/AppError.h"
-#include "platform/CharacterLimit.h"
+#include "platform/NumberBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
 #include "platform/PlacedControls.h"
@@ -158,15 +158,21 @@ frmPostReturn::frmPostReturn(QWidget* parent)
     }, [this] { return !mdlMain::ExitConfirmed && m_station->entryHeld(); });
     connect(txtRemarks, &QPlainTextEdit::textChanged, this, [this] { m_station->remarks = txtRemarks->toPlainText(); });
     txtEntry->installEventFilter(this);
-    // Digits only, by every road a character comes in (a key, a paste, a drop, an input method).
+    // Digits only, by every road a character comes in (a key, a paste, a drop, an input method);
+    // a point refuses the typing in words, never leaving 1.5 as 15.
     platform::limitCharacters(txtEntry, 0);
-    platform::filterWhatIsPut(txtEntry, [](const QString& put) {
-        QString digits;
-        for (const QChar c : put)
-            if (c >= '0' && c <= '9')
-                digits += c;
-        return digits;
-    });
+    platform::takeNumbers(
+        txtEntry,
+        [](const QString& text, qsizetype from, qsizetype to, const QString& put) {
+            if (put.contains(QChar('.')))
+                return platform::numberPut(text, from, to, put, 0);
+            QString digits;
+            for (const QChar c : put)
+                if (c >= '0' && c <= '9')
+                    digits += c;
+            return digits;
+        },
+        "quantity");
 }
 
 frmPostReturn::~frmPostReturn() = default;

@@ -82,10 +82,18 @@ TEST_F(CompanyWindow, EachTwinLoadsWithItsLayoutPerClient)
         }
         EXPECT_FALSE(flex->isEnabled());
         EXPECT_EQ(flex->TextMatrix(0, 8), "SellPriceIn");
-        // Only digits and one decimal point go into the mark-up box.
+        // Only digits and one decimal point go into the mark-up box; a second point refuses the
+        // typing whole, in words.
         w->txtMarkUp->setFocus();
-        drive::type("1a2.5.%");
+        drive::type("1a2.5%");
         EXPECT_EQ(w->txtMarkUp->text(), "12.5");
+        prompts->allowUnscriptedOk();
+        prompts->shown.clear();
+        drive::type(".");
+        EXPECT_EQ(w->txtMarkUp->text(), "");
+        EXPECT_EQ(prompts->texts(), QStringList{"The mark-up typed cannot go into the figure the box holds, so it was not "
+                                                "taken. Double-click the figure and type the mark-up again."});
+        prompts->allowUnscriptedOk(false);
         w.reset();
     }
 }

@@ -6,6 +6,7 @@
 #include "oxygen/frmListPostedOxygen.h"
 #include "oxygen/frmOxygenEntry.h"
 #include "platform/UpDown.h"
+#include "support/OnCharacter.h"
 #include "shared/frmDeletePassword.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -433,7 +434,36 @@ TEST_F(OxygenEntryTest, TheWindowChargesAnInPatient)
     EXPECT_TRUE(w.cmdPosted->isEnabled());
 }
 
-// The amount selected whole, by Tab into it or by Ctrl+A, and 1500.25 typed: the figure replaces
+// The window on the screen with its buyer (a walk-in) or patient taken, the oxygen item at 8.00
+// and `used` taken from tank T-105: the amount shows `used` × 8.00.
+void openCharge(frmOxygenEntry& w, int used)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    if (w.entry().cash()) {
+        w.Option1->click();
+        QTest::keyClicks(w.txtPxName, "JUAN O'DAY");
+    } else {
+        w.txtFind->setText("26001202");
+        w.cmdFind_Click();
+    }
+    w.txtCode->setText("900101");
+    w.cmdCode_Click();
+    QTest::keyClicks(w.txtOxygen[Tank], "T-105");
+    w.txtOxygen_Enter(Tank);
+    // Taken from the tank's last standing reading.
+    QTest::keyClicks(w.txtOxygen[Last], QString::number(w.txtOxygen[Initial]->text().toInt() - used));
+    w.txtOxygen_Enter(Last);
+}
+
+// A real double-click on the amount's digits, where Qt's box would take "800" of "800.00" alone.
+void doubleClickDigits(QLineEdit& box)
+{
+    QTest::mouseDClick(&box, Qt::LeftButton, {}, testsupport::onCharacter(box, 1));
+}
+
+// The amount selected whole, by Tab into it, by Ctrl+A or by a double-click on its digits, and 1500.25 typed: the figure replaces
 // it and is what the charge and the cash assessment store. A character no number holds (an
 // input method's or a dead key's, committed, typed or pasted) changes neither the quantity nor
 // the amount, with the cursor at the end or the whole figure selected.
@@ -454,6 +484,11 @@ TEST_F(OxygenEntryTest, AFigureTypedOverTheSelectedAmountReplacesIt)
              w.txtOxygen[Amount]->setFocus();
              w.txtOxygen[Amount]->end(false);
              QTest::keyClick(w.txtOxygen[Amount], Qt::Key_A, Qt::ControlModifier);
+         }},
+        {"a double-click on its digits",
+         [](frmOxygenEntry& w) {
+             w.txtOxygen[Amount]->setFocus();
+             doubleClickDigits(*w.txtOxygen[Amount]);
          }},
     };
     const struct {
@@ -481,23 +516,7 @@ TEST_F(OxygenEntryTest, AFigureTypedOverTheSelectedAmountReplacesIt)
         for (const auto& way : ways) {
             SCOPED_TRACE(std::string(cash ? "cash, " : "in-patient, ") + way.name);
             frmOxygenEntry w(kind);
-            w.show();
-            w.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-            if (cash) {
-                w.Option1->click();
-                QTest::keyClicks(w.txtPxName, "JUAN O'DAY");
-            } else {
-                w.txtFind->setText("26001202");
-                w.cmdFind_Click();
-            }
-            w.txtCode->setText("900101");
-            w.cmdCode_Click();
-            QTest::keyClicks(w.txtOxygen[Tank], "T-105");
-            w.txtOxygen_Enter(Tank);
-            // 250 used from the tank's last standing reading.
-            QTest::keyClicks(w.txtOxygen[Last], QString::number(w.txtOxygen[Initial]->text().toInt() - 250));
-            w.txtOxygen_Enter(Last);
+            ASSERT_NO_FATAL_FAILURE(openCharge(w, 250));
             ASSERT_EQ(w.txtOxygen[Quantity]->text(), "250");
             ASSERT_EQ(w.txtOxygen[Amount]->text(), "2000.00");
 
@@ -540,6 +559,36 @@ TEST_F(OxygenEntryTest, AFigureTypedOverTheSelectedAmountReplacesIt)
             EXPECT_EQ(conn().scalar(stored, {2000.0}).toInt(), shown);
             w.close();
         }
+    }
+}
+
+// Amount 800.00, a double-click on its digits, 750.25 typed and Tab: the charge stores 750.25, in
+// the in-patient window and the walk-in's.
+TEST_F(OxygenEntryTest, AnAmountTypedAfterADoubleClickIsTheAmountSaved)
+{
+    prompts->allowUnscriptedOk();
+    for (const auto kind : {OxygenEntry::Kind::InPatient, OxygenEntry::Kind::Cash}) {
+        const bool cash = kind == OxygenEntry::Kind::Cash;
+        SCOPED_TRACE(cash ? "cash" : "in-patient");
+        frmOxygenEntry w(kind);
+        ASSERT_NO_FATAL_FAILURE(openCharge(w, 100));
+        QLineEdit& amount = *w.txtOxygen[Amount];
+        ASSERT_EQ(amount.text(), "800.00");
+        amount.setFocus();
+        doubleClickDigits(amount);
+        QTest::keyClicks(&amount, "750.25");
+        QTest::keyClick(&amount, Qt::Key_Tab);
+        EXPECT_EQ(amount.text(), "750.25");
+        const char* stored = cash ? "SELECT COUNT(*) FROM BILLING.tbCashAssessment WHERE RevenueID = 'OX' AND Amount = ?"
+                                  : "SELECT COUNT(*) FROM tbDalvoOxygen WHERE Status = 'Posted' AND Amount = ?";
+        const auto count = [&](double a) { return conn().scalar(stored, {a}).toInt(); };
+        const int typed = count(750.25), shown = count(800.0), runTogether = count(75025.75) + count(75025.0);
+        ASSERT_TRUE(w.cmdSave->isEnabled());
+        w.cmdSave->click();
+        EXPECT_EQ(count(750.25), typed + 1) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(count(800.0), shown);
+        EXPECT_EQ(count(75025.75) + count(75025.0), runTogether);
+        w.close();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "posting/frmOverStock.h"
 #include "posting/frmPriceInOut.h"
 #include "support/DeskFixture.h"
+#include "support/OnCharacter.h"
 #include "Driving.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -204,6 +205,22 @@ TEST_F(PriceDialogTest, ShowsTheLineAndTakesANewPrice)
     EXPECT_EQ(d.ItemPrice(), 2.5);
     EXPECT_EQ(d.TotalAmount(), 7.5);
     EXPECT_EQ(d.txtTotalAmount->text(), "7.5");
+}
+
+// A price of 800.00 double-clicked on its digits and 750.25 typed: the price taken is 750.25,
+// never the figure run into the old decimals.
+TEST_F(PriceDialogTest, APriceTypedAfterADoubleClickIsThePriceTaken)
+{
+    auto& d = open();
+    d.txtNewPrice->setText("800.00");
+    QTest::mouseDClick(d.txtNewPrice, Qt::LeftButton, {}, testsupport::onCharacter(*d.txtNewPrice, 1));
+    EXPECT_EQ(d.txtNewPrice->selectedText(), "800.00");
+    drive::type("750.25");
+    drive::key(Qt::Key_Return);
+    EXPECT_EQ(d.txtTotalAmount->text(), "2250.75");
+    drive::key(Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.ItemPrice(), 750.25);
 }
 
 TEST_F(PriceDialogTest, RefusesAnInvalidPrice)

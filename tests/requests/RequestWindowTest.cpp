@@ -222,7 +222,7 @@ TEST_F(RequestWindow, ClosingQuestions)
 }
 
 // The out-patient senior citizen's discount box: a percentage above 100 is told, the box goes
-// back to the last one accepted and the grid stays closed until one is.
+// back to the last one accepted and the grid stays closed until one is; a point typed is refused.
 TEST_F(RequestWindow, TheDiscountBoxKeepsItsLastGoodValue)
 {
     request("455B", "OPD", "100102", 1);
@@ -237,6 +237,15 @@ TEST_F(RequestWindow, TheDiscountBoxKeepsItsLastGoodValue)
     EXPECT_EQ(box->text(), "20");
     EXPECT_TRUE(box->isEnabled());
     EXPECT_FALSE(flex->isEnabled());
+    // A point refuses the typing whole, in words: 1.5 is never 15.
+    box->clear();
+    prompts->shown.clear();
+    prompts->allowUnscriptedOk();
+    drive::type("1.");
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(prompts->texts(), QStringList{"The discount typed cannot go into the figure the box holds, so it was not "
+                                            "taken. Double-click the figure and type the discount again."});
+    prompts->allowUnscriptedOk(false);
     box->clear();
     drive::type("100");
     drive::key(Qt::Key_Return);

@@ -263,7 +263,8 @@ TEST_F(Returns, TheStationReturnThroughItsWindow)
 }
 
 // The station return's quantity box takes digits alone by every road: a key, a paste, an input
-// method's or dead key's character; a figure typed over the selected one replaces it.
+// method's or dead key's character; a figure typed over the selected one replaces it, and a point
+// typed refuses the typing in words.
 TEST_F(Returns, TheStationReturnsQuantityTakesDigitsAlone)
 {
     frmPostReturn window;
@@ -276,7 +277,7 @@ TEST_F(Returns, TheStationReturnsQuantityTakesDigitsAlone)
         shown << now(); // the cell's figure, selected
         QTest::keyClicks(&box, "2");
         shown << now();
-        QTest::keyClicks(&box, "a-.");
+        QTest::keyClicks(&box, "a-");
         QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("\u00f1"));
@@ -288,12 +289,19 @@ TEST_F(Returns, TheStationReturnsQuantityTakesDigitsAlone)
         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&box, "3");
         shown << now();
+        // A point refuses the typing whole, in words: 3.5 is never 35.
+        prompts->allowUnscriptedOk();
+        prompts->shown.clear();
+        QTest::keyClicks(&box, ".5");
+        shown << now() << prompts->texts().join(" | ");
         return 0;
     });
     window.Show("26001201", "000451", "2A-0031", "DELA PAZ, ROBERTO");
-    ASSERT_EQ(shown.size(), 5);
+    ASSERT_EQ(shown.size(), 7);
     EXPECT_FALSE(shown[0].section('|', 1).isEmpty()) << "the figure is selected as the box opens";
-    EXPECT_EQ(shown.mid(1).join(", ").toStdString(), "2|, 2|, 21|, 3|");
+    EXPECT_EQ(shown.mid(1, 5).join(", ").toStdString(), "2|, 2|, 21|, 3|, 5|");
+    EXPECT_EQ(shown[6].toStdString(), "The quantity typed cannot go into the figure the box holds, so it was not taken. "
+                                      "Double-click the figure and type the quantity again.");
 }
 
 // A paid receipt of the demo hospital revoked into a credit advise and printed.
