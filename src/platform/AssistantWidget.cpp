@@ -232,8 +232,8 @@ QPixmap drawCharacter(AssistantWidget::Character character, const QString& anima
     return pm;
 }
 
-AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> speaker)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> speaker, QWidget* host)
+    : QWidget(host, host ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_character(character)
     , m_speaker(std::move(speaker))
     , m_frameTimer(new QTimer(this))
@@ -249,6 +249,9 @@ AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> s
     connect(m_frameTimer, &QTimer::timeout, this, &AssistantWidget::step);
     m_speechTimer->setSingleShot(true);
     connect(m_speechTimer, &QTimer::timeout, this, &AssistantWidget::finishRequest);
+    // It keeps its corner as the window it stands in is resized.
+    if (host)
+        host->installEventFilter(this);
     if (m_speaker)
         connect(m_speaker.get(), &Speaker::finished, this, [this] {
             if (m_busy && m_animation == "speak")
@@ -309,6 +312,8 @@ void AssistantWidget::next()
         if (!isVisible()) {
             placeOnScreen();
             show();
+            // Over the main window's own lists, as the corner of the desk it stands in.
+            raise();
         }
         m_animation = "show";
         m_balloon.clear();
@@ -357,13 +362,24 @@ void AssistantWidget::finishRequest()
 
 void AssistantWidget::placeOnScreen()
 {
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
+    QRect area;
+    if (const QWidget* host = parentWidget()) {
+        area = host->rect();
+    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        area = s->availableGeometry();
+    } else {
         return;
-    const QRect area = s->availableGeometry();
+    }
     // Peedy sits in the lower right corner and Merlin beside him.
     const int fromRight = m_character == Character::Peedy ? 10 : 10 + width();
     move(area.right() - fromRight - width(), area.bottom() - height() - 30);
+}
+
+bool AssistantWidget::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == parentWidget() && e->type() == QEvent::Resize)
+        placeOnScreen();
+    return QWidget::eventFilter(watched, e);
 }
 
 void AssistantWidget::render()
@@ -415,8 +431,14 @@ void AssistantWidget::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, m_picture);
 }
 
+// A click on the character or its balloon is its own: the window under it never gets it.
+void AssistantWidget::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void AssistantWidget::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+
 void AssistantWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    e->accept();
     if (e->button() == Qt::LeftButton)
         emit doubleClicked();
 }
@@ -428,8 +450,8 @@ AssistantMaker g_maker;
 // The character as the desk addresses it, played by its widget.
 class DesktopAssistant : public Assistant {
 public:
-    explicit DesktopAssistant(AssistantWidget::Character c)
-        : m_widget(c, makeSpeaker())
+    DesktopAssistant(AssistantWidget::Character c, QWidget* host)
+        : m_widget(c, makeSpeaker(), host)
     {
         connect(&m_widget, &AssistantWidget::doubleClicked, this, &Assistant::doubleClicked);
     }
@@ -448,15 +470,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<Assistant> loadAssistant(const QString& characterId)
+std::unique_ptr<Assistant> loadAssistant(const QString& characterId, QWidget* host)
 {
     if (g_maker)
         return g_maker(characterId);
     const QString id = characterId.toLower();
     if (id == "peedy")
-        return std::make_unique<DesktopAssistant>(AssistantWidget::Character::Peedy);
+        return std::make_unique<DesktopAssistant>(AssistantWidget::Character::Peedy, host);
     if (id == "merlin")
-        return std::make_unique<DesktopAssistant>(AssistantWidget::Character::Merlin);
+        return std::make_unique<DesktopAssistant>(AssistantWidget::Character::Merlin, host);
     throw AppError(-2147467259, "Agent", "Unknown character: " + characterId);
 }
 
