@@ -240,6 +240,8 @@ AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> s
     , m_speechTimer(new QTimer(this))
 {
     setObjectName(character == Character::Peedy ? "peedy" : "merlin");
+    if (host)
+        setAttribute(Qt::WA_NativeWindow);
     // Showing the character must not take the focus from the desk.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -419,9 +421,21 @@ void AssistantWidget::render()
             p.drawText(box.adjusted(12, 8, -12, -8), Qt::AlignCenter | Qt::TextWordWrap, m_balloon);
         }
     }
-    m_picture = pm;
-    // Only the character and its balloon take room on the desktop, with or without a compositor.
-    setMask(QBitmap::fromImage(pm.toImage().createAlphaMask()));
+    // Every point drawn is wholly drawn: a frame is painted over the last without what stands
+    // beneath being drawn again, so a half-clear edge would keep the last frame's colour.
+    QImage frame = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < frame.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xff000000u) : 0u;
+    }
+    m_picture = QPixmap::fromImage(frame);
+    // Only the character and its balloon take room, with or without a compositor.
+    const QRegion before = mask();
+    setMask(QBitmap::fromImage(frame.createAlphaMask()));
+    // What the last frame covered and this one leaves is drawn again by the window beneath.
+    if (QWidget* host = isWindow() ? nullptr : parentWidget(); host && isVisible())
+        host->repaint(before.subtracted(mask()).translated(pos()));
     update();
 }
 
