@@ -392,6 +392,11 @@ void AssistantWidget::render()
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         const int cx = (width() - kCharacterSize) / 2 + 40;
+        // Standing in a window, the character's place is its own ground, drawn whole at every
+        // frame: the window beneath is not drawn again between frames, so a frame drawn on
+        // nothing would show what the last ones left.
+        if (!isWindow() && parentWidget())
+            p.fillRect(QRect(cx, kBalloonHeight + 10, kCharacterSize, kCharacterSize), parentWidget()->palette().color(QPalette::Base));
         // Growing into view as it appears.
         double scale = 1.0;
         if (m_animation == "show" && m_frames > 0)
