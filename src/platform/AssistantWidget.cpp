@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -466,25 +467,37 @@ namespace {
 
 AssistantMaker g_maker;
 
-// The character as the desk addresses it, played by its widget.
+// The character as the desk addresses it, played by its widget. The widget stands in the main
+// window, which may close first and take it along.
 class DesktopAssistant : public Assistant {
 public:
     DesktopAssistant(AssistantWidget::Character c, QWidget* host)
-        : m_widget(c, makeSpeaker(), host)
+        : m_widget(new AssistantWidget(c, makeSpeaker(), host))
     {
-        connect(&m_widget, &AssistantWidget::doubleClicked, this, &Assistant::doubleClicked);
+        connect(m_widget, &AssistantWidget::doubleClicked, this, &Assistant::doubleClicked);
     }
-    void Show() override { m_widget.enqueue("show", {}); }
-    void Play(const QString& animation) override { m_widget.enqueue("play", animation); }
-    void Speak(const QString& text) override { m_widget.enqueue("speak", text); }
+    ~DesktopAssistant() override { delete m_widget.data(); }
+    void Show() override { enqueue("show", {}); }
+    void Play(const QString& animation) override { enqueue("play", animation); }
+    void Speak(const QString& text) override { enqueue("speak", text); }
     void Hide() override
     {
-        m_widget.hide();
+        if (m_widget)
+            m_widget->hide();
     }
-    void Stop() override { m_widget.clearQueue(); }
+    void Stop() override
+    {
+        if (m_widget)
+            m_widget->clearQueue();
+    }
 
 private:
-    AssistantWidget m_widget;
+    void enqueue(const QString& kind, const QString& argument)
+    {
+        if (m_widget)
+            m_widget->enqueue(kind, argument);
+    }
+    QPointer<AssistantWidget> m_widget;
 };
 
 } // namespace
