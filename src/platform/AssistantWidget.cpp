@@ -241,8 +241,6 @@ AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> s
     , m_speechTimer(new QTimer(this))
 {
     setObjectName(character == Character::Peedy ? "peedy" : "merlin");
-    if (host)
-        setAttribute(Qt::WA_NativeWindow);
     // Showing the character must not take the focus from the desk.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
