@@ -1,4 +1,5 @@
 #include "mainwindow/Assistants.h"
+#include <QMainWindow>
 #include <QTimer>
 
 Assistants::Assistants(Desk desk, AlertPoll::Report report, QObject* parent)
@@ -24,8 +25,11 @@ Assistants::~Assistants() = default;
 
 void Assistants::Load()
 {
-    Agent1 = platform::loadAssistant("merlin");
-    agtPeedy = platform::loadAssistant("peedy");
+    // The characters stand in the main window's work area, beneath every window the desk opens.
+    const auto* window = qobject_cast<QMainWindow*>(parent());
+    QWidget* host = window ? window->centralWidget() : nullptr;
+    Agent1 = platform::loadAssistant("merlin", host);
+    agtPeedy = platform::loadAssistant("peedy", host);
     connect(agtPeedy.get(), &platform::Assistant::doubleClicked, this, &Assistants::agtPeedy_DblClick);
     connect(Agent1.get(), &platform::Assistant::doubleClicked, this, &Assistants::merlinDoubleClicked);
 }

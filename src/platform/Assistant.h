@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace platform {
 
 // One assistant character on the desktop. Show, Play and Speak are queued and played in order;
@@ -22,8 +24,9 @@ signals:
     void doubleClicked();
 };
 
-// Loads a character by its id ("merlin", "peedy"); an unknown id is an error.
-std::unique_ptr<Assistant> loadAssistant(const QString& characterId);
+// Loads a character by its id ("merlin", "peedy"), to stand in `host` (the desk's main window's
+// work area); an unknown id is an error.
+std::unique_ptr<Assistant> loadAssistant(const QString& characterId, QWidget* host = nullptr);
 
 using AssistantMaker = std::function<std::unique_ptr<Assistant>(const QString& characterId)>;
 // Tests replace the characters with recorders (an empty maker returns to the real ones).

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -232,8 +233,8 @@ QPixmap drawCharacter(AssistantWidget::Character character, const QString& anima
     return pm;
 }
 
-AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> speaker)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> speaker, QWidget* host)
+    : QWidget(host, host ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_character(character)
     , m_speaker(std::move(speaker))
     , m_frameTimer(new QTimer(this))
@@ -249,6 +250,9 @@ AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> s
     connect(m_frameTimer, &QTimer::timeout, this, &AssistantWidget::step);
     m_speechTimer->setSingleShot(true);
     connect(m_speechTimer, &QTimer::timeout, this, &AssistantWidget::finishRequest);
+    // It keeps its corner as the window it stands in is resized.
+    if (host)
+        host->installEventFilter(this);
     if (m_speaker)
         connect(m_speaker.get(), &Speaker::finished, this, [this] {
             if (m_busy && m_animation == "speak")
@@ -309,6 +313,8 @@ void AssistantWidget::next()
         if (!isVisible()) {
             placeOnScreen();
             show();
+            // Over the main window's own lists, as the corner of the desk it stands in.
+            raise();
         }
         m_animation = "show";
         m_balloon.clear();
@@ -357,13 +363,24 @@ void AssistantWidget::finishRequest()
 
 void AssistantWidget::placeOnScreen()
 {
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
+    QRect area;
+    if (const QWidget* host = parentWidget()) {
+        area = host->rect();
+    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        area = s->availableGeometry();
+    } else {
         return;
-    const QRect area = s->availableGeometry();
+    }
     // Peedy sits in the lower right corner and Merlin beside him.
     const int fromRight = m_character == Character::Peedy ? 10 : 10 + width();
     move(area.right() - fromRight - width(), area.bottom() - height() - 30);
+}
+
+bool AssistantWidget::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == parentWidget() && e->type() == QEvent::Resize)
+        placeOnScreen();
+    return QWidget::eventFilter(watched, e);
 }
 
 void AssistantWidget::render()
@@ -374,6 +391,11 @@ void AssistantWidget::render()
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         const int cx = (width() - kCharacterSize) / 2 + 40;
+        // Standing in a window, the character's place is its own ground, drawn whole at every
+        // frame: the window beneath is not drawn again between frames, so a frame drawn on
+        // nothing would show what the last ones left.
+        if (!isWindow() && parentWidget())
+            p.fillRect(QRect(cx, kBalloonHeight + 10, kCharacterSize, kCharacterSize), parentWidget()->palette().color(QPalette::Base));
         // Growing into view as it appears.
         double scale = 1.0;
         if (m_animation == "show" && m_frames > 0)
@@ -403,9 +425,21 @@ void AssistantWidget::render()
             p.drawText(box.adjusted(12, 8, -12, -8), Qt::AlignCenter | Qt::TextWordWrap, m_balloon);
         }
     }
-    m_picture = pm;
-    // Only the character and its balloon take room on the desktop, with or without a compositor.
-    setMask(QBitmap::fromImage(pm.toImage().createAlphaMask()));
+    // Every point drawn is wholly drawn: a frame is painted over the last without what stands
+    // beneath being drawn again, so a half-clear edge would keep the last frame's colour.
+    QImage frame = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < frame.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xff000000u) : 0u;
+    }
+    m_picture = QPixmap::fromImage(frame);
+    // Only the character and its balloon take room, with or without a compositor.
+    const QRegion before = mask();
+    setMask(QBitmap::fromImage(frame.createAlphaMask()));
+    // What the last frame covered and this one leaves is drawn again by the window beneath.
+    if (QWidget* host = isWindow() ? nullptr : parentWidget(); host && isVisible())
+        host->repaint(before.subtracted(mask()).translated(pos()));
     update();
 }
 
@@ -415,8 +449,14 @@ void AssistantWidget::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, m_picture);
 }
 
+// A click on the character or its balloon is its own: the window under it never gets it.
+void AssistantWidget::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void AssistantWidget::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+
 void AssistantWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    e->accept();
     if (e->button() == Qt::LeftButton)
         emit doubleClicked();
 }
@@ -425,38 +465,50 @@ namespace {
 
 AssistantMaker g_maker;
 
-// The character as the desk addresses it, played by its widget.
+// The character as the desk addresses it, played by its widget. The widget stands in the main
+// window, which may close first and take it along.
 class DesktopAssistant : public Assistant {
 public:
-    explicit DesktopAssistant(AssistantWidget::Character c)
-        : m_widget(c, makeSpeaker())
+    DesktopAssistant(AssistantWidget::Character c, QWidget* host)
+        : m_widget(new AssistantWidget(c, makeSpeaker(), host))
     {
-        connect(&m_widget, &AssistantWidget::doubleClicked, this, &Assistant::doubleClicked);
+        connect(m_widget, &AssistantWidget::doubleClicked, this, &Assistant::doubleClicked);
     }
-    void Show() override { m_widget.enqueue("show", {}); }
-    void Play(const QString& animation) override { m_widget.enqueue("play", animation); }
-    void Speak(const QString& text) override { m_widget.enqueue("speak", text); }
+    ~DesktopAssistant() override { delete m_widget.data(); }
+    void Show() override { enqueue("show", {}); }
+    void Play(const QString& animation) override { enqueue("play", animation); }
+    void Speak(const QString& text) override { enqueue("speak", text); }
     void Hide() override
     {
-        m_widget.hide();
+        if (m_widget)
+            m_widget->hide();
     }
-    void Stop() override { m_widget.clearQueue(); }
+    void Stop() override
+    {
+        if (m_widget)
+            m_widget->clearQueue();
+    }
 
 private:
-    AssistantWidget m_widget;
+    void enqueue(const QString& kind, const QString& argument)
+    {
+        if (m_widget)
+            m_widget->enqueue(kind, argument);
+    }
+    QPointer<AssistantWidget> m_widget;
 };
 
 } // namespace
 
-std::unique_ptr<Assistant> loadAssistant(const QString& characterId)
+std::unique_ptr<Assistant> loadAssistant(const QString& characterId, QWidget* host)
 {
     if (g_maker)
         return g_maker(characterId);
     const QString id = characterId.toLower();
     if (id == "peedy")
-        return std::make_unique<DesktopAssistant>(AssistantWidget::Character::Peedy);
+        return std::make_unique<DesktopAssistant>(AssistantWidget::Character::Peedy, host);
     if (id == "merlin")
-        return std::make_unique<DesktopAssistant>(AssistantWidget::Character::Merlin);
+        return std::make_unique<DesktopAssistant>(AssistantWidget::Character::Merlin, host);
     throw AppError(-2147467259, "Agent", "Unknown character: " + characterId);
 }
 

@@ -9,13 +9,16 @@ class QTimer;
 
 namespace platform {
 
-// A desktop companion: a frameless, always-on-top window showing the character (drawn by the
-// program) and a speech balloon with the line it speaks. It never takes the focus from the desk.
+// A desk companion: the character (drawn by the program) and a speech balloon with the line it
+// speaks, standing in a corner of the desk's main window as part of it. So every work window and
+// dialog of the desk, each a window of its own, stands over it under any window manager or none,
+// and a click on it is its own: never handed to a control under it. It never takes the focus.
+// Without a window to stand in it is a frameless window of its own, kept above no other.
 class AssistantWidget : public QWidget {
     Q_OBJECT
 public:
     enum class Character { Merlin, Peedy };
-    AssistantWidget(Character character, std::unique_ptr<Speaker> speaker);
+    AssistantWidget(Character character, std::unique_ptr<Speaker> speaker, QWidget* host = nullptr);
     ~AssistantWidget() override;
 
     void enqueue(const QString& kind, const QString& argument);
@@ -32,7 +35,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     struct Request {

@@ -553,6 +553,10 @@ void DateBox::keyPressEvent(QKeyEvent* e)
     // Any other edit of the text (a cut, a paste, an undo) leaves the date held shown.
     if (!typing() && lineEdit()->text() != date().toString(displayFormat()))
         hold(date());
+    // Enter leaves the date whole to be typed over, as a date taken does (the date edit would
+    // select its year alone).
+    else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && hasFocus() && !typing())
+        selectWhole();
 }
 
 bool DateBox::typeCharacters(const QString& text)
@@ -631,6 +635,25 @@ void DateBox::takeInputMethod(QInputMethodEvent* e)
         return;
     // A separator before any digit is passed over, as the box passes over a space typed so.
     typeCharacters(commit);
+}
+
+void DateBox::focusInEvent(QFocusEvent* e)
+{
+    QDateEdit::focusInEvent(e);
+    // Reached by Tab or Shift+Tab, the box's whole text is selected, as a plain box's is: a date
+    // typed then is typed whole (the date edit would select its first or last section).
+    if ((e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) && !typing())
+        selectWhole();
+}
+
+bool DateBox::focusNextPrevChild(bool next)
+{
+    // The whole text selected, Tab and Shift+Tab leave the box as they leave a plain box (the
+    // date edit would step back into its sections).
+    const QLineEdit* edit = lineEdit();
+    if (!edit->text().isEmpty() && edit->selectedText() == edit->text())
+        return QWidget::focusNextPrevChild(next);
+    return QDateEdit::focusNextPrevChild(next);
 }
 
 void DateBox::focusOutEvent(QFocusEvent* e)
@@ -793,6 +816,7 @@ void DateBox::readPasted(const QString& pasted)
     }
     begin();
     std::copy(sections->sections.begin(), sections->sections.end(), std::begin(m_sections));
+    m_pasting = true;
     finish();
 }
 
@@ -806,11 +830,15 @@ bool DateBox::finish()
 {
     if (!typing())
         return true;
+    // A refusal quotes the text the box shows as the clerk leaves it (a pasted text, never shown,
+    // by the date read of it).
+    const QString shown = lineEdit()->text().trimmed();
+    const bool pasted = std::exchange(m_pasting, false);
     end();
     const QDate held = date();
     if (m_wrong) {
         hold(held);
-        tell(m_typed, " is not a date.");
+        tell(shown, " is not a date.");
         return false;
     }
     const auto value = [&](int section, int current) { return m_sections[section].isEmpty() ? current : m_sections[section].toInt(); };
@@ -818,30 +846,29 @@ bool DateBox::finish()
     const int day = value(kDay, held.day());
     const int year = value(kYear, held.year());
     const QDate typed(year, month, day);
+    const QString twoDigits = QString("%1/%2/").arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0'));
     if (!m_sections[kYear].isEmpty() && m_sections[kYear].size() != 4) {
         hold(held);
-        tell(QString("%1/%2/%3 is not a date: the year takes four digits.")
-                 .arg(month, 2, 10, QChar('0'))
-                 .arg(day, 2, 10, QChar('0'))
-                 .arg(m_sections[kYear]));
+        tell(pasted ? twoDigits + m_sections[kYear] : shown, " is not a date: the year takes four digits.");
         return false;
     }
-    const QString typedText =
-        QString("%1/%2/%3").arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0')).arg(year, 4, 10, QChar('0'));
+    const QString read = twoDigits + QString("%1").arg(year, 4, 10, QChar('0'));
+    const QString quoted = pasted ? read : shown;
     if (!typed.isValid()) {
         hold(held);
-        tell(QString("%1 is not a date.").arg(typedText));
+        tell(quoted, " is not a date.");
         return false;
     }
     if (typed < minimumDate()) {
         hold(held);
-        tell(QString("%1 is before the earliest date this box takes, %2.").arg(typedText, minimumDate().toString(displayFormat())));
+        tell(quoted, QString(" is before the earliest date this box takes, %1.").arg(minimumDate().toString(displayFormat())));
         return false;
     }
     if (typed > maximumDate()) {
         const QString latest = maximumDate().toString(displayFormat());
         hold(maximumDate());
-        tell(QString("%1 is after the latest date this box takes: it holds %2.").arg(typedText, latest));
+        // Not refused but held at the latest: the words name the date the text was read as.
+        tell(read, QString(" is after the latest date this box takes: it holds %1.").arg(latest));
     } else {
         hold(typed);
     }
@@ -853,16 +880,20 @@ void DateBox::hold(QDate d)
     // Through the date edit, never by writing its text: it then forgets what its parser kept
     // from texts before and shows exactly the date it holds, even one it held already.
     setDate(d);
-    // The next date typed replaces this one whole. The date edit takes its current section from
-    // the cursor's moves: the cursor moves from the start, even where the text typed was the
-    // date's own and the cursor at its end already, so that the year is current and Tab leaves.
-    if (hasFocus()) {
-        {
-            const QSignalBlocker quiet(lineEdit());
-            lineEdit()->setCursorPosition(0);
-        }
-        lineEdit()->selectAll();
+    // The next date typed replaces this one whole.
+    if (hasFocus())
+        selectWhole();
+}
+
+void DateBox::selectWhole()
+{
+    // The date edit takes its current section from the cursor's moves: the cursor moves from the
+    // start, even where it stood at the end already, so that the year is current and Tab leaves.
+    {
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setCursorPosition(0);
     }
+    lineEdit()->selectAll();
 }
 
 void DateBox::tell(const QString& words) { tell({}, words); }

@@ -17,7 +17,7 @@ class PlainText;
 // 9th). The date is taken whole when the clerk leaves the box, presses Enter or a shortcut, or
 // clicks anywhere (a button that takes no focus too); until then the box shows what was typed,
 // its year as well, to be mended.
-// - The whole box selected: the date is typed from its month, "10152026", "10/15/2026" or
+// - The whole box selected (as Tab, Shift+Tab and Enter leave it): the date is typed from its month, "10152026", "10/15/2026" or
 //   "1/5/2026" alike (a section of one digit ends at its separator; a month from 2 and a day
 //   from 4 are whole at one digit).
 // - One section selected (or the cursor in it): the typing starts there and goes on into the
@@ -41,7 +41,7 @@ class PlainText;
 // and after a date (and a stray separator) are passed over, however the typing was edited.
 // A date past the box's latest (today, in most) is held at the latest and told; one that is no
 // date (02/30/2026, a year of two digits) or before the box's earliest is told and the box keeps
-// its date. A pasted text (the keys, the text's menu, the middle button) is read as the same
+// its date. A refusal's words quote the text the box shows as the clerk leaves it. A pasted text (the keys, the text's menu, the middle button) is read as the same
 // text typed, without the characters a screen shows as nothing. The words stand near the box
 // where they cover no control and stay, however the clerk leaves the box and whatever the clerk
 // clicks, until the clerk types in the box again, another refusal's words take their place, or a
@@ -61,6 +61,8 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
     void focusOutEvent(QFocusEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -106,6 +108,8 @@ private:
     void toText(QMouseEvent* e);
     // Holds the date and shows it.
     void hold(QDate d);
+    // The whole text selected, the cursor at its end.
+    void selectWhole();
 
     QString m_sections[3];    // month, day, year as typed
     int m_section = -1;       // the section being typed, -1: not typing
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<QObject> m_clicks;
     const QValidator* m_dateValidator = nullptr; // the date edit's, set aside while typing
     bool m_pressInText = false; // the press under way was handed to the text
+    bool m_pasting = false;     // the date being taken was pasted, not typed
     DateWords* m_words = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "printing/ReportDates.h"
 #include "printing/ReportFiles.h"
+#include "reportengine/Exporting.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportViewer.h"
 #include "shared/DefaultInstance.h"
@@ -112,8 +113,7 @@ frmView::frmView(QWidget* parent)
 
     dlgOpen = new QFileDialog(this);
     dlgOpen->setObjectName("dlgOpen");
-    dlgOpen->setAcceptMode(QFileDialog::AcceptSave);
-    dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
+    reportengine::prepareExportDialog(*dlgOpen);
 
     connect(cmdPrint, &QPushButton::clicked, this, &frmView::cmdPrint_Click);
     connect(cmdMore, &QPushButton::clicked, this, &frmView::cmdMore_Click);
@@ -339,23 +339,30 @@ void frmView::imgPrint_Click()
     });
 }
 
-void frmView::imgExcel_Click() { ExportReport("Microsof Excel (*.xls)", reportengine::ExportFormat::Excel); }
-
-void frmView::imgRTF_Click() { ExportReport("Rich Text Format (*.rtf)", reportengine::ExportFormat::RichText); }
-
-void frmView::ExportReport(const QString& filter, reportengine::ExportFormat format)
+void frmView::imgExcel_Click()
 {
-    // The panel's exports pass over their failures: the report stays shown.
-    try {
-        dlgOpen->setNameFilter(filter);
+    ExportReport({"Microsof Excel (*.xls)", reportengine::ExportFormat::Excel, "xls", "an Excel workbook"});
+}
+
+void frmView::imgRTF_Click()
+{
+    ExportReport({"Rich Text Format (*.rtf)", reportengine::ExportFormat::RichText, "rtf", "a Rich Text file"});
+}
+
+void frmView::ExportReport(const reportengine::ExportKind& kind)
+{
+    // An export that fails is told; the report stays shown.
+    platform::actionGuard("frmView", "ExportReport", [&](platform::Line& line) {
+        line = 100;
+        dlgOpen->setNameFilter(kind.filter);
         dlgOpen->selectFile(QString());
         if (platform::showModal(*dlgOpen) != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
             return;
+        line = 102;
         const QString path = dlgOpen->selectedFiles().first();
         if (m_report && !path.isEmpty())
-            m_report->exportTo(format, path);
-    } catch (...) {
-    }
+            reportengine::exportChosen(*m_report, path, kind);
+    });
 }
 
 void frmView::resizeEvent(QResizeEvent* e)

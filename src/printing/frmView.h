@@ -14,6 +14,7 @@ namespace reportengine {
 class Report;
 class ReportViewer;
 enum class ExportFormat;
+struct ExportKind;
 }
 
 class frmView : public QDialog, public printing::ReportMembers {
@@ -78,7 +79,7 @@ private:
     void BuildCatalogueReport(const printing::CatalogueEntry& entry, int& line);
     void titleFromReport();
     void AutoExport(int& line);
-    void ExportReport(const QString& filter, reportengine::ExportFormat format);
+    void ExportReport(const reportengine::ExportKind& kind);
     bool PrintShownReport();
 
     std::shared_ptr<reportengine::Report> m_report;

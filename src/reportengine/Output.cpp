@@ -21,6 +21,17 @@
 namespace reportengine {
 namespace {
 
+// A file an export could not write, told in the clerk's words (never the writer's own).
+platform::AppError notWritten(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.absoluteDir().exists())
+        return engineError("The report was not exported: the folder " + QDir::toNativeSeparators(file.absolutePath())
+                           + " does not exist.");
+    return engineError("The report was not exported: " + QDir::toNativeSeparators(file.absoluteFilePath())
+                       + " cannot be written.");
+}
+
 QString g_printFolder;
 QString g_printerName;
 QList<PrintJob> g_jobs;
@@ -73,22 +84,21 @@ void writePdfWithQt(Report& report, const Rendering& r, const QString& path)
     w.setTitle(docName(report));
     QPainter p;
     if (!p.begin(&w))
-        throw engineError("The report cannot be exported to " + path + ": the file cannot be written.");
+        throw notWritten(path);
     drawPages(w, p, r, 1);
     p.end();
 }
 
 void writePdf(Report& report, const Rendering& r, const QString& path)
 {
-    const QString cannotWrite = "The report cannot be exported to " + path + ": the file cannot be written.";
     try {
         PdfFile pdf(path, r.paper, docName(report));
         if (!pdf.isOpen())
-            throw engineError(cannotWrite);
+            throw notWritten(path);
         for (int i = 0; i < r.pageCount(); ++i)
             pdf.addPage(r.pages.build(i));
         if (!pdf.finish())
-            throw engineError(cannotWrite);
+            throw notWritten(path);
     } catch (const PdfFile::FontNotEmbeddable&) {
         writePdfWithQt(report, r, path);
     }
@@ -109,7 +119,7 @@ void writeExcel(Report& report, const Rendering& r, const QString& path, bool ta
 
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
     if (!wb)
-        throw engineError("The report cannot be exported to " + path + ".");
+        throw notWritten(path);
     QString sheet = docName(report).left(31);
     for (QChar& c : sheet)
         if (QStringLiteral("[]:*?/\\").contains(c))
@@ -165,7 +175,7 @@ void writeExcel(Report& report, const Rendering& r, const QString& path, bool ta
     }
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR)
-        throw engineError("The report cannot be exported to " + path + ": " + QString::fromUtf8(lxw_strerror(err)));
+        throw notWritten(path);
 }
 
 QString rtfText(const QString& text)
@@ -223,7 +233,7 @@ void writeRtf(Report& report, const Rendering& r, const QString& path)
     rtf += "}\n";
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(rtf.toLatin1()) < 0)
-        throw engineError("The report cannot be exported to " + path + ": " + f.errorString());
+        throw notWritten(path);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
+#include "reportengine/Exporting.h"
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -218,32 +219,14 @@ bool ReportViewer::printReport()
     return done;
 }
 
-namespace {
-
-// A type the viewer exports: the first type of a file ending is the one a name with that ending says.
-struct ExportKind {
-    QString filter;
-    ExportFormat format;
-    QString suffix;
-    QString what; // as the clerk is told it
-};
-
-} // namespace
-
 bool ReportViewer::exportReport()
 {
     if (!m_report)
         return false;
-    static const QList<ExportKind> kinds{
-        {tr("PDF (*.pdf)"), ExportFormat::Pdf, "pdf", tr("a PDF")},
-        {tr("Excel Workbook (*.xlsx)"), ExportFormat::Excel, "xlsx", tr("an Excel workbook")},
-        {tr("Excel Workbook, data only (*.xlsx)"), ExportFormat::ExcelTabular, "xlsx",
-         tr("an Excel workbook of the data only")},
-        {tr("Rich Text Format (*.rtf)"), ExportFormat::RichText, "rtf", tr("a Rich Text file")}};
+    const QList<ExportKind>& kinds = exportKinds();
     QFileDialog dialog(this, tr("Export Report"));
     dialog.setObjectName("dlgExport");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    prepareExportDialog(dialog);
     QStringList filters;
     for (const ExportKind& k : kinds)
         filters << k.filter;
@@ -255,37 +238,7 @@ bool ReportViewer::exportReport()
     for (const ExportKind& k : kinds)
         if (k.filter == dialog.selectedNameFilter())
             chosen = &k;
-
-    // The name typed decides when its ending names a type; else the type chosen gives the name its ending.
-    QString path = dialog.selectedFiles().first();
-    const QString typed = QFileInfo(path).fileName();
-    const QString ending = QFileInfo(path).suffix().toLower();
-    const ExportKind* written = chosen;
-    QString told;
-    if (ending != chosen->suffix) {
-        const auto named =
-            std::find_if(kinds.begin(), kinds.end(), [&](const ExportKind& k) { return k.suffix == ending; });
-        if (named != kinds.end()) {
-            written = &*named;
-            told = tr("The name \"%1\" says %2, so %2 was written, not %3.").arg(typed, written->what, chosen->what);
-        } else {
-            path += '.' + chosen->suffix;
-            const QString name = QFileInfo(path).fileName();
-            if (typed.contains('.'))
-                told = tr("The name \"%1\" does not end in .pdf, .xlsx or .rtf, so %2 was written, named \"%3\".")
-                           .arg(typed, chosen->what, name);
-            // The dialog asked about replacing the name typed, not the one the ending made.
-            if (QFileInfo::exists(path)
-                && platform::msgBox(tr("\"%1\" already exists. Do you want to replace it?").arg(name),
-                                    platform::BoxIcon::Exclamation, platform::BoxButtons::YesNo)
-                       != platform::BoxAnswer::Yes)
-                return false;
-        }
-    }
-    m_report->exportTo(written->format, path);
-    if (!told.isEmpty())
-        platform::msgBox(told, platform::BoxIcon::Information);
-    return true;
+    return exportChosen(*m_report, dialog.selectedFiles().first(), *chosen);
 }
 
 void ReportViewer::resizeEvent(QResizeEvent* e)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ protected:
     void TearDown() override { setSpeakerMaker([]() -> std::unique_ptr<Speaker> { return nullptr; }); }
 };
 
-TEST_F(AssistantTest, ACharacterIsAFramelessWindowOnTopThatSpeaksItsLinesInOrder)
+TEST_F(AssistantTest, ACharacterIsAFramelessWindowThatSpeaksItsLinesInOrder)
 {
     QStringList said;
     setSpeakerMaker([&]() -> std::unique_ptr<Speaker> { return std::make_unique<RecordedSpeaker>(said); });
@@ -94,7 +95,8 @@ TEST_F(AssistantTest, ACharacterIsAFramelessWindowOnTopThatSpeaksItsLinesInOrder
     EXPECT_FALSE(w->isVisible());
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
-    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    // Kept above no window: none of the desk's windows is ever under it.
+    EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
 
     peedy->Show();
@@ -204,6 +206,47 @@ TEST_F(AssistantTest, CharactersAreDrawnAndMove)
     EXPECT_NE(drawCharacter(AssistantWidget::Character::Peedy, {}, 0, 0).toImage(),
               drawCharacter(AssistantWidget::Character::Merlin, {}, 0, 0).toImage());
     EXPECT_THROW(loadAssistant("genie"), AppError);
+}
+
+// Given the desk's main window to stand in, a character is part of it, in its lower right corner
+// however it is resized: every window the desk opens stands over it under any window manager or
+// none. A click on the character or its balloon is its own, never a click on the control under
+// it.
+TEST_F(AssistantTest, ACharacterStandsInTheDesksCornerAndTakesTheClicksOnIt)
+{
+    QWidget desk;
+    desk.resize(1000, 700);
+    auto* under = new QPushButton("Clear All", &desk);
+    int clicked = 0;
+    QObject::connect(under, &QPushButton::clicked, [&] { ++clicked; });
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    std::unique_ptr<Assistant> merlin = loadAssistant("merlin", &desk);
+    auto* w = desk.findChild<AssistantWidget*>("merlin");
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isWindow());
+    EXPECT_FALSE(characterWindow("merlin"));
+    merlin->Show();
+    merlin->Speak("You have a discharge notice!");
+    ASSERT_TRUE(waitFor([&] { return !w->balloonText().isEmpty(); }, 3000));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(desk.rect().contains(w->geometry()));
+    const QPoint fromCorner = desk.rect().bottomRight() - w->geometry().bottomRight();
+    desk.resize(1200, 760);
+    QApplication::processEvents();
+    EXPECT_EQ(desk.rect().bottomRight() - w->geometry().bottomRight(), fromCorner);
+
+    // A button under the balloon, and one under the character.
+    for (const QPoint inCharacter : {QPoint(w->width() / 2, 40), QPoint(w->width() / 2 + 40, 220)}) {
+        SCOPED_TRACE(inCharacter.y());
+        under->setGeometry(QRect(w->mapToParent(inCharacter) - QPoint(30, 10), QSize(60, 20)));
+        under->show();
+        QApplication::processEvents();
+        ASSERT_EQ(desk.childAt(w->mapToParent(inCharacter)), w);
+        QTest::mouseClick(desk.windowHandle(), Qt::LeftButton, {}, w->mapToParent(inCharacter));
+        QApplication::processEvents();
+        EXPECT_EQ(clicked, 0);
+    }
 }
 
 } // namespace

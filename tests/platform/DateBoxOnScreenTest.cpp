@@ -120,7 +120,7 @@ TEST(DateBoxOnScreen, ARefusedDatesWordsStayReadableAndLeaveTheControlsFree)
             screen.save(QDir(shots).filePath(QString("date-words-%1-%2.png").arg(c.layout, c.leave)));
 
         ASSERT_GE(words.size(), 5) << "the words are shown: " << words.join(' ').toStdString();
-        EXPECT_EQ(words.mid(4).join(' '), "02/29/2026 is not a date.");
+        EXPECT_EQ(words.mid(4).join(' '), "2/29/2026 is not a date.");
         const QRect at(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt());
         for (auto control = run.controls.cbegin(); control != run.controls.cend(); ++control)
             EXPECT_FALSE(at.intersects(*control)) << "the words over " << control.key().toStdString();

@@ -11,8 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,11 +100,11 @@ TEST(DateBox, ASectionTypedShowsWhatWasTypedAndLeftShowsTheDateHeld)
         QDate held;
         QString words;
     } cases[] = {
-        {before, Month, "229", "2/29/2026", before, "02/29/2026 is not a date."},
-        {before, Month, "231", "2/31/2026", before, "02/31/2026 is not a date."},
-        {before, Month, "431", "4/31/2026", before, "04/31/2026 is not a date."},
+        {before, Month, "229", "2/29/2026", before, "2/29/2026 is not a date."},
+        {before, Month, "231", "2/31/2026", before, "2/31/2026 is not a date."},
+        {before, Month, "431", "4/31/2026", before, "4/31/2026 is not a date."},
         {before, Month, "1131", "11/31/2026", before, "11/31/2026 is not a date."},
-        {before, Month, "230", "2/30/2026", before, "02/30/2026 is not a date."},
+        {before, Month, "230", "2/30/2026", before, "2/30/2026 is not a date."},
         {before, Day, "31", "11/31/2026", before, "11/31/2026 is not a date."},
         {before, Month, "228", "2/28/2026", {2026, 2, 28}, ""},
         {before, Month, "1", "1/20/2026", {2026, 1, 20}, ""},
@@ -152,10 +155,10 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
     for (const auto& wrong : testsupport::datesTypedWrong)
         cases.push_back({wrong.keys, before, wrong.words});
     cases.insert(cases.end(), {
-        {"1/45/202", before, "01/45/202 is not a date: the year takes four digits."},
+        {"1/45/202", before, "1/45/202 is not a date: the year takes four digits."},
         // A section longer than its own, or one section too many.
         {"45/10/2026", before, "45/10/2026 is not a date."},
-        {"1/123/2026", before, "1/123/2026 is not a date."},
+        {"1/123/2026", before, "1/12/3/2026 is not a date."},
         {"1/5/20/26", before, "1/5/20/26 is not a date."},
         // Typed on past the year: the keys after it are the text's own.
         {"1/4/20266", before, "1/4/20266 is not a date."},
@@ -186,7 +189,7 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         // the up and down keys and keys a text has no use for leave it as it is. A character an
         // input method commits is typed as a key is; a space before or after a date is passed over.
         {"10/1{Left}", {2026, 10, 1}, "", "10/1"},
-        {"10/1{Left}5", before, "10/05/1 is not a date: the year takes four digits.", "10/51"},
+        {"10/1{Left}5", before, "10/51 is not a date: the year takes four digits.", "10/51"},
         // The separator the box put after the 19 is a character of the text like any other: Left
         // goes back over it, and the slash typed after it is passed over as a stray one.
         {"10/19{Left}{Backspace}{End}/2026", {2026, 10, 1}, "", "10/1//2026"},
@@ -200,7 +203,7 @@ TEST(DateBox, ADateTypedWrongIsRefusedWholeAndToldOnce)
         {"10/1{Undo}", before, "", text(before)},
         {"10/1{Left}{Esc}", before, "", text(before)},
         {"10/15/2026 ", {2026, 10, 15}, ""},
-        {"10/15/2026 1", before, "10/15/2026 1 is not a date."},
+        {"10/15/2026 1", before, "10/15/20261 is not a date."},
         {"{Commit: }10/15/2026{Commit: }", {2026, 10, 15}, ""},
         // Mended as it is typed: right after its year Backspace takes off the last digit, as in a
         // plain box, and within a typing every key acts as in a plain box showing the same text
@@ -446,7 +449,7 @@ TEST(DateBox, APastedTextIsReadAsTheClerkSeesIt)
 TEST(DateBox, ARefusedDatesWordsGoOnlyWhenTheClerkTypesInTheBox)
 {
     Desk desk;
-    const QString refused = "02/29/2026 is not a date.";
+    const QString refused = "2/29/2026 is not a date.";
     const struct {
         const char* then;
         QString words;
@@ -589,6 +592,94 @@ TEST(DateBox, AfterEveryKeyOfRandomTypingItShowsTheDateItHoldsOrWhatIsBeingTyped
         }
         desk.press('o');
         ASSERT_EQ(desk.shownText(), text(desk.box->date()).toStdString()) << where();
+    }
+}
+
+// A date box reached by Tab or Shift+Tab, or left by Enter after a date, has its whole text
+// selected as a plain box has: a date typed then is that date, and Tab or Shift+Tab leave it.
+TEST(DateBox, ReachedByTabOrShiftTabOrAfterEnterADateTypedIsTakenWhole)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    auto* box = new platform::DateBox(&window);
+    auto* last = new QPushButton("Generate", &window);
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(box), static_cast<QWidget*>(last)})
+        layout->addWidget(w);
+    box->setMaximumDate(latest);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QDate before(2026, 11, 20);
+    const auto* edit = box->findChild<QLineEdit*>();
+    const struct {
+        const char* road;
+        std::function<void()> reach;
+        QWidget* shiftTabTo; // where Shift+Tab from the box then goes
+    } roads[] = {
+        {"Tab", [&] { first->setFocus(); testsupport::pressKeys("{Tab}"); }, first},
+        {"Shift+Tab", [&] { last->setFocus(); testsupport::pressKeys("{Backtab}"); }, first},
+        {"Enter", [&] { box->setFocus(); testsupport::pressKeys("{All}10/15/2026{Enter}"); }, first},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        box->setDate(before);
+        r.reach();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(edit->selectedText().toStdString(), edit->text().toStdString());
+        testsupport::DateWordsShown told;
+        testsupport::pressKeys("10/16/2026{Tab}");
+        EXPECT_EQ(box->date(), QDate(2026, 10, 16));
+        EXPECT_EQ(told.times, 0);
+        EXPECT_EQ(QApplication::focusWidget(), last);
+        // Back again, and Shift+Tab leaves as it leaves a plain box.
+        testsupport::pressKeys("{Backtab}");
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(edit->selectedText().toStdString(), edit->text().toStdString());
+        testsupport::pressKeys("{Backtab}");
+        EXPECT_EQ(QApplication::focusWidget(), r.shiftTabTo);
+    }
+}
+
+// However the clerk came into the box (a click on the day or the year, a double-click, one
+// section selected) and whatever is typed there, a refusal quotes the text the box shows as the
+// clerk leaves it, and the box keeps its date.
+TEST(DateBox, ARefusalQuotesTheTextTheBoxShows)
+{
+    Desk desk;
+    const QDate before(2026, 11, 20);
+    QLineEdit* edit = desk.box->findChild<QLineEdit*>();
+    // A point of the text within the characters before `chars` ends.
+    const auto at = [&](const QString& chars) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const QRect inside = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        return QPoint(inside.left() + 2 + edit->fontMetrics().horizontalAdvance(chars) - 3, edit->height() / 2);
+    };
+    const struct {
+        const char* road;
+        std::function<void()> reach;
+        const char* keys;
+    } ways[] = {
+        {"a click on the day", [&] { QTest::mouseClick(edit, Qt::LeftButton, {}, at("11/20")); }, "12/16/2026"},
+        {"a click on the year", [&] { QTest::mouseClick(edit, Qt::LeftButton, {}, at("11/20/20")); }, "12/16/2026"},
+        {"a double-click on the day", [&] { QTest::mouseDClick(edit, Qt::LeftButton, {}, at("11/20")); }, "12/16/2026"},
+        {"the year selected", [&] { desk.enter(Year); }, "12/16/2026"},
+        {"the month selected", [&] { desk.enter(Month); }, "229"},
+        {"the whole box", [&] { desk.enter(Whole); }, "1/45/2026"},
+        {"the whole box, its year short", [&] { desk.enter(Whole); }, "2/3/26"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.road);
+        desk.box->setDate(before);
+        desk.box->setFocus(Qt::OtherFocusReason);
+        w.reach();
+        testsupport::pressKeys(w.keys);
+        const QString shown = desk.shown();
+        desk.press('t');
+        QApplication::processEvents();
+        EXPECT_EQ(desk.box->date(), before);
+        EXPECT_TRUE(desk.words().startsWith(shown + " is not a date")) << desk.words().toStdString() << " / " << shown.toStdString();
     }
 }
 

@@ -310,11 +310,11 @@ TEST_F(ReportDialogsTest, ADateTypedAsAClerkTypesItIsHeldAndReachesTheReport)
         {Whole, "12202026", future, "12/20/2026 is after the latest date this box takes: it holds 12/13/2026."},
         {Day, "31", before, "11/31/2026 is not a date."},
         // Typed on from the month into a day the month has not.
-        {Month, "229", before, "02/29/2026 is not a date."},
-        {Month, "231", before, "02/31/2026 is not a date."},
-        {Month, "431", before, "04/31/2026 is not a date."},
+        {Month, "229", before, "2/29/2026 is not a date."},
+        {Month, "231", before, "2/31/2026 is not a date."},
+        {Month, "431", before, "4/31/2026 is not a date."},
         {Month, "1131", before, "11/31/2026 is not a date."},
-        {Month, "230", before, "02/30/2026 is not a date."},
+        {Month, "230", before, "2/30/2026 is not a date."},
         {Whole, "02302026", before, "02/30/2026 is not a date."},
         {Month, "13", before, "13/20/2026 is not a date."},
         {Year, "26", before, "11/20/26 is not a date: the year takes four digits."},
@@ -428,6 +428,38 @@ TEST_F(ReportDialogsTest, ATextTypedThenTabGivesTheReportTheDateTypedWholeOrTheD
             EXPECT_EQ(told.times, words.isEmpty() ? 0 : 1);
             b.dialog.done(QDialog::Rejected);
         }
+    }
+}
+
+// A report dialog's date box left by Tab and reached again by Shift+Tab has its whole text
+// selected: a date typed then, and Tab, hold that date and the report gets it, nothing told.
+TEST_F(ReportDialogsTest, ADateBoxReachedByShiftTabTakesTheDateTypedWhole)
+{
+    const QDate before(2026, 11, 20);
+    const QDate typed(2026, 12, 10);
+    for (const auto& b : dateBoxes()) {
+        SCOPED_TRACE(b.name);
+        b.open();
+        ASSERT_TRUE(drive::showActive(b.dialog));
+        b.box->setDate(before);
+        b.box->setFocus(Qt::OtherFocusReason);
+        drive::key(Qt::Key_A, Qt::ControlModifier);
+        drive::key(Qt::Key_Tab);
+        ASSERT_NE(drive::focus(), b.box);
+        drive::key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(drive::focus(), b.box);
+        const auto* edit = b.box->findChild<QLineEdit*>();
+        EXPECT_EQ(edit->selectedText(), edit->text());
+        testsupport::DateWordsShown told;
+        testsupport::pressKeys("12/10/2026{Tab}");
+        EXPECT_EQ(b.box->date(), typed);
+        EXPECT_EQ(told.times, 0);
+        const qsizetype shown = handed.size();
+        QTest::mouseClick(b.button, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(handed.size(), shown + 1);
+        EXPECT_EQ(handed.last().*b.handedAs, typed.toString("MM/dd/yyyy") + b.after);
+        b.dialog.done(QDialog::Rejected);
     }
 }
 

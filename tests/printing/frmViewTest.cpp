@@ -9,6 +9,7 @@
 #include "support/ProgramFolder.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QPushButton>
@@ -256,7 +257,11 @@ TEST_F(frmViewTest, TheOneClientGetsAnExcelCopyNamedAfterTheReportAndTheServerTi
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
-TEST_F(frmViewTest, PanelExportsWriteTheShownReportAndPassOverFailures)
+// The panel's exports write the shown report under the name typed, as the type its ending says
+// (told when that is not the type chosen), and give a name without an ending the chosen type's.
+// A file that cannot be written is told, nothing is written, and the report stays shown; a file
+// standing at the name written is replaced only when the clerk says so, the question naming it.
+TEST_F(frmViewTest, PanelExportsWriteTheTypeTheNameSaysAndTellWhatTheyDid)
 {
     QTemporaryDir out;
     frmView& view = frmView::defaultInstance();
@@ -267,36 +272,91 @@ TEST_F(frmViewTest, PanelExportsWriteTheShownReportAndPassOverFailures)
         filters = fd.nameFilters();
         if (chosen.isEmpty())
             return int(QDialog::Rejected);
-        fd.selectFile(chosen);
-        return int(QDialog::Accepted);
+        // The dialog asks about no name itself: the name typed may not be the one written.
+        if (!fd.testOption(QFileDialog::DontConfirmOverwrite)) {
+            ADD_FAILURE() << "the dialog asks about the name typed";
+            return int(QDialog::Rejected);
+        }
+        // A folder that is gone by the time the export writes (taken away, or never there).
+        const QString folder = QFileInfo(chosen).isAbsolute() ? QFileInfo(chosen).path() : out.path();
+        QDir().mkpath(folder);
+        fd.setDirectory(folder);
+        fd.selectFile(QFileInfo(chosen).fileName());
+        if (folder != out.path())
+            QDir(folder).removeRecursively();
+        d.accept(); // the dialog's own Save
+        return d.result();
     });
+    const QString noFolder = QDir(out.path()).filePath("no/such/folder");
     const struct {
         QToolButton* frmView::*image;
-        QString filter;
-        QString file;
+        QString typed;
+        QString written; // empty: nothing written
         QByteArray starts;
+        QString told; // empty: no box
     } cases[] = {
-        {&frmView::imgExcel, "Microsof Excel (*.xls)", "copy.xls", "PK"},
-        {&frmView::imgRTF, "Rich Text Format (*.rtf)", "copy.rtf", "{\\rtf"},
+        {&frmView::imgExcel, "copy.xls", "copy.xls", "PK", {}},
+        {&frmView::imgExcel, "copy", "copy.xls", "PK", {}},
+        {&frmView::imgExcel, "copy.xlsx", "copy.xlsx", "PK", {}},
+        {&frmView::imgExcel, "copy.pdf", "copy.pdf", "%PDF",
+         "The name \"copy.pdf\" says a PDF, so a PDF was written, not an Excel workbook."},
+        {&frmView::imgRTF, "copy.rtf", "copy.rtf", "{\\rtf", {}},
+        {&frmView::imgRTF, "copy.txt", "copy.txt.rtf", "{\\rtf",
+         "The name \"copy.txt\" does not end in .pdf, .xlsx or .rtf, so a Rich Text file was written, named "
+         "\"copy.txt.rtf\"."},
+        {&frmView::imgExcel, noFolder + "/copy.xls", {}, {},
+         "The report was not exported: the folder " + QDir::toNativeSeparators(noFolder) + " does not exist."},
+        {&frmView::imgRTF, noFolder + "/copy.rtf", {}, {},
+         "The report was not exported: the folder " + QDir::toNativeSeparators(noFolder) + " does not exist."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
+        SCOPED_TRACE(c.typed.toStdString());
+        for (const QString& name : QDir(out.path()).entryList(QDir::Files))
+            QFile::remove(QDir(out.path()).filePath(name));
+        prompts->shown.clear();
+        if (!c.told.isEmpty())
+            prompts->answer(platform::BoxAnswer::Ok);
         view.setPubReport(slip());
         showWith([&](frmView& w) {
             chosen.clear();
             (w.*c.image)->click(); // cancelled: nothing written
-            chosen = QDir(out.path()).filePath(c.file);
+            chosen = c.typed;
             (w.*c.image)->click();
-            chosen = QDir(out.path()).filePath("no/such/folder/" + c.file);
-            (w.*c.image)->click(); // fails without a word
             EXPECT_TRUE(w.isVisible());
         });
-        EXPECT_EQ(filters, QStringList{c.filter});
-        QFile written(QDir(out.path()).filePath(c.file));
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(written.readAll().startsWith(c.starts));
+        EXPECT_EQ(filters, QStringList{c.image == &frmView::imgExcel ? "Microsof Excel (*.xls)" : "Rich Text Format (*.rtf)"});
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), c.written.isEmpty() ? QStringList() : QStringList{c.written});
+        EXPECT_FALSE(QFileInfo::exists(noFolder));
+        if (!c.written.isEmpty()) {
+            QFile written(QDir(out.path()).filePath(c.written));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(written.readAll().startsWith(c.starts));
+        }
+        EXPECT_EQ(prompts->texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
     }
-    EXPECT_TRUE(prompts->shown.isEmpty());
+
+    // A name without an ending where a file of that bare name stands: the question names the file
+    // the export would replace, and the bare one is left alone.
+    for (const platform::BoxAnswer answer : {platform::BoxAnswer::No, platform::BoxAnswer::Yes}) {
+        SCOPED_TRACE(int(answer));
+        for (const QString& name : {QString("both"), QString("both.rtf")}) {
+            QFile f(QDir(out.path()).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("earlier");
+        }
+        prompts->shown.clear();
+        prompts->answer(answer);
+        view.setPubReport(slip());
+        showWith([&](frmView& w) {
+            chosen = "both";
+            w.imgRTF->click();
+        });
+        EXPECT_EQ(prompts->texts(), QStringList{"\"both.rtf\" already exists. Do you want to replace it?"});
+        QFile bare(QDir(out.path()).filePath("both")), typed(QDir(out.path()).filePath("both.rtf"));
+        ASSERT_TRUE(bare.open(QIODevice::ReadOnly) && typed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bare.readAll(), "earlier");
+        EXPECT_TRUE(typed.readAll().startsWith(answer == platform::BoxAnswer::Yes ? "{\\rtf" : "earlier"));
+    }
 }
 
 } // namespace

@@ -289,14 +289,25 @@ TEST_F(ReportOutputTest, ViewerWritesTheTypeTheNameSaysAndTellsIt)
     }
 }
 
-// A name the export gave an ending to may stand already: it is replaced only when the clerk says so.
+// A name the export gave an ending to may stand already: it is replaced only when the clerk says
+// so, and the question names it. A file of the bare name typed is not asked about, and stays.
 TEST_F(ReportOutputTest, ViewerAsksBeforeReplacingAFileOfTheNameItGave)
 {
     ReportViewer v;
     v.setReportSource(movements());
     v.viewReport();
+    {
+        QFile bare(out.filePath("kept"));
+        ASSERT_TRUE(bare.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bare.write("bare");
+    }
     platform::setModalHandler("QFileDialog", [&](QDialog& d) {
         auto& fd = static_cast<QFileDialog&>(d);
+        // The dialog's own question would name "kept", a file the export never writes.
+        if (!fd.testOption(QFileDialog::DontConfirmOverwrite)) {
+            ADD_FAILURE() << "the dialog asks about the name typed";
+            return int(QDialog::Rejected);
+        }
         fd.setDirectory(out.path());
         fd.selectNameFilter("PDF (*.pdf)");
         fd.selectFile("kept");
@@ -318,6 +329,7 @@ TEST_F(ReportOutputTest, ViewerAsksBeforeReplacingAFileOfTheNameItGave)
         EXPECT_EQ(prompts->last().text.toStdString(), "\"kept.pdf\" already exists. Do you want to replace it?");
         EXPECT_EQ(prompts->last().buttons, platform::BoxButtons::YesNo);
         EXPECT_EQ(head(kept, 4), answer == platform::BoxAnswer::Yes ? "%PDF" : "earl");
+        EXPECT_EQ(head(out.filePath("kept"), 4), "bare");
     }
 }
 

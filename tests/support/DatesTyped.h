@@ -15,7 +15,7 @@ struct DateTypedWrong {
     const char* words;
 };
 inline constexpr DateTypedWrong datesTypedWrong[] = {
-    {"13/45/2026", "13/45/2026 is not a date."}, {"1/45/2026", "01/45/2026 is not a date."},
+    {"13/45/2026", "13/45/2026 is not a date."}, {"1/45/2026", "1/45/2026 is not a date."},
     {"10/45/2026", "10/45/2026 is not a date."}, {"00/10/2026", "00/10/2026 is not a date."},
     {"02/30/2026", "02/30/2026 is not a date."}, {"12/32/2026", "12/32/2026 is not a date."},
     {"12/16/2O26", "12/16/2O26 is not a date."}, {"12/1o6/2026", "12/1o6/2026 is not a date."},
@@ -54,6 +54,8 @@ inline void pressKeys(const QString& keys, QWidget* to = nullptr)
         {"ShiftLeft", {Qt::Key_Left, Qt::ShiftModifier}}, {"ShiftEnd", {Qt::Key_End, Qt::ShiftModifier}},
         {"CtrlLeft", {Qt::Key_Left, Qt::ControlModifier}}, {"CtrlBackspace", {Qt::Key_Backspace, Qt::ControlModifier}},
         {"Copy", {Qt::Key_C, Qt::ControlModifier}},    {"Cut", {Qt::Key_X, Qt::ControlModifier}},
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Enter", {Qt::Key_Return, Qt::NoModifier}},
     };
     for (qsizetype i = 0; i < keys.size(); ++i) {
         QWidget* focus = to ? to : QApplication::focusWidget();
