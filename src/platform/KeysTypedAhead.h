@@ -9,6 +9,10 @@
 // the key before it asked and the keyboard has reached the window that takes keys then, and is
 // then given to that window in the order typed, as if it had been typed there.
 //
+// Between one window leaving and the next coming (the sign-in gone, the shift window not yet up)
+// the desk keeps the keyboard, so that a window manager, which takes it meanwhile, takes no key;
+// the keys typed then go to the next window once the keyboard reaches it.
+//
 // A box that tells or asks something (an outage, a refusal, a warning, a question) takes only keys
 // typed once it could have been seen: those typed before it came, and those typed on in the same
 // burst just after it came, are dropped with it, so that the clerk sees it and answers it with a
