@@ -22,6 +22,9 @@ constexpr uint8_t kGivenAgain = 0xd7;
 // that never hands it over) before it goes where Qt would give it; and for a key sent again to
 // come back.
 constexpr int kLongestHold = 1500;
+// How long the keyboard is kept for the desk while no window of its own holds it (one window gone,
+// the next not come yet) before it is left to the window manager.
+constexpr int kLongestKeep = 3000;
 // The idle checks one key may take before the desk counts as done with it, however busy it stays
 // (an animation that never rests).
 constexpr int kMostIdleChecks = 40;
@@ -103,6 +106,7 @@ public:
             m_mark = atom->atom;
             std::free(atom);
         }
+        makeKeeper();
         // A zero timer runs once Qt has handled every event and queued call it holds.
         m_idle.setSingleShot(true);
         m_idle.setInterval(0);
@@ -118,9 +122,14 @@ public:
             m_dropInFlight = false;
             giveNext();
         });
+        m_keepLimit.setSingleShot(true);
+        m_keepLimit.setInterval(kLongestKeep);
+        QObject::connect(&m_keepLimit, &QTimer::timeout, this, [this] { leaveKeyboard(); });
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
             if (w && w == m_awaited)
                 m_awaited = nullptr;
+            if (takesKeys(w))
+                leaveKeyboard();
             giveNext();
         });
     }
@@ -131,11 +140,14 @@ public:
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
-        if (kind == XCB_CLIENT_MESSAGE && m_mark != XCB_NONE
-            && reinterpret_cast<xcb_client_message_event_t*>(event)->type == m_mark) {
-            // Every key typed before the box was on the screen has now been read.
-            if (m_dropping > 0)
-                --m_dropping;
+        if (kind == XCB_PROPERTY_NOTIFY && m_keeper != XCB_NONE) {
+            auto* mark = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (mark->window != m_keeper)
+                return false;
+            // Every key typed before the box was on the screen has now been read; the mark's time
+            // is the server's when the box came.
+            if (mark->atom == m_mark && m_dropping > 0 && --m_dropping == 0)
+                m_unseen.boxCame(mark->time, m_lastTyped);
             giveNext();
             return true;
         }
@@ -153,9 +165,17 @@ public:
             handOn();
             return false;
         }
+        if (kind == XCB_KEY_PRESS)
+            m_lastTyped = key->time;
         if (m_dropping > 0)
             return true; // typed before a box that tells something was on the screen
-        if (!m_held.isEmpty() || m_inFlight || m_busy || !keyboardArrived()) {
+        if (!m_box || !m_box->isVisible())
+            m_unseen.boxGone();
+        else if (m_unseen.drops(key->time))
+            return true; // typed on in the burst the box came in, before anyone could read it
+        // Typed while the desk kept the keyboard: no window of Qt's is its address.
+        const bool kept = key->event == m_keeper;
+        if (kept || !m_held.isEmpty() || m_inFlight || m_busy || !keyboardArrived()) {
             m_held.append(QByteArray(reinterpret_cast<const char*>(key), sizeof(xcb_key_press_event_t)));
             giveNext();
             return true;
@@ -221,12 +241,15 @@ private:
             // window that takes keys after it: a key typed meanwhile then reaches that window,
             // not the screen's background, which would lose it.
             QObject::connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
-                if (!visible && QGuiApplication::focusWindow() == window)
-                    if (QWindow* next = nextHolder(window)) {
-                        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()),
-                                            XCB_CURRENT_TIME);
-                        xcb_flush(m_connection);
-                    }
+                if (visible || QGuiApplication::focusWindow() != window)
+                    return;
+                if (QWindow* next = nextHolder(window)) {
+                    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()),
+                                        XCB_CURRENT_TIME);
+                    xcb_flush(m_connection);
+                } else {
+                    keepKeyboard();
+                }
             });
         }
         if (takesKeyboardWhenShown(w) && QGuiApplication::focusWindow() != window) {
@@ -238,23 +261,66 @@ private:
     }
 
     // Every key typed so far is dropped: those held, the one on its way back, and those the
-    // program has not read yet, up to a mark sent through the X server behind them.
+    // program has not read yet, up to a mark made on the X server behind them (a property
+    // changed, whose notice carries the server's time). Keys typed on in the same burst after
+    // the mark are dropped too, while the box stands.
     void dropKeysTypedBefore(QWindow& box)
     {
         m_held.clear();
         if (m_inFlight)
             m_dropInFlight = true;
-        if (m_mark == XCB_NONE)
+        m_box = &box;
+        m_unseen.boxGone();
+        if (m_mark == XCB_NONE || m_keeper == XCB_NONE)
             return;
-        xcb_client_message_event_t mark;
-        std::memset(&mark, 0, sizeof mark);
-        mark.response_type = XCB_CLIENT_MESSAGE;
-        mark.format = 32;
-        mark.window = xcb_window_t(box.winId());
-        mark.type = m_mark;
-        xcb_send_event(m_connection, 0, mark.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&mark));
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_keeper, m_mark, XCB_ATOM_STRING, 8, 0, nullptr);
         xcb_flush(m_connection);
         ++m_dropping;
+    }
+
+    // A window of the desk's own, never seen: an input-only pixel off the screen, left alone by
+    // the window manager. It carries the marks, and holds the keyboard between two windows.
+    void makeKeeper()
+    {
+        const xcb_setup_t* setup = xcb_get_setup(m_connection);
+        const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+        if (!screens.rem)
+            return;
+        m_keeper = xcb_generate_id(m_connection);
+        const uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_keeper, screens.data->root, -100, -100, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(m_connection, m_keeper);
+        xcb_flush(m_connection);
+    }
+
+    // The window that held the keyboard is gone and no window of the desk's takes it yet: the
+    // desk keeps it, so that a key typed before the next window comes is not taken by the window
+    // manager (which puts the keyboard on a window of its own meanwhile) and lost. Such keys are
+    // held, and given to the next window once the keyboard reaches it.
+    void keepKeyboard()
+    {
+        if (m_keeper == XCB_NONE)
+            return;
+        xcb_discard_reply(m_connection, xcb_grab_keyboard(m_connection, 0, m_keeper, XCB_CURRENT_TIME,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                                            .sequence);
+        xcb_flush(m_connection);
+        m_keeping = true;
+        m_keepLimit.start();
+    }
+
+    void leaveKeyboard()
+    {
+        m_keepLimit.stop();
+        if (!std::exchange(m_keeping, false))
+            return;
+        // A popup's own hold on the keyboard took the place of the desk's: it is the popup's to end.
+        if (QApplication::activePopupWidget())
+            return;
+        xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
     }
 
     // The keyboard did not reach the window that was to take it in time: that window is asked to
@@ -322,6 +388,12 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_atom_t m_mark = XCB_NONE;
+    xcb_window_t m_keeper = XCB_NONE;
+    bool m_keeping = false;        // the keyboard is held on the keeper between two windows
+    QTimer m_keepLimit;
+    UnseenKeys m_unseen;
+    QPointer<QWindow> m_box;       // the box that tells something shown last
+    std::optional<quint32> m_lastTyped; // when the last key was pressed, by the server's clock
     QList<QByteArray> m_held;      // keys typed and not yet given, in the order typed
     bool m_busy = false;           // the desk still works on the key handed on last
     bool m_inFlight = false;       // a held key on its way back from the X server
@@ -361,5 +433,20 @@ void keepKeysTypedAhead()
 }
 
 void takesOnlyKeysTypedAfterShown(QWidget& box) { box.setProperty(kAfterShownOnly, true); }
+
+void UnseenKeys::boxCame(quint32 cameAt, std::optional<quint32> lastTyped)
+{
+    m_up = true;
+    m_cameAt = cameAt;
+    m_inBurst = lastTyped && qint32(cameAt - *lastTyped) < qint32(kBurst);
+}
+
+bool UnseenKeys::drops(quint32 typedAt) const
+{
+    if (!m_up)
+        return false;
+    const qint32 after = qint32(typedAt - m_cameAt); // the clock wraps every 49 days
+    return after < 0 || (m_inBurst && after < qint32(kBurst));
+}
 
 } // namespace platform

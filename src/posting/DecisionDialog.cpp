@@ -1,5 +1,6 @@
 #include "posting/DecisionDialog.h"
 #include "platform/AppError.h"
+#include "platform/KeysTypedAhead.h"
 #include "platform/Twips.h"
 #include "posting/DialogPictures.h"
 #include <QCloseEvent>
@@ -26,6 +27,8 @@ DecisionDialog::DecisionDialog(const char* name, const QSize& twips, const QPixm
     m_background->setGeometry(QRect(QPoint(0, 0), background.size()));
     m_background->setMouseTracking(true);
     m_background->installEventFilter(this);
+    // Each of these warns or asks: it is answered only by a key typed once it could be seen.
+    platform::takesOnlyKeysTypedAfterShown(*this);
 }
 
 OptionPictures* DecisionDialog::addOption(const QString& name, const QString& text, const QColor& color,

@@ -1,6 +1,7 @@
 // Keys typed ahead of the desk: a button's Alt-letter, a box that tells something, a window a key
 // opened and a completion list, each as a quick clerk types, on an X screen of the test's own
 // where the X server addresses each key as it is typed.
+#include "platform/KeysTypedAhead.h"
 #include "platform/Prompter.h"
 #include "support/XServer.h"
 #include <QAbstractItemView>
@@ -68,9 +69,44 @@ TEST(KeysTypedAhead, AButtonsAltLetterClicksItAtOnce)
     EXPECT_EQ(clicks, 1) << "a greyed button is not clicked";
 }
 
+// The keys a box drops, by the X server's clock: those typed before it came, and those typed on
+// within half a second of its coming when a key was typed just before it (nobody reads so fast).
+TEST(KeysTypedAhead, ABoxDropsTheKeysOfTheBurstItCameIn)
+{
+    struct Case {
+        const char* what;
+        std::optional<quint32> lastTyped;
+        quint32 cameAt;
+        quint32 typedAt;
+        bool dropped;
+    };
+    const quint32 wrap = 0xffffff00u; // the clock wraps between the key before and the box
+    const Case cases[] = {
+        {"typed before it came", 990, 1000, 995, true},
+        {"typed on in the burst it came in", 990, 1000, 1030, true},
+        {"the burst's last moment", 990, 1000, 1499, true},
+        {"the next key after the burst", 990, 1000, 1500, false},
+        {"a key after a pause: no burst", 400, 1000, 1030, false},
+        {"no key typed before it", std::nullopt, 1000, 1030, false},
+        {"no key typed before it, one typed before it came", std::nullopt, 1000, 999, true},
+        {"in the burst across the clock's wrap", wrap - 10, wrap + 200, wrap + 400, true},
+        {"after the burst across the clock's wrap", wrap - 10, wrap + 200, wrap + 700, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::UnseenKeys unseen;
+        EXPECT_FALSE(unseen.drops(c.typedAt)) << "no box, no key dropped";
+        unseen.boxCame(c.cameAt, c.lastTyped);
+        EXPECT_EQ(unseen.drops(c.typedAt), c.dropped);
+        unseen.boxGone();
+        EXPECT_FALSE(unseen.drops(c.typedAt)) << "the box gone, its rule with it";
+    }
+}
+
 TEST(KeysTypedAhead, OnAnXScreen)
 {
     testsupport::expectPassOnAnXScreen({"KeysTypedAhead.ABoxTakesNoKeyTypedBeforeItCame",
+                                        "KeysTypedAhead.KeysTypedBetweenTwoWindowsReachTheSecond",
                                         "KeysTypedAhead.AWindowOpenedByAKeyTakesTheKeysAfterIt",
                                         "KeysTypedAhead.KeysTypedIntoACompletionListAppearAsTyped"});
 }
@@ -83,8 +119,12 @@ TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
-    for (const bool duringTheWait : {false, true}) {
-        SCOPED_TRACE(duringTheWait ? "typed while the desk waits" : "typed at once with the Enter");
+    enum class Typed { AtOnce, DuringTheWait, JustAfterItCame };
+    for (const Typed typed : {Typed::AtOnce, Typed::DuringTheWait, Typed::JustAfterItCame}) {
+        const bool duringTheWait = typed == Typed::DuringTheWait;
+        SCOPED_TRACE(typed == Typed::AtOnce          ? "typed at once with the Enter"
+                         : typed == Typed::DuringTheWait ? "typed while the desk waits"
+                                                         : "typed on just after it came, in the same burst");
         QWidget w;
         auto* box = new QLineEdit(&w);
         auto* after = new QLineEdit(&w);
@@ -94,7 +134,10 @@ TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
         platform::QtPrompter real;
         bool told = false;
         QObject::connect(box, &QLineEdit::returnPressed, [&] {
-            QThread::msleep(800);
+            if (typed == Typed::JustAfterItCame) // once the box is up, the hand, unaware, types on
+                QTimer::singleShot(0, [] { testsupport::typeAheadOnThisScreen("456\n"); });
+            else
+                QThread::msleep(800);
             real.box("The database server cannot be reached. Please try again in a moment.", "Dalvo Vuzerevoze",
                      platform::BoxIcon::Exclamation, platform::BoxButtons::Ok);
             told = true;
@@ -110,8 +153,10 @@ TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
                 QThread::msleep(300);
                 testsupport::typeAheadOnThisScreen("456\n");
             });
-        } else {
+        } else if (typed == Typed::AtOnce) {
             testsupport::typeAheadOnThisScreen("123\n456\n");
+        } else {
+            testsupport::typeAheadOnThisScreen("123\n");
         }
         // The box's own loop runs under the Enter: what the clerk does while it is up runs from there.
         bool stood = false;
@@ -171,6 +216,47 @@ TEST(KeysTypedAhead, AWindowOpenedByAKeyTakesTheKeysAfterIt)
         EXPECT_EQ(code->text().toStdString(), "100101");
         EXPECT_EQ(codeAtEnter.toStdString(), "100101");
     }
+}
+
+// Enter closes the first window; the next comes a moment later. The keyboard is nobody's in
+// between (a window manager takes it meanwhile): the keys typed then reach the second window.
+TEST(KeysTypedAhead, KeysTypedBetweenTwoWindowsReachTheSecond)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
+    QWidget first;
+    auto* opener = new QLineEdit(&first);
+    (new QVBoxLayout(&first))->addWidget(opener);
+    QWidget second;
+    auto* code = new QLineEdit(&second);
+    (new QVBoxLayout(&second))->addWidget(code);
+    second.move(200, 200);
+    QObject::connect(opener, &QLineEdit::returnPressed, [&] {
+        first.hide();
+        QTimer::singleShot(400, [&] {
+            second.show();
+            second.activateWindow();
+            code->setFocus();
+        });
+    });
+    ASSERT_TRUE(showActive(first));
+    opener->setFocus();
+    bool gone = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (first.isVisible())
+            return;
+        look.stop();
+        QTimer::singleShot(100, [&] { // the first gone, the second not come yet
+            testsupport::typeAheadOnThisScreen("100101");
+            gone = true;
+        });
+    });
+    look.start(1);
+    testsupport::typeAheadOnThisScreen("\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return code->text() == "100101"; }, 5000)) << code->text().toStdString();
+    EXPECT_FALSE(second.isHidden());
 }
 
 // A box whose completion list is up takes every key as it is typed: none waits on the list.
