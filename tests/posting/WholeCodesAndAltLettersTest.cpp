@@ -106,19 +106,19 @@ TEST_F(ClerksKeys, AnAltLetterThatReachesNoEnabledButtonTypesNothing)
     w.txtFind->setFocus();
     for (const Qt::Key letter : {Qt::Key_S, Qt::Key_P, Qt::Key_C})
         alt(letter);
-    EXPECT_EQ(w.txtFind->text(), "");
+    EXPECT_EQ(w.txtFind->text().toStdString(), "");
     drive::type("26001201");
     drive::key(Qt::Key_Return);
     ASSERT_EQ(drive::focus(), w.grid->txtEntry) << prompts->texts().join(" | ").toStdString();
     alt(Qt::Key_S);
-    EXPECT_EQ(w.grid->txtEntry->text(), "");
+    EXPECT_EQ(w.grid->txtEntry->text().toStdString(), "");
     for (const char* keys : {"100101", "\n", "3", "\n"})
         keys == QString("\n") ? drive::key(Qt::Key_Return) : drive::type(keys);
     alt(Qt::Key_S);
     EXPECT_EQ(posted(), "26001201:100101 x3") << prompts->texts().join(" | ").toStdString();
     EXPECT_EQ(drive::focus(), w.txtFind);
     alt(Qt::Key_S);
-    EXPECT_EQ(w.txtFind->text(), "");
+    EXPECT_EQ(w.txtFind->text().toStdString(), "");
     for (QLineEdit* box : w.findChildren<QLineEdit*>())
         EXPECT_FALSE(box->text().contains(QRegularExpression("^[SPCspc]$"))) << box->objectName().toStdString();
     EXPECT_EQ(posted(), "26001201:100101 x3");
