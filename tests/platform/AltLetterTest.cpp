@@ -1,5 +1,6 @@
 // An Alt-letter never types: it presses its enabled button or does nothing, in a box or a
 // combo box's text; an open menu still takes its items' letters, and AltGr still writes its characters.
+#include "posting/Driving.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,13 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool showActive(QWidget& w)
-{
-    w.show();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
+using drive::showActive;
 
 TEST(AltLetter, PressesItsEnabledButtonOrDoesNothing)
 {
