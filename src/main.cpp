@@ -2,6 +2,7 @@
 #include "app/StartRoutine.h"
 #include "app/Globals.h"
 #include "mainwindow/frmPharma.h"
+#include "platform/AltLetter.h"
 #include "platform/AppError.h"
 #include "platform/Application.h"
 #include "platform/EnterKey.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(DALVO_VERSION);
     platform::useDesignFont();
     platform::keepEnterToOneThing();
+    platform::keepAltLettersFromTyping();
     platform::keepKeysTypedAhead();
     platform::keepInputMethodsOutOfClosedBoxes();
     frmPharma::registerAsMainWindow();

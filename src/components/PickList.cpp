@@ -58,9 +58,22 @@ PickList::PickList(const QString& title, const QString& searchHint, Finder finde
         if (!Search(txtSearch->text()))
             return;
         grdItems->setFocus();
-        if (m_takesWholeCode && m_rows->rowCount() == 1
-            && m_rows->recordset().at(0, 0).toString().trimmed().compare(txtSearch->text().trimmed(), Qt::CaseInsensitive) == 0)
+        if (!m_takesWholeCode)
+            return;
+        // The row of exactly the code typed, whatever other codes begin with it. Codes are
+        // texts: compared trimmed and blind to case, as the server compares them.
+        const QString typed = txtSearch->text().trimmed();
+        int whole = -1;
+        for (int r = 0; r < m_rows->rowCount(); ++r)
+            if (m_rows->recordset().at(r, 0).toString().trimmed().compare(typed, Qt::CaseInsensitive) == 0) {
+                if (whole >= 0)
+                    return;
+                whole = r;
+            }
+        if (whole >= 0) {
+            grdItems->setCurrentIndex(m_rows->index(whole, 0));
             select();
+        }
     });
     connect(cmdSelect, &QPushButton::clicked, this, &PickList::select);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);

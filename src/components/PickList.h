@@ -36,8 +36,8 @@ public:
     QString Chosen;
     // Columns of dates and times, shown as the desk shows them (MM/dd/yyyy HH:mm).
     void setDateColumns(const QStringList& fields);
-    // Enter in the search takes the row at once when the text is that row's whole code and
-    // the search found it alone: a code typed or scanned whole needs no second Enter.
+    // Enter in the search takes the row at once when the text is that row's whole code, even
+    // where other codes begin with it: a code typed or scanned whole needs no second Enter.
     void setTakesWholeCode(bool takes) { m_takesWholeCode = takes; }
 
 protected:

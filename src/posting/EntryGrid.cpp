@@ -835,6 +835,18 @@ void EntryGrid::beginEntry()
     });
 }
 
+void EntryGrid::startAfresh()
+{
+    run("startAfresh", [&] {
+        hideEditor();
+        flexMSEntry->setCurrentCell(-1, -1);
+        m_reopen = true;
+        m_advance = m_previous = m_up = m_down = m_pageUp = m_pageDown = false;
+        // A grid that holds the focus already takes it afresh.
+        m_focusPending = true;
+    });
+}
+
 bool EntryGrid::confirmClose()
 {
     if (!m_held && !CanSave())

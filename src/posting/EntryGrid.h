@@ -160,6 +160,10 @@ public:
     // Opens the grid for entry once the window has its patient: line 1 at the first column,
     // the grid enabled and focused.
     void beginEntry();
+    // The grid as a window opens it, for the next entry in a window kept open: no current cell
+    // (line 1's first column is taken at the next focus), no move waiting, and the editor to
+    // open at that focus (at once when the grid holds the focus).
+    void startAfresh();
     // Runs a handler of the window that carries the grid. A focus the handler gives the grid is
     // the grid's once the handler has finished, as the toolkit's focus events are: the focus
     // handler runs then, and only when the grid still holds the focus (a focus passed on within

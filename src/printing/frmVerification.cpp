@@ -171,6 +171,9 @@ void frmVerification::cmdOK_Click()
         view.WhatReport = ReportType;
         line = 102;
         view.Show();
+        // Ready for the next number, as when the window opened: typing replaces this one.
+        txtRefNum->selectAll();
+        txtRefNum->setFocus();
     });
 }
 

@@ -143,6 +143,10 @@ bool CashInvoiceReturn::commitQuantity(int row, const QString& text)
         return false;
     }
     m_cells.setTextMatrix(row, kAmount, numbers::format(sums.credit(quantity, cell(row, kUnitAmount)), "######.00"));
+    // Taken as typed, but a line returning nothing cannot be saved: the clerk is told why.
+    if (quantity == 0 && !typed.isEmpty())
+        msgBox("The quantity returned is 0. This line cannot be saved until its quantity is above 0.",
+               BoxIcon::Information);
     return true;
 }
 

@@ -293,6 +293,7 @@ void frmReturn::ClearAll()
     if (!returns::twinFacts(m_twin).clearsDoctor)
         txtDocCode->setText(doctorCode);
     grid->ClearAll();
+    grid->startAfresh();
     grid->flexMSEntry->setEnabled(false);
     cmdFind->setEnabled(true);
     txtFind->setEnabled(true);

@@ -180,7 +180,11 @@ void frmReturnCash::ClearAll()
     cmdORNumber->setEnabled(true);
     cmdSave->setEnabled(false);
     cmdPrintSave->setEnabled(false);
-    grid->hideEditor();
+    // Ready for the next receipt, as when the window opened.
+    grid->startAfresh();
+    grid->flexMSEntry->setEnabled(false);
+    if (txtORNumber->isEnabled())
+        txtORNumber->setFocus();
 }
 
 bool frmReturnCash::eventFilter(QObject* watched, QEvent* event)

@@ -99,7 +99,8 @@ frmReturnCashEntry::frmReturnCashEntry(QWidget* parent)
     cmdSave->setEnabled(false);
     cmdPrintSave->setEnabled(false);
     cmdClearRow->setEnabled(false);
-    grid->beginEntry();
+    // Open from the start: the editor opens on line 1's code as the window takes the keyboard.
+    grid->flexMSEntry->setEnabled(true);
 }
 
 frmReturnCashEntry::~frmReturnCashEntry() = default;
@@ -122,7 +123,9 @@ void frmReturnCashEntry::ClearAll()
 {
     grid->ClearAll();
     lblTotal->clear();
-    grid->beginEntry();
+    // Ready for the next return, as when the window opened.
+    grid->startAfresh();
+    grid->flexMSEntry->setFocus();
 }
 
 void frmReturnCashEntry::closeEvent(QCloseEvent* e)

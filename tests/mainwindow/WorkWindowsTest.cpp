@@ -105,7 +105,7 @@ protected:
             {{"frmReturn", {{"ReturnOrAdjustment", 1}}}, "txtFind", line(returns::kCode, returns::kQuantity, "flexMSEntry", {returns::kSlip, "108"}), kUnsaved},
             {{"frmReturnOP", {{"ReturnOrAdjustment", 2}}}, "txtFind", line(returns::kCode, returns::kQuantity, "flexMSEntry", {returns::kSlip, "108"}), kUnsaved},
             {{"frmReturnCash", {}}, "txtORNumber", line(returns::CreditAdvise::kCode, returns::CreditAdvise::kQuantity, "flexMSEntry", {returns::CreditAdvise::kOR, "0048207"}), kUnsaved},
-            {{"frmReturnCashEntry", {}}, "flexMSEntry",
+            {{"frmReturnCashEntry", {}}, "txtEntry", // the editor open on line 1's code
              line(returns::CashInvoiceReturn::kCode, returns::CashInvoiceReturn::kQuantity, "flexMSEntry",
                   {returns::CashInvoiceReturn::kInvoice, "115"}), kUnsaved},
             {{"frmPostReturn", {{"IDNum", "26001201"}, {"HospNum", "000451"}, {"CMSlip", "2A-0031"}, {"PatientName", "DELA PAZ"}}},

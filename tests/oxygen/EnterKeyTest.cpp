@@ -70,4 +70,22 @@ TEST_F(EnterInTheOxygenWindows, EnterInABoxRunsItsActionOnceAndPressesNoButton)
     EXPECT_EQ(charges(), before);
 }
 
+// Tank # typed with Save greyed (the amount emptied): its Alt-letter adds nothing to the box.
+TEST_F(EnterInTheOxygenWindows, AGreyedSavesAltLetterTypesNothing)
+{
+    const std::shared_ptr<QWidget> shown = entryAt(2)();
+    auto& w = static_cast<frmOxygenEntry&>(*shown);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtOxygen[Amount]->setFocus();
+    w.txtOxygen[Amount]->selectAll();
+    QTest::keyClick(w.txtOxygen[Amount], Qt::Key_Backspace);
+    ASSERT_FALSE(w.cmdSave->isEnabled());
+    w.txtOxygen[Tank]->setFocus();
+    QTest::keyClicks(w.txtOxygen[Tank], "77");
+    QTest::keyClick(w.txtOxygen[Tank], Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(w.txtOxygen[Tank]->text(), "77");
+}
+
 } // namespace

@@ -779,4 +779,27 @@ TEST_F(ReportDialogsTest, VerificationChecksTheNumberAsTheFocusLeaves)
     d.hide();
 }
 
+// Kept open for the next number: three numbers typed one after another, each with Enter to OK
+// and Enter on OK, each sheet closed in turn: each sheet is its own number's.
+TEST_F(ReportDialogsTest, VerificationIsReadyForTheNextNumberAfterEachSheet)
+{
+    const QStringList numbers{"C0042C", "C0043C", "C0044C"};
+    for (const QString& n : numbers)
+        exec("INSERT INTO tbInvStockCard (RefNum, ItemID, SummaryCode) VALUES (?, '100101', 'CS')", {n});
+    frmVerification d;
+    d.ReportType = 21;
+    ASSERT_TRUE(drive::showActive(d));
+    for (const QString& n : numbers) {
+        drive::type(n);
+        drive::key(Qt::Key_Return);
+        drive::key(Qt::Key_Return);
+    }
+    QStringList shown;
+    for (const Handed& h : handed)
+        shown << h.vlRefnum;
+    EXPECT_EQ(shown, numbers) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(drive::focus(), d.txtRefNum);
+    d.hide();
+}
+
 } // namespace

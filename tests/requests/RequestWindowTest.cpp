@@ -221,6 +221,24 @@ TEST_F(RequestWindow, ClosingQuestions)
     EXPECT_FALSE(window->txtDiscount->isEnabled());
 }
 
+// The out-patient form's Cancel and Print / Save have no Alt-letter: Alt+C and Alt+P in the Code
+// cell's editor leave the code as it was and press nothing.
+TEST_F(RequestWindow, AnAltLetterOfNoButtonLeavesTheCodeCellAsItWas)
+{
+    request("454B", "OPD", "100102", 1);
+    show(outPatientForm(), "454B", "OPD");
+    at(1, kCode);
+    ASSERT_TRUE(editorOpen());
+    const QString before = window->grid->txtEntry->text();
+    for (const Qt::Key letter : {Qt::Key_C, Qt::Key_P}) {
+        drive::key(letter, Qt::AltModifier);
+        EXPECT_EQ(window->grid->txtEntry->text(), before);
+    }
+    EXPECT_EQ(flex->TextMatrix(1, kCode), "100102");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
+}
+
 // The out-patient senior citizen's discount box: a percentage above 100 is told, the box goes
 // back to the last one accepted and the grid stays closed until one is; a point typed is refused.
 TEST_F(RequestWindow, TheDiscountBoxKeepsItsLastGoodValue)

@@ -1,4 +1,5 @@
 // Shared test main: the desk's application on the offscreen platform, fixed regional settings.
+#include "platform/AltLetter.h"
 #include "platform/Application.h"
 #include "platform/EnterKey.h"
 #include "platform/KeysTypedAhead.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Dalvo Module test");
     platform::useDesignFont();
     platform::keepEnterToOneThing();
+    platform::keepAltLettersFromTyping();
     platform::keepKeysTypedAhead();
     platform::keepInputMethodsOutOfClosedBoxes();
     numbers::setRegional(QLocale(QLocale::English, QLocale::UnitedStates));
