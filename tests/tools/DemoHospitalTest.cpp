@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(DemoHospitalTest, EverySlipMemoAndReprintIsShownInTheReportWindowFirst)
+TEST_F(DemoHospitalTest, TheSlipsItsSwitchesNameAreShownInTheReportWindowFirst)
 {
     const struct {
         const char* what;
@@ -34,7 +34,7 @@ TEST_F(DemoHospitalTest, EverySlipMemoAndReprintIsShownInTheReportWindowFirst)
         bool expected;
     } switches[] = {
         {"manual postings' charge slips (inventory 97)", [] { return mdlMain::GetInvSwitch("97"); }, true},
-        {"request and employee slips, station memos, posted-list reprints (inventory 99)",
+        {"request and employee slips, a station return's memo, posted-list charge slip reprints (inventory 99)",
          [] { return mdlMain::GetInvSwitch("99"); }, true},
         {"the assessment slip (desk 16)", [] { return PharmaSwitches().Switch16(); }, true},
         // A copy printed before the assessment slip is shown would go to a printer first.
