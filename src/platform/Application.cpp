@@ -1,6 +1,8 @@
 #include "platform/Application.h"
 #include "platform/AppError.h"
 #include "platform/WholeFigure.h"
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace platform {
@@ -22,8 +24,13 @@ Application::Application(int& argc, char** argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return QApplication::notify(receiver, event);
+        // The double-click may close the box's window and take the box with it.
+        const QPointer<QObject> box(receiver);
         const bool taken = QApplication::notify(receiver, event);
-        widenToWholeFigure(receiver, event);
+        if (box)
+            widenToWholeFigure(box, event);
         return taken;
     } catch (...) {
         // Named by the window and the control the event was for, as a handler's error is.

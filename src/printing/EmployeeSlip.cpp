@@ -39,11 +39,7 @@ std::optional<EmployeeSlip> EmployeeSlipOf(db::Connection& c, const QString& idN
         return std::nullopt;
     const QString code = card.text("EmployeeAccount").trimmed();
     const db::Recordset company = c.query("SELECT Company FROM Build_File.tbCoCompany WHERE AccountNum = ?", {code});
-    const db::Recordset credit = c.query("SELECT SUM(Amount) AS Credit FROM BILLING.tbBillingLedger "
-                                         "WHERE IDNum = ? AND RefNum = ? AND DrCr = ?",
-                                         {idNum, refNum, QStringLiteral("C")});
-    return EmployeeSlip{EmployeeSlipAccount(code, company.isEmpty() ? QString() : company.text("Company")),
-                        credit.isEmpty() ? 0.0 : credit.at(0, "Credit").toDouble()};
+    return EmployeeSlip{EmployeeSlipAccount(code, company.isEmpty() ? QString() : company.text("Company"))};
 }
 
 } // namespace mdlMain

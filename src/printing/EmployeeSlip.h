@@ -20,8 +20,7 @@ QString EmployeeSlipAccount(const QString& code, const QString& name);
 
 // What a reprint of an employee's slip needs besides its lines.
 struct EmployeeSlip {
-    QString account;     // as EmployeeSlipAccount gives it
-    double discount = 0; // the credit billing holds for the slip
+    QString account; // as EmployeeSlipAccount gives it
 };
 // None when the slip's lines were not charged to an employee's account.
 std::optional<EmployeeSlip> EmployeeSlipOf(db::Connection& c, const QString& idNum, const QString& refNum);

@@ -101,18 +101,20 @@ QByteArray PrivateServer::restartLine() const
     return stopLine() + " ; " + shellLine(programLine("pg_ctl", startArguments()));
 }
 
-QVariant PrivateServer::adminStatement(const QString& sql, const QVariantList& values) const
+QVariant superuserStatement(const QString& socketFolder, int port, const QString& database, const QString& sql,
+                            const QVariantList& values)
 {
     QVariant first;
-    const QString name = "private_admin_" + QUuid::createUuid().toString(QUuid::Id128);
+    const QString name = "superuser_" + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-        db.setHostName(m_dir.path());
-        db.setDatabaseName("postgres");
+        db.setHostName(socketFolder);
+        if (port > 0)
+            db.setPort(port);
+        db.setDatabaseName(database);
         db.setUserName("postgres");
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
         QSqlQuery q(db);
-        // A statement with no values runs as it is (ALTER SYSTEM cannot be prepared).
         bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
         for (const QVariant& v : values)
             q.addBindValue(v);
@@ -124,6 +126,11 @@ QVariant PrivateServer::adminStatement(const QString& sql, const QVariantList& v
     }
     QSqlDatabase::removeDatabase(name);
     return first;
+}
+
+QVariant PrivateServer::adminStatement(const QString& sql, const QVariantList& values) const
+{
+    return superuserStatement(m_dir.path(), 0, QStringLiteral("postgres"), sql, values);
 }
 
 void PrivateServer::requirePasswords() const

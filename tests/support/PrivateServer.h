@@ -62,6 +62,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Runs one statement as the superuser postgres over the socket in socketFolder (at port, 0 for
+// the default), as a session of its own, and returns the first field of its first row. A
+// statement with no values runs as it is (ALTER SYSTEM cannot be prepared).
+QVariant superuserStatement(const QString& socketFolder, int port, const QString& database, const QString& sql,
+                            const QVariantList& values = {});
+
 // The desks of a test on a private server: set up while it lives (before the desk fixture's
 // own set-up), the shared test server named again once it is gone.
 class OnPrivateServer {

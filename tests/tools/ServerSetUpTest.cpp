@@ -5,17 +5,14 @@
 #include "db/Connection.h"
 #include "db/PgSession.h"
 #include "platform/AppError.h"
+#include "support/PrivateServer.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QScopeGuard>
-#include <QUuid>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -116,27 +113,7 @@ public:
     QVariant admin(const QString& sql, const QString& database = QStringLiteral("postgres"),
                    const QVariantList& values = {}) const
     {
-        QVariant first;
-        const QString name = "setup_admin_" + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-            db.setHostName(m_dir.path());
-            db.setPort(m_port);
-            db.setDatabaseName(database);
-            db.setUserName("postgres");
-            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-            QSqlQuery q(db);
-            bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            if (ok && !values.isEmpty())
-                ok = q.exec();
-            EXPECT_TRUE(ok) << q.lastError().text().toStdString();
-            if (q.next())
-                first = q.value(0);
-        }
-        QSqlDatabase::removeDatabase(name);
-        return first;
+        return testsupport::superuserStatement(m_dir.path(), m_port, database, sql, values);
     }
 
     // The login's password set as psql's \password sets it: the server's own quoting of the value.
