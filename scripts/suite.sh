@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs every test of a build folder (default build/) twice: on SQLite (the embedded default) and
 # on a throwaway PostgreSQL cluster started here on a private socket. Exits non-zero on any
-# failure. TEST_JOBS and TEST_TIMEOUT (seconds per test) default to the machine's cores and 300.
+# failure. TEST_JOBS and TEST_TIMEOUT (seconds per test) default to the machine's cores and 300;
+# CTEST_ARGS (e.g. "-R EmployeeReturn") narrows both runs to some tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cd "${1:-build}"
 JOBS="${TEST_JOBS:-$(nproc)}"
 TIMEOUT="${TEST_TIMEOUT:-300}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS" --timeout "$TIMEOUT"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS" --timeout "$TIMEOUT" ${CTEST_ARGS:-}
 
 echo "== The same suite on PostgreSQL"
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
@@ -28,4 +29,4 @@ as_server "$PGBIN/pg_ctl" -D "$PGTMP/data" -l "$PGTMP/server.log" -w \
   start >/dev/null
 # DALVO_PG_BIN: the tests that stop and restart a server start a cluster of their own with it.
 DALVO_TEST_PG="$PGTMP" DALVO_PG_BIN="$PGBIN" PGUSER=postgres QT_QPA_PLATFORM=offscreen \
-  ctest --output-on-failure -j"$JOBS" --timeout "$TIMEOUT"
+  ctest --output-on-failure -j"$JOBS" --timeout "$TIMEOUT" ${CTEST_ARGS:-}
