@@ -1,4 +1,5 @@
 #include "platform/KeysTypedAhead.h"
+#include "platform/AltLetter.h"
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -6,6 +7,8 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
+#include <QSet>
 #include <QShortcutEvent>
 #include <QTimer>
 #include <QWidget>
@@ -72,16 +75,19 @@ QWindow* nextHolder(const QWindow* leaving)
 }
 
 // A button's Alt-letter clicks it at once, where Qt would click it a tenth of a second later:
-// the keys typed after the Alt-letter then find the window as the click left it.
+// the keys typed after the Alt-letter then find the window as the click left it. A letter that
+// captions share, which Qt would only move the keyboard with, presses their command button.
 class ShortcutsClickAtOnce : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::Shortcut)
+        if (e->type() != QEvent::Shortcut || !watched->isWidgetType())
             return false;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
         auto* shortcut = static_cast<QShortcutEvent*>(e);
-        if (!button || shortcut->isAmbiguous() || shortcut->key() != button->shortcut())
+        QAbstractButton* button = shortcut->isAmbiguous()
+            ? commandButtonOfLetter(*static_cast<QWidget*>(watched), shortcut->key())
+            : qobject_cast<QAbstractButton*>(watched);
+        if (!button || shortcut->key() != button->shortcut())
             return false;
         if (button->focusPolicy() & Qt::TabFocus)
             button->setFocus(Qt::ShortcutFocusReason);
@@ -99,13 +105,9 @@ public:
     explicit KeyRouter(xcb_connection_t* connection)
         : m_connection(connection)
     {
-        const char name[] = "_DALVO_KEYS_TYPED_BEFORE";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        if (atom) {
-            m_mark = atom->atom;
-            std::free(atom);
-        }
+        m_mark = atomNamed("_DALVO_KEYS_TYPED_BEFORE");
+        m_nowMark = atomNamed("_DALVO_KEYS_NOW");
+        readModifierKeys();
         makeKeeper();
         // A zero timer runs once Qt has handled every event and queued call it holds.
         m_idle.setSingleShot(true);
@@ -125,6 +127,8 @@ public:
         m_keepLimit.setSingleShot(true);
         m_keepLimit.setInterval(kLongestKeep);
         QObject::connect(&m_keepLimit, &QTimer::timeout, this, [this] { leaveKeyboard(); });
+        m_aloneLimit.setSingleShot(true);
+        QObject::connect(&m_aloneLimit, &QTimer::timeout, this, [this] { askTheTime(); });
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
             if (w && w == m_awaited)
                 m_awaited = nullptr;
@@ -147,7 +151,12 @@ public:
             // Every key typed before the box was on the screen has now been read; the mark's time
             // is the server's when the box came.
             if (mark->atom == m_mark && m_dropping > 0 && --m_dropping == 0)
-                m_unseen.boxCame(mark->time, m_lastTyped);
+                m_unseen.boxCame(mark->time);
+            // Every key typed until the server's time now has been read.
+            if (mark->atom == m_nowMark) {
+                m_askingTime = false;
+                m_now = mark->time;
+            }
             giveNext();
             return true;
         }
@@ -165,17 +174,20 @@ public:
             handOn();
             return false;
         }
-        if (kind == XCB_KEY_PRESS)
-            m_lastTyped = key->time;
-        if (m_dropping > 0)
-            return true; // typed before a box that tells something was on the screen
-        if (!m_box || !m_box->isVisible())
+        if (m_dropping > 0) {
+            // Typed before a box that tells something was on the screen; its letting go with it.
+            if (kind == XCB_KEY_PRESS)
+                m_droppedKeys.insert(key->detail);
+            else
+                m_droppedKeys.remove(key->detail);
+            return true;
+        }
+        if (!boxStands())
             m_unseen.boxGone();
-        else if (m_unseen.drops(key->time))
-            return true; // typed on in the burst the box came in, before anyone could read it
-        // Typed while the desk kept the keyboard: no window of Qt's is its address.
+        // Typed while the desk kept the keyboard: no window of Qt's is its address. While a box
+        // stands every key waits, to be judged with the keys around it.
         const bool kept = key->event == m_keeper;
-        if (kept || !m_held.isEmpty() || m_inFlight || m_busy || !keyboardArrived()) {
+        if (m_unseen.up() || kept || !m_held.isEmpty() || m_inFlight || m_busy || !keyboardArrived()) {
             m_held.append(QByteArray(reinterpret_cast<const char*>(key), sizeof(xcb_key_press_event_t)));
             giveNext();
             return true;
@@ -205,6 +217,96 @@ private:
         m_events = 0;
         m_idleChecks = 0;
         m_idle.start();
+    }
+
+    static xcb_key_press_event_t* keyOf(QByteArray& raw)
+    {
+        return reinterpret_cast<xcb_key_press_event_t*>(raw.data());
+    }
+
+    bool boxStands() const { return m_box && m_box->isVisible(); }
+
+    // A key that only changes what the next key means (Shift, Ctrl, Alt) is not a key of a run: the
+    // X server tells the key it qualifies with it held.
+    void readModifierKeys()
+    {
+        xcb_get_modifier_mapping_reply_t* map =
+            xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
+        if (!map)
+            return;
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
+        for (int i = 0, n = xcb_get_modifier_mapping_keycodes_length(map); i < n; ++i)
+            if (codes[i] != 0)
+                m_modifierKeys.insert(codes[i]);
+        std::free(map);
+    }
+
+    xcb_atom_t atomNamed(const char* name) const
+    {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        if (!atom)
+            return XCB_NONE;
+        const xcb_atom_t named = atom->atom;
+        std::free(atom);
+        return named;
+    }
+
+    bool isRunKeyPress(const QByteArray& raw) const
+    {
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(raw.constData());
+        return (key->response_type & 0x7f) == XCB_KEY_PRESS && !m_modifierKeys.contains(key->detail);
+    }
+
+    // While a box stands, the keys at the head of those held that it does not take are dropped, the
+    // letting go of each with it. True when the first key held is to be given now; false when none
+    // is left, or the first must wait until it is known whether a key follows it.
+    bool judgedForTheBox()
+    {
+        while (!m_held.isEmpty()) {
+            xcb_key_press_event_t* key = keyOf(m_held.first());
+            if (!isRunKeyPress(m_held.first())) {
+                if ((key->response_type & 0x7f) == XCB_KEY_RELEASE && m_droppedKeys.remove(key->detail)) {
+                    m_held.removeFirst();
+                    continue;
+                }
+                return true;
+            }
+            std::optional<quint32> next;
+            for (qsizetype i = 1; i < m_held.size() && !next; ++i)
+                if (isRunKeyPress(m_held[i]))
+                    next = keyOf(m_held[i])->time;
+            switch (m_unseen.judge(key->time, next, m_now)) {
+            case UnseenKeys::Verdict::Give:
+                m_droppedKeys.remove(key->detail);
+                return true;
+            case UnseenKeys::Verdict::Drop:
+                m_droppedKeys.insert(key->detail);
+                m_held.removeFirst();
+                continue;
+            case UnseenKeys::Verdict::Wait:
+                if (!m_askingTime && !m_aloneLimit.isActive()) {
+                    // Asked again once a pause has passed since the key, by the server's time
+                    // last asked when that came after the key.
+                    if (m_now && qint32(*m_now - key->time) >= 0)
+                        m_aloneLimit.start(int(m_unseen.aloneIn(key->time, *m_now)));
+                    else
+                        askTheTime();
+                }
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // The server's time, asked by a mark made behind the keys typed so far.
+    void askTheTime()
+    {
+        if (m_askingTime || m_nowMark == XCB_NONE || m_keeper == XCB_NONE)
+            return;
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_keeper, m_nowMark, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_connection);
+        m_askingTime = true;
     }
 
     void idleCheck()
@@ -360,6 +462,10 @@ private:
     {
         if (m_held.isEmpty() || m_inFlight || m_busy || m_dropping > 0)
             return;
+        if (!boxStands())
+            m_unseen.boxGone();
+        else if (m_unseen.up() && !judgedForTheBox())
+            return;
         if (!late && !keyboardArrived()) {
             if (!m_keyboardLimit.isActive())
                 m_keyboardLimit.start();
@@ -376,7 +482,7 @@ private:
         // behind every event it already holds for the program.
         QByteArray raw = m_held.takeFirst();
         raw.resize(32, '\0');
-        auto* key = reinterpret_cast<xcb_key_press_event_t*>(raw.data());
+        xcb_key_press_event_t* key = keyOf(raw);
         key->event = xcb_window_t(to->winId());
         key->child = XCB_NONE;
         key->pad0 = kGivenAgain;
@@ -388,12 +494,17 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_atom_t m_mark = XCB_NONE;
+    xcb_atom_t m_nowMark = XCB_NONE;
     xcb_window_t m_keeper = XCB_NONE;
     bool m_keeping = false;        // the keyboard is held on the keeper between two windows
     QTimer m_keepLimit;
     UnseenKeys m_unseen;
     QPointer<QWindow> m_box;       // the box that tells something shown last
-    std::optional<quint32> m_lastTyped; // when the last key was pressed, by the server's clock
+    QSet<uint8_t> m_droppedKeys;   // keys whose press was dropped: their letting go is dropped too
+    QSet<uint8_t> m_modifierKeys;
+    std::optional<quint32> m_now;  // the server's time last asked
+    bool m_askingTime = false;
+    QTimer m_aloneLimit;           // until a key waiting on the box is known to stand alone
     QList<QByteArray> m_held;      // keys typed and not yet given, in the order typed
     bool m_busy = false;           // the desk still works on the key handed on last
     bool m_inFlight = false;       // a held key on its way back from the X server
@@ -434,19 +545,32 @@ void keepKeysTypedAhead()
 
 void takesOnlyKeysTypedAfterShown(QWidget& box) { box.setProperty(kAfterShownOnly, true); }
 
-void UnseenKeys::boxCame(quint32 cameAt, std::optional<quint32> lastTyped)
+void UnseenKeys::boxCame(quint32 cameAt)
 {
     m_up = true;
     m_cameAt = cameAt;
-    m_inBurst = lastTyped && qint32(cameAt - *lastTyped) < qint32(kBurst);
+    m_last = cameAt;
 }
 
-bool UnseenKeys::drops(quint32 typedAt) const
+// Differences are taken as signed: the clock wraps every 49 days.
+UnseenKeys::Verdict UnseenKeys::judge(quint32 typedAt, std::optional<quint32> nextTyped, std::optional<quint32> now)
 {
     if (!m_up)
-        return false;
-    const qint32 after = qint32(typedAt - m_cameAt); // the clock wraps every 49 days
-    return after < 0 || (m_inBurst && after < qint32(kBurst));
+        return Verdict::Give;
+    if (qint32(typedAt - m_cameAt) < 0)
+        return Verdict::Drop;
+    const bool inRun = qint32(typedAt - m_last) < qint32(kPause);
+    if (!inRun && !nextTyped && aloneIn(typedAt, now.value_or(typedAt)) > 0)
+        return Verdict::Wait;
+    const bool followed = nextTyped && qint32(*nextTyped - typedAt) < qint32(kPause);
+    m_last = typedAt;
+    return inRun || followed ? Verdict::Drop : Verdict::Give;
+}
+
+quint32 UnseenKeys::aloneIn(quint32 typedAt, quint32 now) const
+{
+    const qint32 left = qint32(typedAt + kPause - now);
+    return left > 0 ? quint32(left) : 0;
 }
 
 } // namespace platform

@@ -13,10 +13,10 @@
 // the desk keeps the keyboard, so that a window manager, which takes it meanwhile, takes no key;
 // the keys typed then go to the next window once the keyboard reaches it.
 //
-// A box that tells or asks something (an outage, a refusal, a warning, a question) takes only keys
-// typed once it could have been seen: those typed before it came, and those typed on in the same
-// burst just after it came, are dropped with it, so that the clerk sees it and answers it with a
-// key typed after it came.
+// A box that tells or asks something (an outage, a refusal, a warning, a question) is answered only
+// by a key typed on its own once it could be seen. Keys that follow each other without a pause form
+// one run (a scan, a line typed from paper without looking); no key of a run answers a box, whether
+// the run began before the box came or after it: its keys are dropped whole and the box stands.
 
 #include <QtGlobal>
 #include <optional>
@@ -29,26 +29,33 @@ namespace platform {
 // button's Alt-letter clicks it at once everywhere.
 void keepKeysTypedAhead();
 
-// The box, once shown, takes only keys typed once it could have been seen.
+// The box, once shown, is answered only by a key typed on its own once it could be seen.
 void takesOnlyKeysTypedAfterShown(QWidget& box);
 
-// Which keys a box that tells something drops, by the X server's clock (milliseconds, wrapping).
-// Every key typed before it came. And when it came in the middle of a burst (a key typed within
-// kBurst before it came), every key typed within kBurst after it came: nobody reads a box that
-// fast, so such a key was meant for the window before it.
+// Which key answers a box that tells something, by the X server's clock (milliseconds, wrapping).
+// Keys typed before it came are dropped. After it came, a key typed within kPause of the key
+// before it (or of the box's coming: nobody reads a box that fast) belongs to that run and is
+// dropped; a key after a pause answers the box only when no key follows it within kPause either,
+// since it may be the first key of a scan.
 class UnseenKeys {
 public:
-    static constexpr quint32 kBurst = 500;
+    static constexpr quint32 kPause = 500;
+    enum class Verdict { Drop, Give, Wait };
 
-    // The box came at `cameAt`; `lastTyped` is when the key typed last before it was typed.
-    void boxCame(quint32 cameAt, std::optional<quint32> lastTyped);
+    void boxCame(quint32 cameAt);
     void boxGone() { m_up = false; }
-    bool drops(quint32 typedAt) const;
+    bool up() const { return m_up; }
+    // The key pressed at `typedAt`, the next one to reach the standing box. `nextTyped` is when the
+    // key pressed after it was typed, if one has been read; `now` the server's time, if known.
+    // Wait: it cannot be told yet whether a key follows; ask again with a later `now`.
+    Verdict judge(quint32 typedAt, std::optional<quint32> nextTyped, std::optional<quint32> now);
+    // How long after `now` a key waiting on its judgement is known to stand alone.
+    quint32 aloneIn(quint32 typedAt, quint32 now) const;
 
 private:
     bool m_up = false;
-    bool m_inBurst = false;
     quint32 m_cameAt = 0;
+    quint32 m_last = 0; // the last key pressed after the box came, or its coming
 };
 
 } // namespace platform

@@ -19,7 +19,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,38 +72,78 @@ TEST(KeysTypedAhead, AButtonsAltLetterClicksItAtOnce)
     EXPECT_EQ(clicks, 1) << "a greyed button is not clicked";
 }
 
-// The keys a box drops, by the X server's clock: those typed before it came, and those typed on
-// within half a second of its coming when a key was typed just before it (nobody reads so fast).
-TEST(KeysTypedAhead, ABoxDropsTheKeysOfTheBurstItCameIn)
+// What a box does with each key, by the X server's clock, the keys read as they come and `now`
+// the server's time when the desk last looked: '-' dropped, 'G' given to the box, 'W' waiting to
+// know whether a key follows it (the judging stops there).
+std::string fates(quint32 cameAt, const std::vector<quint32>& typed, quint32 now)
 {
-    struct Case {
-        const char* what;
-        std::optional<quint32> lastTyped;
-        quint32 cameAt;
-        quint32 typedAt;
-        bool dropped;
-    };
-    const quint32 wrap = 0xffffff00u; // the clock wraps between the key before and the box
-    const Case cases[] = {
-        {"typed before it came", 990, 1000, 995, true},
-        {"typed on in the burst it came in", 990, 1000, 1030, true},
-        {"the burst's last moment", 990, 1000, 1499, true},
-        {"the next key after the burst", 990, 1000, 1500, false},
-        {"a key after a pause: no burst", 400, 1000, 1030, false},
-        {"no key typed before it", std::nullopt, 1000, 1030, false},
-        {"no key typed before it, one typed before it came", std::nullopt, 1000, 999, true},
-        {"in the burst across the clock's wrap", wrap - 10, wrap + 200, wrap + 400, true},
-        {"after the burst across the clock's wrap", wrap - 10, wrap + 200, wrap + 700, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        platform::UnseenKeys unseen;
-        EXPECT_FALSE(unseen.drops(c.typedAt)) << "no box, no key dropped";
-        unseen.boxCame(c.cameAt, c.lastTyped);
-        EXPECT_EQ(unseen.drops(c.typedAt), c.dropped);
-        unseen.boxGone();
-        EXPECT_FALSE(unseen.drops(c.typedAt)) << "the box gone, its rule with it";
+    platform::UnseenKeys box;
+    box.boxCame(cameAt);
+    std::string out;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const std::optional<quint32> next = i + 1 < typed.size() ? std::optional(typed[i + 1]) : std::nullopt;
+        switch (box.judge(typed[i], next, now)) {
+        case platform::UnseenKeys::Verdict::Drop: out += '-'; break;
+        case platform::UnseenKeys::Verdict::Give: out += 'G'; break;
+        case platform::UnseenKeys::Verdict::Wait: return out + 'W';
+        }
     }
+    return out;
+}
+
+// Keys every `step` ms from `from`.
+std::vector<quint32> paced(quint32 from, int count, quint32 step, std::vector<quint32> then = {})
+{
+    std::vector<quint32> keys;
+    for (int i = 0; i < count; ++i)
+        keys.push_back(from + quint32(i) * step);
+    keys.insert(keys.end(), then.begin(), then.end());
+    return keys;
+}
+
+// A box is answered only by a key typed on its own once it could be seen: keys that follow each
+// other without a pause are one run, and no key of a run answers it, whether the run began before
+// the box came or after; the first key typed alone after it answers it.
+TEST(KeysTypedAhead, ABoxIsAnsweredOnlyByAKeyTypedOnItsOwn)
+{
+    const quint32 came = 10000;
+    const quint32 wrap = 0xffffff00u;
+    const struct {
+        const char* what;
+        quint32 cameAt;
+        std::vector<quint32> typed;
+        quint32 now;
+        std::string fates;
+    } cases[] = {
+        {"typed from paper at 250 ms a key, through the box and long after it", came, paced(came - 1000, 20, 250),
+         came + 10000, std::string(20, '-')},
+        {"... and a key typed alone once the typing stopped", came, paced(came - 1000, 20, 250, {came + 5000}),
+         came + 10000, std::string(20, '-') + "G"},
+        {"a scan a second after the box came, then Enter alone", came,
+         paced(came + 1000, 7, 2, {came + 3000}), came + 4000, "-------G"},
+        {"a scan at 30 ms a key two seconds after", came, paced(came + 2000, 7, 30), came + 4000, "-------"},
+        {"Esc 2 Enter Esc 4 Enter at 250 ms a key, the box coming after the Esc", came,
+         paced(came - 50, 6, 250), came + 5000, "------"},
+        {"an answer 0.6 s after the box came", came, {came + 600}, came + 1200, "G"},
+        {"an answer 2 s after", came, {came + 2000}, came + 2600, "G"},
+        {"an answer 0.3 s after: too soon to have read it", came, {came + 300}, came + 1000, "-"},
+        {"a key typed before the box came", came, {came - 10}, came + 1000, "-"},
+        {"an answer not yet known to stand alone", came, {came + 600}, came + 800, "W"},
+        {"an answer followed at once by typing", came, {came + 1000, came + 1300, came + 1500}, came + 3000, "---"},
+        {"two quick presses, then one alone", came, {came + 1000, came + 1200, came + 2000}, came + 3000, "--G"},
+        {"across the clock's wrap: a scan, then Enter alone", wrap - 100, paced(wrap + 900, 7, 1, {wrap + 3000}),
+         wrap + 4000, "-------G"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fates(c.cameAt, c.typed, c.now), c.fates);
+    }
+    platform::UnseenKeys gone;
+    gone.boxCame(came);
+    EXPECT_EQ(gone.aloneIn(came + 600, came + 800), platform::UnseenKeys::kPause - 200);
+    gone.boxGone();
+    EXPECT_EQ(gone.judge(came + 10, came + 20, came + 30), platform::UnseenKeys::Verdict::Give)
+        << "the box gone, its rule with it";
 }
 
 TEST(KeysTypedAhead, OnAnXScreen)
@@ -111,20 +154,22 @@ TEST(KeysTypedAhead, OnAnXScreen)
                                         "KeysTypedAhead.KeysTypedIntoACompletionListAppearAsTyped"});
 }
 
-// Enter in the box waits on the server (the event loop blocked, as a statement that does not
-// answer holds it), then tells the outage in a box. Keys typed before the box came, at once with
-// the Enter or while the desk waited, are dropped with it: the box stays on the screen until a key
-// typed after it closes it, and nothing is made of the keys typed ahead.
+// Enter in the box tells something in a box (an outage: at once, or after the event loop was held
+// as a statement that does not answer holds it). Keys typed before it came, and keys typed on in
+// the same run after it came or in a run begun later (a scan), are dropped: the box stays on the
+// screen until a key typed alone after it closes it, and nothing is made of the keys dropped.
 TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
-    enum class Typed { AtOnce, DuringTheWait, JustAfterItCame };
-    for (const Typed typed : {Typed::AtOnce, Typed::DuringTheWait, Typed::JustAfterItCame}) {
-        const bool duringTheWait = typed == Typed::DuringTheWait;
-        SCOPED_TRACE(typed == Typed::AtOnce          ? "typed at once with the Enter"
-                         : typed == Typed::DuringTheWait ? "typed while the desk waits"
-                                                         : "typed on just after it came, in the same burst");
+    enum class Typed { AtOnce, DuringTheWait, JustAfterItCame, PacedThroughIt, AScanASecondAfter };
+    for (const Typed typed :
+         {Typed::AtOnce, Typed::DuringTheWait, Typed::JustAfterItCame, Typed::PacedThroughIt, Typed::AScanASecondAfter}) {
+        SCOPED_TRACE(typed == Typed::AtOnce              ? "typed at once with the Enter"
+                         : typed == Typed::DuringTheWait   ? "typed while the desk waits"
+                         : typed == Typed::JustAfterItCame ? "typed on just after it came, in the same burst"
+                         : typed == Typed::PacedThroughIt  ? "typed from paper at 250 ms a key, through the box"
+                                                           : "a scan a second after it came");
         QWidget w;
         auto* box = new QLineEdit(&w);
         auto* after = new QLineEdit(&w);
@@ -136,7 +181,7 @@ TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
         QObject::connect(box, &QLineEdit::returnPressed, [&] {
             if (typed == Typed::JustAfterItCame) // once the box is up, the hand, unaware, types on
                 QTimer::singleShot(0, [] { testsupport::typeAheadOnThisScreen("456\n"); });
-            else
+            else if (typed == Typed::DuringTheWait)
                 QThread::msleep(800);
             real.box("The database server cannot be reached. Please try again in a moment.", "Dalvo Vuzerevoze",
                      platform::BoxIcon::Exclamation, platform::BoxButtons::Ok);
@@ -145,39 +190,50 @@ TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
         });
         ASSERT_TRUE(showActive(w));
         box->setFocus();
+        // Another hand types on while the desk works; nothing of Qt's is touched from there.
         std::unique_ptr<std::thread> hand;
-        if (duringTheWait) {
+        if (typed == Typed::DuringTheWait) {
             testsupport::typeAheadOnThisScreen("123\n");
-            // Another hand types on while the desk waits; nothing of Qt's is touched from there.
             hand = std::make_unique<std::thread>([] {
                 QThread::msleep(300);
                 testsupport::typeAheadOnThisScreen("456\n");
             });
         } else if (typed == Typed::AtOnce) {
             testsupport::typeAheadOnThisScreen("123\n456\n");
+        } else if (typed == Typed::PacedThroughIt) {
+            hand = std::make_unique<std::thread>([] {
+                for (const QChar c : QString("123\n456\n78\n")) {
+                    testsupport::typeAheadOnThisScreen(QString(c));
+                    QThread::msleep(250);
+                }
+            });
         } else {
             testsupport::typeAheadOnThisScreen("123\n");
         }
         // The box's own loop runs under the Enter: what the clerk does while it is up runs from there.
+        // A key typed alone once the typing has stopped answers it.
+        const int answeredAfter = typed == Typed::PacedThroughIt ? 3000 : typed == Typed::AScanASecondAfter ? 2500 : 1500;
         bool stood = false;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
             if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 return;
             look.stop();
-            QTimer::singleShot(1500, [&] {
+            if (typed == Typed::AScanASecondAfter)
+                QTimer::singleShot(1000, [] { testsupport::typeAheadOnThisScreen("100102\n"); });
+            QTimer::singleShot(answeredAfter, [&] {
                 stood = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) && !told;
                 testsupport::typeAheadOnThisScreen("\n");
             });
         });
         look.start(50);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return told; }, 15000)) << "a key typed after the box came answers it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told; }, 15000)) << "a key typed alone after the box came answers it";
         if (hand)
             hand->join();
         EXPECT_TRUE(stood) << "the box stands until answered";
         QTest::qWait(300);
         EXPECT_EQ(box->text().toStdString(), "123");
-        EXPECT_EQ(after->text().toStdString(), "") << "nothing is made of the keys typed ahead of the box";
+        EXPECT_EQ(after->text().toStdString(), "") << "nothing is made of the keys the box dropped";
         if (auto* left = QApplication::activeModalWidget())
             left->close();
     }

@@ -1,8 +1,9 @@
 // The employee's supplies window: its layout per client, the employee chosen by Enter in the
 // OPD box (a master patient asks for the account at once), the account chosen and retyped, and
-// the discount percent and the save from the window.
+// the discount percent and the save from the window, by its buttons' letters too.
 #include "Driving.h"
 #include "EmployeeFixture.h"
+#include "PostingChecks.h"
 #include "platform/Twips.h"
 #include "posting/frmEmployee.h"
 #include <QAbstractItemView>
@@ -410,6 +411,31 @@ TEST_F(EmployeeWindow, AfterEachSaveTheOPDBoxTakesTheNextEmployee)
         EXPECT_EQ(w->txtHospNum->text(), "455B");
         w.reset();
     }
+}
+
+// Alt+S and Alt+P, whose letters the "Di&scount" caption and the "&Patient Information" frame
+// share: each saves the slip once, and the window is cleared for the next employee.
+TEST_F(EmployeeWindow, AltSAndAltPSaveTheSlipOnce)
+{
+    QTemporaryDir printed;
+    const testsupport::ProgramFolder program{true};
+    reportengine::setPrintToFolder(printed.path());
+    platform::setModalHandler("frmView", [](QDialog&) { return 1; }); // the slip's preview, closed
+    for (const Qt::Key letter : {Qt::Key_S, Qt::Key_P}) {
+        SCOPED_TRACE(letter == Qt::Key_S ? "Alt+S" : "Alt+P");
+        const auto lines = [&] { return conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '454B'").toInt(); };
+        const int before = lines();
+        withALine();
+        w->cmdSave->setEnabled(true); // the grid opens them on its own commits
+        w->cmdPrintSave->setEnabled(true);
+        w->grid->flexMSEntry->setFocus();
+        drive::key(letter, Qt::AltModifier);
+        EXPECT_EQ(lines(), before + 1) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(w->grid->flexMSEntry->TextMatrix(1, 1), "");
+        w.reset();
+    }
+    platform::clearModalHandlers();
+    reportengine::setPrintToFolder({});
 }
 
 // Type A ticked, applied, taken back and applied again, then the save with its code.
