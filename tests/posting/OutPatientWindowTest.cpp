@@ -1,7 +1,9 @@
 // The out-patient posting window: its layout per client, the grid's table, the header's keys,
-// the editor's moves, the spinner and Clear Row with its totals, and Esc with the question.
+// the editor's moves, the spinner and Clear Row with its totals, Esc with the question, and Print by
+// its letter.
 #include "Driving.h"
 #include "OutPatientFixture.h"
+#include "PostingChecks.h"
 #include "platform/UpDown.h"
 #include "posting/frmEntryOP.h"
 #include "platform/Twips.h"
@@ -138,6 +140,34 @@ TEST_F(OutPatientWindow, TheCodeTypedAfterTheAccountArrivesWhole)
         w.reset();
     }
     EXPECT_EQ(programEnds, 0);
+}
+
+// Alt+P, whose letter the "&Patient Information" frame shares with "&Print": the slip is saved
+// once, and the window is cleared for the next patient.
+TEST_F(OutPatientWindow, AltPPrintsAndSavesTheSlipOnce)
+{
+    QTemporaryDir printed;
+    const testsupport::ProgramFolder program{true};
+    reportengine::setPrintToFolder(printed.path());
+    pickerChooses("Marquel::frmListDrugs", "");
+    platform::setModalHandler("frmView", [](QDialog&) { return 1; }); // the slip's preview, closed
+    const auto lines = [&] { return conn().scalar("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '454B'").toInt(); };
+    const int before = lines();
+    open();
+    chooseVisit("454B");
+    drive::key(Qt::Key_Return);
+    ASSERT_EQ(drive::focus(), grid->txtEntry);
+    for (const char* typed : {"100113", "3"}) {
+        drive::typeEach(typed);
+        drive::key(Qt::Key_Return);
+    }
+    ASSERT_EQ(flex->TextMatrix(1, kQuantity), "3");
+    w->txtDocCode->setText("D014");
+    drive::key(Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(lines(), before + 1) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(flex->TextMatrix(1, kCode), "");
+    platform::clearModalHandlers();
+    reportengine::setPrintToFolder({});
 }
 
 // The doctor chosen after the account gives the grid the focus with its editor closed (its
