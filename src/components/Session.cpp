@@ -1,6 +1,7 @@
 #include "components/Session.h"
 #include "components/modEncryption.h"
 #include "components/PasswordKeyCheck.h"
+#include "db/SlipCharges.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "platform/OwnerOnly.h"
@@ -263,6 +264,14 @@ void clsCurrentUser::signIn(std::unique_ptr<db::Connection> conn, const QString&
     // at the first action and told to whoever signs in here: the entries are the counter's work.
     if (m_conn)
         m_conn->takeUpAwaitedSaves();
+    // Lines a desk of an earlier version saved without their charge are given it now. One that
+    // cannot be given it here (another desk holds the lines) is given it when first read.
+    if (m_conn) {
+        try {
+            db::fillMissingCharges(*m_conn);
+        } catch (const platform::AppError&) {
+        }
+    }
     m_employeeCode = employeeCode;
     m_employeeName = name;
     m_position = position;

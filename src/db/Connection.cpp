@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/SchemaSteps.h"
 #include "db/AwaitedSaves.h"
 #include "db/DataFolder.h"
 #include "db/Dialect.h"
@@ -1375,6 +1376,7 @@ void Connection::migrate()
             execute("INSERT INTO " + schema + ".SchemaMigration (Name, AppliedAt) VALUES (?, ?)",
                     {f, toDbDateTime(QDateTime::currentDateTime())});
             t.commit();
+            noteStepApplied(f);
         }
     }
 }

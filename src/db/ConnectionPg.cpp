@@ -2,6 +2,7 @@
 // date on the hospital's server.
 #include "db/Connection.h"
 #include "db/DeskMade.h"
+#include "db/SchemaSteps.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
 #include "db/PgResult.h"
@@ -796,6 +797,8 @@ void Connection::migratePg()
             // The clerk hears what stopped the upgrade, not a failure after it.
         }
     });
+    // Told as applied once committed.
+    QStringList applied;
     const pg::BatchResult locked =
         pg::runBatch(m_db, "BEGIN; " + pg::lockStatement(20152), kSchemaWaitText);
     if (locked.broken)
@@ -845,6 +848,7 @@ void Connection::migratePg()
                 const QString text = QString::fromUtf8(file.readAll());
                 script(f.endsWith(QLatin1String(".server.sql")) ? text : pg::migrationScript(text), what);
                 step("INSERT INTO " + schema + ".SchemaMigration (Name, AppliedAt) VALUES ($1, getdate())", {f}, what, true);
+                applied << f;
             }
         }
         script(pg::statisticsScript(), "Statistics");
@@ -866,6 +870,8 @@ void Connection::migratePg()
     open = false;
     if (committed.broken || !committed.ok)
         throw refusedStep(committed, QStringLiteral("Schema"));
+    for (const QString& f : applied)
+        noteStepApplied(f);
 }
 
 QString Connection::openPathCheck(bool inTransaction)

@@ -1,6 +1,8 @@
 #include "db/SlipCharges.h"
 #include "db/Connection.h"
 #include "db/PaidReceipts.h"
+#include "db/SchemaSteps.h"
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -36,18 +38,77 @@ QList<double> discountShares(const QList<double>& amounts, double discount)
     return shares;
 }
 
-void fixSlipCharges(Connection& c, const QString& idNum, const QString& refNum, double discount)
+namespace {
+// Each line's charge, its amount less its share of `discount`, on the lines not yet given one.
+int shareOver(Connection& c, const Recordset& lines, double discount)
 {
-    const Recordset lines = c.query("SELECT StockCardID, Amount FROM tbInvStockCard "
-                                    "WHERE IdNum = ? AND RefNum = ? AND SummaryCode = ? ORDER BY StockCardID",
-                                    {idNum, refNum, QStringLiteral("CS")});
     QList<double> amounts;
     for (int i = 0; i < lines.recordCount(); ++i)
         amounts << lines.at(i, "Amount").toDouble();
     const QList<double> shares = discountShares(amounts, discount);
+    int given = 0;
     for (int i = 0; i < lines.recordCount(); ++i)
-        c.execute("UPDATE tbInvStockCard SET ChargedAmount = ? WHERE StockCardID = ?",
-                  {toCentavo(amounts[i] - shares[i]), lines.at(i, "StockCardID")});
+        given += c.execute("UPDATE tbInvStockCard SET ChargedAmount = ? WHERE StockCardID = ? AND ChargedAmount IS NULL",
+                           {toCentavo(amounts[i] - shares[i]), lines.at(i, "StockCardID")});
+    return given;
+}
+
+const QString kEmployeeLine = QStringLiteral("s.SummaryCode = 'CS' AND COALESCE(s.EmployeeAccount, '') <> ''");
+} // namespace
+
+void fixSlipCharges(Connection& c, const QString& idNum, const QString& refNum, double discount)
+{
+    shareOver(c,
+              c.query("SELECT StockCardID, Amount FROM tbInvStockCard "
+                      "WHERE IdNum = ? AND RefNum = ? AND SummaryCode = ? ORDER BY StockCardID",
+                      {idNum, refNum, QStringLiteral("CS")}),
+              discount);
+}
+
+int fillMissingCharges(Connection& c, const QString& where, const QVariantList& values)
+{
+    // Only reads while nothing lacks its charge: a report takes no write lock for it.
+    const Recordset slips = c.query("SELECT DISTINCT s.IdNum, s.RefNum FROM tbInvStockCard s WHERE " + kEmployeeLine +
+                                        " AND s.ChargedAmount IS NULL" + (where.isEmpty() ? QString() : " AND " + where),
+                                    values);
+    int given = 0;
+    for (int k = 0; k < slips.recordCount(); ++k) {
+        const QVariant idNum = slips.at(k, "IdNum");
+        const QVariant refNum = slips.at(k, "RefNum");
+        Transaction t(c, "charge of the lines of slip " + refNum.toString().trimmed());
+        const Recordset lines = c.query("SELECT s.StockCardID, COALESCE(s.Amount, 0) AS Amount, s.ChargedAmount "
+                                        "FROM tbInvStockCard s WHERE s.IdNum = ? AND s.RefNum = ? AND " + kEmployeeLine +
+                                            " ORDER BY s.StockCardID",
+                                        {idNum, refNum});
+        // The slip's discount is its credit in billing; what lines already charged took of it is
+        // not shared again.
+        double discount = c.query("SELECT COALESCE(SUM(Amount), 0) AS Credit FROM BILLING.tbBillingLedger "
+                                  "WHERE IDNum = ? AND RefNum = ? AND DrCr = 'C'",
+                                  {idNum, refNum})
+                              .number("Credit");
+        Recordset missing(lines.fields());
+        for (int i = 0; i < lines.recordCount(); ++i) {
+            if (lines.at(i, "ChargedAmount").isNull())
+                missing.addRow(lines.row(i));
+            else
+                discount -= lines.at(i, "Amount").toDouble() - lines.at(i, "ChargedAmount").toDouble();
+        }
+        given += shareOver(c, missing, std::max(0.0, toCentavo(discount)));
+        t.commit();
+    }
+    return given;
+}
+
+int giveMissingCharges(Connection& c)
+{
+    const int given = fillMissingCharges(c);
+    // The step that first kept the charge gave every employee line saved before it its charge.
+    if (stepsApplied().contains(QStringLiteral("5700_charged_amount_filled.sql")))
+        return c.query("SELECT COUNT(*) AS Lines FROM tbInvStockCard s WHERE " + kEmployeeLine +
+                       " AND s.ChargedAmount IS NOT NULL")
+            .at(0, "Lines")
+            .toInt();
+    return given;
 }
 
 } // namespace db

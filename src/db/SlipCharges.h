@@ -23,4 +23,16 @@ QList<double> discountShares(const QList<double>& amounts, double discount);
 // amount less its share of `discount`, shared as the slip's print rows share it.
 void fixSlipCharges(Connection& c, const QString& idNum, const QString& refNum, double discount);
 
+// Gives an employee's issue lines that lack their charge (saved by a desk of an earlier version,
+// which kept none) what their slip charged them: the slip's credit in billing shared over them as
+// a save shares it. `where` narrows the lines looked at (a condition on the stock card named s,
+// its values bound); empty, every line. Returns how many lines were given their charge. Whatever
+// reads what a line was charged runs this first over the lines it reads.
+int fillMissingCharges(Connection& c, const QString& where = {}, const QVariantList& values = {});
+
+// Gives every line that lacks its charge its charge, and tells how many employee lines were given
+// theirs since the program started: by the schema step that first kept the charge where an open
+// applied it, and here. For dbinit, which opens the databases once.
+int giveMissingCharges(Connection& c);
+
 } // namespace db

@@ -432,7 +432,12 @@ ReturnEntry::Saved ReturnEntry::save(const QString& doctorBox)
             focusDoctorBox();
         return Saved::Refused;
     }
-    if (HasZeroEntries(m_cells, kCode, kQuantity, kAmount))
+    // What was charged nothing comes back on a memo crediting nothing.
+    const auto chargedNothing = [this](int row) {
+        return ReturnOrAdjustment == 1 && m_patient
+            && lineAmount(row, m_cells.TextMatrix(row, kCode), cellValue(m_cells, row, kQuantity)) < 0.005;
+    };
+    if (HasZeroEntries(m_cells, kCode, kQuantity, kAmount, chargedNothing))
         return Saved::Refused;
     if (!IsGridColumnWhole(m_cells, kQuantity)) {
         InfoBox("Some of the quantities entered have decimals in it. Please check quantities.");

@@ -39,14 +39,15 @@ bool RequestingDoctorGiven(const QString& doctorBox)
     return false;
 }
 
-bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantityColumn, int amountColumn)
+bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantityColumn, int amountColumn,
+                    const std::function<bool(int row)>& chargedNothing)
 {
     for (int r = 1; r < cells.Rows(); ++r) {
         if (cells.TextMatrix(r, codeColumn).isEmpty())
             continue;
         const QString amount = cells.TextMatrix(r, amountColumn);
         if (numbers::numberAtStart(cells.TextMatrix(r, quantityColumn)) == 0 || amount.isEmpty()
-            || numbers::numberAtStart(amount) == 0) {
+            || (numbers::numberAtStart(amount) == 0 && !(chargedNothing && chargedNothing(r)))) {
             platform::msgBox("Please check the quantity or amount of the entered items. Some entries have zero value!",
                 platform::BoxIcon::Critical, platform::BoxButtons::Ok, "WARNING");
             return true;

@@ -29,8 +29,10 @@ DoctorChoice ChooseDoctor(const QString& boxText);
 bool RequestingDoctorGiven(const QString& doctorBox);
 
 // A line with a code and a zero quantity or an empty or zero amount: true after the
-// "WARNING" box, and nothing may be saved.
-bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantityColumn, int amountColumn);
+// "WARNING" box, and nothing may be saved. An amount of zero passes on a row for which
+// `chargedNothing` holds (units that were charged nothing); an empty one never does.
+bool HasZeroEntries(const platform::FlexGrid& cells, int codeColumn, int quantityColumn, int amountColumn,
+                    const std::function<bool(int row)>& chargedNothing = {});
 
 // A quantity typed on a line, read strictly with the decimals the window keeps: more decimals
 // get "Invalid quantity because of the decimal.", anything else that is no quantity within the

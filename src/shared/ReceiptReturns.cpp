@@ -46,6 +46,7 @@ ReceiptItemReturns receiptItemReturns(db::Connection& c, const QString& receipt,
 
 ReceiptItemReturns slipItemReturns(db::Connection& c, const QString& patientId, const QString& slip, const QString& itemId)
 {
+    db::fillMissingCharges(c, "s.IdNum = ? AND s.RefNum = ?", {patientId.trimmed(), slip.trimmed()});
     const db::Recordset lines = c.query(
         "SELECT COALESCE(SUM(CASE WHEN x.SummaryCode = 'CS' THEN x.Quantity ELSE 0 END), 0) AS Sold, "
         "COALESCE(SUM(CASE WHEN x.SummaryCode = 'CS' THEN x.Amount ELSE 0 END), 0) AS Paid, "

@@ -27,7 +27,7 @@
 namespace {
 
 // Cotton balls (100102) at the general central service, 50 on hand, moved five times:
-//   12/01 issue 5 to 26001201, 12/03 return 2 of it, 12/05 adjustment giving 1 back,
+//   12/01 issue 5 to 26001201, 12/03 return 2 of it, 12/05 correction giving 1 back,
 //   12/10 cash sale 3, 12/12 issue 4 to visit 454B.
 // The balance after each: 54, 56, 57, 54, 50.
 class StockCardTest : public lists_test::ListsFixture {
@@ -219,16 +219,18 @@ TEST_F(StockCardTest, BothLayoutsTheMasterListAndTheSummaryGetTheirValues)
             c << summary->txtCost[i]->text();
         for (QLineEdit* b : summary->txtSales)
             s << b->text();
-        EXPECT_EQ(q, (QStringList{"0", "0", "0", "0", "3", "4", "3", "1"}));
-        EXPECT_EQ(c, (QStringList{"0.0000", "0.0000", "0.0000", "0.0000", "84.0000", "112.0000", "84.0000", "28.0000"}));
-        EXPECT_EQ(s, (QStringList{"15.0000", "20.0000", "15.0000", "50.0000"})) << "the total reads as the sales it adds up";
+        // The correction giving 1 back counts under the in-patient's charges, as the income
+        // reports count it, not as an adjustment of the stock.
+        EXPECT_EQ(q, (QStringList{"0", "0", "0", "0", "2", "4", "3", "0"}));
+        EXPECT_EQ(c, (QStringList{"0.0000", "0.0000", "0.0000", "0.0000", "56.0000", "112.0000", "84.0000", "0.0000"}));
+        EXPECT_EQ(s, (QStringList{"10.0000", "20.0000", "15.0000", "45.0000"})) << "the total reads as the sales it adds up";
         const QStringList values = summary->reportValues();
         EXPECT_EQ(values.size(), 28);
         EXPECT_EQ(values.mid(0, 8), (QStringList{"GENERAL CENTRAL SERVICE", "100102", "COTTON BALLS 100 PCS PER PACK",
                                                  "12/01/2026-12/13/2026", "50", "100 PCS/PACK", "28.00", "28.00"}));
-        EXPECT_EQ(values.mid(8), (QStringList{"0", "0", "0", "3", "4", "3", "0.0000", "0.0000", "0.0000", "84.0000",
-                                              "112.0000", "84.0000", "15.0000", "20.0000", "15.0000", "1", "28.0000", "0",
-                                              "0.0000", "50.0000"}));
+        EXPECT_EQ(values.mid(8), (QStringList{"0", "0", "0", "2", "4", "3", "0.0000", "0.0000", "0.0000", "56.0000",
+                                              "112.0000", "84.0000", "10.0000", "20.0000", "15.0000", "0", "0.0000", "0",
+                                              "0.0000", "45.0000"}));
         // Esc prints: once to the printer, then in the viewer.
         QTest::keyClick(summary, Qt::Key_Escape);
         return 0;
@@ -244,7 +246,7 @@ TEST_F(StockCardTest, BothLayoutsTheMasterListAndTheSummaryGetTheirValues)
     EXPECT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[3].at(1), "100102");
     EXPECT_EQ(shown[3].at(14), ""); // a cost of 0.0000 prints as nothing
-    EXPECT_EQ(shown[3].at(17), "84");
+    EXPECT_EQ(shown[3].at(17), "56");
     reportengine::setPrintToFolder({});
 }
 
@@ -289,7 +291,7 @@ TEST_F(StockCardTest, TheSummaryUnderALockIsNotOpenedAndOpensFilledOnceItIsGone)
     prompts->shown.clear();
     window.cmdSummary_Click();
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
-    EXPECT_EQ(opened, QStringList{"0 0 0 0 3 4 3 1"});
+    EXPECT_EQ(opened, QStringList{"0 0 0 0 2 4 3 0"});
     EXPECT_EQ(reportengine::printJobs().size(), 1);
     reportengine::setPrintToFolder({});
 }

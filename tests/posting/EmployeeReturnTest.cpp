@@ -11,6 +11,7 @@
 #include "shared/Numbers.h"
 #include "shared/frmShift.h"
 #include "db/ServerFunctions.h"
+#include "db/SlipCharges.h"
 #include "lists/frmStockCardSummary.h"
 #include <QList>
 
@@ -280,6 +281,98 @@ TEST_F(EmployeeReturn, ALineAddedLaterUnderTheSlipMovesNoChargeOfIt)
         EXPECT_EQ(grandTotal(all), before[i]) << all.toStdString();
         if (numbers[i] == 41 || numbers[i] == 24)
             EXPECT_TRUE(all.contains("66.95") && all.contains("66.96")) << all.toStdString();
+    }
+}
+
+// A desk of the previous version saves her slip at Discount % 7 (3 syringes, 7 gauze pads and a
+// pair of gloves, Net Amt. 83.23) as it saves every slip: its lines without what they were
+// charged. Whether the lines are first read by a report or given their charge by dbinit or a
+// sign-in, they carry the slip's printed shares, the day's income reports and her account read
+// 83.23, and the gloves come back credited at what was charged for them.
+TEST_F(EmployeeReturn, ALineSavedByAnEarlierDeskIsReadAtWhatItsSlipCharged)
+{
+    for (const bool givenFirst : {false, true}) {
+        SCOPED_TRACE(givenFirst ? "given at dbinit or sign-in" : "first read by a report");
+        exec("DELETE FROM tbInvStockCard");
+        exec("DELETE FROM BILLING.tbBillingLedger");
+        memos.clear();
+        const QString slip = employeeSlip({{"100106", "3"}, {"100101", "7"}, {"100104", "1"}}, "7", "83.23");
+        exec("UPDATE tbInvStockCard SET ChargedAmount = NULL");
+        if (givenFirst) {
+            EXPECT_EQ(db::fillMissingCharges(conn()), 3);
+            EXPECT_EQ(db::fillMissingCharges(conn()), 0);
+        }
+        for (const short n : {41, 24, 20}) {
+            SCOPED_TRACE(n);
+            const QString all = report(n, "100106");
+            EXPECT_TRUE(grandTotal(all).endsWith("  83.23")) << all.toStdString();
+            EXPECT_FALSE(all.contains("89.50")) << all.toStdString();
+        }
+        const db::Recordset lines =
+            conn().query("SELECT ChargedAmount FROM tbInvStockCard WHERE RefNum = ? ORDER BY StockCardID", {slip});
+        ASSERT_EQ(lines.recordCount(), 3);
+        const double charged[] = {22.32, 29.29, 31.62};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(lines.at(i, "ChargedAmount").toDouble(), charged[i]) << i;
+        EXPECT_EQ(giveBack(slip, "100104", "1"), "31.62");
+        EXPECT_TRUE(memos.last().contains("31.62")) << memos.last().toStdString();
+    }
+}
+
+// One of her slips has a line charged something and a line the earlier desk left without: only
+// what the first line did not take of the slip's discount is shared over the other.
+TEST_F(EmployeeReturn, ALineMissingItsChargeTakesWhatIsLeftOfTheDiscount)
+{
+    const QString slip = employeeSlip({{"100106", "3"}, {"100104", "1"}}, "10", "52.20");
+    exec("UPDATE tbInvStockCard SET ChargedAmount = NULL WHERE ItemID = '100104'");
+    EXPECT_EQ(db::fillMissingCharges(conn()), 1);
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT ChargedAmount FROM tbInvStockCard WHERE ItemID = '100104'").toDouble(), 30.60);
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT SUM(ChargedAmount) FROM tbInvStockCard WHERE RefNum = ?", {slip}).toDouble(),
+                     52.20);
+}
+
+// 2 IV cannulas at Discount % 10, a correction of 1 more under the slip the next day, then all 3
+// back: the Stock Card Summary shows the cannulas came back whole, selling nothing, with no
+// adjustment.
+TEST_F(EmployeeReturn, TheSummaryCountsACorrectionAndItsReturnAlike)
+{
+    const QString slip = employeeSlip({{"100108", "2"}}, "10", "79.20");
+    db::setServerClock(clock.addDays(1));
+    EXPECT_EQ(giveBack(slip, "100108", "1", kCorrection), "44.00");
+    EXPECT_EQ(giveBack(slip, "100108", "3"), "123.20");
+    frmStockCardSummary summary;
+    summary.ItemID = "100108";
+    summary.LocationID = mdlMain::StockLocationID;
+    summary.StartDate = "12/13/2026";
+    summary.EndDate = "12/14/2026";
+    ASSERT_TRUE(summary.Form_Activate()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(summary.txtQuantity[5]->text(), "0");
+    EXPECT_EQ(summary.txtQuantity[7]->text(), "0");
+    EXPECT_EQ(summary.txtSales[1]->text(), "0.0000");
+    EXPECT_EQ(summary.txtSales[3]->text(), "0.0000");
+}
+
+// Slips at Discount % 100 and 99.99 (its syringes charged 0.00, its gloves 0.01): a syringe of
+// each comes back on a memo crediting 0.00, and the stock has it again.
+TEST_F(EmployeeReturn, AUnitChargedNothingComesBack)
+{
+    const auto onHand = [this] {
+        return conn().scalar("SELECT OnHand FROM tbInvent WHERE ItemID = '100106' AND LocationID = '21'").toDouble();
+    };
+    for (const char* percent : {"100", "99.99"}) {
+        SCOPED_TRACE(percent);
+        const QString slip = employeeSlip({{"100106", "3"}, {"100101", "7"}, {"100104", "1"}}, percent,
+                                          QString(percent) == "100" ? ".00" : ".01");
+        const double stock = onHand();
+        prompts->shown.clear();
+        EXPECT_EQ(giveBack(slip, "100106", "1"), "0.00");
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+        EXPECT_TRUE(memos.last().contains("0.00")) << memos.last().toStdString();
+        EXPECT_DOUBLE_EQ(onHand(), stock + 1);
+        EXPECT_DOUBLE_EQ(conn()
+                             .scalar("SELECT Amount FROM tbInvStockCard WHERE SummaryCode = 'CC' AND RefNum = ?", {slip})
+                             .toDouble(),
+                         0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ReturnFixture.h"
 #include "db/ServerFunctions.h"
 #include "lists/PostedList.h"
+#include "lists/frmStockCardSummary.h"
 #include "posting/InPatientEntry.h"
 #include "shared/Numbers.h"
 #include "support/RefusingTrigger.h"
@@ -381,6 +382,35 @@ TEST_F(Returns, ACorrectionIsChargedLikeAnIssueAndMayComeBack)
     Pellory::clsIssuedMedicines& issued = *mdlMain::IssuedItemsComponent;
     ASSERT_TRUE(issued.LoadIssued("26001201", "108", "100101"));
     EXPECT_DOUBLE_EQ(issued.IssuedQuantity - issued.ReturnedQuantity, 0);
+}
+
+// Slip 106 of admission 26001201 issued 2 macrodrip sets (164.00): a correction adds 1 more
+// under it (82.00), then all 3 come back. The Stock Card Summary shows the sets came back whole:
+// quantity 0 and sales 0.00 on the In-patient row, and no adjustment.
+TEST_F(Returns, TheSummaryCountsACorrectionAndItsReturnAlike)
+{
+    exec("DELETE FROM tbInvStockCard WHERE ItemID = '100109' AND NOT (IdNum = '26001201' AND RefNum = '106')");
+    use(Twin::InPatient, 2);
+    accept("26001201");
+    ASSERT_TRUE(line(1, "106", "100109", "1"));
+    EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), "82.00");
+    ASSERT_EQ(entry->save("D014"), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+    use(Twin::InPatient, 1);
+    accept("26001201");
+    ASSERT_TRUE(line(1, "106", "100109", "3"));
+    EXPECT_EQ(cells.TextMatrix(1, returns::kAmount), "246.00");
+    ASSERT_EQ(entry->save("D014"), Saved::Posted) << prompts->texts().join(" | ").toStdString();
+
+    frmStockCardSummary summary;
+    summary.ItemID = "100109";
+    summary.LocationID = "21";
+    summary.StartDate = "01/01/2020";
+    summary.EndDate = "12/31/2030";
+    ASSERT_TRUE(summary.Form_Activate()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(summary.txtQuantity[4]->text(), "0");
+    EXPECT_EQ(summary.txtQuantity[7]->text(), "0");
+    EXPECT_EQ(summary.txtSales[0]->text(), "0.0000");
+    EXPECT_EQ(summary.txtSales[3]->text(), "0.0000");
 }
 
 TEST_F(Returns, NothingIsPrintedAfterARefusedSave)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -142,9 +143,11 @@ TEST_F(Workstations, OnTheServerItselfTheSetUpIsReadyWithoutAKey)
         GTEST_SKIP() << "on the server";
     const Ran r = dbinit(homes.filePath("server"), {"--server", serverArgument(), "--user", server.user});
     EXPECT_EQ(r.code, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.out.toStdString(), ("dbinit: databases ready on localhost, port " + QString::number(server.port) +
-                                    ", database " + server.database + "\n")
-                                       .toStdString());
+    // The test server is reached through a socket folder of its own, named as the folder it is.
+    const QString host = server.host.startsWith('/') ? "the socket folder " + server.host : server.host;
+    EXPECT_TRUE(r.out.startsWith("dbinit: databases ready on " + host + ", port " + QString::number(server.port) +
+                                 ", database " + server.database + "\ndbinit: already up to date at schema step "))
+        << qPrintable(r.out);
 }
 
 // A workstation whose password key differs from the first's by one letter (a slip in copying
@@ -253,6 +256,49 @@ TEST(Dbinit, RefusesAUserWithoutAServer)
         EXPECT_FALSE(QFile::exists(folder));
         EXPECT_FALSE(QFile::exists(home.filePath(".local/share/Dalvo/data")));
     }
+}
+
+// The databases as the previous version left them, which kept no charge on a line, with an
+// employee's slip that version saved (two lines and the slip's discount credited in billing):
+// dbinit says it brought them up to date and gave her two lines their charge, and run again,
+// that they were already up to date.
+TEST_F(Workstations, DbinitSaysWhatItUpgraded)
+{
+    const QString home = workstation("first");
+    const Ran made = dbinit(home, {"--demo"});
+    ASSERT_EQ(made.code, 0) << qPrintable(made.err);
+    EXPECT_TRUE(made.out.contains(QRegularExpression("\ndbinit: (set up|already up to date) at schema step \\d+\n$")))
+        << qPrintable(made.out);
+    {
+        const auto c = databases();
+        c->execute("ALTER TABLE tbInvStockCard DROP COLUMN ChargedAmount");
+        c->execute("DELETE FROM SchemaMigration WHERE Name = '5700_charged_amount.sql'");
+        c->execute("DELETE FROM BILLING.SchemaMigration WHERE Name = '5700_charged_amount_filled.sql'");
+        if (hospital)
+            c->execute("DELETE FROM dalvo.schema_stamp");
+        for (const auto& [item, amount] : {std::pair{"100106", 24.0}, std::pair{"100104", 34.0}})
+            c->execute("INSERT INTO tbInvStockCard (IdNum, RefNum, ItemID, TransDate, Quantity, Amount, SummaryCode, "
+                       "LocationID, EmployeeAccount) VALUES ('454B', '9001', ?, '2026-12-13 10:00:00.000', 1, ?, 'CS', "
+                       "'21', 'E001')",
+                       {item, amount});
+        c->execute("INSERT INTO BILLING.tbBillingLedger (IDNum, RefNum, DrCr, Amount) VALUES ('454B', '9001', 'C', 5.80)");
+    }
+    const Ran upgraded = dbinit(home, {});
+    EXPECT_EQ(upgraded.code, 0) << qPrintable(upgraded.err);
+    EXPECT_TRUE(upgraded.out.contains(QRegularExpression(
+        "\ndbinit: brought up to date from schema step \\d+ to schema step \\d+: 2 employee lines given their charge\n$")))
+        << qPrintable(upgraded.out);
+    const Ran again = dbinit(home, {});
+    EXPECT_EQ(again.code, 0) << qPrintable(again.err);
+    EXPECT_TRUE(again.out.contains(QRegularExpression("\ndbinit: already up to date at schema step \\d+\n$")))
+        << qPrintable(again.out);
+    // Her lines carry what the slip charged them.
+    const auto c = databases();
+    const db::Recordset lines =
+        c->query("SELECT ChargedAmount FROM tbInvStockCard WHERE RefNum = '9001' ORDER BY StockCardID");
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(lines.at(0, "ChargedAmount").toDouble(), 21.60);
+    EXPECT_DOUBLE_EQ(lines.at(1, "ChargedAmount").toDouble(), 30.60);
 }
 
 } // namespace

@@ -298,12 +298,13 @@ TEST_F(ServerSetUp, APasswordChangedAtTheServerReachesEveryWorkstationByTheReadm
     ASSERT_EQ(filled.code, 0) << qPrintable(filled.err);
     const QString ready = "dbinit: databases ready on 127.0.0.1, port " + QString::number(cluster->port()) +
                           ", database dalvo\n";
-    EXPECT_TRUE(filled.out.endsWith(ready)) << qPrintable(filled.out);
+    EXPECT_TRUE(filled.out.contains(ready)) << qPrintable(filled.out);
     second.keepPassword("first pass");
     second.copySecurityOf(first);
     const Ran secondReady = second.dbinit();
     EXPECT_EQ(secondReady.code, 0) << qPrintable(secondReady.err);
-    EXPECT_EQ(secondReady.out.toStdString(), ready.toStdString());
+    EXPECT_TRUE(secondReady.out.startsWith(ready + "dbinit: already up to date at schema step "))
+        << qPrintable(secondReady.out);
     // A database name typed wrong meets the README's pg_hba lines first: it is named all the same.
     const Ran mistyped = first.dbinit({"--server", "127.0.0.1:" + QString::number(cluster->port()) + "/dalvx", "--user",
                                        "supplydesk"});

@@ -16,10 +16,13 @@
 #include "components/Session.h"
 #include "components/modEncryption.h"
 #include "db/Connection.h"
+#include "db/SchemaSteps.h"
+#include "db/SlipCharges.h"
 #include "platform/AppError.h"
 #include "platform/RegistryStore.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 
 #if __has_include("DemoHospital.h")
@@ -54,6 +57,40 @@ QString missingKeyText(const QString& where)
            (noKey ? "key, so nobody can sign in here" : "starting value, so no supervisor can approve here") +
            ". Copy section [Security] (PasswordKey and StartingValue) of the settings of a workstation that signs "
            "in to this hospital into " + file + ", then run dbinit again.";
+}
+
+// The number of a schema step, as its file name begins.
+int stepNumber(const QString& name) { return name.section(u'_', 0, 0).toInt(); }
+
+// What this run did to the databases, as the schema steps recorded tell it: the step they stood
+// at before and the one they stand at now, and what it gave the lines already saved.
+QString upgradeText(db::Connection& c, int chargesGiven)
+{
+    int before = 0;
+    int now = 0;
+    const QStringList& applied = db::stepsApplied();
+    for (const QString& dbName : db::databaseNames()) {
+        const QString table = dbName == QLatin1String("INVENTORY") ? QStringLiteral("SchemaMigration")
+                                                                    : dbName + ".SchemaMigration";
+        const db::Recordset steps = c.query("SELECT Name FROM " + table);
+        for (int i = 0; i < steps.recordCount(); ++i) {
+            const QString name = steps.at(i, "Name").toString();
+            now = std::max(now, stepNumber(name));
+            if (!applied.contains(name, Qt::CaseInsensitive))
+                before = std::max(before, stepNumber(name));
+        }
+    }
+    const QString given = chargesGiven == 0 ? QString()
+                          : chargesGiven == 1 ? QStringLiteral(": 1 employee line given its charge")
+                                              : ": " + QString::number(chargesGiven) + " employee lines given their charge";
+    if (before == 0)
+        return "set up at schema step " + QString::number(now);
+    if (!applied.isEmpty())
+        return "brought up to date from schema step " + QString::number(before) + " to schema step " +
+               QString::number(now) + given;
+    if (chargesGiven > 0)
+        return "brought up to date at schema step " + QString::number(now) + given;
+    return "already up to date at schema step " + QString::number(now);
 }
 
 }
@@ -116,9 +153,14 @@ int main(int argc, char** argv)
         // server itself, where a superuser sets the database up), is no workstation's.
         const bool workstation = !server || ownServer;
         auto conn = server ? db::Connection::openServer(*server) : Kelmor_User::clsCurrentUser::OpenDataFolder(folder);
-        const QString where = server ? "on " + conn->serverName() + ", port " + QString::number(server->port) +
+        // A socket folder is named as the folder it is.
+        const QString host = server && server->host.startsWith(u'/') ? "the socket folder " + server->host
+                                                                      : conn->serverName();
+        const QString where = server ? "on " + host + ", port " + QString::number(server->port) +
                                            ", database " + server->database
                                      : "in " + QDir(folder).absolutePath();
+        // Before the demo hospital: only what was there before counts.
+        const QString upgraded = upgradeText(*conn, db::giveMissingCharges(*conn));
 #ifdef DALVO_HAS_DEMO
         // A hospital of its own always has its profile row: it is never overwritten.
         if (demo && conn->query("SELECT 1 FROM PATIENT_DATA.tbHospitalInfo").isEmpty()) {
@@ -144,7 +186,7 @@ int main(int argc, char** argv)
                 return 4;
             }
         }
-        std::printf("dbinit: databases ready %s\n", qPrintable(where));
+        std::printf("dbinit: databases ready %s\ndbinit: %s\n", qPrintable(where), qPrintable(upgraded));
         return 0;
     } catch (const platform::AppError& e) {
         std::fprintf(stderr, "dbinit: %s\n", qPrintable(e.description()));

@@ -65,6 +65,7 @@ public:
     }
     Recordset run(Connection& c, const QString& select, const QString& tail) const
     {
+        fillMissingCharges(c, "s.TransDate BETWEEN ? AND ?", m_values.mid(0, 2));
         return c.query(select.arg(kOwedLines + m_where) + tail, m_values);
     }
 
@@ -194,6 +195,7 @@ void registerProcs_Reports(ProcedureRegistry& r)
     // Every issue and return line posted to one patient (admission or visit), slip by slip.
     r.add("sp_Dalvo_RptPostedByPatient", {{"@STRIDNUM", QMetaType::QString, 10}, {"@IDNUM", QMetaType::QString, 10}},
           [](ProcCall& c) {
+              fillMissingCharges(c.conn, "s.IdNum = ?", {patientOf(c)});
               return c.conn.query(kAll.arg(kOwedLines + "AND s.IdNum = ? ") + "ORDER BY TransDate, RefNum, ItemName",
                                   {patientOf(c)});
           });

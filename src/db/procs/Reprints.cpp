@@ -1,5 +1,6 @@
 // Procedures that read a posted document's lines back from the stock card for its reprint.
 #include "db/Procedures.h"
+#include "db/SlipCharges.h"
 
 namespace db {
 namespace {
@@ -23,6 +24,7 @@ void registerProcs_Reprints(ProcedureRegistry& r)
     // The lines of one charge slip of one patient, in the order they were posted.
     r.add("Pharma_GetChargePrint", {{"@IDNum", QMetaType::QString, 10}, {"@RefNum", QMetaType::QString, 10}},
           [](ProcCall& c) {
+              fillMissingCharges(c.conn, "s.IdNum = ? AND s.RefNum = ?", {c.text("@IDNum"), c.text("@RefNum")});
               return c.conn.query(kColumns + "WHERE S.IdNum = ? AND S.RefNum = ? AND NOT " + kMemoLine +
                                       " ORDER BY S.StockCardID",
                                   {c.text("@IDNum"), c.text("@RefNum")});

@@ -28,15 +28,18 @@ void registerProcs_StockCards(ProcedureRegistry& r)
           [](ProcCall& c) { return stockCardList(c.conn, periodOf(c, true)); });
 
     // The movements of the period totalled by kind. The desk's stock card holds patient
-    // charges, returns, adjustments and cash sales: transfers and supplier receipts and
+    // charges, returns, corrections and cash sales: transfers and supplier receipts and
     // returns are booked elsewhere and count 0 here. A charge counts net of its returns;
     // costs are quantities at the location's average cost, sales what was charged: an issue
     // at what it was charged (an employee's net of her discount), a return at what it credited,
-    // so that what came back whole sells nothing.
+    // so that what came back whole sells nothing. A correction is an issue under its slip, as
+    // the income reports count it: its units and their return fall on the same row, and no
+    // movement of this desk is an adjustment of the stock.
     r.add("sp_Inv_StockCardSummary", kPeriodOfItem, [](ProcCall& c) {
-        const QString kind =
-            "CASE WHEN COALESCE(S.EntryType, 0) = 3 THEN 'ADJ' WHEN S.IdNum = 'CASH' THEN 'CASH' "
-            "WHEN A.IDNum IS NOT NULL THEN 'IN' ELSE 'OUT' END";
+        fillMissingCharges(c.conn, "s.ItemID = ? AND s.LocationID = ? AND s.TransDate >= ? AND s.TransDate <= ?",
+                           {c.text("@ItemID"), c.text("@LocationID").trimmed(), rangeStart(c.text("@StartDate")),
+                            rangeEnd(c.text("@EndDate"))});
+        const QString kind = "CASE WHEN S.IdNum = 'CASH' THEN 'CASH' WHEN A.IDNum IS NOT NULL THEN 'IN' ELSE 'OUT' END";
         const QString net = "CASE WHEN COALESCE(S.SummaryCode, '') = 'CC' THEN -COALESCE(S.%1, 0) ELSE COALESCE(S.%1, 0) END";
         const QString charged = "CASE WHEN COALESCE(S.SummaryCode, '') = 'CC' THEN -COALESCE(S.Amount, 0) ELSE " +
                                 chargedAmount() + " END";
@@ -47,8 +50,7 @@ void registerProcs_StockCards(ProcedureRegistry& r)
             "SELECT 0 AS QtyWithdrawn, 0 AS CostWithdrawn, 0 AS QtyInDept, 0 AS CostInDept, 0 AS QtyInSupplier, "
             "0 AS CostInSupplier, 0 AS QtyReturned, 0 AS costreturned, " +
                 sold.arg("IN", "In") + sold.arg("OUT", "Out") + sold.arg("CASH", "Cash") +
-                "-SUM(CASE WHEN K = 'ADJ' THEN Qty ELSE 0 END) AS QtyAdjust1, "
-                "-SUM(CASE WHEN K = 'ADJ' THEN Qty ELSE 0 END) * MAX(Cost) AS CostAdjust1 "
+                "0 AS QtyAdjust1, 0 AS CostAdjust1 "
                 "FROM (SELECT " + kind + " AS K, " + net.arg("Quantity") + " AS Qty, " + charged + " AS Amt, "
                 "COALESCE(I.AverageCost, 0) AS Cost "
                 "FROM tbInvStockCard S "
