@@ -42,12 +42,10 @@ frmEntryMarkUp::frmEntryMarkUp(Twin twin, QWidget* parent)
     lblMarkUpCaption->setBuddy(txtMarkUp);
     txtMarkUp->setAlignment(Qt::AlignCenter);
     txtMarkUp->setFont(QFont("Segoe UI", 12, QFont::Bold));
-    // A percentage of zero or more: digits and one decimal point, never run into a figure typed
-    // over part of it.
+    // A percentage of zero or more: digits and one decimal point, a typing taken whole or refused
+    // whole in words (never cut at the box's five characters).
     platform::limitCharacters(txtMarkUp, 5);
-    platform::takeNumbers(
-        txtMarkUp, [](const QString& text, qsizetype from, qsizetype to, const QString& put) { return platform::numberPut(text, from, to, put, -1); },
-        "mark-up");
+    platform::takeNumbers(txtMarkUp, -1, "mark-up");
 
     m_entry = std::make_unique<company::CompanyEntry>(twin, *grid->flexMSEntry);
     if (twin == Twin::InPatient)

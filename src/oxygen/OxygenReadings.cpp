@@ -3,7 +3,6 @@
 #include "components/clsOxygen.h"
 #include "components/clsOxygenList.h"
 #include "oxygen/TankInfo.h"
-#include "platform/NumberBox.h"
 #include "platform/Prompter.h"
 #include "shared/EntryChecks.h"
 #include "shared/Numbers.h"
@@ -70,11 +69,6 @@ double amountOf(double quantity, double rate, bool psi)
 }
 
 QString amountText(double amount) { return numbers::format(amount, "########0.00"); }
-
-QString numberTaken(const QString& text, qsizetype from, qsizetype to, const QString& put)
-{
-    return platform::numberPut(text, from, to, put, 2);
-}
 
 // The spinners count from an empty box or a plain number; any other text they leave alone.
 QString spinUp(const QString& text)

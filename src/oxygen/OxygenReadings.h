@@ -14,11 +14,6 @@ constexpr int kBoxLength = 12;
 double amountOf(double quantity, double rate, bool psi);
 // An amount as the windows show it: two decimals, no thousands separator.
 QString amountText(double amount);
-// What the quantity or amount box takes of `put` (typed, pasted, dropped or committed) in place
-// of [from, to) of its text `text`: digits and one decimal point, with no third decimal typed
-// after the point (digits put before it are always taken); all of it or nothing. Backspace and
-// the box's length limit are the box's own.
-QString numberTaken(const QString& text, qsizetype from, qsizetype to, const QString& put);
 // The spinners: up from nothing or 0 gives 1; down never goes below 0.
 QString spinUp(const QString& text);
 QString spinDown(const QString& text);

@@ -188,10 +188,10 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
     connect(cmdPosted, &QPushButton::clicked, this, guarded("cmdPosted_Click", [this] { m_entry.openProfile(); }));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     // The quantity and amount boxes take digits and one point with two decimals, by every road
-    // (a key, a paste, a drop, an input method's or dead key's character); a figure typed into
-    // part of theirs never runs into the rest of it.
-    platform::takeNumbers(txtOxygen[Quantity], numberTaken, "quantity");
-    platform::takeNumbers(txtOxygen[Amount], numberTaken, "amount");
+    // (a key, a paste, a drop, an input method's or dead key's character); a typing taken whole or
+    // refused whole in words, never run into the rest of their figure.
+    platform::takeNumbers(txtOxygen[Quantity], 2, "quantity");
+    platform::takeNumbers(txtOxygen[Amount], 2, "amount");
 
     m_entry.heldChanged = [this, heldNote = new savefailure::HeldNote(Frame1)](bool on) {
         // Save and Print ask the server again; Exit, the profile and the tank tag change nothing.

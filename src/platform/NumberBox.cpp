@@ -1,10 +1,11 @@
 #include "platform/NumberBox.h"
 #include "platform/Prompter.h"
-#include "platform/WholeFigure.h"
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
-#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -15,13 +16,119 @@ bool isFigure(const QString& put)
     return !put.isEmpty() && std::all_of(put.begin(), put.end(), [](QChar c) { return isDigit(c) || c == QChar('.'); });
 }
 
-// The clerk's typing in a box: where it began, what it replaced there, and the text and cursor
-// its last character left. The next character continues it when it goes in just there.
-struct Typing {
-    qsizetype start = 0;
-    QString replaced;
-    QString after;
-    qsizetype cursor = -1;
+// Why what is put cannot go in, in the clerk's words; empty where it can.
+QString whyRefused(const QString& text, qsizetype from, qsizetype to, const QString& put, int decimals, int limit,
+                   const QString& what)
+{
+    const QString typed = put.trimmed();
+    if (!isFigure(typed) || (decimals == 0 && typed.contains(QChar('.'))))
+        return QStringLiteral("The %1 typed holds a character the box does not take (%2), so it was not taken.")
+            .arg(what, decimals == 0 ? QStringLiteral("only digits go in") : QStringLiteral("only digits and one point go in"));
+    const QString taken = numberPut(text, from, to, put, decimals);
+    if (taken.isEmpty()) {
+        const QString after = text.left(from) + typed + text.mid(to);
+        const qsizetype point = after.indexOf(QChar('.'));
+        if (decimals > 0 && after.count(QChar('.')) == 1 && after.size() - point - 1 > decimals)
+            return QStringLiteral("The %1 typed has more decimals than the box takes (%2), so it was not taken.")
+                .arg(what)
+                .arg(decimals);
+        return QStringLiteral("The %1 typed cannot go into the figure the box holds, so it was not taken.").arg(what);
+    }
+    const int characters = visibleCharacters(text.left(from) + taken + text.mid(to));
+    if (limit > 0 && characters > limit && characters > visibleCharacters(text))
+        return QStringLiteral("The %1 typed is longer than the box holds (%2 characters), so it was not taken.")
+            .arg(what)
+            .arg(limit);
+    return {};
+}
+
+// The clerk's typing in one box, and what the box held outside it.
+class Typing : public QObject {
+public:
+    Typing(QLineEdit* box, int decimals, QString what)
+        : QObject(box)
+        , m_box(box)
+        , m_decimals(decimals)
+        , m_what(std::move(what))
+        , m_settled(box->text())
+    {
+        box->installEventFilter(this);
+        // The clerk's edits come as textEdited before textChanged; a text the program sets comes
+        // as textChanged alone and ends the typing.
+        connect(box, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (m_restoring)
+                return;
+            if (!m_open) {
+                m_open = true;
+                m_before = m_settled;
+            }
+            m_edited = text;
+        });
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (m_restoring || (m_open && text == m_edited))
+                return;
+            end();
+        });
+        judgeWhatIsPut(box, [this](const QString& text, qsizetype from, qsizetype to, const QString& put) {
+            return judge(text, from, to, put);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A box is left for another control, a window or a menu of its own; a box the desk shows
+        // over it (a message) does not end the typing.
+        // A box being destroyed is a QLineEdit no more when QWidget's destructor takes its focus.
+        if (watched == m_box && event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(parent())) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                end();
+        }
+        return false;
+    }
+
+private:
+    void end()
+    {
+        m_open = false;
+        m_settled = m_box->text();
+    }
+
+    QString judge(const QString& text, qsizetype from, qsizetype to, const QString& put)
+    {
+        const QString why = whyRefused(text, from, to, put, m_decimals, characterLimit(m_box), m_what);
+        if (why.isEmpty())
+            return numberPut(text, from, to, put, m_decimals);
+        // The typing is refused whole: the box holds what stood before it, through its own
+        // editing, so that the window hears of it and undo brings the typing back.
+        const QString before = m_open ? m_before : text;
+        {
+            const bool was = std::exchange(m_restoring, true);
+            if (m_box->text() != before) {
+                m_box->selectAll();
+                m_box->insert(before);
+            }
+            m_restoring = was;
+        }
+        end();
+        m_box->selectAll();
+        msgBox(why + ' '
+                   + (before.isEmpty() ? QStringLiteral("Type the %1 again.").arg(m_what)
+                                       : QStringLiteral("The figure before it stands again, selected: type the %1 again.")
+                                             .arg(m_what)),
+               BoxIcon::Information);
+        return {};
+    }
+
+    QLineEdit* m_box;
+    int m_decimals;
+    QString m_what;
+    QString m_settled; // the text outside a typing
+    QString m_before;  // the text when the typing began
+    QString m_edited;  // the text the clerk's last edit left
+    bool m_open = false;
+    bool m_restoring = false;
 };
 } // namespace
 
@@ -44,43 +151,9 @@ QString numberPut(const QString& text, qsizetype from, qsizetype to, const QStri
     return typed;
 }
 
-void takeNumbers(QLineEdit* box, PutRule rule, const QString& what)
+void takeNumbers(QLineEdit* box, int decimals, const QString& what)
 {
-    auto typing = std::make_shared<Typing>();
-    QPointer<QLineEdit> guarded(box);
-    judgeWhatIsPut(box, [typing, guarded, rule = std::move(rule), what](const QString& text, qsizetype from, qsizetype to,
-                                                                       const QString& put) -> QString {
-        const bool continues = from == to && from == typing->cursor && text == typing->after;
-        if (!continues) {
-            typing->start = from;
-            typing->replaced = text.mid(from, to - from);
-        }
-        const QString taken = rule(text, from, to, put);
-        if (!taken.isEmpty()) {
-            typing->after = text.left(from) + taken + text.mid(to);
-            typing->cursor = from + taken.size();
-            return taken;
-        }
-        // A letter or a sign, and a decimal past the last at the box's end, are refused as the
-        // box's own rule refuses them, in silence: nothing is run into anything.
-        const QString typed = put.trimmed();
-        if (!guarded || !isFigure(typed) || (to >= text.size() && !typed.contains(QChar('.'))))
-            return {};
-        QLineEdit* b = guarded.data();
-        if (continues && from > typing->start) {
-            b->setSelection(int(typing->start), int(from - typing->start));
-            b->insert(typing->replaced);
-        }
-        const Stretch figure = figureAt(b->text(), int(typing->start));
-        if (figure.from < figure.to)
-            b->setSelection(figure.from, figure.to - figure.from);
-        typing->cursor = -1;
-        msgBox(QStringLiteral("The %1 typed cannot go into the figure the box holds, so it was not taken. "
-                              "Double-click the figure and type the %1 again.")
-                   .arg(what),
-               BoxIcon::Information);
-        return {};
-    });
+    new Typing(box, decimals, what);
 }
 
 } // namespace platform

@@ -9,15 +9,14 @@ namespace platform {
 // before the point always go in); with it negative, any number of decimals.
 QString numberPut(const QString& text, qsizetype from, qsizetype to, const QString& put, int decimals);
 
-// Makes `box` take numbers by `rule` (as judgeWhatIsPut does), where a typing that cannot make a
-// number is refused whole and never run into the figure: a point the rule refuses, or a digit it
-// refuses for what is left of the figure after it (its point, its decimals), takes out what the
-// clerk typed since the typing began; the figure it replaced stands again, selected whole so that
-// the next figure typed replaces it, and the clerk is told in words that name the box's `what`
-// ("amount"). A letter or a sign is refused as the rule refuses it, and a decimal typed past the
-// last at the box's end too: nothing runs into anything there. A double-click takes a figure
-// whole already (platform/WholeFigure.h); this holds for a figure typed over part of one selected
-// otherwise (a drag, Shift and the arrows), into its middle or after its point.
-void takeNumbers(QLineEdit* box, PutRule rule, const QString& what);
+// Makes a limited box take numbers as numberPut does, where a typing is taken whole or refused
+// whole. One typing lasts from the clerk's first edit in the box (a key, a paste, a drop, an
+// input method's commit, Backspace or Delete) until the box is left or the program sets its
+// text; moving the cursor and mending inside it are part of it. Whatever of it cannot go in (a
+// letter, a sign, a comma, a point or a decimal the figure cannot take, a character past the
+// box's limit) refuses all of it: the box holds again exactly what it held before the typing,
+// selected, so that the next figure typed replaces it, and the clerk is told why in words that
+// name the box's `what` ("amount"). Nothing of the typing is ever dropped or cut in silence.
+void takeNumbers(QLineEdit* box, int decimals, const QString& what);
 
 } // namespace platform

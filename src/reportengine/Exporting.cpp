@@ -3,7 +3,6 @@
 #include "platform/Prompter.h"
 #include "reportengine/Report.h"
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <algorithm>
@@ -72,9 +71,7 @@ bool exportChosen(Report& report, const QString& selected, const ExportKind& cho
     try {
         report.exportTo(written->format, path);
     } catch (...) {
-        // What a writer left of a file it could not finish is no export.
-        if (!stood)
-            QFile::remove(path);
+        // The writers put a file in place only once it is whole: nothing is left to take away.
         platform::msgBox(platform::currentError().description(), platform::BoxIcon::Exclamation);
         return false;
     }

@@ -30,7 +30,8 @@ void prepareExportDialog(QFileDialog& dialog);
 // type is written as that type (told, when it is not the type chosen); any other name gets the
 // chosen type's ending (told, when the name has an ending of its own). A file standing at the
 // name written is replaced only when the clerk says so, and the question names it. A file that
-// cannot be written is told, and nothing is left of it. True when the file was written.
+// cannot be written, at any point until it is flushed and closed, is told; nothing is left of it,
+// and a file it would have replaced stays as it was. True when the file was written.
 bool exportChosen(Report& report, const QString& selected, const ExportKind& chosen);
 
 } // namespace reportengine

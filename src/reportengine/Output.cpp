@@ -14,9 +14,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <QRandomGenerator>
 #include <xlsxwriter.h>
 #include <cmath>
+#include <cerrno>
 #include <set>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace reportengine {
 namespace {
@@ -75,19 +81,86 @@ bool exported(const PageItem& it, int page, bool tabular)
     return it.band != SectionKind::PageHeader || page == 0;
 }
 
+} // namespace
+
+// QSaveFile's commit takes no notice of a write that fails as it flushes its buffer on closing:
+// the buffer is flushed, and its failure told, first.
+bool wholeAndInPlace(QSaveFile& file) { return file.flush() && file.commit(); }
+
+namespace {
+
 // Through Qt's PDF writer: for a report whose text needs a font that cannot be embedded.
 void writePdfWithQt(Report& report, const Rendering& r, const QString& path)
 {
-    QPdfWriter w(path);
-    w.setResolution(1200);
-    w.setPageLayout(layoutFor(r.paper));
-    w.setTitle(docName(report));
-    QPainter p;
-    if (!p.begin(&w))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         throw notWritten(path);
-    drawPages(w, p, r, 1);
-    p.end();
+    {
+        QPdfWriter w(&file);
+        w.setResolution(1200);
+        w.setPageLayout(layoutFor(r.paper));
+        w.setTitle(docName(report));
+        QPainter p;
+        if (!p.begin(&w))
+            throw notWritten(path);
+        drawPages(w, p, r, 1);
+        p.end();
+    }
+    if (!wholeAndInPlace(file))
+        throw notWritten(path);
 }
+
+// The workbook's writer takes a name, not a device: it writes under a temporary name beside the
+// file, which is put in place once the workbook is closed whole and on the disk, so that a failed
+// export leaves neither part of a workbook nor less of the file it would have replaced.
+class WrittenAside {
+public:
+    explicit WrittenAside(const QString& path)
+        : m_path(path)
+    {
+        // Made as the file itself would be (the user's mask), or with the modes of the file it
+        // replaces; the name stays taken until the file is put in place or removed.
+        const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+        for (int tries = 0; tries < 100 && m_aside.isEmpty(); ++tries) {
+            const QByteArray name = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                break;
+            struct stat standing {};
+            if (::stat(target.constData(), &standing) == 0)
+                (void)::fchmod(fd, standing.st_mode & 07777);
+            ::close(fd);
+            m_aside = name;
+        }
+        if (m_aside.isEmpty())
+            throw notWritten(path);
+    }
+    ~WrittenAside()
+    {
+        if (!m_aside.isEmpty())
+            ::unlink(m_aside.constData());
+    }
+    WrittenAside(const WrittenAside&) = delete;
+    WrittenAside& operator=(const WrittenAside&) = delete;
+
+    const QByteArray& name() const { return m_aside; }
+    void putInPlace()
+    {
+        const int fd = ::open(m_aside.constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced || ::rename(m_aside.constData(), QFile::encodeName(QFileInfo(m_path).absoluteFilePath()).constData()) != 0)
+            throw notWritten(m_path);
+        m_aside.clear();
+    }
+
+private:
+    QString m_path;
+    QByteArray m_aside;
+};
 
 void writePdf(Report& report, const Rendering& r, const QString& path)
 {
@@ -117,7 +190,8 @@ void writeExcel(Report& report, const Rendering& r, const QString& path, bool ta
             }
     const std::vector<int> cols(lefts.begin(), lefts.end());
 
-    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    WrittenAside file(path);
+    lxw_workbook* wb = workbook_new(file.name().constData());
     if (!wb)
         throw notWritten(path);
     QString sheet = docName(report).left(31);
@@ -176,6 +250,7 @@ void writeExcel(Report& report, const Rendering& r, const QString& path, bool ta
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR)
         throw notWritten(path);
+    file.putInPlace();
 }
 
 QString rtfText(const QString& text)
@@ -231,8 +306,10 @@ void writeRtf(Report& report, const Rendering& r, const QString& path)
         }
     }
     rtf += "}\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(rtf.toLatin1()) < 0)
+    // Written whole or not at all: a write the disk refuses shows at the latest when the file is
+    // flushed and closed, and a file it would have replaced stays as it was.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(rtf.toLatin1()) < 0 || !wholeAndInPlace(f))
         throw notWritten(path);
 }
 

@@ -1,5 +1,5 @@
 #include "reportengine/PdfFile.h"
-#include <QFile>
+#include <QSaveFile>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -432,7 +432,8 @@ struct PlacedFont {
 } // namespace
 
 struct PdfFile::State {
-    QFile file;
+    // Put in place only when finished whole: a failed export never costs the file it replaces.
+    QSaveFile file;
     QSize paper;
     QString title;
     QByteArray buffer;
@@ -785,7 +786,7 @@ PdfFile::PdfFile(const QString& path, const QSize& paper, const QString& title)
     d->title = title;
     d->pageHeight = paper.height();
     d->file.setFileName(path);
-    if (d->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (d->file.open(QIODevice::WriteOnly))
         d->buffer = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
 }
 
@@ -948,8 +949,7 @@ bool PdfFile::finish()
     b += "trailer\n<</Size " + QByteArray::number(qulonglong(s.offsets.size())) +
          "/Root 1 0 R/Info 4 0 R>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     s.flush();
-    s.file.close();
-    return !s.failed && s.file.error() == QFileDevice::NoError;
+    return !s.failed && wholeAndInPlace(s.file);
 }
 
 } // namespace reportengine

@@ -7,7 +7,12 @@
 #include "reportengine/Rendering.h"
 #include <memory>
 
+class QSaveFile;
+
 namespace reportengine {
+
+// Flushes what `file` holds and puts it in place; false when any write failed, the last too.
+bool wholeAndInPlace(QSaveFile& file);
 
 class PdfFile {
 public:

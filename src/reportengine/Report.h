@@ -107,7 +107,9 @@ public:
     // Prints on the workstation's default printer, with the print dialog when promptUser is
     // set. False when nothing was printed (dialog cancelled, no printer: the user is told).
     bool printOut(bool promptUser = false, int copies = 1, QWidget* parent = nullptr);
-    // Writes the rendered pages to a file; throws AppError when the file cannot be written.
+    // Writes the rendered pages to a file, under a temporary name beside it put in place only once
+    // whole and on the disk; throws AppError when the file cannot be written (a file standing at
+    // the name is then left as it was, and nothing of the new one stays).
     void exportTo(ExportFormat format, const QString& path);
 
     struct Data;

@@ -160,12 +160,10 @@ frmCommEntry::frmCommEntry(const RequestFormKind& kind, QWidget* parent)
     txtDiscount = new QLineEdit(fraPatInfo);
     txtDiscount->setObjectName("txtDiscount");
     txtDiscount->setGeometry(twips(3150, 1470, 600, 330));
-    // A whole percentage: digits alone; a point refuses the typing in words, never leaving 1.5 as 15.
+    // A whole percentage: digits alone; anything else refuses the typing in words, never leaving 1.5
+    // as 15.
     platform::limitCharacters(txtDiscount, 3);
-    platform::takeNumbers(
-        txtDiscount,
-        [](const QString& text, qsizetype from, qsizetype to, const QString& put) { return platform::numberPut(text, from, to, put, 0); },
-        "discount");
+    platform::takeNumbers(txtDiscount, 0, "discount");
     txtDiscount->setToolTip("Press Enter to confirm the discount (0: none)");
     lblPercent = platform::placedCaption(fraPatInfo, "%", twips(3780, 1470, 300, 330));
     for (QWidget* w : {static_cast<QWidget*>(chkSenior), static_cast<QWidget*>(txtDiscount), static_cast<QWidget*>(lblPercent)})

@@ -159,20 +159,9 @@ frmPostReturn::frmPostReturn(QWidget* parent)
     connect(txtRemarks, &QPlainTextEdit::textChanged, this, [this] { m_station->remarks = txtRemarks->toPlainText(); });
     txtEntry->installEventFilter(this);
     // Digits only, by every road a character comes in (a key, a paste, a drop, an input method);
-    // a point refuses the typing in words, never leaving 1.5 as 15.
+    // anything else refuses the typing in words, never leaving 1.5 as 15.
     platform::limitCharacters(txtEntry, 0);
-    platform::takeNumbers(
-        txtEntry,
-        [](const QString& text, qsizetype from, qsizetype to, const QString& put) {
-            if (put.contains(QChar('.')))
-                return platform::numberPut(text, from, to, put, 0);
-            QString digits;
-            for (const QChar c : put)
-                if (c >= '0' && c <= '9')
-                    digits += c;
-            return digits;
-        },
-        "quantity");
+    platform::takeNumbers(txtEntry, 0, "quantity");
 }
 
 frmPostReturn::~frmPostReturn() = default;

@@ -8,6 +8,7 @@
 #include "posting/PostingChecks.h"
 #include "platform/Twips.h"
 #include "reportengine/Report.h"
+#include "support/OnCharacter.h"
 #include "shared/DefaultInstance.h"
 #include "shared/frmShift.h"
 #include <QGroupBox>
@@ -82,17 +83,33 @@ TEST_F(CompanyWindow, EachTwinLoadsWithItsLayoutPerClient)
         }
         EXPECT_FALSE(flex->isEnabled());
         EXPECT_EQ(flex->TextMatrix(0, 8), "SellPriceIn");
-        // Only digits and one decimal point go into the mark-up box; a second point refuses the
-        // typing whole, in words.
+        // Only digits and one decimal point go into the mark-up box, five at most: a letter, a
+        // second point or a sixth character refuses the typing whole, in words, and what stood
+        // before it stands again.
         w->txtMarkUp->setFocus();
-        drive::type("1a2.5%");
-        EXPECT_EQ(w->txtMarkUp->text(), "12.5");
         prompts->allowUnscriptedOk();
+        prompts->shown.clear();
+        drive::type("1a");
+        EXPECT_EQ(w->txtMarkUp->text(), "");
+        EXPECT_EQ(prompts->texts(), QStringList{"The mark-up typed holds a character the box does not take (only digits and "
+                                                "one point go in), so it was not taken. Type the mark-up again."});
+        drive::type("12.5");
+        EXPECT_EQ(w->txtMarkUp->text(), "12.5");
         prompts->shown.clear();
         drive::type(".");
         EXPECT_EQ(w->txtMarkUp->text(), "");
         EXPECT_EQ(prompts->texts(), QStringList{"The mark-up typed cannot go into the figure the box holds, so it was not "
-                                                "taken. Double-click the figure and type the mark-up again."});
+                                                "taken. Type the mark-up again."});
+        w->txtMarkUp->setText("15");
+        QTest::mouseClick(w->txtMarkUp, Qt::LeftButton, {}, testsupport::onCharacter(*w->txtMarkUp, 1));
+        ASSERT_EQ(w->txtMarkUp->cursorPosition(), 1);
+        prompts->shown.clear();
+        drive::type("12.5");
+        EXPECT_EQ(w->txtMarkUp->text(), "15");
+        EXPECT_EQ(w->txtMarkUp->selectedText(), "15");
+        EXPECT_EQ(prompts->texts(), QStringList{"The mark-up typed is longer than the box holds (5 characters), so it was "
+                                                "not taken. The figure before it stands again, selected: type the mark-up "
+                                                "again."});
         prompts->allowUnscriptedOk(false);
         w.reset();
     }

@@ -264,7 +264,9 @@ TEST_F(LimitedBoxes, ACharacterAtTheLimitGoesInWholeAndIsWhatTheWindowSearches)
             case Takes::Shown:
                 break;
             case Takes::Digits:
-                typed = filler;
+                // A box that takes a number refuses the whole typing a letter ends, in words;
+                // one that takes digits leaves the letter out.
+                typed = QString(b.name).contains("mark-up") || QString(b.name).contains("discount") ? "" : filler;
                 pasted = "";
                 break;
             }

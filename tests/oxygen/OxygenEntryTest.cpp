@@ -5,6 +5,7 @@
 #include "oxygen/OxygenEntry.h"
 #include "oxygen/frmListPostedOxygen.h"
 #include "oxygen/frmOxygenEntry.h"
+#include "platform/NumberBox.h"
 #include "platform/UpDown.h"
 #include "support/OnCharacter.h"
 #include "shared/frmDeletePassword.h"
@@ -37,25 +38,11 @@ TEST(OxygenAmount, TheRuleAndItsFormat)
         EXPECT_EQ(amountText(amountOf(c.quantity, 8, c.psi)), c.amount) << c.quantity << " " << c.psi;
 }
 
-TEST(OxygenKeys, QuantityAndAmountTakeDigitsAndTwoDecimals)
+// What the quantity and amount boxes take of what is put over [from, to): digits and one point
+// with two decimals, all of it or nothing.
+QString numberTaken(const QString& text, qsizetype from, qsizetype to, const QString& put)
 {
-    // Typing each text key by key at the end of the box.
-    const auto typed = [](const QString& keys) {
-        QString box;
-        for (QChar k : keys)
-            if (box.size() < kBoxLength)
-                box += numberTaken(box, box.size(), box.size(), k);
-        return box;
-    };
-    const struct {
-        QString keys;
-        QString kept;
-    } cases[] = {{"12.345", "12.34"}, {"1.2.3", "1.23"}, {"1234567890123", "123456789012"}, {"7a-b,8", "78"},
-                 {".50", ".50"},      {"0012", "0012"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(typed(c.keys), c.kept) << c.keys.toStdString();
-    EXPECT_EQ(numberTaken("12.34", 1, 1, "9"), "9"); // a digit before the point
-    EXPECT_EQ(numberTaken("12.34", 4, 4, "9"), "");  // after it, two decimals already
+    return platform::numberPut(text, from, to, put, 2);
 }
 
 // What is put over a selection replaces it, judged on what the box then holds; anything but
@@ -419,7 +406,7 @@ TEST_F(OxygenEntryTest, TheWindowChargesAnInPatient)
     EXPECT_EQ(w.txtOxygen[Amount]->text(), "2000.00");
     w.txtOxygen[Quantity]->setFocus();
     w.txtOxygen[Quantity]->clear();
-    QTest::keyClicks(w.txtOxygen[Quantity], "12.345x");
+    QTest::keyClicks(w.txtOxygen[Quantity], "12.34");
     EXPECT_EQ(w.txtOxygen[Quantity]->text(), "12.34");
     w.txtOxygen_Enter(Quantity);
     EXPECT_EQ(w.txtOxygen[Amount]->text(), "98.72");
@@ -465,8 +452,8 @@ void doubleClickDigits(QLineEdit& box)
 
 // The amount selected whole, by Tab into it, by Ctrl+A or by a double-click on its digits, and 1500.25 typed: the figure replaces
 // it and is what the charge and the cash assessment store. A character no number holds (an
-// input method's or a dead key's, committed, typed or pasted) changes neither the quantity nor
-// the amount, with the cursor at the end or the whole figure selected.
+// input method's or a dead key's, committed, typed or pasted) is refused in words and changes
+// neither the quantity nor the amount, which stands selected whole.
 TEST_F(OxygenEntryTest, AFigureTypedOverTheSelectedAmountReplacesIt)
 {
     prompts->allowUnscriptedOk();
@@ -530,10 +517,14 @@ TEST_F(OxygenEntryTest, AFigureTypedOverTheSelectedAmountReplacesIt)
                         SCOPED_TRACE(QString("box %1, %2%3").arg(int(b)).arg(road.name).arg(selected ? ", selected" : "").toStdString());
                         box.setFocus();
                         selected ? box.selectAll() : box.end(false);
+                        prompts->shown.clear();
                         road.put(box);
                         EXPECT_EQ(box.text(), held);
-                        EXPECT_EQ(box.hasSelectedText(), selected);
+                        EXPECT_EQ(box.selectedText(), held);
                         EXPECT_EQ(edits, 0);
+                        ASSERT_EQ(prompts->shown.size(), 1);
+                        EXPECT_TRUE(prompts->last().text.contains("holds a character the box does not take"))
+                            << prompts->last().text.toStdString();
                     }
                 }
                 QObject::disconnect(told);
@@ -544,10 +535,15 @@ TEST_F(OxygenEntryTest, AFigureTypedOverTheSelectedAmountReplacesIt)
             ASSERT_EQ(w.txtOxygen[Amount]->selectedText(), "2000.00");
             QTest::keyClicks(w.txtOxygen[Amount], "1500.25");
             EXPECT_EQ(w.txtOxygen[Amount]->text(), "1500.25");
-            // A fourth decimal is still refused, and Backspace mends as in a plain box.
+            // A third decimal refuses the typing whole, in words; the figure typed again replaces
+            // the one brought back.
+            prompts->shown.clear();
             QTest::keyClick(w.txtOxygen[Amount], Qt::Key_9);
-            QTest::keyClick(w.txtOxygen[Amount], Qt::Key_Backspace);
-            QTest::keyClick(w.txtOxygen[Amount], Qt::Key_5);
+            EXPECT_EQ(w.txtOxygen[Amount]->text(), "2000.00");
+            EXPECT_EQ(w.txtOxygen[Amount]->selectedText(), "2000.00");
+            EXPECT_EQ(prompts->texts(), QStringList{"The amount typed has more decimals than the box takes (2), so it was not "
+                                                    "taken. The figure before it stands again, selected: type the amount again."});
+            QTest::keyClicks(w.txtOxygen[Amount], "1500.25");
             EXPECT_EQ(w.txtOxygen[Amount]->text(), "1500.25");
             ASSERT_TRUE(w.cmdSave->isEnabled());
             const char* stored = cash ? "SELECT COUNT(*) FROM BILLING.tbCashAssessment WHERE RevenueID = 'OX' AND Amount = ?"
@@ -562,34 +558,93 @@ TEST_F(OxygenEntryTest, AFigureTypedOverTheSelectedAmountReplacesIt)
     }
 }
 
-// Amount 800.00, a double-click on its digits, 750.25 typed and Tab: the charge stores 750.25, in
-// the in-patient window and the walk-in's.
-TEST_F(OxygenEntryTest, AnAmountTypedAfterADoubleClickIsTheAmountSaved)
+// Amount 800.00, in the in-patient window and the walk-in's: a double-click on its digits, 750.25
+// and Tab, then a point typed at its end is refused and 750.25 stands and is saved; "800" dragged
+// over, 75, Backspace and 50. is refused whole, and 800.00 stands and is saved.
+TEST_F(OxygenEntryTest, ARefusedTypingLeavesTheAmountThatStoodBeforeIt)
 {
     prompts->allowUnscriptedOk();
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit&)> clerk;
+        double saved;
+    } ways[] = {
+        {"a point after a typing left with Tab",
+         [](QLineEdit& amount) {
+             doubleClickDigits(amount);
+             QTest::keyClicks(&amount, "750.25");
+             QTest::keyClick(&amount, Qt::Key_Tab);
+             ASSERT_NE(amount.window()->focusWidget(), &amount);
+             QTest::mouseClick(&amount, Qt::LeftButton, {}, QPoint(amount.width() - 4, amount.height() / 2));
+             ASSERT_EQ(amount.cursorPosition(), amount.text().size());
+             QTest::keyClicks(&amount, ".");
+         },
+         750.25},
+        {"a typing over a drag, mended with Backspace",
+         [](QLineEdit& amount) {
+             QTest::mousePress(&amount, Qt::LeftButton, {}, testsupport::onCharacter(amount, 0));
+             QTest::mouseMove(&amount, testsupport::onCharacter(amount, 3));
+             QTest::mouseRelease(&amount, Qt::LeftButton, {}, testsupport::onCharacter(amount, 3));
+             ASSERT_EQ(amount.selectedText(), "800");
+             QTest::keyClicks(&amount, "75");
+             QTest::keyClick(&amount, Qt::Key_Backspace);
+             QTest::keyClicks(&amount, "50.");
+         },
+         800.0},
+    };
     for (const auto kind : {OxygenEntry::Kind::InPatient, OxygenEntry::Kind::Cash}) {
         const bool cash = kind == OxygenEntry::Kind::Cash;
-        SCOPED_TRACE(cash ? "cash" : "in-patient");
-        frmOxygenEntry w(kind);
-        ASSERT_NO_FATAL_FAILURE(openCharge(w, 100));
-        QLineEdit& amount = *w.txtOxygen[Amount];
-        ASSERT_EQ(amount.text(), "800.00");
-        amount.setFocus();
-        doubleClickDigits(amount);
-        QTest::keyClicks(&amount, "750.25");
-        QTest::keyClick(&amount, Qt::Key_Tab);
-        EXPECT_EQ(amount.text(), "750.25");
-        const char* stored = cash ? "SELECT COUNT(*) FROM BILLING.tbCashAssessment WHERE RevenueID = 'OX' AND Amount = ?"
-                                  : "SELECT COUNT(*) FROM tbDalvoOxygen WHERE Status = 'Posted' AND Amount = ?";
-        const auto count = [&](double a) { return conn().scalar(stored, {a}).toInt(); };
-        const int typed = count(750.25), shown = count(800.0), runTogether = count(75025.75) + count(75025.0);
-        ASSERT_TRUE(w.cmdSave->isEnabled());
-        w.cmdSave->click();
-        EXPECT_EQ(count(750.25), typed + 1) << prompts->texts().join(" | ").toStdString();
-        EXPECT_EQ(count(800.0), shown);
-        EXPECT_EQ(count(75025.75) + count(75025.0), runTogether);
-        w.close();
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(cash ? "cash, " : "in-patient, ") + way.name);
+            frmOxygenEntry w(kind);
+            ASSERT_NO_FATAL_FAILURE(openCharge(w, 100));
+            QLineEdit& amount = *w.txtOxygen[Amount];
+            ASSERT_EQ(amount.text(), "800.00");
+            amount.setFocus();
+            prompts->shown.clear();
+            ASSERT_NO_FATAL_FAILURE(way.clerk(amount));
+            const QString shown = way.saved == 800.0 ? "800.00" : "750.25";
+            EXPECT_EQ(amount.text(), shown);
+            EXPECT_EQ(amount.selectedText(), shown);
+            EXPECT_EQ(prompts->texts(), QStringList{"The amount typed cannot go into the figure the box holds, so it was not "
+                                                    "taken. The figure before it stands again, selected: type the amount again."});
+            const char* stored = cash ? "SELECT COUNT(*) FROM BILLING.tbCashAssessment WHERE RevenueID = 'OX' AND Amount = ?"
+                                      : "SELECT COUNT(*) FROM tbDalvoOxygen WHERE Status = 'Posted' AND Amount = ?";
+            const auto count = [&](double a) { return conn().scalar(stored, {a}).toInt(); };
+            const double other = way.saved == 800.0 ? 7.0 : 800.0;
+            const int saved = count(way.saved), wrong = count(other);
+            ASSERT_TRUE(w.cmdSave->isEnabled());
+            w.cmdSave->click();
+            EXPECT_EQ(count(way.saved), saved + 1) << prompts->texts().join(" | ").toStdString();
+            EXPECT_EQ(count(other), wrong);
+            w.close();
+        }
     }
+}
+
+// Quantity 100, its "00" selected with Shift and the arrows, 1,500.25 typed: the comma refuses the
+// typing in words and 100 stands, never 11500.25. (The keys after it go to the box that tells.)
+TEST_F(OxygenEntryTest, ACommaTypedIntoTheQuantityIsRefusedInWords)
+{
+    prompts->allowUnscriptedOk();
+    frmOxygenEntry w(OxygenEntry::Kind::InPatient);
+    ASSERT_NO_FATAL_FAILURE(openCharge(w, 100));
+    QLineEdit& quantity = *w.txtOxygen[Quantity];
+    ASSERT_EQ(quantity.text(), "100");
+    quantity.setFocus();
+    quantity.end(false);
+    QTest::keyClick(&quantity, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&quantity, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(quantity.selectedText(), "00");
+    prompts->shown.clear();
+    QTest::keyClicks(&quantity, "1,");
+    EXPECT_EQ(quantity.text(), "100");
+    EXPECT_EQ(quantity.selectedText(), "100");
+    EXPECT_EQ(prompts->texts(), QStringList{"The quantity typed holds a character the box does not take (only digits and one "
+                                            "point go in), so it was not taken. The figure before it stands again, selected: "
+                                            "type the quantity again."});
+    prompts->answer(platform::BoxAnswer::Yes); // the charge on screen is left unsaved
+    w.close();
 }
 
 TEST_F(OxygenEntryTest, TheOxygenCommandsOpenTheEntryOfTheirKindAndItsProfile)

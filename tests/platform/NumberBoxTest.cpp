@@ -1,67 +1,126 @@
-// A box that takes numbers never lets a figure typed into part of its own run into the rest of
-// it: a point that cannot go in, or a decimal that cannot for what is left after it, refuses the
-// clerk's typing whole, in words, and the figure it replaced stands again, selected whole. A
-// third decimal at the box's end is refused in silence as before, and a letter anywhere.
+// A box that takes numbers takes a typing whole or refuses it whole, in words: a character it
+// cannot take (a letter, a comma, a point or a decimal the figure cannot hold) or one past its
+// limit brings back exactly what the box held before the typing, however the typing was mended
+// on the way, and selects it so that the figure typed next replaces it. A typing ends where the
+// box is left or the program sets its text: what was typed before that stands.
 #include "platform/NumberBox.h"
 #include "support/ScriptedPrompter.h"
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(NumberBoxTest, AFigureTypedIntoPartOfANumberNeverRunsIntoTheRest)
+const QString kAgain = QStringLiteral(" The figure before it stands again, selected: type the amount again.");
+
+QString told(const char* why) { return QStringLiteral("The amount typed ") + why + ", so it was not taken." + kAgain; }
+
+TEST(NumberBoxTest, ATypingIsTakenWholeOrRefusedWholeInWords)
 {
+    const QString intoFigure = told("cannot go into the figure the box holds");
+    const QString notDigits = told("holds a character the box does not take (only digits and one point go in)");
+    const QString decimals = told("has more decimals than the box takes (2)");
+    const QString tooLong = told("is longer than the box holds (8 characters)");
+    // Each typing ends at its refused key (the keys after it go to the box that tells). Keys: '<' is Backspace, '|' leaves the box and clicks back at its end, '=' is the program
+    // setting 300.00 (the cursor at its end), '{' puts the cursor after the first character, '^'
+    // pastes the clipboard's "1,500".
     const struct Case {
         const char* name;
         const char* held;
         int from, length; // the selection (length 0: the cursor at `from`)
         const char* keys;
         const char* shown;
-        const char* selected;
-        bool told;
+        QString message; // empty: none
     } cases[] = {
-        {"over the digits before the point", "800.00", 0, 3, "750.", "800.00", "800.00", true},
-        {"a point into the middle", "800.00", 1, 0, ".", "800.00", "800.00", true},
-        {"a third decimal into the middle", "800.00", 4, 0, "5", "800.00", "800.00", true},
-        {"over digits inside the figure", "1500.25", 1, 2, "9.", "1500.25", "1500.25", true},
-        {"digits over digits before the point", "800.00", 0, 3, "75025", "75025.00", "", false},
-        {"a decimal over a decimal", "800.00", 4, 1, "5", "800.50", "", false},
-        {"a third decimal at the end", "1500.25", 7, 0, "9", "1500.25", "", false},
-        {"a second point at the end", "12.5", 4, 0, ".", "12.5", "12.5", true},
-        {"a second point typed after the first", "", 0, 0, "12.5.", "", "", true},
-        {"a letter in the middle", "800.00", 1, 0, "a", "800.00", "", false},
-        {"over the whole figure", "800.00", 0, 6, "750.25", "750.25", "", false},
+        {"over the digits before the point, a point", "800.00", 0, 3, "750.", "800.00", intoFigure},
+        {"a point into the middle", "800.00", 1, 0, ".", "800.00", intoFigure},
+        {"a third decimal into the middle", "800.00", 4, 0, "5", "800.00", decimals},
+        {"a third decimal at the end, after a typing", "800.00", 0, 6, "1500.259", "800.00", decimals},
+        {"a second point at the end", "12.5", 4, 0, ".", "12.5", intoFigure},
+        {"a second point typed after the first", "", 0, 0, "12.5.", "", told("cannot go into the figure the box holds").replace(kAgain, " Type the amount again.")},
+        {"a letter in the middle", "800.00", 1, 0, "a", "800.00", notDigits},
+        {"a comma among the digits typed", "100", 1, 2, "1,", "100", notDigits},
+        {"a comma in a paste", "100", 1, 2, "^", "100", notDigits},
+        {"past the box's limit", "15", 1, 0, "1234567", "15", tooLong},
+        {"mended with Backspace, then refused", "800.00", 0, 3, "75<50.", "800.00", intoFigure},
+        {"mended after a click inside it, then refused", "800.00", 0, 6, "750.25{.", "800.00", intoFigure},
+        {"refused after the box was left", "800.00", 0, 6, "750.25|.", "750.25", intoFigure},
+        {"refused after the program set the text", "800.00", 0, 6, "75=.", "300.00", intoFigure},
+        {"digits over digits before the point", "800.00", 0, 3, "75025", "75025.00", {}},
+        {"a decimal over a decimal", "800.00", 4, 1, "5", "800.50", {}},
+        {"over the whole figure, mended", "800.00", 0, 6, "750.29<5", "750.25", {}},
     };
-    QLineEdit box;
-    platform::limitCharacters(&box, 12);
-    platform::takeNumbers(
-        &box, [](const QString& text, qsizetype from, qsizetype to, const QString& put) { return platform::numberPut(text, from, to, put, 2); },
-        "amount");
-    box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    box.setFocus();
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(box);
+    layout->addWidget(other);
+    platform::limitCharacters(box, 8);
+    platform::takeNumbers(box, 2, "amount");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ScriptedPrompter prompts;
         prompts.allowUnscriptedOk();
-        box.setText(c.held);
-        c.length ? box.setSelection(c.from, c.length) : box.setCursorPosition(c.from);
-        QTest::keyClicks(&box, c.keys);
-        EXPECT_EQ(box.text().toStdString(), c.shown);
-        EXPECT_EQ(box.selectedText().toStdString(), c.selected);
-        if (c.told) {
-            ASSERT_EQ(prompts.shown.size(), 1);
-            EXPECT_EQ(prompts.last().text.toStdString(),
-                      "The amount typed cannot go into the figure the box holds, so it was not taken. "
-                      "Double-click the figure and type the amount again.");
-            // The figure typed again replaces the whole figure.
-            QTest::keyClicks(&box, "750.25");
-            EXPECT_EQ(box.text().toStdString(), "750.25");
-        } else {
-            EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.texts().join(" | ").toStdString();
+        QApplication::clipboard()->setText("1,500");
+        other->setFocus();
+        box->setText(c.held);
+        box->setFocus();
+        c.length ? box->setSelection(c.from, c.length) : box->setCursorPosition(c.from);
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '<') {
+                QTest::keyClick(box, Qt::Key_Backspace);
+            } else if (*k == '|') {
+                other->setFocus();
+                box->setFocus();
+                box->end(false);
+            } else if (*k == '{') {
+                box->setCursorPosition(1);
+            } else if (*k == '=') {
+                box->setText("300.00");
+            } else if (*k == '^') {
+                QTest::keySequence(box, QKeySequence::Paste);
+            } else {
+                QTest::keyClicks(box, QString(QChar(*k)));
+            }
         }
+        EXPECT_EQ(box->text().toStdString(), c.shown);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.texts().join(" | ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(prompts.shown.size(), 1);
+        EXPECT_EQ(prompts.last().text.toStdString(), c.message.toStdString());
+        EXPECT_EQ(box->selectedText(), box->text());
+        // The advice followed: the figure typed again replaces what stands.
+        QTest::keyClicks(box, "750.25");
+        EXPECT_EQ(box->text().toStdString(), "750.25");
     }
+}
+
+// A whole number's box words what it takes as digits alone.
+TEST(NumberBoxTest, AWholeNumbersBoxTellsThatOnlyDigitsGoIn)
+{
+    QLineEdit box;
+    platform::limitCharacters(&box, 3);
+    platform::takeNumbers(&box, 0, "discount");
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    box.setText("20");
+    box.selectAll();
+    testsupport::ScriptedPrompter prompts;
+    prompts.allowUnscriptedOk();
+    QTest::keyClicks(&box, "1.");
+    EXPECT_EQ(box.text(), "20");
+    EXPECT_EQ(prompts.texts(), QStringList{"The discount typed holds a character the box does not take (only digits go in), so "
+                                           "it was not taken. The figure before it stands again, selected: type the discount again."});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "reportengine/ReportViewer.h"
 #include "shared/clsCashInfo.h"
 #include "support/DeskFixture.h"
+#include "support/FullDisk.h"
 #include "support/ProgramFolder.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -356,6 +357,48 @@ TEST_F(frmViewTest, PanelExportsWriteTheTypeTheNameSaysAndTellWhatTheyDid)
         ASSERT_TRUE(bare.open(QIODevice::ReadOnly) && typed.open(QIODevice::ReadOnly));
         EXPECT_EQ(bare.readAll(), "earlier");
         EXPECT_TRUE(typed.readAll().startsWith(answer == platform::BoxAnswer::Yes ? "{\\rtf" : "earlier"));
+    }
+}
+
+// The panel's exports to a full disk, as Excel, Rich Text and (by its name) PDF: told as not
+// written, nothing left in the folder, and a file they were to replace as it was.
+TEST_F(frmViewTest, PanelExportsToAFullDiskAreToldAndCostNoFile)
+{
+    QTemporaryDir out;
+    frmView& view = frmView::defaultInstance();
+    QString chosen;
+    platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+        auto& fd = static_cast<QFileDialog&>(d);
+        fd.setDirectory(out.path());
+        fd.selectFile(chosen);
+        d.accept();
+        return d.result();
+    });
+    const QByteArray earlier(20000, 'e');
+    const struct {
+        QToolButton* frmView::*image;
+        QString name;
+    } cases[] = {{&frmView::imgExcel, "copy.xls"}, {&frmView::imgRTF, "copy.rtf"}, {&frmView::imgRTF, "copy.pdf"}};
+    for (const auto& c : cases) {
+        for (const bool standing : {false, true}) {
+            SCOPED_TRACE(c.name.toStdString() + (standing ? ", replacing" : ""));
+            const QString path = QDir(out.path()).filePath(c.name);
+            const testsupport::ExportNotWritten target(path, standing ? earlier : QByteArray());
+            prompts->shown.clear();
+            if (standing)
+                prompts->answer(platform::BoxAnswer::Yes);
+            prompts->answer(platform::BoxAnswer::Ok);
+            view.setPubReport(slip());
+            showWith([&](frmView& w) {
+                chosen = c.name;
+                testsupport::FullDisk full(0);
+                (w.*c.image)->click();
+                EXPECT_TRUE(w.isVisible());
+            });
+            ASSERT_FALSE(prompts->shown.isEmpty());
+            EXPECT_EQ(prompts->last().text, target.told());
+            target.expectNothingLost();
+        }
     }
 }
 

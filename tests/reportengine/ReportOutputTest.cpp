@@ -2,6 +2,7 @@
 #include "platform/ModalDisplay.h"
 #include "reportengine/EngineError.h"
 #include "reportengine/ReportViewer.h"
+#include "support/FullDisk.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -330,6 +331,66 @@ TEST_F(ReportOutputTest, ViewerAsksBeforeReplacingAFileOfTheNameItGave)
         EXPECT_EQ(prompts->last().buttons, platform::BoxButtons::YesNo);
         EXPECT_EQ(head(kept, 4), answer == platform::BoxAnswer::Yes ? "%PDF" : "earl");
         EXPECT_EQ(head(out.filePath("kept"), 4), "bare");
+    }
+}
+
+// On a disk that fills up (at once, or part way through the file) every type is told as not
+// written, whatever the writer met it at (a buffered write shows only as the file is closed): no
+// file is left under the name or beside it, and a file the export was to replace stays byte for
+// byte as it was.
+TEST_F(ReportOutputTest, AnExportTheDiskCannotHoldIsToldAndCostsNoFile)
+{
+    ReportViewer v;
+    v.setReportSource(movements());
+    v.viewReport();
+    QString filter, name;
+    platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+        auto& fd = static_cast<QFileDialog&>(d);
+        fd.setDirectory(out.path());
+        fd.selectNameFilter(filter);
+        fd.selectFile(name);
+        d.accept();
+        return d.result();
+    });
+    QByteArray earlier(40000, '\0');
+    for (qsizetype i = 0; i < earlier.size(); ++i)
+        earlier[i] = char('a' + i % 23);
+    const struct {
+        const char* filter;
+        const char* name;
+    } kinds[] = {{"PDF (*.pdf)", "big.pdf"},
+                 {"Excel Workbook (*.xlsx)", "big.xlsx"},
+                 {"Excel Workbook, data only (*.xlsx)", "big.xlsx"},
+                 {"Rich Text Format (*.rtf)", "big.rtf"}};
+    for (const auto& kind : kinds) {
+        filter = kind.filter;
+        name = kind.name;
+        const QString path = out.filePath(name);
+        // How much the whole file needs, on a disk with room.
+        QFile::remove(path);
+        prompts->shown.clear();
+        ASSERT_TRUE(v.exportReport()) << prompts->texts().join(" | ").toStdString();
+        const qint64 whole = QFileInfo(path).size();
+        ASSERT_GT(whole, 100);
+        for (const bool standing : {false, true}) {
+            for (const qint64 room : {qint64(0), whole / 2}) {
+                SCOPED_TRACE(QString("%1, %2 bytes of room%3").arg(kind.filter).arg(room).arg(standing ? ", replacing" : "").toStdString());
+                const testsupport::ExportNotWritten target(path, standing ? earlier : QByteArray());
+                prompts->shown.clear();
+                if (standing)
+                    prompts->answer(platform::BoxAnswer::Yes);
+                prompts->answer(platform::BoxAnswer::Ok);
+                bool written = true;
+                {
+                    testsupport::FullDisk full{rlim_t(room)};
+                    written = v.exportReport();
+                }
+                EXPECT_FALSE(written);
+                ASSERT_FALSE(prompts->shown.isEmpty());
+                EXPECT_EQ(prompts->last().text, target.told());
+                target.expectNothingLost();
+            }
+        }
     }
 }
 

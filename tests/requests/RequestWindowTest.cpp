@@ -255,19 +255,22 @@ TEST_F(RequestWindow, TheDiscountBoxKeepsItsLastGoodValue)
     EXPECT_EQ(box->text(), "20");
     EXPECT_TRUE(box->isEnabled());
     EXPECT_FALSE(flex->isEnabled());
-    // A point refuses the typing whole, in words: 1.5 is never 15.
-    box->clear();
+    // A point refuses the typing whole, in words: 1.5 is never 15, 20 stands selected, and the
+    // advice, followed as written here (where a double-click confirms the discount), takes the
+    // discount typed next.
+    box->end(false);
     prompts->shown.clear();
     prompts->allowUnscriptedOk();
     drive::type("1.");
-    EXPECT_EQ(box->text(), "");
-    EXPECT_EQ(prompts->texts(), QStringList{"The discount typed cannot go into the figure the box holds, so it was not "
-                                            "taken. Double-click the figure and type the discount again."});
+    EXPECT_EQ(box->text(), "20");
+    EXPECT_EQ(box->selectedText(), "20");
+    EXPECT_EQ(prompts->texts(), QStringList{"The discount typed holds a character the box does not take (only digits go "
+                                            "in), so it was not taken. The figure before it stands again, selected: type "
+                                            "the discount again."});
     prompts->allowUnscriptedOk(false);
-    box->clear();
-    drive::type("100");
+    drive::type("15");
     drive::key(Qt::Key_Return);
-    EXPECT_EQ(window->entry().header.discount, "100");
+    EXPECT_EQ(window->entry().header.discount, "15");
     EXPECT_TRUE(flex->isEnabled());
     EXPECT_FALSE(box->isEnabled());
 }

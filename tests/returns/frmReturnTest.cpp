@@ -263,45 +263,64 @@ TEST_F(Returns, TheStationReturnThroughItsWindow)
 }
 
 // The station return's quantity box takes digits alone by every road: a key, a paste, an input
-// method's or dead key's character; a figure typed over the selected one replaces it, and a point
-// typed refuses the typing in words.
+// method's or dead key's character refuses the typing in words and brings back the figure that
+// stood before it, selected; a figure typed over the selected one replaces it, and a point typed
+// refuses the typing in words.
 TEST_F(Returns, TheStationReturnsQuantityTakesDigitsAlone)
 {
     frmPostReturn window;
     QStringList shown;
+    QStringList told;
     platform::setModalHandler("frmPostReturn", [&](QDialog&) {
         window.flexMSEntry->setRow(1);
         window.flexMSEntry_Click();
         QLineEdit& box = *window.txtEntry;
         const auto now = [&] { return box.text() + "|" + box.selectedText(); };
         shown << now(); // the cell's figure, selected
-        QTest::keyClicks(&box, "2");
-        shown << now();
-        QTest::keyClicks(&box, "a-");
-        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
-        QInputMethodEvent commit;
-        commit.setCommitString(QStringLiteral("\u00f1"));
-        QApplication::sendEvent(&box, &commit);
-        shown << now();
-        QApplication::clipboard()->setText(QStringLiteral("1x"));
-        QTest::keySequence(&box, QKeySequence::Paste);
-        shown << now();
+        prompts->allowUnscriptedOk();
+        const std::function<void()> roads[] = {
+            [&] { QTest::keyClicks(&box, "a"); },
+            [&] { QTest::keyClicks(&box, "-"); },
+            [&] { QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier); },
+            [&] {
+                QInputMethodEvent commit;
+                commit.setCommitString(QStringLiteral("\u00f1"));
+                QApplication::sendEvent(&box, &commit);
+            },
+            [&] {
+                QApplication::clipboard()->setText(QStringLiteral("1x"));
+                QTest::keySequence(&box, QKeySequence::Paste);
+            },
+        };
+        for (const auto& road : roads) {
+            QTest::keyClicks(&box, "2");
+            prompts->shown.clear();
+            road();
+            shown << now();
+            told << prompts->texts().join(" | ");
+        }
         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&box, "3");
         shown << now();
         // A point refuses the typing whole, in words: 3.5 is never 35.
-        prompts->allowUnscriptedOk();
         prompts->shown.clear();
-        QTest::keyClicks(&box, ".5");
-        shown << now() << prompts->texts().join(" | ");
+        QTest::keyClicks(&box, ".");
+        shown << now();
+        told << prompts->texts().join(" | ");
         return 0;
     });
     window.Show("26001201", "000451", "2A-0031", "DELA PAZ, ROBERTO");
-    ASSERT_EQ(shown.size(), 7);
-    EXPECT_FALSE(shown[0].section('|', 1).isEmpty()) << "the figure is selected as the box opens";
-    EXPECT_EQ(shown.mid(1, 5).join(", ").toStdString(), "2|, 2|, 21|, 3|, 5|");
-    EXPECT_EQ(shown[6].toStdString(), "The quantity typed cannot go into the figure the box holds, so it was not taken. "
-                                      "Double-click the figure and type the quantity again.");
+    ASSERT_EQ(shown.size(), 8);
+    const QString figure = shown[0].section('|', 0, 0);
+    EXPECT_FALSE(figure.isEmpty());
+    EXPECT_EQ(shown[0], figure + "|" + figure) << "the figure is selected as the box opens";
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(shown[i], figure + "|" + figure) << i;
+    EXPECT_EQ(shown[6], "3|");
+    EXPECT_EQ(shown[7], figure + "|" + figure);
+    const QString digitsOnly = "The quantity typed holds a character the box does not take (only digits go in), so it was "
+                               "not taken. The figure before it stands again, selected: type the quantity again.";
+    EXPECT_EQ(told, QStringList(6, digitsOnly));
 }
 
 // A paid receipt of the demo hospital revoked into a credit advise and printed.
