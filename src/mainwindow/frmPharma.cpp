@@ -6,6 +6,7 @@
 #include "mainwindow/PharmaImages.h"
 #include "mainwindow/WorkListLayout.h"
 #include "platform/AppError.h"
+#include "platform/AssistantWidget.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyPreview.h"
 #include "platform/ModalDisplay.h"
@@ -661,7 +662,8 @@ void frmPharma::FitControls()
     if (!workArea)
         return;
     worklist::PaneInput in;
-    in.width = pixelsToTwips(workArea->width());
+    // The assistants, while they speak, stand right of the panes: no row of the list is under them.
+    in.width = pixelsToTwips(workArea->width() - platform::assistantsRoom(*workArea));
     in.height = pixelsToTwips(workArea->height());
     in.categoryWidth = m_categoryWidth;
     in.gripWidth = 75;
@@ -730,7 +732,7 @@ bool frmPharma::eventFilter(QObject* watched, QEvent* e)
 {
     if (!m_built)
         return QMainWindow::eventFilter(watched, e);
-    if (watched == workArea && e->type() == QEvent::Resize) {
+    if (watched == workArea && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) {
         FitControls();
     } else if (watched == tbrPharma && e->type() == QEvent::Resize) {
         positionToolbarPanels();

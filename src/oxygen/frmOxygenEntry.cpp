@@ -307,8 +307,11 @@ void frmOxygenEntry::txtOxygen_Enter(int index)
 void frmOxygenEntry::save(bool print)
 {
     WaitPointer wait;
-    m_entry.save(print);
+    const bool saved = m_entry.save(print);
     refresh();
+    // Cleared by its save: the next patient's number is typed at once.
+    if (saved)
+        platform::readyForNextEntry(*this);
 }
 
 void frmOxygenEntry::cmdSave_Click() { save(false); }

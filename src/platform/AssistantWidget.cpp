@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -19,6 +20,21 @@ constexpr int kBalloonHeight = 120;
 constexpr QSize kWindowSize(300, kBalloonHeight + kCharacterSize + 10);
 // A desk left alone keeps announcing every few seconds; beyond this the character is behind.
 constexpr int kMostQueued = 20;
+// In a work area the characters stand in a column at its right edge, Peedy at the bottom and
+// Merlin above him, drawn smaller where the area is too low for both at full size.
+constexpr int kMargin = 4;
+constexpr double kSmallest = 0.4;
+
+double scaleIn(const QWidget& host)
+{
+    const double fits = double(host.height() - 3 * kMargin) / (2 * kWindowSize.height());
+    return std::clamp(fits, kSmallest, 1.0);
+}
+
+QSize scaledSize(double scale)
+{
+    return QSize(qRound(kWindowSize.width() * scale), qRound(kWindowSize.height() * scale));
+}
 
 int framesOf(const QString& kind, const QString& animation)
 {
@@ -250,9 +266,11 @@ AssistantWidget::AssistantWidget(Character character, std::unique_ptr<Speaker> s
     connect(m_frameTimer, &QTimer::timeout, this, &AssistantWidget::step);
     m_speechTimer->setSingleShot(true);
     connect(m_speechTimer, &QTimer::timeout, this, &AssistantWidget::finishRequest);
-    // It keeps its corner as the window it stands in is resized.
-    if (host)
+    // It keeps its place as the window it stands in is resized, and is seen only once shown.
+    if (host) {
         host->installEventFilter(this);
+        hide();
+    }
     if (m_speaker)
         connect(m_speaker.get(), &Speaker::finished, this, [this] {
             if (m_busy && m_animation == "speak")
@@ -363,17 +381,50 @@ void AssistantWidget::finishRequest()
 
 void AssistantWidget::placeOnScreen()
 {
-    QRect area;
     if (const QWidget* host = parentWidget()) {
-        area = host->rect();
-    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        area = s->availableGeometry();
-    } else {
+        const QSize size = scaledSize(scaleIn(*host));
+        if (size != this->size()) {
+            setFixedSize(size);
+            render();
+        }
+        const int fromBottom = m_character == Character::Peedy ? kMargin : 2 * kMargin + height();
+        move(host->width() - kMargin - width(), host->height() - fromBottom - height());
         return;
     }
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
     // Peedy sits in the lower right corner and Merlin beside him.
     const int fromRight = m_character == Character::Peedy ? 10 : 10 + width();
     move(area.right() - fromRight - width(), area.bottom() - height() - 30);
+}
+
+void AssistantWidget::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    roomChanged();
+}
+
+void AssistantWidget::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    roomChanged();
+}
+
+// The work area lays its controls out again around the room the characters now take.
+void AssistantWidget::roomChanged()
+{
+    if (QWidget* host = isWindow() ? nullptr : parentWidget())
+        QCoreApplication::postEvent(host, new QEvent(QEvent::LayoutRequest));
+}
+
+int assistantsRoom(const QWidget& host)
+{
+    for (const QObject* child : host.children())
+        if (auto* character = qobject_cast<const AssistantWidget*>(child); character && !character->isHidden())
+            return scaledSize(scaleIn(host)).width() + 2 * kMargin;
+    return 0;
 }
 
 bool AssistantWidget::eventFilter(QObject* watched, QEvent* e)
@@ -385,17 +436,19 @@ bool AssistantWidget::eventFilter(QObject* watched, QEvent* e)
 
 void AssistantWidget::render()
 {
-    QPixmap pm(size());
+    // Drawn at full size, then brought to the size the character stands at.
+    QPixmap pm(kWindowSize);
     pm.fill(Qt::transparent);
     {
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
-        const int cx = (width() - kCharacterSize) / 2 + 40;
+        const int cx = (kWindowSize.width() - kCharacterSize) / 2 + 40;
         // Standing in a window, the character's place is its own ground, drawn whole at every
         // frame: the window beneath is not drawn again between frames, so a frame drawn on
         // nothing would show what the last ones left.
-        if (!isWindow() && parentWidget())
-            p.fillRect(QRect(cx, kBalloonHeight + 10, kCharacterSize, kCharacterSize), parentWidget()->palette().color(QPalette::Base));
+        if (const QWidget* host = isWindow() ? nullptr : parentWidget())
+            p.fillRect(QRect(cx, kBalloonHeight + 10, kCharacterSize, kCharacterSize),
+                       host->palette().color(host->backgroundRole()));
         // Growing into view as it appears.
         double scale = 1.0;
         if (m_animation == "show" && m_frames > 0)
@@ -406,7 +459,7 @@ void AssistantWidget::render()
         p.drawPixmap(0, 0, drawCharacter(m_character, m_animation, m_frame, m_frames));
         p.restore();
         if (!m_balloon.isEmpty()) {
-            const QRectF box(4, 4, width() - 8, kBalloonHeight - 24);
+            const QRectF box(4, 4, kWindowSize.width() - 8, kBalloonHeight - 24);
             QPainterPath balloon;
             balloon.addRoundedRect(box, 14, 14);
             QPolygonF tail{QPointF(cx + 60, box.bottom() - 2), QPointF(cx + 96, box.bottom() - 2),
@@ -428,6 +481,8 @@ void AssistantWidget::render()
     // Every point drawn is wholly drawn: a frame is painted over the last without what stands
     // beneath being drawn again, so a half-clear edge would keep the last frame's colour.
     QImage frame = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    if (size() != kWindowSize)
+        frame = frame.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (int y = 0; y < frame.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
         for (int x = 0; x < frame.width(); ++x)

@@ -10,7 +10,8 @@ class QTimer;
 namespace platform {
 
 // A desk companion: the character (drawn by the program) and a speech balloon with the line it
-// speaks, standing in a corner of the desk's main window as part of it. So every work window and
+// speaks, standing at the right edge of the desk's main window as part of it, where the window's
+// own controls make room for it (assistantsRoom). So every work window and
 // dialog of the desk, each a window of its own, stands over it under any window manager or none,
 // and a click on it is its own: never handed to a control under it. It never takes the focus.
 // Without a window to stand in it is a frameless window of its own, kept above no other.
@@ -39,6 +40,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     struct Request {
@@ -50,6 +53,7 @@ private:
     void finishRequest();
     void render();
     void placeOnScreen();
+    void roomChanged();
 
     Character m_character;
     std::unique_ptr<Speaker> m_speaker;
@@ -63,6 +67,11 @@ private:
     QTimer* m_speechTimer;
     QPixmap m_picture;
 };
+
+// The width the characters standing in `host` take at its right edge while any of them is shown,
+// 0 while none is: the host keeps its own controls left of it, so that no character covers them.
+// A host is told (a layout request) each time a character comes or goes.
+int assistantsRoom(const QWidget& host);
 
 // The character's picture for one frame of an animation ("" for at rest), balloon excluded.
 QPixmap drawCharacter(AssistantWidget::Character character, const QString& animation, int frame, int frames);

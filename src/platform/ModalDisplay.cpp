@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHash>
+#include <QWidget>
+#include <xcb/xcb.h>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace platform {
@@ -13,6 +16,29 @@ QHash<QString, ModalHandler>& handlers()
 }
 bool g_strict = false;
 std::function<void(const QDialog&)> g_watcher;
+
+// The window takes the keyboard. A window that left the screen just before (a dialog that the box
+// over it answered) hands the keyboard to the screen's background as it goes, and the X server
+// ignores a request dated before that moment, as Qt's is: where the keyboard did not arrive, it
+// is asked for again at the server's own time.
+void giveKeyboardTo(QWidget& window)
+{
+    window.activateWindow();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window.winId());
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool arrived = focus && focus->focus == id;
+    std::free(focus);
+    if (arrived)
+        return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
 }
 
 int showModal(QDialog& window)
@@ -54,7 +80,7 @@ KeyboardGivenBack::KeyboardGivenBack()
 KeyboardGivenBack::~KeyboardGivenBack()
 {
     if (m_window && m_window->isVisible() && !m_window->isActiveWindow())
-        m_window->activateWindow();
+        giveKeyboardTo(*m_window);
 }
 
 PointerLifted::PointerLifted()

@@ -2,7 +2,8 @@
 // What every work window does alike, whatever it posts: it opens with the focus in the box the
 // clerk fills first, and Esc closes through the window's own close, so the window's question is
 // never gone round. Enter keeps the rule of every window (platform/EnterKey.h): it presses a
-// button only when the clerk has put the focus on it.
+// button only when the clerk has put the focus on it. A window kept open through a queue is
+// ready for its next entry after each save, print or clear, as it was when it opened.
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -32,6 +33,8 @@ public:
     // server's answer; true when the clerk lets the window close.
     static bool confirmClose(bool held = false);
 
+    QWidget* firstBox() const { return m_firstBox; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,5 +44,12 @@ private:
     std::function<bool()> m_unsaved;
     std::function<bool()> m_held;
 };
+
+// The keyboard on the window's first box, the box's text selected so that what is typed next
+// replaces it: the box its WorkWindow names, else the first box in its focus order that takes
+// typing. Every window or dialog kept open through a queue calls it once an entry is saved,
+// printed or cleared, and as it is shown. A window not active yet gets the keyboard on that box
+// once it is active again (a box or report window closing over it).
+void readyForNextEntry(QWidget& window);
 
 } // namespace platform

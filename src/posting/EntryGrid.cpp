@@ -840,6 +840,8 @@ void EntryGrid::startAfresh()
     run("startAfresh", [&] {
         hideEditor();
         flexMSEntry->setCurrentCell(-1, -1);
+        // Line 1 in view, wherever the last entry ended.
+        flexMSEntry->scrollToTop();
         m_reopen = true;
         m_advance = m_previous = m_up = m_down = m_pageUp = m_pageDown = false;
         // A grid that holds the focus already takes it afresh.

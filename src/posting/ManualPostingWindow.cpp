@@ -550,11 +550,13 @@ void ManualPostingWindow::ClearAll()
     txtTargetLocationID->clear();
     lblLocation->clear();
     grid->ClearAll();
+    // The next entry's lines start on line 1, wherever the last entry ended.
+    grid->startAfresh();
     grid->flexMSEntry->setEnabled(false);
     // The next patient is typed at once, also after one whose box was closed while the entry
     // was on screen (the employee's "NEW" visit).
     patientBox()->setEnabled(true);
-    patientBox()->setFocus();
+    platform::readyForNextEntry(*this);
 }
 
 void ManualPostingWindow::holdUnlessLocationValid(QObject* box, const char* routine)

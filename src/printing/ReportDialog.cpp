@@ -4,15 +4,12 @@
 #include "platform/DateBox.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "shared/mdlMain.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QAbstractSpinBox>
-#include <QFocusEvent>
-#include <QLineEdit>
-#include <utility>
 
 namespace printing {
 
@@ -47,52 +44,9 @@ void ReportDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     platform::centreOnScreen(*this);
-    readyForFirstBox();
-}
-
-void ReportDialog::readyForFirstBox()
-{
     // Each showing starts at the first box, its text selected so that what is typed replaces
     // it, wherever the focus was when the dialog last closed (a button, after a Generate).
-    QWidget* first = nullptr;
-    for (QWidget* w = nextInFocusChain(); w && w != this && !first; w = w->nextInFocusChain()) {
-        if (!isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(this) || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (qobject_cast<QAbstractSpinBox*>(w))
-            first = w;
-        else if (auto* box = qobject_cast<QLineEdit*>(w); box && !box->isReadOnly()
-                 && !qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
-            first = w;
-    }
-    if (!first)
-        return;
-    m_firstBox = first;
-    first->setFocus(Qt::OtherFocusReason);
-    selectWhole(first);
-    // A date box selects its first section as the focus comes to it: the whole text is
-    // selected again then.
-    first->installEventFilter(this);
-}
-
-void ReportDialog::selectWhole(QWidget* box)
-{
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
-        spin->selectAll();
-    else if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->selectAll();
-}
-
-bool ReportDialog::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == m_firstBox && e->type() == QEvent::FocusIn) {
-        // The box takes its focus as it would, then has its whole text selected. The filter
-        // stays: a dialog may watch the same box for keys of its own.
-        QWidget* box = std::exchange(m_firstBox, nullptr);
-        static_cast<QObject*>(box)->event(e);
-        selectWhole(box);
-        return true;
-    }
-    return QDialog::eventFilter(watched, e);
+    platform::readyForNextEntry(*this);
 }
 
 QDateEdit* ReportDialog::datePicker(const char* name)

@@ -29,7 +29,6 @@ public:
 protected:
     virtual void Form_Load() = 0;
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // The desk's date box (platform::DateBox).
     QDateEdit* datePicker(const char* name);
@@ -41,12 +40,6 @@ protected:
     static QDate serverToday();
 
     bool m_loaded = false;
-
-private:
-    // Gives the first box the focus with its whole text selected.
-    void readyForFirstBox();
-    static void selectWhole(QWidget* box);
-    QWidget* m_firstBox = nullptr; // awaiting the focus of this showing
 };
 
 // A report dialog for the menu entry in ReportType, with "&Generate Report" and "&Close".

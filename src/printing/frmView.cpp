@@ -6,7 +6,9 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "printing/ReportDates.h"
+#include "printing/ReportDialog.h"
 #include "printing/ReportFiles.h"
 #include "reportengine/Exporting.h"
 #include "reportengine/Report.h"
@@ -21,6 +23,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QLayout>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -156,9 +159,14 @@ void frmView::Show()
         return;
     }
     m_loaded = false;
+    // The report dialog that asked for the report is ready for the next one once it is closed.
+    const QPointer<QWidget> asking = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                                       : QApplication::activeWindow();
     platform::maximise(*this);
     platform::showModal(*this);
     Form_Unload();
+    if (auto* dialog = qobject_cast<printing::ReportDialog*>(asking.data()); dialog && dialog->isVisible())
+        platform::readyForNextEntry(*dialog);
 }
 
 void frmView::showEvent(QShowEvent* e)

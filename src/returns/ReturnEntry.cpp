@@ -64,9 +64,9 @@ QString TwinFacts::slipFile(int returnOrAdjustment) const
 const TwinFacts& twinFacts(Twin twin)
 {
     static const TwinFacts in { "frmReturn", "Posted Returned Items ( IN-PATIENT )",
-        "Adjust Posted Items ( IN-PATIENT )", "&Admission No.", "Total Charges", "frmListPosted", true, true, true };
+        "Adjust Posted Items ( IN-PATIENT )", "&Admission No.", "Total Charges", "frmListPosted", true, true };
     static const TwinFacts out { "frmReturnOP", "Post Returned Items ( OUT-PATIENT )",
-        "Adjust Posted Items ( OUT-PATIENT )", "&OPD No.", "Total ", "frmListPostedOP", false, false, false };
+        "Adjust Posted Items ( OUT-PATIENT )", "&OPD No.", "Total ", "frmListPostedOP", false, false };
     return twin == Twin::InPatient ? in : out;
 }
 

@@ -31,7 +31,6 @@ struct TwinFacts {
     QString listWindow; // the posted list the window's button opens
     bool fillsQuantity; // the item look-up proposes the quantity to return
     bool zeroRefused; // a quantity of 0 is refused at its commit
-    bool clearsDoctor; // ClearAll empties the doctor box
     // The report file of the mode (1 credit memo, 2 adjustment slip).
     QString slipFile(int returnOrAdjustment) const;
 };

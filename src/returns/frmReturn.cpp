@@ -285,13 +285,12 @@ void frmReturn::cmdClose_Click() { close(); }
 
 void frmReturn::ClearAll()
 {
-    const QString doctorCode = txtDocCode->text();
     showHeader();
     for (QLabel* l : lblPatInfo)
         if (l)
             l->clear();
-    if (!returns::twinFacts(m_twin).clearsDoctor)
-        txtDocCode->setText(doctorCode);
+    // The doctor belongs to the memo just saved, in both twins: the next patient's is asked anew.
+    txtDocCode->clear();
     grid->ClearAll();
     grid->startAfresh();
     grid->flexMSEntry->setEnabled(false);
@@ -301,8 +300,7 @@ void frmReturn::ClearAll()
         const QSignalBlocker quiet(txtFind);
         txtFind->clear();
     }
-    if (txtFind->isEnabled())
-        txtFind->setFocus();
+    platform::readyForNextEntry(*this);
 }
 
 bool frmReturn::eventFilter(QObject* watched, QEvent* event)

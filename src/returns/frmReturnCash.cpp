@@ -183,8 +183,7 @@ void frmReturnCash::ClearAll()
     // Ready for the next receipt, as when the window opened.
     grid->startAfresh();
     grid->flexMSEntry->setEnabled(false);
-    if (txtORNumber->isEnabled())
-        txtORNumber->setFocus();
+    platform::readyForNextEntry(*this);
 }
 
 bool frmReturnCash::eventFilter(QObject* watched, QEvent* event)

@@ -125,7 +125,7 @@ void frmReturnCashEntry::ClearAll()
     lblTotal->clear();
     // Ready for the next return, as when the window opened.
     grid->startAfresh();
-    grid->flexMSEntry->setFocus();
+    platform::readyForNextEntry(*this);
 }
 
 void frmReturnCashEntry::closeEvent(QCloseEvent* e)

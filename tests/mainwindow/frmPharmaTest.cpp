@@ -3,6 +3,8 @@
 #include "components/ComponentFactory.h"
 #include "components/clsStation.h"
 #include "platform/AppError.h"
+#include "platform/AssistantWidget.h"
+#include "mainwindow/Assistants.h"
 #include "printing/frmReportDateRange.h"
 #include "printing/frmReportOX.h"
 #include "printing/frmReports.h"
@@ -172,6 +174,51 @@ TEST_F(FrmPharmaTest, PendingListsKeepTheirStationInViewOnTheDesksScreen)
             }
     }
     EXPECT_EQ(g.TextMatrix(1, station), "OUT-PATIENT DEPARTMENT");
+}
+
+// Both assistants speaking over a list of 30 in-patients, on the desk's screen and in a small
+// main window: they stand beside the list, never over a row, a box or a button of the window,
+// and every name in the list shows whole.
+TEST_F(FrmPharmaTest, TheAssistantsStandBesideTheListAtEverySize)
+{
+    fillDemo();
+    open();
+    click("_1.1");
+    platform::FlexGrid& g = *window->flexMSHList;
+    const int name = 2;
+    ASSERT_EQ(g.TextMatrix(0, name), "Patient Name");
+    g.setRows(31);
+    for (int r = 1; r <= 30; ++r) {
+        g.setTextMatrix(r, 0, QString("0%1").arg(500 + r));
+        g.setTextMatrix(r, name, QString("DELA CRUZ-VILLANUEVA, MARIA %1").arg(r));
+    }
+    window->setWindowState(Qt::WindowNoState);
+    window->show();
+    window->assistants->AnnounceDischargeNotice();
+    window->assistants->AnnouncePendingRequests();
+    const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    for (const QSize size : {QSize(1366, 768), QSize(1000, 480)}) {
+        SCOPED_TRACE(size.width());
+        window->setGeometry(QRect(QPoint(0, 0), size));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(window->size(), size);
+        QWidget* area = window->centralWidget();
+        QList<QRect> characters;
+        for (auto* character : area->findChildren<platform::AssistantWidget*>())
+            if (character->isVisible())
+                characters << character->geometry();
+        ASSERT_EQ(characters.size(), 2);
+        for (const QRect& at : characters) {
+            EXPECT_TRUE(area->rect().contains(at));
+            for (QWidget* control : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (control->isVisible() && !qobject_cast<platform::AssistantWidget*>(control))
+                    EXPECT_FALSE(control->geometry().intersects(at)) << control->objectName().toStdString();
+        }
+        for (int r = 1; r <= 30; ++r)
+            EXPECT_GE(g.columnWidth(name),
+                      int(std::ceil(QFontMetricsF(g.font()).horizontalAdvance(g.TextMatrix(r, name)))) + 2 * margin);
+    }
 }
 
 TEST_F(FrmPharmaTest, ViewMenuSetsTheListOrder)

@@ -88,4 +88,34 @@ TEST_F(EnterInTheOxygenWindows, AGreyedSavesAltLetterTypesNothing)
     EXPECT_EQ(w.txtOxygen[Tank]->text(), "77");
 }
 
+// Two in-patient charges typed one after the other, each saved with Alt+S: after the first the
+// window is empty and ready at its admission box, so the second's keys make the second charge.
+TEST_F(EnterInTheOxygenWindows, TwoChargesTypedOneAfterTheOtherAreBothSaved)
+{
+    const auto charges = [this] { return conn().scalar("SELECT COUNT(*) FROM tbDalvoOxygen").toInt(); };
+    const int before = charges();
+    frmOxygenEntry w(true);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto typeAndEnter = [](const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    for (const char* last : {"1350", "1100"}) {
+        SCOPED_TRACE(last);
+        ASSERT_EQ(QApplication::focusWidget(), w.txtFind);
+        EXPECT_EQ(w.txtFind->text(), "");
+        typeAndEnter("26001202");
+        typeAndEnter("900101");
+        typeAndEnter("T-105");
+        typeAndEnter(last);
+        typeAndEnter(""); // the amount as computed: on to Save
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    }
+    EXPECT_EQ(charges(), before + 2) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFind);
+    EXPECT_TRUE(w.isVisible());
+}
+
 } // namespace

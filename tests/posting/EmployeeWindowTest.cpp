@@ -438,6 +438,42 @@ TEST_F(EmployeeWindow, AltSAndAltPSaveTheSlipOnce)
     reportengine::setPrintToFolder({});
 }
 
+// Three slips in a row: each starts on line 1, in view, and is saved as a slip of its own.
+TEST_F(EmployeeWindow, EachSlipInARowStartsOnLineOne)
+{
+    open();
+    auto* g = w->grid->flexMSEntry;
+    const auto slips = [this] {
+        return conn().scalar("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard WHERE IdNum = '454B'").toInt();
+    };
+    const int before = slips();
+    for (int slip = 1; slip <= 3; ++slip) {
+        SCOPED_TRACE(slip);
+        ASSERT_EQ(drive::focus(), w->txtHospNum);
+        drive::type("454B");
+        drive::key(Qt::Key_Return);
+        drive::type("E001");
+        drive::key(Qt::Key_Return);
+        for (int i = 0; i < 5 && drive::focus() != g && drive::focus() != w->grid->txtEntry; ++i)
+            drive::key(Qt::Key_Tab);
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_GE(g->rowViewportPosition(1), 0) << "line 1 scrolled out of view";
+        // Two lines, so that the next slip would start further down if the grid kept its place.
+        for (const char* code : {"100106", "100113"}) {
+            drive::typeEach(code);
+            drive::key(Qt::Key_Return);
+            drive::type("1");
+            drive::key(Qt::Key_Return);
+        }
+        ASSERT_EQ(g->TextMatrix(2, 1), "100113") << prompts->texts().join(" | ").toStdString();
+        ASSERT_TRUE(w->cmdSave->isEnabled());
+        w->cmdSave->click();
+        ASSERT_EQ(g->TextMatrix(1, 1), "") << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(slips(), before + slip);
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
 // Type A ticked, applied, taken back and applied again, then the save with its code.
 TEST_F(EmployeeWindow, TypeAAppliedRemovedAndSaved)
 {

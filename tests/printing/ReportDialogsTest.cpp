@@ -711,6 +711,36 @@ TEST_F(ReportDialogsTest, EachShowingStartsAtTheFirstBoxWithItsTextSelected)
     }
 }
 
+// A report generated and its window closed: the dialog is at its first box again, its text
+// selected, so the next date typed at once is the next report's.
+TEST_F(ReportDialogsTest, AfterTheReportWindowClosesTheNextDateIsTypedAtOnce)
+{
+    const QStringList firstDates{"daily income", "shift report", "date range start", "oxygen start"};
+    for (const DateBoxAt& b : dateBoxes()) {
+        if (!firstDates.contains(b.name))
+            continue;
+        SCOPED_TRACE(b.name);
+        b.open();
+        ASSERT_TRUE(drive::showActive(b.dialog));
+        for (const char* date : {"1/5/2026", "1/6/2026"}) {
+            SCOPED_TRACE(date);
+            ASSERT_EQ(drive::focus(), b.box);
+            const QLineEdit* text = b.box->findChild<QLineEdit*>();
+            EXPECT_EQ(text->selectedText(), text->text());
+            drive::typeEach(date);
+            drive::key(Qt::Key_Return);
+            // The clerk's Generate: the focus on the button, as a click or its letter leaves it.
+            b.button->setFocus(Qt::TabFocusReason);
+            const qsizetype before = handed.size();
+            b.button->click();
+            ASSERT_EQ(handed.size(), before + 1);
+            EXPECT_EQ(handed.last().*b.handedAs, QDate::fromString(date, "M/d/yyyy").toString("MM/dd/yyyy") + b.after);
+            QApplication::processEvents();
+        }
+        b.dialog.done(QDialog::Rejected);
+    }
+}
+
 // The report dialogs' boxes that act on Enter: the reference number moves on to OK, checking
 // the document as it leaves; the item code opens the product search. Nothing is printed.
 TEST_F(ReportDialogsTest, EnterInABoxRunsItsActionOnceAndPressesNoButton)

@@ -74,7 +74,8 @@ protected:
 };
 
 // Post Returned Items ( OUT-PATIENT ): two visits' memos typed one after the other in the same
-// window, each saved with Alt+S. The second starts on line 1's slip, as the first did.
+// window, each saved with Alt+S. The second starts on line 1's slip, as the first did, with the
+// doctor box empty until its own visit is found.
 TEST_F(NextEntry, PostReturnedItemsTakesTheNextMemoFromItsFirstLine)
 {
     slipsChosen({"112", "113"});
@@ -93,7 +94,11 @@ TEST_F(NextEntry, PostReturnedItemsTakesTheNextMemoFromItsFirstLine)
         enter(); // the slip, from its list
         typeAndEnter(m.item);
         typeAndEnter("1");
+        ASSERT_FALSE(w.txtDocCode->text().isEmpty());
         altS();
+        // Nothing of the memo saved is left: its doctor neither.
+        EXPECT_EQ(w.txtDocCode->text(), "");
+        EXPECT_EQ(g.TextMatrix(1, 1), "");
     }
     EXPECT_EQ(returned("CC").join(", ").toStdString(), "454B:100101 x1, 455B:100106 x1") << prompts->texts().join(" | ").toStdString();
     EXPECT_FALSE(prompts->texts().contains("That item was not posted to the patient."));
