@@ -308,8 +308,10 @@ void writeRtf(Report& report, const Rendering& r, const QString& path)
     rtf += "}\n";
     // Written whole or not at all: a write the disk refuses shows at the latest when the file is
     // flushed and closed, and a file it would have replaced stays as it was.
+    // A disk that fills up part way takes part of a write without an error: the whole must go.
+    const QByteArray bytes = rtf.toLatin1();
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(rtf.toLatin1()) < 0 || !wholeAndInPlace(f))
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !wholeAndInPlace(f))
         throw notWritten(path);
 }
 

@@ -340,6 +340,10 @@ TEST_F(ReportOutputTest, ViewerAsksBeforeReplacingAFileOfTheNameItGave)
 // byte as it was.
 TEST_F(ReportOutputTest, AnExportTheDiskCannotHoldIsToldAndCostsNoFile)
 {
+    // Long enough that the Rich Text is written in one block larger than a file's buffer, which a
+    // disk filling up part way takes part of without an error.
+    for (int i = 30; i < 400; ++i)
+        move("WARD", QString("Item %1").arg(i, 3, 10, QChar('0')), 1, 2.5);
     ReportViewer v;
     v.setReportSource(movements());
     v.viewReport();
@@ -371,7 +375,7 @@ TEST_F(ReportOutputTest, AnExportTheDiskCannotHoldIsToldAndCostsNoFile)
         prompts->shown.clear();
         ASSERT_TRUE(v.exportReport()) << prompts->texts().join(" | ").toStdString();
         const qint64 whole = QFileInfo(path).size();
-        ASSERT_GT(whole, 100);
+        ASSERT_GT(whole, name.endsWith(".rtf") ? 2 * 16384 : 100);
         for (const bool standing : {false, true}) {
             for (const qint64 room : {qint64(0), whole / 2}) {
                 SCOPED_TRACE(QString("%1, %2 bytes of room%3").arg(kind.filter).arg(room).arg(standing ? ", replacing" : "").toStdString());
