@@ -41,6 +41,9 @@ void generate(db::Connection& c, int rows)
     const int days = std::max(10, rows / 1000);
     const QString numbers =
         "WITH RECURSIVE n(i) AS (SELECT CAST(0 AS BIGINT) UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) ";
+    // Millions of lines in one statement take a server minutes, not a clerk's statement's time.
+    const int timeout = c.commandTimeout();
+    c.setCommandTimeout(3600);
     db::Transaction t(c);
     for (const QString& table : {"tbInvStockCard", "tbInvMaster"})
         c.execute(QStringLiteral("DELETE FROM ") + table);
@@ -62,6 +65,7 @@ void generate(db::Connection& c, int rows)
               {rows, kSlipLines, kBusyEvery, kItems, patientsFor(rows), days, rows});
     c.execute("DROP TABLE benchday");
     t.commit();
+    c.setCommandTimeout(timeout);
 }
 
 // A non-cash line of the item (busy or not) near the middle of the history: its slip, patient, item.
