@@ -244,6 +244,8 @@ void clsCurrentUser::ShowMain()
         return;
     const Employee e = *dialog.employee();
     signIn(std::move(conn), e.code, e.name, e.position);
+    // From the desk's first day on a file or server, nobody has to analyse its tables.
+    m_conn->keepStatisticsCurrent();
 }
 
 bool clsCurrentUser::checkusersettings() const

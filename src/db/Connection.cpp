@@ -6,6 +6,7 @@
 #include "db/ServerFunctions.h"
 #include "db/ServerWait.h"
 #include "db/StatementFailure.h"
+#include "db/Statistics.h"
 #include "db/StoredText.h"
 #include "platform/AppError.h"
 #include <QAtomicInt>
@@ -25,6 +26,7 @@
 #include <QSqlResult>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <QVarLengthArray>
 #include <sqlite3.h>
@@ -361,7 +363,11 @@ void Connection::forget(const QString& sql, const std::shared_ptr<Prepared>& s)
 
 Connection::~Connection()
 {
+    m_analysis.reset();
     m_prepared.clear();
+    if (m_optimizeTimer)
+        optimizeBriefly();
+    m_optimizeTimer.reset();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -372,6 +378,35 @@ Connection::~Connection()
             pg::dropTestDatabase(m_ownedDatabase);
         } catch (...) {
         }
+    }
+}
+
+void Connection::keepStatisticsCurrent()
+{
+    if (m_server) {
+        if (!m_analysis)
+            m_analysis = std::make_unique<statistics::ServerAnalysis>(*m_server);
+        return;
+    }
+    if (m_memory || m_optimizeTimer)
+        return;
+    // Once figures exist, PRAGMA optimize finds nothing to do until a table grows far past them.
+    m_optimizeTimer = std::make_unique<QTimer>();
+    m_optimizeTimer->setInterval(60 * 60 * 1000);
+    QObject::connect(m_optimizeTimer.get(), &QTimer::timeout, [this] { optimizeBriefly(); });
+    m_optimizeTimer->start();
+}
+
+void Connection::optimizeBriefly()
+{
+    if (!m_db.isOpen() || m_depth > 0)
+        return;
+    try {
+        // Files another program holds just now are analysed at the next round, unseen.
+        const BriefLockWait brief(*this);
+        statistics::optimizeEmbedded(handle(), false);
+        endLockWait();
+    } catch (const platform::AppError&) {
     }
 }
 

@@ -19,9 +19,14 @@
 
 struct sqlite3;
 
+class QTimer;
+
 namespace db {
 namespace awaitedsaves {
 class Holder;
+}
+namespace statistics {
+class ServerAnalysis;
 }
 
 // The seven databases: INVENTORY is the main one, the others are attached under their names,
@@ -241,6 +246,14 @@ public:
     void rollbackTrans();
     int transactionDepth() const { return m_depth; }
 
+    // Keeps the planner's statistics current from now on, as the engine advises, with no wait
+    // the clerk sees: on the data folder PRAGMA optimize every hour between statements and as
+    // the connection closes; on the server the desk's tables that have no statistics (a restore)
+    // analysed once, on a connection of their own. Called once the clerk has signed in.
+    void keepStatisticsCurrent();
+    // The server's analysis started by keepStatisticsCurrent (none on the data folder).
+    statistics::ServerAnalysis* serverAnalysis() const { return m_analysis.get(); }
+
     // What the open transaction saves, as the clerk finds it: kept with its mark when the server
     // does not confirm its commit. The first note of a transaction holds (an advise, not the
     // memo written with it).
@@ -448,6 +461,9 @@ private:
     void commitPg();
     void rollbackPg();
     std::function<void(const QString&, const QVariantList&)> m_statementWatcher;
+    std::unique_ptr<statistics::ServerAnalysis> m_analysis;
+    std::unique_ptr<QTimer> m_optimizeTimer;
+    void optimizeBriefly();
     void openPg(const ServerSettings& server);
     void pushSessionSettings();
     void migratePg();
