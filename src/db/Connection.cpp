@@ -1351,7 +1351,7 @@ void Connection::migrate()
     const auto recorded = [&] {
         if (!tableExists(QStringLiteral("tbDeskVersion"), QStringLiteral("Build_File")))
             return QString();
-        return scalar(QStringLiteral("SELECT Version FROM Build_File.tbDeskVersion WHERE Name = 'desk'")).toString();
+        return scalar(QStringLiteral("SELECT Version FROM Build_File.tbDeskVersion")).toString();
     };
     if (const QString version = recorded(); deskversion::laterThanThis(version))
         throw platform::AppError(kSetUpNumber, kProvider, deskversion::olderDeskText(version));
@@ -1389,7 +1389,7 @@ void Connection::migrate()
     if (recorded() != deskversion::current()) {
         Transaction t(*this);
         execute(QStringLiteral("DELETE FROM Build_File.tbDeskVersion"));
-        execute(QStringLiteral("INSERT INTO Build_File.tbDeskVersion (Name, Version, Fingerprint) VALUES ('desk', ?, '')"),
+        execute(QStringLiteral("INSERT INTO Build_File.tbDeskVersion (Id, Version, Fingerprint) VALUES (1, ?, '')"),
                 {deskversion::current()});
         t.commit();
     }

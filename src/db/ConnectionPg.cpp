@@ -810,6 +810,7 @@ void Connection::migratePg()
     // whether the stamp is this desk's.
     bool recordDenied = false;
     bool stampOurs = false;
+    bool stampOther = false;
     const auto readRecord = [&](bool inSetUp) {
         recordedVersion.clear();
         recordedOurs = false;
@@ -822,31 +823,32 @@ void Connection::migratePg()
         recordDenied = readable == QLatin1String("denied");
         if (readable != QLatin1String("1"))
             return;
-        const QStringList record =
-            step(QStringLiteral("SELECT Version || E'\\t' || Fingerprint FROM build_file.tbDeskVersion WHERE Name = 'desk'"),
-                 {}, QStringLiteral("Desk version"), inSetUp)
-                .split(u'\t');
-        if (record.size() != 2)
-            return;
-        recordedVersion = record[0];
-        recordedOurs = record[1] == fingerprint;
+        // Its one row, each column alone: no operator takes part, whoever made one on the path.
+        recordedVersion = step(QStringLiteral("SELECT Version FROM build_file.tbDeskVersion"), {},
+                               QStringLiteral("Desk version"), inSetUp);
+        recordedOurs = step(QStringLiteral("SELECT Fingerprint FROM build_file.tbDeskVersion"), {},
+                            QStringLiteral("Desk version"), inSetUp) == fingerprint;
         // Never set back by this desk: a later one brought the database up to date.
         if (deskversion::laterThanThis(recordedVersion))
             throw platform::AppError(kSetUpNumber, kProvider, deskversion::olderDeskText(recordedVersion));
     };
     const auto stamped = [&](bool inSetUp) {
         readRecord(inSetUp);
-        stampOurs =
+        const bool stampKept =
             step(QStringLiteral("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN '0' ELSE '1' END"), {},
-                 QStringLiteral("Schema stamp"), inSetUp) == QLatin1String("1") &&
-            step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp WHERE fingerprint = $1"), {fingerprint},
-                 QStringLiteral("Schema stamp"), inSetUp) != QLatin1String("0");
+                 QStringLiteral("Schema stamp"), inSetUp) == QLatin1String("1");
+        stampOurs = stampKept && step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp WHERE fingerprint = $1"),
+                                      {fingerprint}, QStringLiteral("Schema stamp"), inSetUp) != QLatin1String("0");
+        // Emptied, the stamp asks for the set-up again; another one is an earlier desk's.
+        stampOther = stampKept && !stampOurs &&
+                     step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp"), {}, QStringLiteral("Schema stamp"),
+                          inSetUp) != QLatin1String("0");
         missing = stampOurs || recordedOurs ? step(kMissingQuery, {}, QStringLiteral("Schema stamp"), inSetUp) : QString();
         return stampOurs && recordedOurs && missing.isEmpty();
     };
     // This desk's set-up finished here and nothing of it is missing, but a desk of an earlier
     // version has rewritten the stamp since: a login that may not set it up again works on as it is.
-    const auto setUpStands = [&] { return recordedOurs && missing.isEmpty(); };
+    const auto setUpStands = [&] { return recordedOurs && stampOther && missing.isEmpty(); };
     const bool upToDate = stamped(false);
     // Stamped by this desk, but the record is not for this login to read: its rights are told.
     if (!upToDate && stampOurs && recordDenied)
@@ -981,7 +983,7 @@ void Connection::migratePg()
              QStringLiteral("Schema stamp"), true);
         // The version that brought the database here, where an older desk leaves it be.
         step(QStringLiteral("DELETE FROM build_file.tbDeskVersion"), {}, QStringLiteral("Desk version"), true);
-        step(QStringLiteral("INSERT INTO build_file.tbDeskVersion (Name, Version, Fingerprint) VALUES ('desk', $1, $2)"),
+        step(QStringLiteral("INSERT INTO build_file.tbDeskVersion (Id, Version, Fingerprint) VALUES (1, $1, $2)"),
              {deskversion::current(), fingerprint}, QStringLiteral("Desk version"), true);
         // What the set-up made is as closed as what it found (the server's default rights may
         // have given another role a right on a schema or table made here) and the owner's,
