@@ -182,6 +182,18 @@ TEST_F(SessionTest, AKeyWithALetterWrongIsToldAsTheKeyAtTheSignIn)
     EXPECT_EQ(s.employeecode(), "1001");
 }
 
+// A kept digest is PBKDF2 with HMAC-SHA-256 as the standard has it (RFC 7914's vector), so the
+// digests kept before and after the move to Qt's own derivation read alike.
+TEST_F(SessionTest, AKeptDigestIsStandardPbkdf2)
+{
+    auto c = db::Connection::openFolder(data.path());
+    c->execute("INSERT INTO PASSWORD.tbPasswordKeyCheck (Name, KeyCheck) VALUES ('PasswordKey', ?)",
+               {"pbkdf2-sha256$1$" + QString::fromLatin1(QByteArray("salt").toHex()) +
+                "$55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"});
+    EXPECT_EQ(passwordkey::fitOf(*c, "passwd"), passwordkey::Fit::Right);
+    EXPECT_EQ(passwordkey::fitOf(*c, "passwe"), passwordkey::Fit::Wrong);
+}
+
 // No key is kept until a sign-in proves one. Meanwhile a workstation whose key has a letter wrong
 // keeps nothing, and its refused sign-in says the key may be what is wrong; the first clerk who
 // signs in with the right key keeps it, and from then on the wrong key is told at the sign-in and
