@@ -1,6 +1,7 @@
 #include "components/PasswordKeyCheck.h"
 #include "platform/AppError.h"
-#include <QMessageAuthenticationCode>
+#include "components/modEncryption.h"
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
@@ -13,18 +14,7 @@ constexpr int kRounds = 60000;
 // PBKDF2 with HMAC-SHA-256, one block: slow enough that the digest does not give the key away.
 QByteArray digest(const QString& key, const QByteArray& salt, int rounds)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key.toUtf8());
-    mac.addData(salt + QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray out = u;
-    for (int i = 1; i < rounds; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (qsizetype j = 0; j < out.size(); ++j)
-            out[j] = char(out[j] ^ u[j]);
-    }
-    return out;
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, key.toUtf8(), salt, rounds, 32);
 }
 
 // "pbkdf2-sha256$rounds$salt$digest", salt and digest in hexadecimal.
@@ -70,27 +60,57 @@ Fit fitOf(db::Connection& c, const QString& key)
     return matches(check, key) ? Fit::Right : Fit::Wrong;
 }
 
-bool keep(db::Connection& c, const QString& key)
+void keepProven(db::Connection& c, const QString& key)
 {
-    if (kept(c).isEmpty()) {
-        // Two workstations at once: the first kept stands, the other's insert adds nothing.
-        try {
-            c.execute("INSERT INTO PASSWORD.tbPasswordKeyCheck (Name, KeyCheck) SELECT ?, ? WHERE NOT EXISTS "
-                      "(SELECT 1 FROM PASSWORD.tbPasswordKeyCheck WHERE Name = ?)",
-                      {kName, checkOf(key), kName});
-        } catch (const platform::AppError&) {
-            // Kept by the other meanwhile; an outage is told by the reading below.
-        }
-    }
-    return fitOf(c, key) == Fit::Right;
+    if (!kept(c).isEmpty())
+        return;
+    // Two workstations at once: the first kept stands, the other's insert adds nothing.
+    c.execute("INSERT INTO PASSWORD.tbPasswordKeyCheck (Name, KeyCheck) SELECT ?, ? WHERE NOT EXISTS "
+              "(SELECT 1 FROM PASSWORD.tbPasswordKeyCheck WHERE Name = ?)",
+              {kName, checkOf(key), kName});
 }
 
-QString wrongKeyText(const QString& settings)
+bool opensAny(db::Connection& c, const QString& key)
 {
-    return "the password key of this workstation (PasswordKey in section [Security] of " + settings +
-           ") is not the one this hospital's passwords are stored with, so nobody can sign in here. Copy section "
-           "[Security] (PasswordKey and StartingValue) of the settings of a workstation that signs in to this hospital "
-           "into that file";
+    // The sign-in box takes 15 characters, trimmed; a clerk types no control character.
+    constexpr qsizetype kLongestTyped = 15;
+    bool stored = false;
+    bool opens = false;
+    c.forEachRow(QStringLiteral("SELECT Password FROM PASSWORD.tbpasswordmain WHERE LENGTH(Password) > 2"), {},
+                 [&](const QVector<QVariant>& row) {
+                     stored = true;
+                     if (opens)
+                         return;
+                     const QString typed = modEncryption::ScrambleText("D", key, row.at(0).toString());
+                     opens = !typed.isEmpty() && typed.size() <= kLongestTyped && typed == typed.trimmed() &&
+                             std::all_of(typed.begin(), typed.end(), [](QChar ch) { return ch.isPrint(); });
+                 });
+    return opens || !stored;
+}
+
+QString wrongKeyText(db::Connection& c, const QString& settings, bool byDigest)
+{
+    const QString told = "the password key of this workstation (PasswordKey in section [Security] of " + settings +
+                         ") is not the one this hospital's passwords are stored with, so nobody can sign in here. Copy "
+                         "section [Security] (PasswordKey and StartingValue) of the settings of a workstation that signs "
+                         "in to this hospital into that file";
+    if (!byDigest)
+        return told;
+    const QString emptied = c.isServer()
+                                ? QStringLiteral("the database's owner or a superuser empties it in psql on that "
+                                                 "database (DELETE FROM password.tbpasswordkeycheck;)")
+                                : QStringLiteral("it is emptied in the data folder's PASSWORD.db (DELETE FROM "
+                                                 "tbPasswordKeyCheck;)");
+    return told + ". Where the clerks of this workstation signed in with this key before, the key kept as the "
+                  "hospital's is the wrong one: " + emptied + ", and the next clerk's sign-in here keeps this key";
+}
+
+QString unprovenKeyText(const QString& settings)
+{
+    return "No sign-in has proven the password key of this workstation (PasswordKey in section [Security] of " +
+           settings + ") yet. If a right password is refused here, that key may not be the one this hospital's "
+           "passwords are stored with: compare section [Security] (PasswordKey and StartingValue) with the settings of a "
+           "workstation where the clerks sign in.";
 }
 
 bool startFits(db::Connection& c, int startingValue)

@@ -124,11 +124,21 @@ void SignInDialog::cmdOK_Click()
         line = 102;
         m_employee = checkSignIn(m_conn, code, password, m_department, m_key);
         if (!m_employee) {
-            // A wrong password and an unknown employee get the same answer.
-            platform::msgBox("Invalid identification entry!", BoxIcon::Exclamation, BoxButtons::Ok, kMessage);
+            // A wrong password and an unknown employee get the same answer; while no sign-in has
+            // proven the workstation's key, the key may be what is wrong.
+            const bool proven = passwordkey::fitOf(m_conn, m_key) != passwordkey::Fit::Unknown;
+            platform::msgBox(proven ? QStringLiteral("Invalid identification entry!")
+                                    : "Invalid identification entry!\n\n" + passwordkey::unprovenKeyText(settingsFile()),
+                             BoxIcon::Exclamation, BoxButtons::Ok, kMessage);
             txtPassword->setFocus();
             txtPassword->selectAll();
             return;
+        }
+        // The typed password opened the stored one: the key is proven, and kept as the hospital's
+        // where none is kept yet. The sign-in stands whether or not it could be kept.
+        try {
+            passwordkey::keepProven(m_conn, m_key);
+        } catch (const platform::AppError&) {
         }
         accept();
     });
@@ -230,7 +240,7 @@ void clsCurrentUser::ShowMain()
     // A key with a letter wrong would turn every clerk away as a wrong password: told as the key.
     try {
         if (passwordkey::fitOf(*conn, *key) == passwordkey::Fit::Wrong) {
-            QString text = passwordkey::wrongKeyText(settingsFile());
+            QString text = passwordkey::wrongKeyText(*conn, settingsFile());
             text[0] = text[0].toUpper();
             refuse(text + ". Please ask EDP to set up the workstation.");
             return;

@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/DeskVersion.h"
 #include "db/SchemaSteps.h"
 #include "db/AwaitedSaves.h"
 #include "db/DataFolder.h"
@@ -1382,6 +1383,14 @@ void Connection::migrate()
         migratePg();
         return;
     }
+    // A later desk's databases are never set back: nothing is applied or recorded.
+    const auto recorded = [&] {
+        if (!tableExists(QStringLiteral("tbDeskVersion"), QStringLiteral("Build_File")))
+            return QString();
+        return scalar(QStringLiteral("SELECT Version FROM Build_File.tbDeskVersion")).toString();
+    };
+    if (const QString version = recorded(); deskversion::laterThanThis(version))
+        throw platform::AppError(kSetUpNumber, kProvider, deskversion::olderDeskText(version));
     // Schema files live under :/schema/<DATABASE>/NNNN_name.sql, applied in name order and
     // recorded in each database's own SchemaMigration table.
     for (const QString& dbName : databaseNames()) {
@@ -1413,6 +1422,13 @@ void Connection::migrate()
             t.commit();
             noteStepApplied(f);
         }
+    }
+    if (recorded() != deskversion::current()) {
+        Transaction t(*this);
+        execute(QStringLiteral("DELETE FROM Build_File.tbDeskVersion"));
+        execute(QStringLiteral("INSERT INTO Build_File.tbDeskVersion (Id, Version, Fingerprint) VALUES (1, ?, '')"),
+                {deskversion::current()});
+        t.commit();
     }
 }
 

@@ -2,6 +2,7 @@
 // date on the hospital's server.
 #include "db/Connection.h"
 #include "db/DeskMade.h"
+#include "db/DeskVersion.h"
 #include "db/SchemaSteps.h"
 #include "db/Dialect.h"
 #include "db/ServerFunctions.h"
@@ -480,26 +481,74 @@ QString missingText(const ServerSettings& s, const SigningIn& who, const QString
            who.setUpLine(s);
 }
 
+// The server's refusal as the words quote it, a sentence.
+QString serverSaid(const QString& refused)
+{
+    QString text = "The server said: " + refused;
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
+
+// The rights a further desk login needs, one statement a line, for `login` in `database` (both as
+// SQL quotes them): the same lines as the desk's instructions.
+QString furtherLoginGrants(const QString& login, const QString& database)
+{
+    const QString schemas = QStringLiteral("inventory, dalvo, patient_data, billing, build_file, password, station, radiology");
+    return "GRANT CONNECT ON DATABASE " + database + " TO " + login + ";\nGRANT USAGE ON SCHEMA inventory, dalvo, "
+           "dalvo_text, patient_data, billing, build_file, password, station, radiology TO " + login +
+           ";\nGRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schemas + " TO " + login +
+           ";\nGRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + schemas + " TO " + login + ";";
+}
+
+// What of the desk's a further desk login lacks a right on that the instructions give it: its
+// schemas, its tables (as the session's dalvo.desk_tables names them) and their sequences,
+// comma-separated, empty when it lacks none. The owner, its members and a superuser are not asked.
+const QString kLackingRightsQuery = QStringLiteral(
+    "SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_roles r, pg_catalog.pg_database d WHERE "
+    "d.datname = pg_catalog.current_database() AND r.rolname = current_user AND (r.rolsuper OR "
+    "pg_catalog.pg_has_role(r.oid, d.datdba, 'MEMBER'))) THEN '' ELSE ("
+    "SELECT COALESCE(pg_catalog.string_agg(x.what, ', ' ORDER BY x.what), '') FROM ("
+    "SELECT pg_catalog.format('schema %I', n.nspname) AS what FROM pg_catalog.pg_namespace n "
+    "WHERE n.nspname IN ('inventory', 'dalvo', 'dalvo_text', 'patient_data', 'billing', 'build_file', 'password', "
+    "'station', 'radiology') AND NOT pg_catalog.has_schema_privilege(n.oid, 'USAGE') "
+    "UNION ALL "
+    "SELECT pg_catalog.format('table %I.%I', n.nspname, c.relname) FROM pg_catalog.pg_class c "
+    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'p') AND pg_catalog.concat(n.nspname, '.', c.relname) = ANY "
+    "(pg_catalog.string_to_array(pg_catalog.current_setting('dalvo.desk_tables'), ',')) "
+    "AND NOT (pg_catalog.has_table_privilege(c.oid, 'SELECT') AND pg_catalog.has_table_privilege(c.oid, 'INSERT') "
+    "AND pg_catalog.has_table_privilege(c.oid, 'UPDATE') AND pg_catalog.has_table_privilege(c.oid, 'DELETE')) "
+    "UNION ALL "
+    "SELECT pg_catalog.format('sequence %I.%I', n.nspname, c.relname) FROM pg_catalog.pg_class c "
+    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind = 'S' AND n.nspname IN ('inventory', 'dalvo', 'patient_data', 'billing', 'build_file', 'password', "
+    "'station', 'radiology') "
+    "AND NOT (pg_catalog.has_sequence_privilege(c.oid, 'USAGE') AND pg_catalog.has_sequence_privilege(c.oid, 'SELECT') "
+    "AND pg_catalog.has_sequence_privilege(c.oid, 'UPDATE'))) x) END");
+
 // A statement of the sign-in the server refused for want of a right: the login may not use what
 // the set-up made (a further login not given its rights, or the desk's objects in the hands of a
 // superuser that set the database up before the set-up gave them to the owner).
-QString deniedText(const ServerSettings& s, const SigningIn& who, const QString& refused)
+// `why`: what the server refused or what the login lacks, a sentence; `grants`: the lines that give
+// a further desk login its rights (furtherLoginGrants), empty when they could not be named.
+QString deniedText(const ServerSettings& s, const SigningIn& who, const QString& why, const QString& grants)
 {
-    QString text = "Login " + who.login + " may not use what this desk keeps on the database server, so the desk does not "
-                   "work on this database and has saved nothing there. The server said: " + refused;
-    if (!text.endsWith(u'.'))
-        text += u'.';
+    const QString text = "Login " + who.login + " may not use what this desk keeps on the database server, so the desk "
+                         "does not work on this database and has saved nothing there. " + why;
     if (who.trusted)
         return text + "\nPlease have a superuser of the server bring the database up to date once, which gives the desk's "
                       "objects to the database's owner" +
                superuserDbinitLine(s, who.port);
+    const QString lines = grants.isEmpty() ? QStringLiteral(".") : ":\n" + grants;
     // The owner is named where it can sign in and give them; a superuser with the way it reaches the server.
     if (who.ownerSignsIn)
         return text + "\nPlease have " + who.ownerNamed() + " or a superuser give login " + who.login +
-               " the rights of a further desk login, as the desk's instructions list them.";
+               " the rights of a further desk login, as the desk's instructions list them" +
+               superuserPsqlLine(who.port, s.database) + lines;
     return text + "\nPlease have a superuser give login " + who.login +
            " the rights of a further desk login, as the desk's instructions list them" +
-           superuserPsqlLine(who.port, s.database) + ".";
+           superuserPsqlLine(who.port, s.database) + lines;
 }
 
 // A character of a name that the words cannot show as it is: one no one can see or type (a line
@@ -680,6 +729,14 @@ void Connection::migratePg()
     const auto readSigningIn = [&](bool inTransaction) {
         who.ownerSignsIn = checkRead(openPathCheck(inTransaction)).value(QLatin1String("ownerRuns")).toBool(true);
     };
+    // The grants of a further desk login, for the login signed in, as the instructions list them.
+    const auto grantLines = [&] {
+        const pg::BatchResult r = pg::runBatch(
+            m_db, QStringLiteral("SELECT pg_catalog.quote_ident(CAST(current_user AS text)) || E'\\t' || "
+                                 "pg_catalog.quote_ident(pg_catalog.current_database())"));
+        const QStringList names = r.lastValue.split(u'\t');
+        return r.ok && names.size() == 2 ? furtherLoginGrants(readableSql(names[0]), readableSql(names[1])) : QString();
+    };
     // A statement of the sign-in the server refused outside the set-up: what the check finds is
     // told first (the desk's objects held by a role it no longer trusts deny their use to the
     // owner); a right missing otherwise, or the refusal in the server's words.
@@ -692,7 +749,8 @@ void Connection::migratePg()
         readWho();
         who.ownerSignsIn = checkRead(check).value(QLatin1String("ownerRuns")).toBool(true);
         if (r.sqlState == QLatin1String("42501"))
-            return platform::AppError(kSetUpNumber, kProvider, deniedText(server, who, r.error));
+            return platform::AppError(kSetUpNumber, kProvider,
+                                      deniedText(server, who, serverSaid(r.error), grantLines()));
         return refusedStep(r, what);
     };
     // One statement of the sign-in or the set-up, its values bound: the first field of its last row.
@@ -710,6 +768,19 @@ void Connection::migratePg()
     const auto clearOldMarks = [&](bool inSetUp) {
         step(QStringLiteral("DELETE FROM dalvo.save_mark WHERE written < now() - CAST($1 AS integer) * interval '1 day'"),
              {QString::number(kMarkDays)}, QStringLiteral("Save marks"), inSetUp);
+    };
+    // Every right a further desk login needs, on every desk schema, table and sequence, new ones
+    // included: one it lacks is told before any statement meets it, with the grants that give it.
+    const auto checkRights = [&] {
+        const QString lacking = step(kLackingRightsQuery, {}, QStringLiteral("Rights"), false);
+        if (lacking.isEmpty())
+            return;
+        readWho();
+        readSigningIn(false);
+        const QStringList named = lacking.split(QStringLiteral(", "));
+        throw platform::AppError(kSetUpNumber, kProvider,
+                                 deniedText(server, who, "It has no rights on " + readableSql(fewNamed(named, named.size())) + ".",
+                                            grantLines()));
     };
     // A server already stamped with this program's schema is only read: the check takes no lock
     // that a desk which vanished in the middle of its own sign-in could keep.
@@ -732,16 +803,63 @@ void Connection::migratePg()
                                  takesNoChangesText(writes[0], writes[1], writes[2]));
     // What of the set-up's making is missing though the stamp stands.
     QString missing;
-    const auto stamped = [&](bool inSetUp) {
-        if (step(QStringLiteral("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN '0' ELSE '1' END"), {},
-                 QStringLiteral("Schema stamp"), inSetUp) != QLatin1String("1") ||
-            step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp WHERE fingerprint = $1"), {fingerprint},
-                 QStringLiteral("Schema stamp"), inSetUp) == QLatin1String("0"))
-            return false;
-        missing = step(kMissingQuery, {}, QStringLiteral("Schema stamp"), inSetUp);
-        return missing.isEmpty();
+    // The version of the desk whose set-up last finished here, and whether its schema is this
+    // desk's. A desk of an earlier version rewrites the stamp as it signs in, but not this record.
+    QString recordedVersion;
+    bool recordedOurs = false;
+    // The login may not read the record (a further login not given the rights on it yet), and
+    // whether the stamp is this desk's.
+    bool recordDenied = false;
+    bool stampOurs = false;
+    bool stampOther = false;
+    const auto readRecord = [&](bool inSetUp) {
+        recordedVersion.clear();
+        recordedOurs = false;
+        const QString readable = step(
+            QStringLiteral("SELECT CASE WHEN c.oid IS NULL THEN '0' WHEN pg_catalog.has_schema_privilege(n.oid, 'USAGE') "
+                           "AND pg_catalog.has_table_privilege(c.oid, 'SELECT') THEN '1' ELSE 'denied' END "
+                           "FROM pg_catalog.pg_namespace n LEFT JOIN pg_catalog.pg_class c ON c.relnamespace = n.oid "
+                           "AND c.relname = 'tbdeskversion' AND c.relkind = 'r' WHERE n.nspname = 'build_file'"),
+            {}, QStringLiteral("Desk version"), inSetUp);
+        recordDenied = readable == QLatin1String("denied");
+        if (readable != QLatin1String("1"))
+            return;
+        // Its one row, each column alone: no operator takes part, whoever made one on the path.
+        recordedVersion = step(QStringLiteral("SELECT Version FROM build_file.tbDeskVersion"), {},
+                               QStringLiteral("Desk version"), inSetUp);
+        recordedOurs = step(QStringLiteral("SELECT Fingerprint FROM build_file.tbDeskVersion"), {},
+                            QStringLiteral("Desk version"), inSetUp) == fingerprint;
+        // Never set back by this desk: a later one brought the database up to date.
+        if (deskversion::laterThanThis(recordedVersion))
+            throw platform::AppError(kSetUpNumber, kProvider, deskversion::olderDeskText(recordedVersion));
     };
-    if (stamped(false)) {
+    const auto stamped = [&](bool inSetUp) {
+        readRecord(inSetUp);
+        const bool stampKept =
+            step(QStringLiteral("SELECT CASE WHEN to_regclass('dalvo.schema_stamp') IS NULL THEN '0' ELSE '1' END"), {},
+                 QStringLiteral("Schema stamp"), inSetUp) == QLatin1String("1");
+        stampOurs = stampKept && step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp WHERE fingerprint = $1"),
+                                      {fingerprint}, QStringLiteral("Schema stamp"), inSetUp) != QLatin1String("0");
+        // Emptied, the stamp asks for the set-up again; another one is an earlier desk's.
+        stampOther = stampKept && !stampOurs &&
+                     step(QStringLiteral("SELECT COUNT(*) FROM dalvo.schema_stamp"), {}, QStringLiteral("Schema stamp"),
+                          inSetUp) != QLatin1String("0");
+        missing = stampOurs || recordedOurs ? step(kMissingQuery, {}, QStringLiteral("Schema stamp"), inSetUp) : QString();
+        return stampOurs && recordedOurs && missing.isEmpty();
+    };
+    // This desk's set-up finished here and nothing of it is missing, but a desk of an earlier
+    // version has rewritten the stamp since: a login that may not set it up again works on as it is.
+    const auto setUpStands = [&] { return recordedOurs && stampOther && missing.isEmpty(); };
+    const bool upToDate = stamped(false);
+    // Stamped by this desk, but the record is not for this login to read: its rights are told.
+    if (!upToDate && stampOurs && recordDenied)
+        checkRights();
+    bool leaveAsIs = false;
+    if (!upToDate && setUpStands()) {
+        readWho();
+        leaveAsIs = !who.trusted;
+    }
+    if (upToDate || leaveAsIs) {
         const QString check = openPathCheck(false);
         const QJsonObject read = checkRead(check);
         // The desk's own objects another role holds a superuser's set-up hands over itself.
@@ -749,7 +867,8 @@ void Connection::migratePg()
             !found.isEmpty())
             throw platform::AppError(kOpenPathNumber, kProvider, found);
         // Set up again only where this login would give the owner what the set-up made.
-        if (read.value(QLatin1String("unhanded")).toInteger() == 0) {
+        if (leaveAsIs || read.value(QLatin1String("unhanded")).toInteger() == 0) {
+            checkRights();
             clearOldMarks(false);
             return;
         }
@@ -810,6 +929,15 @@ void Connection::migratePg()
     if (!stamped(true) || checkRead(openPathCheck(true)).value(QLatin1String("unhanded")).toInteger() > 0) {
         // Only a role the desk trusts sets its database up: what it makes is the desk's own.
         readWho();
+        if (!who.trusted && setUpStands()) {
+            // An older desk rewrote the stamp meanwhile: nothing here for this login to set right.
+            const pg::BatchResult ended = pg::runBatch(m_db, QStringLiteral("COMMIT"));
+            open = false;
+            if (ended.broken || !ended.ok)
+                throw refusedStep(ended, QStringLiteral("Schema"));
+            checkRights();
+            return;
+        }
         if (!who.trusted) {
             readSigningIn(true);
             throw platform::AppError(kSetUpNumber, kProvider, untrustedSetUpText(server, who));
@@ -857,6 +985,10 @@ void Connection::migratePg()
         step(QStringLiteral("DELETE FROM dalvo.schema_stamp"), {}, QStringLiteral("Schema stamp"), true);
         step(QStringLiteral("INSERT INTO dalvo.schema_stamp (fingerprint) VALUES ($1)"), {fingerprint},
              QStringLiteral("Schema stamp"), true);
+        // The version that brought the database here, where an older desk leaves it be.
+        step(QStringLiteral("DELETE FROM build_file.tbDeskVersion"), {}, QStringLiteral("Desk version"), true);
+        step(QStringLiteral("INSERT INTO build_file.tbDeskVersion (Id, Version, Fingerprint) VALUES (1, $1, $2)"),
+             {deskversion::current(), fingerprint}, QStringLiteral("Desk version"), true);
         // What the set-up made is as closed as what it found (the server's default rights may
         // have given another role a right on a schema or table made here) and the owner's,
         // checked again before anything is committed: a set-up that cannot close it keeps

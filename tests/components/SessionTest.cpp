@@ -149,13 +149,14 @@ TEST_F(SessionTest, CheckSignInAgainstThePasswordDatabase)
 }
 
 // A workstation whose password key differs by one letter from the one the databases keep is told
-// so at the sign-in, naming the key, before any sign-in window: never "Invalid identification
-// entry!", the words for a wrong password. With the right key the clerk signs in.
+// so at the sign-in, naming the key and the way out where a wrong key was kept, before any sign-in
+// window: never "Invalid identification entry!", the words for a wrong password. With the right key
+// the clerk signs in.
 TEST_F(SessionTest, AKeyWithALetterWrongIsToldAsTheKeyAtTheSignIn)
 {
     {
         auto c = db::Connection::openFolder(data.path());
-        ASSERT_TRUE(passwordkey::keep(*c, kKey));
+        passwordkey::keepProven(*c, kKey);
     }
     QString slipped = kKey;
     slipped[4] = u'A';
@@ -167,7 +168,10 @@ TEST_F(SessionTest, AKeyWithALetterWrongIsToldAsTheKeyAtTheSignIn)
                QDir::toNativeSeparators(registry.path() + "/Dalvo Module.ini") +
                ") is not the one this hospital's passwords are stored with, so nobody can sign in here. Copy section "
                "[Security] (PasswordKey and StartingValue) of the settings of a workstation that signs in to this "
-               "hospital into that file. Please ask EDP to set up the workstation.")
+               "hospital into that file. Where the clerks of this workstation signed in with this key before, the key "
+               "kept as the hospital's is the wrong one: it is emptied in the data folder's PASSWORD.db (DELETE FROM "
+               "tbPasswordKeyCheck;), and the next clerk's sign-in here keeps this key. Please ask EDP to set up the "
+               "workstation.")
                   .toStdString());
 
     modEncryption::setPasswordSettings(kKey, 0x5A);
@@ -176,6 +180,65 @@ TEST_F(SessionTest, AKeyWithALetterWrongIsToldAsTheKeyAtTheSignIn)
     s.ShowMain();
     EXPECT_TRUE(s.Connected());
     EXPECT_EQ(s.employeecode(), "1001");
+}
+
+// A kept digest is PBKDF2 with HMAC-SHA-256 as the standard has it (RFC 7914's vector), so the
+// digests kept before and after the move to Qt's own derivation read alike.
+TEST_F(SessionTest, AKeptDigestIsStandardPbkdf2)
+{
+    auto c = db::Connection::openFolder(data.path());
+    c->execute("INSERT INTO PASSWORD.tbPasswordKeyCheck (Name, KeyCheck) VALUES ('PasswordKey', ?)",
+               {"pbkdf2-sha256$1$" + QString::fromLatin1(QByteArray("salt").toHex()) +
+                "$55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"});
+    EXPECT_EQ(passwordkey::fitOf(*c, "passwd"), passwordkey::Fit::Right);
+    EXPECT_EQ(passwordkey::fitOf(*c, "passwe"), passwordkey::Fit::Wrong);
+}
+
+// No key is kept until a sign-in proves one. Meanwhile a workstation whose key has a letter wrong
+// keeps nothing, and its refused sign-in says the key may be what is wrong; the first clerk who
+// signs in with the right key keeps it, and from then on the wrong key is told at the sign-in and
+// a wrong password gets the plain words.
+TEST_F(SessionTest, TheKeyIsKeptOnlyOnceASignInProvesIt)
+{
+    const auto keptKey = [&] {
+        return db::Connection::openFolder(data.path())
+            ->scalar("SELECT COUNT(*) FROM PASSWORD.tbPasswordKeyCheck")
+            .toInt();
+    };
+    // The sign-in with that key and password: whether the clerk got in, and the box it showed.
+    const auto signInWith = [&](const QString& key, const QString& password) {
+        modEncryption::setPasswordSettings(key, 0x5A);
+        prompts.shown.clear();
+        scriptSignIn({{"1001", password}}, true);
+        clsCurrentUser s;
+        s.PasswordDeptCode = "76";
+        s.ShowMain();
+        dialogsCancelled = 0;
+        return std::pair{s.Connected(), prompts.shown.isEmpty() ? QString() : prompts.last().text};
+    };
+    prompts.allowUnscriptedOk();
+    const QString settings = QDir::toNativeSeparators(registry.path() + "/Dalvo Module.ini");
+    QString slipped = kKey;
+    slipped[1] = u'A';
+    EXPECT_EQ(signInWith(slipped, "SUPPLY1"),
+              std::pair(false, "Invalid identification entry!\n\nNo sign-in has proven the password key of this "
+                               "workstation (PasswordKey in section [Security] of " + settings + ") yet. If a right "
+                               "password is refused here, that key may not be the one this hospital's passwords are "
+                               "stored with: compare section [Security] (PasswordKey and StartingValue) with the "
+                               "settings of a workstation where the clerks sign in."));
+    EXPECT_EQ(keptKey(), 0);
+
+    EXPECT_TRUE(signInWith(kKey, "SUPPLY1").first);
+    EXPECT_EQ(keptKey(), 1);
+    {
+        auto c = db::Connection::openFolder(data.path());
+        EXPECT_EQ(passwordkey::fitOf(*c, kKey), passwordkey::Fit::Right);
+        EXPECT_EQ(passwordkey::fitOf(*c, slipped), passwordkey::Fit::Wrong);
+    }
+    EXPECT_EQ(signInWith(kKey, "SUPPLY2"), std::pair(false, QStringLiteral("Invalid identification entry!")));
+    const auto [in, told] = signInWith(slipped, "SUPPLY1");
+    EXPECT_FALSE(in);
+    EXPECT_TRUE(told.startsWith("The password key of this workstation")) << qPrintable(told);
 }
 
 // A workstation's Port that is not a port is told as that at the sign-in, naming it and where it
@@ -201,6 +264,8 @@ TEST_F(SessionTest, APortTypedWrongIsToldAsThePort)
 
 TEST_F(SessionTest, SignInWindowRefusesUntilAValidPair)
 {
+    // A hospital whose key a sign-in has proven: a wrong password is told in the plain words.
+    passwordkey::keepProven(*db::Connection::openFolder(data.path()), kKey);
     modEncryption::setPasswordSettings(kKey, 0x5A);
     prompts.answer(platform::BoxAnswer::Ok).answer(platform::BoxAnswer::Ok).answer(platform::BoxAnswer::Ok);
     scriptSignIn({{"  ", "x"}, {"1001", " "}, {"1001", "WRONG"}, {" 1001 ", " supply1 "}}, false);

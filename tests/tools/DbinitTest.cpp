@@ -2,9 +2,12 @@
 // says "ready" only where the desk can sign someone in, and refuses an option it does not use.
 #include "components/Session.h"
 #include "db/Connection.h"
+#include "db/DeskVersion.h"
 #include "db/PgSession.h"
+#include "platform/AppError.h"
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -191,6 +194,84 @@ TEST_F(Workstations, AKeyCopiedWithALetterWrongIsToldAsTheKey)
                                    "passwords are stored with, so no supervisor can approve here."))
         << qPrintable(start.err);
     EXPECT_EQ(dbinit(first, {}).code, 0);
+}
+
+// A database upgraded from a version that kept no key digest: dbinit keeps none, whichever key the
+// workstation has (a letter wrong in it or not), so no unproven key becomes the hospital's. The
+// first clerk who signs in with the right key keeps it; from then on the wrong key's dbinit is
+// told the key, with the way out should a wrong one ever have been kept, and the right one's is ready.
+TEST_F(Workstations, AKeyIsKeptOnlyOnceASignInProvesIt)
+{
+    const QString first = workstation("first");
+    ASSERT_EQ(dbinit(first, {"--demo"}).code, 0);
+    const auto c = databases();
+    c->execute("DELETE FROM PASSWORD.tbPasswordKeyCheck");
+    const auto kept = [&] { return c->scalar("SELECT COUNT(*) FROM PASSWORD.tbPasswordKeyCheck").toInt(); };
+    QSettings firstSettings(settingsFile(first), QSettings::IniFormat);
+    const QString key = firstSettings.value("Security/PasswordKey").toString();
+    QString slipped = key;
+    slipped[0] = slipped[0] == u'A' ? u'B' : u'A';
+    const QString wrong = workstation("wrong"), right = workstation("right");
+    for (const auto& [home, itsKey] : {std::pair{wrong, slipped}, std::pair{right, key}}) {
+        QSettings s(settingsFile(home), QSettings::IniFormat);
+        s.setValue("Security/PasswordKey", itsKey);
+        s.setValue("Security/StartingValue", firstSettings.value("Security/StartingValue"));
+    }
+
+    const Ran unproven = dbinit(wrong, {});
+    EXPECT_TRUE(unproven.code == 0 || unproven.code == 4) << qPrintable(unproven.err);
+    EXPECT_EQ(kept(), 0) << "an unproven key kept";
+    const Ran rightReady = dbinit(right, {});
+    EXPECT_EQ(rightReady.code, 0) << qPrintable(rightReady.err);
+    EXPECT_TRUE(rightReady.out.startsWith("dbinit: databases ready ")) << qPrintable(rightReady.out);
+    EXPECT_EQ(kept(), 0);
+
+    // The right workstation's clerk signs in: the key is proven and kept.
+    Kelmor_User::SignInDialog signIn(*c, "76", key);
+    signIn.txtEmployeeCode->setText("1001");
+    signIn.txtPassword->setText("SUPPLY1");
+    signIn.cmdOK_Click();
+    ASSERT_TRUE(signIn.employee());
+    EXPECT_EQ(kept(), 1);
+
+    const Ran told = dbinit(wrong, {});
+    EXPECT_EQ(told.code, 4);
+    EXPECT_TRUE(told.err.contains("is not the one this hospital's passwords are stored with")) << qPrintable(told.err);
+    EXPECT_TRUE(told.err.contains(hospital ? "DELETE FROM password.tbpasswordkeycheck;" : "DELETE FROM tbPasswordKeyCheck;"))
+        << qPrintable(told.err);
+    EXPECT_FALSE(told.err.contains(slipped)) << "the key shown";
+    EXPECT_EQ(dbinit(right, {}).code, 0);
+}
+
+// Databases a later version of the desk brought up to date are never set back: this version's
+// dbinit and desk are refused in words naming both versions and what to install, and change
+// nothing there (on the server not even the stamp an older desk would write).
+TEST_F(Workstations, ALaterDesksDatabaseIsRefusedAndLeftAsItIs)
+{
+    const QString first = workstation("first");
+    ASSERT_EQ(dbinit(first, {"--demo"}).code, 0);
+    const auto c = databases();
+    c->execute("UPDATE Build_File.tbDeskVersion SET Version = '99.1.0'");
+    if (hospital)
+        c->execute("UPDATE dalvo.schema_stamp SET fingerprint = 'later'");
+    const QString words = "This database was brought up to date by version 99.1.0 of the desk, and this desk is "
+                          "version " + db::deskversion::current() + ", an older one that would set it back: it does "
+                          "not work on this database and has saved nothing there. Please have version 99.1.0 (or a "
+                          "later one) of the desk installed on this workstation, as on every workstation of this "
+                          "hospital, then sign in again.";
+    const Ran r = dbinit(first, {});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.toStdString(), "");
+    EXPECT_EQ(r.err.toStdString(), ("dbinit: " + words + "\n").toStdString());
+    try {
+        databases();
+        ADD_FAILURE() << "the desk signed in";
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(e.description().toStdString(), words.toStdString());
+    }
+    EXPECT_EQ(c->scalar("SELECT Version FROM Build_File.tbDeskVersion").toString(), "99.1.0");
+    if (hospital)
+        EXPECT_EQ(c->scalar("SELECT fingerprint FROM dalvo.schema_stamp").toString(), "later");
 }
 
 // A port that is not a number from 1 to 65535, in --server or in a workstation's Port=, is

@@ -8,6 +8,7 @@
 #include "support/PrivateServer.h"
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -99,10 +100,11 @@ public:
     int port() const { return m_port; }
     QString socketFolder() const { return m_dir.path(); }
 
-    // The README's server step 4 for a database (the hospital's range as this machine).
-    void letIn(const QString& database)
+    // The README's server step 4 for a database (the hospital's range as this machine), or its line
+    // for a further desk login.
+    void letIn(const QString& database, const QString& login = QStringLiteral("supplydesk"))
     {
-        QString line = readmeLine("echo 'host dalvo supplydesk ");
+        QString line = readmeLine("echo 'host dalvo " + login + " ");
         line = line.section(u'\'', 1, 1).replace(" dalvo ", " " + database + " ").replace("10.0.0.0/8", "127.0.0.1/32");
         m_hba << line;
         writeHba(m_hba);
@@ -178,7 +180,7 @@ private:
 // password file where libpq reads it.
 class Workstation {
 public:
-    Workstation(const Cluster& c, const QString& database)
+    Workstation(const Cluster& c, const QString& database, const QString& login = QStringLiteral("supplydesk"))
     {
         QSettings s(settingsFile(), QSettings::IniFormat);
         // The README's step 1, the server as this machine names it.
@@ -186,11 +188,11 @@ public:
         s.setValue("Database/Host", "127.0.0.1");
         s.setValue("Database/Port", c.port());
         s.setValue("Database/Name", database);
-        s.setValue("Database/User", "supplydesk");
+        s.setValue("Database/User", login);
         m_settings.host = "127.0.0.1";
         m_settings.port = c.port();
         m_settings.database = database;
-        m_settings.user = "supplydesk";
+        m_settings.user = login;
     }
     QString settingsFile() const { return m_home.filePath(".config/Dalvo/Dalvo Module.ini"); }
     QString passFile() const { return m_home.filePath(".pgpass"); }
@@ -215,6 +217,7 @@ public:
         words[1] = "127.0.0.1";
         words[2] = QString::number(m_settings.port);
         words[3] = m_settings.database;
+        words[4] = m_settings.user;
         const Ran r = run("bash", words, environment(), password.toUtf8() + "\n", qEnvironmentVariable("DALVO_SOURCE_DIR"));
         ASSERT_EQ(r.code, 0) << qPrintable(r.err);
         EXPECT_FALSE((r.out + r.err).contains(password)) << "the password shown";
@@ -242,6 +245,13 @@ public:
             auto c = db::Connection::openServer(m_settings);
             if (!Kelmor_User::checkSignIn(*c, "1001", "SUPPLY1", "76", setting("Security/PasswordKey")))
                 return QStringLiteral("Invalid identification entry!");
+            // The sign-in window, as the clerk signs in there: it keeps the key it proves.
+            Kelmor_User::SignInDialog signIn(*c, "76", setting("Security/PasswordKey"));
+            signIn.txtEmployeeCode->setText("1001");
+            signIn.txtPassword->setText("SUPPLY1");
+            signIn.cmdOK_Click();
+            if (!signIn.employee())
+                return QStringLiteral("not signed in");
             db::Transaction t(*c);
             c->execute("INSERT INTO tbInvLocation (LocationID, Location, LocationType) VALUES (?, ?, ?)",
                        {tag, "SAVED BY " + tag, "CS"});
@@ -281,6 +291,17 @@ protected:
         const Ran r = cluster->asSuperuserOnServer(qEnvironmentVariable("DALVO_PG_BIN") + "/createdb", created.mid(1));
         ASSERT_EQ(r.code, 0) << qPrintable(r.err);
         cluster->letIn(database);
+    }
+
+    // The README's rights of a further desk login, for `login` in `database`.
+    static QStringList grants(const QString& login, const QString& database)
+    {
+        QStringList lines;
+        for (const QString& line : readme().split(u'\n'))
+            if (line.trimmed().startsWith("GRANT "))
+                lines << line.trimmed().replace("supplydesk2", login).replace(" dalvo TO", " " + database + " TO");
+        EXPECT_EQ(lines.size(), 4);
+        return lines;
     }
 
     std::unique_ptr<Cluster> cluster;
@@ -352,19 +373,112 @@ TEST_F(ServerSetUp, ADatabaseMadeByPostgresGetsTheSuperusersLineOnTheServer)
 
     // The login has no rights there yet: the superuser who may give them is told the way in.
     const QString denied = w.signInAndSave("P0");
-    EXPECT_TRUE(denied.endsWith("Please have a superuser give login supplydesk the rights of a further desk login, as "
+    EXPECT_TRUE(denied.contains("Please have a superuser give login supplydesk the rights of a further desk login, as "
                                 "the desk's instructions list them (a superuser runs these lines on the database server "
                                 "itself, in: sudo -u postgres psql -p " + QString::number(cluster->port()) +
-                                " dalvo_p)."))
+                                " dalvo_p):\n" + grants("supplydesk", "dalvo_p").join(u'\n')))
         << qPrintable(denied);
     // A further desk login's rights, as the README lists them, in the superuser's psql.
-    for (const QString& line : readme().split(u'\n'))
-        if (line.trimmed().startsWith("GRANT "))
-            cluster->admin(line.trimmed().replace("supplydesk2", "supplydesk").replace(" dalvo TO", " dalvo_p TO"),
-                           "dalvo_p");
+    for (const QString& line : grants("supplydesk", "dalvo_p"))
+        cluster->admin(line, "dalvo_p");
     const Ran filled = w.dbinit({"--demo"});
     EXPECT_EQ(filled.code, 0) << qPrintable(filled.err);
     EXPECT_EQ(w.signInAndSave("P1").toStdString(), "");
+}
+
+// The README's upgrade day, for a hospital of three workstations and two logins, on a database as a
+// desk of version 1.0.0 left it (without the tables and the record of later versions, under its own
+// stamp), its further login's rights given by the README's lines. The owner's dbinit, as the
+// upgrade section prints it, brings it up to date; before the grants are run again the further
+// login's dbinit and desk name the login and print them, after them they are ready and save. No
+// key digest came with the upgrade: a workstation whose key has a letter wrong keeps none, a
+// clerk's sign-in with the right key keeps it, and then the wrong key is told. A desk of 1.0.0 that
+// signs in as the owner writes its stamp back: the further login's new dbinit and desk stay ready
+// and save, and the owner's next sign-in puts the stamp right.
+TEST_F(ServerSetUp, TheReadmesUpgradeDayBringsEveryWorkstationToTheNewVersion)
+{
+    serverSteps("dalvo", "owner pass", true);
+    ASSERT_EQ(readmeLine("sudo -u postgres createuser --pwprompt supplydesk2").toStdString(),
+              "sudo -u postgres createuser --pwprompt supplydesk2");
+    cluster->admin("CREATE ROLE supplydesk2 LOGIN");
+    cluster->setPassword("supplydesk2", "second pass");
+    cluster->letIn("dalvo", "supplydesk2");
+    const Workstation owner(*cluster, "dalvo"), second(*cluster, "dalvo", "supplydesk2"), third(*cluster, "dalvo");
+    owner.keepPassword("owner pass");
+    ASSERT_EQ(owner.dbinit({"--demo"}).code, 0);
+    // What version 1.0.0 leaves: none of the later versions' tables, its own stamp.
+    for (const char* sql : {"DROP TABLE build_file.tbdeskversion", "DROP TABLE password.tbpasswordkeycheck",
+                            "DELETE FROM build_file.schemamigration WHERE name = '5720_desk_version.sql'",
+                            "DELETE FROM password.schemamigration WHERE name = '5600_password_key_check.sql'",
+                            "UPDATE dalvo.schema_stamp SET fingerprint = 'version 1.0.0'"})
+        cluster->admin(QString::fromLatin1(sql), "dalvo");
+    for (const QString& line : grants("supplydesk2", "dalvo"))
+        cluster->admin(line, "dalvo");
+    second.keepPassword("second pass");
+    second.copySecurityOf(owner);
+
+    // Step 2: the owner's dbinit as the section prints it.
+    QStringList upgrade = readmeLine("./build/tools/dbinit --server dbserver.hospital.local").split(u' ');
+    ASSERT_EQ(upgrade.size(), 5);
+    upgrade[2] = "127.0.0.1:" + QString::number(cluster->port()) + "/dalvo";
+    const Ran upgraded = owner.dbinit(upgrade.mid(1));
+    ASSERT_EQ(upgraded.code, 0) << qPrintable(upgraded.err);
+    EXPECT_TRUE(upgraded.out.contains("dbinit: databases ready on 127.0.0.1")) << qPrintable(upgraded.out);
+
+    // Step 3 not yet done: the further login is named, with the lines that give it its rights.
+    const Ran denied = second.dbinit();
+    EXPECT_EQ(denied.code, 1);
+    const QString toldDesk = second.signInAndSave("S0");
+    for (const QString& told : {denied.err, toldDesk}) {
+        EXPECT_TRUE(told.contains("Login supplydesk2 may not use what this desk keeps on the database server")) << qPrintable(told);
+        EXPECT_TRUE(told.contains("give login supplydesk2 the rights of a further desk login")) << qPrintable(told);
+        EXPECT_TRUE(told.contains(grants("supplydesk2", "dalvo").join(u'\n'))) << qPrintable(told);
+        EXPECT_FALSE(told.contains("permission denied")) << qPrintable(told);
+    }
+    for (const QString& line : grants("supplydesk2", "dalvo"))
+        cluster->admin(line, "dalvo");
+
+    // No digest yet: a workstation whose key has a letter wrong keeps none.
+    const Workstation slipped(*cluster, "dalvo");
+    slipped.keepPassword("owner pass");
+    slipped.copySecurityOf(owner);
+    {
+        QSettings s(slipped.settingsFile(), QSettings::IniFormat);
+        QString key = owner.setting("Security/PasswordKey");
+        key[1] = key[1] == u'A' ? u'B' : u'A';
+        s.setValue("Security/PasswordKey", key);
+    }
+    slipped.dbinit();
+    const auto keptDigests = [&] {
+        return cluster->admin("SELECT COUNT(*) FROM password.tbpasswordkeycheck", "dalvo").toInt();
+    };
+    EXPECT_EQ(keptDigests(), 0);
+
+    // Step 4 on each workstation: dbinit ready, then the clerks sign in and save.
+    third.keepPassword("owner pass");
+    third.copySecurityOf(owner);
+    for (const Workstation* w : {&owner, &second, &third}) {
+        const Ran ready = w->dbinit();
+        EXPECT_EQ(ready.code, 0) << qPrintable(ready.err);
+        EXPECT_TRUE(ready.out.startsWith("dbinit: databases ready")) << qPrintable(ready.out);
+    }
+    EXPECT_EQ(second.signInAndSave("S1").toStdString(), "");
+    EXPECT_EQ(keptDigests(), 1);
+    EXPECT_EQ(owner.signInAndSave("O1").toStdString(), "");
+    EXPECT_EQ(third.signInAndSave("T1").toStdString(), "");
+    EXPECT_EQ(slipped.signInAndSave("W1").toStdString(), "Invalid identification entry!");
+    EXPECT_EQ(slipped.dbinit().code, 4);
+
+    // A desk of 1.0.0 signs in as the owner and writes its stamp back.
+    cluster->admin("UPDATE dalvo.schema_stamp SET fingerprint = 'version 1.0.0'", "dalvo");
+    const Ran secondAgain = second.dbinit();
+    EXPECT_EQ(secondAgain.code, 0) << qPrintable(secondAgain.err);
+    EXPECT_EQ(second.signInAndSave("S2").toStdString(), "");
+    EXPECT_EQ(cluster->admin("SELECT fingerprint FROM dalvo.schema_stamp", "dalvo").toString(), "version 1.0.0");
+    EXPECT_EQ(owner.signInAndSave("O2").toStdString(), "");
+    EXPECT_EQ(cluster->admin("SELECT fingerprint FROM dalvo.schema_stamp", "dalvo").toString(),
+              cluster->admin("SELECT fingerprint FROM build_file.tbdeskversion", "dalvo").toString());
+    EXPECT_EQ(second.signInAndSave("S3").toStdString(), "");
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 // PGPASSWORD or the PostgreSQL password file.
 // On a workstation (a data folder, or a server its settings name) it says "ready" only where the
 // desk can sign anyone in: without the password key it says what is missing and exits 3; with a
-// key other than the one the first workstation set the databases up with, it names the key and
-// exits 4. "ready" names the server, its port and the database. A port typed wrong is refused.
+// key other than the one a sign-in proved (or, none proved yet, one that opens no stored
+// password), it names the key and exits 4. "ready" names the server, its port and the database. A port typed wrong is refused.
 #include "components/PasswordKeyCheck.h"
 #include "components/Session.h"
 #include "components/modEncryption.h"
@@ -165,6 +165,9 @@ int main(int argc, char** argv)
         // A hospital of its own always has its profile row: it is never overwritten.
         if (demo && conn->query("SELECT 1 FROM PATIENT_DATA.tbHospitalInfo").isEmpty()) {
             demohospital::fill(*conn, folder);
+            // The demo's passwords were stored with this workstation's key just now: it is proven.
+            if (const std::optional<QString> key = modEncryption::PasswordKey())
+                passwordkey::keepProven(*conn, *key);
             std::printf("dbinit: demo hospital filled\n");
         }
 #endif
@@ -173,11 +176,15 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "dbinit: %s\n", qPrintable(missing));
                 return 3;
             }
-            // The first workstation set up with a key keeps its digest; a later one whose key
-            // differs is told so, never "ready".
-            if (!passwordkey::keep(*conn, *modEncryption::PasswordKey())) {
+            // The key is judged by the digest a proven key left, else by whether it opens any
+            // stored password; dbinit proves nothing, so it keeps no digest.
+            const QString key = *modEncryption::PasswordKey();
+            const passwordkey::Fit fit = passwordkey::fitOf(*conn, key);
+            if (fit == passwordkey::Fit::Wrong ||
+                (fit == passwordkey::Fit::Unknown && !passwordkey::opensAny(*conn, key))) {
                 std::fprintf(stderr, "dbinit: the databases %s are set up, but %s, then run dbinit again.\n",
-                             qPrintable(where), qPrintable(passwordkey::wrongKeyText(settingsFile())));
+                             qPrintable(where),
+                             qPrintable(passwordkey::wrongKeyText(*conn, settingsFile(), fit == passwordkey::Fit::Wrong)));
                 return 4;
             }
             if (!passwordkey::startFits(*conn, *modEncryption::StartingValue())) {
