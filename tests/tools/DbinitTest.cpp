@@ -352,8 +352,9 @@ TEST_F(Workstations, DbinitSaysWhatItUpgraded)
         << qPrintable(made.out);
     {
         const auto c = databases();
+        c->execute("DROP INDEX ixStockCardChargeMissing");
         c->execute("ALTER TABLE tbInvStockCard DROP COLUMN ChargedAmount");
-        c->execute("DELETE FROM SchemaMigration WHERE Name = '5700_charged_amount.sql'");
+        c->execute("DELETE FROM SchemaMigration WHERE Name IN ('5700_charged_amount.sql', '5719_charge_missing_index.sql')");
         c->execute("DELETE FROM BILLING.SchemaMigration WHERE Name = '5700_charged_amount_filled.sql'");
         if (hospital)
             c->execute("DELETE FROM dalvo.schema_stamp");
