@@ -2,7 +2,8 @@
 // functions: a hospital's stock card of each size given (one item with a twelfth of the lines,
 // 2,000 others, 15% cash sales), opened and closed once as a day's start and end (the desk keeps
 // its statistics itself), then each look-up for a line of the busiest item against the same
-// look-up for an ordinary item, and each measure against the same at the first size.
+// look-up for an ordinary item, and each measure against the same at the first size; with paid
+// receipts a third as many as the lines, the first screen of the cash queue's "paid before".
 //   bench_lookups [--rows 1000000,3000000] [--runs 5] [--server <host>[:<port>]/<database>]
 // On a server the tables it fills are emptied first (give it a database of its own), and every
 // look-up is measured twice: right after the load, before the server has statistics (as after a
@@ -13,6 +14,7 @@
 #include "components/Session.h"
 #include "components/clsDrug.h"
 #include "components/clsIssuedMedicines.h"
+#include "db/CashListPages.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include "db/Statistics.h"
@@ -63,6 +65,20 @@ void generate(db::Connection& c, int rows)
                   "CASE WHEN i % 10 = 9 THEN 'CC' ELSE 'CS' END, 1, 12.5, "
                   "d.daytext || ' 10:00:00', 'E1' FROM n JOIN benchday d ON d.d = (i * ?) / ?",
               {rows, kSlipLines, kBusyEvery, kItems, patientsFor(rows), days, rows});
+    // Paid receipts, a third as many as the lines, each of an assessment of one item, over the
+    // same days: the cash queue's "paid before".
+    for (const QString& table : {"BILLING.tbCashAssessment", "BILLING.tbCashCommunication"})
+        c.execute(QStringLiteral("DELETE FROM ") + table);
+    c.execute(numbers +
+                  "INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, Quantity, Amount, UserID, TransDate) "
+                  "SELECT 'AS' || i, 'BUYER ' || (i % 50), 'IT' || (1 + i % ?), 1, 12.5, 'E1', d.daytext || ' 09:00:00' "
+                  "FROM n JOIN benchday d ON d.d = (i * ?) / ?",
+              {rows / 3, kItems, days, rows / 3});
+    c.execute(numbers +
+                  "INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, CashierID, TransDate) "
+                  "SELECT 'OR' || i, 'CASH', 'CASH', 'AS' || i, 'E1', d.daytext || ' 11:00:00' "
+                  "FROM n JOIN benchday d ON d.d = (i * ?) / ?",
+              {rows / 3, days, rows / 3});
     c.execute("DROP TABLE benchday");
     t.commit();
     c.setCommandTimeout(timeout);
@@ -160,6 +176,12 @@ void lookups(int rows, int runs, const QString& tag, Results& out, const Results
            {}, base);
     report(out, tag + "an invoice's lines", measure(runs, [&] { db::openProcedure(c, "Pharma_CashDalvoCIDetails", {invoice}); }),
            {}, base);
+    // The cash queue's "paid before": its first screen, as it opens and searched by a name.
+    report(out, tag + "paid before, first screen",
+           measure(runs, [&] { db::CashListPager(db::CashListPager::List::PaidBefore).next(c); }), {}, base);
+    report(out, tag + "paid before searched by name, first screen",
+           measure(runs, [&] { db::CashListPager(db::CashListPager::List::PaidBefore, QString("BUYER 7")).next(c); }), {},
+           base);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "db/CashListPages.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include "mainwindow/Assistants.h"
@@ -31,6 +32,7 @@
 #include "shared/frmLogOff.h"
 #include "shared/frmUserSetting.h"
 #include "shared/mdlMain.h"
+#include <QScrollBar>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -167,6 +169,8 @@ void frmPharma::buildWorkArea()
     }
     flexMSHList->setPalette(pal);
     connect(flexMSHList, &QTableWidget::currentCellChanged, this, &frmPharma::flexMSHList_EnterCell);
+    // A list read a page at a time brings its next page as the clerk scrolls to its end.
+    connect(flexMSHList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fetchMoreListRows(); });
     flexMSHList->installEventFilter(this);
     flexMSHList->viewport()->installEventFilter(this);
     treCategory->installEventFilter(this);
@@ -854,6 +858,7 @@ void frmPharma::Form_Unload()
     tmrDetectVurm->stop();
     mdlMain::SessionUser.reset();
     m_listRows = db::Recordset();
+    m_listPages.reset();
     mdlMain::PatientComponent.reset();
     mdlMain::DrugComponent.reset();
     mdlMain::AdmissionListComponent.reset();

@@ -27,6 +27,7 @@ class QTimer;
 class AlertPoll;
 namespace mainwindow { struct WindowOpening; }
 namespace platform { class FlexGrid; }
+namespace db { class CashListPager; }
 
 // The desk's one main window: the category tree of work queues, the work list, the menus and
 // toolbar under the user's rights, and the desk commands. Start-up creates, loads and shows it;
@@ -226,6 +227,8 @@ private:
     void openPendingList(int position, bool focusTree);
     bool showList(const db::Recordset& rs, bool setsPending);
     void bindGrid(const db::Recordset& rs);
+    void appendGridRows(const db::Recordset& rs);
+    void fetchMoreListRows();
     void LoadPostReturnsList(const QString& key);
     void addNode(const QString& parentKey, const QString& key, const QString& text, const QString& image);
     void selectByCode(QTreeWidgetItem* node);
@@ -257,6 +260,7 @@ private:
     QList<QTreeWidgetItem*> m_nodes;
     QHash<QString, QTreeWidgetItem*> m_nodeByKey;
     db::Recordset m_listRows; // the patient or assessment list the grid shows
+    std::unique_ptr<db::CashListPager> m_listPages; // the rest of a list read a page at a time
     bool m_canProcessRequest = false;
     bool m_canAutoDispense = false;
     bool m_canProcessAssessment = false;

@@ -1,6 +1,7 @@
 // The work list's handlers: the current row, double-click and keys, the pop-up menu of the
 // cash lists and the search panel over them.
 #include "app/Globals.h"
+#include "db/CashListPages.h"
 #include "db/Procedures.h"
 #include "mainwindow/WindowFactory.h"
 #include "mainwindow/WorkListLayout.h"
@@ -152,7 +153,13 @@ void frmPharma::LoadPatientSearch(const QString& text)
 
 bool frmPharma::SearchCashList(const QString& key, const QString& text)
 {
-    const db::Recordset rows = db::openProcedure(mdlMain::conn(), "sp_Inv_DalvoSearchCash", {key, text});
+    // The lists before today are searched a page at a time, as they are read.
+    std::unique_ptr<db::CashListPager> pages;
+    if (key == "_3.1.2" || key == "_3.2.2")
+        pages = std::make_unique<db::CashListPager>(
+            key == "_3.1.2" ? db::CashListPager::List::PaidBefore : db::CashListPager::List::UnpaidBefore, text);
+    const db::Recordset rows =
+        pages ? pages->next(mdlMain::conn()) : db::openProcedure(mdlMain::conn(), "sp_Inv_DalvoSearchCash", {key, text});
     if (rows.isEmpty()) {
         m_listRows = db::Recordset();
         return false;
@@ -161,6 +168,7 @@ bool frmPharma::SearchCashList(const QString& key, const QString& text)
     // The search leaves the list's mode, state and remembered row as they were.
     const QSignalBlocker quiet(flexMSHList);
     bindGrid(rows);
+    m_listPages = std::move(pages);
     flexMSHList->setCurrentCell(std::clamp<int>(intListRow, 1, flexMSHList->Rows() - 1), 0);
     mdlMain::HighlightGridRow(*flexMSHList, true);
     return true;

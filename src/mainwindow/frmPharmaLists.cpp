@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "components/AllComponents.h"
 #include "components/ComponentFactory.h"
+#include "db/CashListPages.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include "mainwindow/PharmaImages.h"
@@ -16,6 +17,7 @@
 #include "shared/WriteBacks.h"
 #include "shared/mdlMain.h"
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -232,6 +234,15 @@ bool frmPharma::LoadListAssessment(int what, int type)
 {
     WaitPointer wait;
     m_listRows = db::Recordset();
+    if (type == 2) {
+        // Everything before today: its first page now, the rest as the clerk scrolls to it.
+        auto pages = std::make_unique<db::CashListPager>(what == 1 ? db::CashListPager::List::PaidBefore
+                                                                   : db::CashListPager::List::UnpaidBefore);
+        m_listRows = pages->next(mdlMain::conn());
+        const bool result = showList(m_listRows, false);
+        m_listPages = std::move(pages);
+        return result;
+    }
     m_listRows = what == 1 ? patientComponent().LoadDalvoPaidAssessment(type) : patientComponent().LoadDalvoAssessment(type);
     return showList(m_listRows, false);
 }
@@ -260,17 +271,41 @@ bool frmPharma::showList(const db::Recordset& rs, bool setsPending)
 
 void frmPharma::bindGrid(const db::Recordset& rs)
 {
+    m_listPages.reset();
     flexMSHList->setRows(1);
     flexMSHList->setCols(rs.fieldCount());
-    flexMSHList->setRows(rs.recordCount() + 1);
     // A name in a list shows whole (a station's, a patient's): the list scrolls instead.
     for (int c = 0; c < rs.fieldCount(); ++c) {
         flexMSHList->setTextMatrix(0, c, rs.fields().at(c));
         flexMSHList->setColWhole(c);
     }
+    appendGridRows(rs);
+}
+
+void frmPharma::appendGridRows(const db::Recordset& rs)
+{
+    const int first = flexMSHList->Rows();
+    flexMSHList->setRows(first + rs.recordCount());
     for (int r = 0; r < rs.recordCount(); ++r)
         for (int c = 0; c < rs.fieldCount(); ++c)
-            flexMSHList->setTextMatrix(r + 1, c, rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString());
+            flexMSHList->setTextMatrix(first + r, c, rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString());
+}
+
+void frmPharma::fetchMoreListRows()
+{
+    const QScrollBar* bar = flexMSHList->verticalScrollBar();
+    if (!m_listPages || m_listPages->atEnd() || bar->value() < bar->maximum() - bar->pageStep())
+        return;
+    try {
+        const db::Recordset more = m_listPages->next(mdlMain::conn());
+        const QSignalBlocker quiet(flexMSHList);
+        appendGridRows(more);
+    } catch (...) {
+        // The rows already shown stay; the list brings no more.
+        const platform::AppError e = platform::currentError();
+        m_listPages.reset();
+        platform::msgBox(e.description(), platform::BoxIcon::Critical, platform::BoxButtons::Ok, platform::kProgramTitle);
+    }
 }
 
 void frmPharma::LoadPostReturnsList(const QString& key)
@@ -293,6 +328,7 @@ void frmPharma::ClearGrid()
     // The grid keeps a current cell in its one empty row, as it had one before.
     const bool hadCurrent = flexMSHList->currentRow() >= 1;
     const QSignalBlocker quiet(flexMSHList);
+    m_listPages.reset();
     flexMSHList->setRows(1);
     for (int c = 0; c < flexMSHList->Cols(); ++c)
         flexMSHList->setTextMatrix(0, c, QString());

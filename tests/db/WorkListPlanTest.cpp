@@ -2,8 +2,10 @@
 // look-up of every save must read only the rows they need: their plans may not walk a whole
 // history or patient table. The plans come from the engine's own explainer for the very
 // statements the procedures run.
+#include "db/CashListPages.h"
 #include "db/Connection.h"
 #include "db/Procedures.h"
+#include "db/ServerFunctions.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,7 +128,8 @@ QStringList pgWholeScans(db::Connection& c, const Statement& s)
     return found;
 }
 
-TEST(WorkListPlans, PolledListsAndDateRangeReportsReadNoWholeTable)
+// A connection whose server prices whole-table methods out (see pgWholeScans).
+std::unique_ptr<db::Connection> openPriced()
 {
     auto c = db::Connection::openMemory();
     if (c->isServer()) {
@@ -134,6 +137,12 @@ TEST(WorkListPlans, PolledListsAndDateRangeReportsReadNoWholeTable)
             c->execute(QStringLiteral("SET %1 = off").arg(QLatin1String(setting)));
         c->execute("SET plan_cache_mode = force_generic_plan");
     }
+    return c;
+}
+
+TEST(WorkListPlans, PolledListsAndDateRangeReportsReadNoWholeTable)
+{
+    auto c = openPriced();
     for (const bool erApart : {false, true}) {
         c->execute("DELETE FROM tbHospitalInfo");
         c->execute("INSERT INTO tbHospitalInfo (IsSeparateER) VALUES (?)", {erApart ? 1 : 0});
@@ -155,6 +164,40 @@ TEST(WorkListPlans, PolledListsAndDateRangeReportsReadNoWholeTable)
             }
         }
     }
+}
+
+// The lists of everything before today are read a page at a time through the index of their
+// order: the first page, a page after the last row given and the rows sharing that row's key.
+TEST(WorkListPlans, PagesOfTheListsBeforeTodayReadNoWholeTable)
+{
+    auto c = openPriced();
+    const QDateTime yesterday(db::serverNow().date().addDays(-1), QTime(9, 0));
+    for (int n = 0; n < 2; ++n) {
+        const QVariant when = db::toDbDateTime(yesterday.addSecs(n * 60));
+        c->execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, TransDate) VALUES (?, 'LIM', 'PARA500', ?)",
+                   {QStringLiteral("CS%1").arg(n), when});
+        c->execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, TransDate) VALUES (?, 'LIM', 'AMOX', ?)",
+                   {QStringLiteral("CU%1").arg(n), when});
+        c->execute("INSERT INTO BILLING.tbCashCommunication (RefNum, AssessNum, TransDate) VALUES (?, ?, ?)",
+                   {QStringLiteral("00%1").arg(n), QStringLiteral("CS%1").arg(n), when});
+    }
+    for (const auto list : {db::CashListPager::List::PaidBefore, db::CashListPager::List::UnpaidBefore})
+        for (const std::optional<QString>& search : {std::optional<QString>(), std::optional<QString>("LIM")}) {
+            QList<Statement> statements;
+            c->watchStatements([&](const QString& sql, const QVariantList& values) {
+                if (sql.contains("tbCash"))
+                    statements.append({sql, values});
+            });
+            db::CashListPager pager(list, search, 1);
+            while (!pager.atEnd())
+                pager.next(*c);
+            c->watchStatements({});
+            ASSERT_GE(statements.size(), 3);
+            for (const Statement& s : statements) {
+                const QStringList scans = c->isServer() ? pgWholeScans(*c, s) : sqliteWholeScans(*c, s);
+                EXPECT_TRUE(scans.isEmpty()) << scans.join("; ").toStdString() << "\n" << s.sql.toStdString();
+            }
+        }
 }
 
 } // namespace

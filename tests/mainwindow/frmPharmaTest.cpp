@@ -1,6 +1,8 @@
 #include "DemoHospital.h"
 #include "MainWindowFixture.h"
 #include "components/ComponentFactory.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
 #include "components/clsStation.h"
 #include "platform/AppError.h"
 #include "platform/AssistantWidget.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStyle>
 #include <cmath>
 #include <QTest>
@@ -517,6 +520,38 @@ TEST_F(FrmPharmaTest, ListThatFailsShowsItsErrorAndTheDeskGoesOn)
     click("_1.1");
     EXPECT_EQ(column(1).size(), 3);
     EXPECT_TRUE(window->flexMSHList->isEnabled());
+}
+
+// "Paid before" over years of receipts opens with its first page; scrolling to its end brings
+// the rest, until the grid holds the whole list in its order.
+TEST_F(FrmPharmaTest, PaidBeforeOpensWithAPageAndScrollingBringsTheRest)
+{
+    fillDemo();
+    const QDateTime start(db::serverNow().date().addDays(-300), QTime(8, 0));
+    for (int n = 0; n < 250; ++n) {
+        const QString assess = QStringLiteral("CS7%1").arg(n, 5, 10, QChar('0'));
+        const QString when = db::toDbDateTime(start.addSecs(n * 3600));
+        exec("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, TransDate) VALUES (?, 'LIM, ROSA', 'PARA500', ?)",
+             {assess, when});
+        exec("INSERT INTO BILLING.tbCashCommunication (RefNum, AssessNum, TransDate) VALUES (?, ?, ?)",
+             {QStringLiteral("07%1").arg(n, 5, 10, QChar('0')), assess, when});
+    }
+    QStringList whole;
+    const db::Recordset all = db::openProcedure(conn(), "PharmaDalvo_LoadPaidAssessment", {2});
+    for (int r = 0; r < all.recordCount(); ++r)
+        whole << all.at(r, 1).toString();
+    ASSERT_GT(whole.size(), 250);
+    open();
+    window->show();
+    click("_3.1.2");
+    EXPECT_EQ(column(1), whole.mid(0, 100));
+    QScrollBar* bar = window->flexMSHList->verticalScrollBar();
+    for (int scrolls = 0; scrolls < 10 && window->flexMSHList->Rows() - 1 < whole.size(); ++scrolls) {
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum());
+    }
+    EXPECT_EQ(column(1), whole);
+    EXPECT_EQ(window->flexMSHList->TextMatrix(1, 7), all.at(0, 7).toString());
 }
 
 TEST_F(FrmPharmaTest, RememberedRowIsLoweredToTheLastRow)

@@ -1,11 +1,14 @@
 // The work queue's lists: patients with pending nursing requests, cash assessments and the
 // returns that nursing stations filed. Each list comes back ready for a grid: the field names
 // are the grid's headings and every value is the text the grid shows.
+#include "db/CashListPages.h"
 #include "db/LikePattern.h"
 #include "db/Procedures.h"
 #include "db/procs/SqlText.h"
 #include "db/ServerFunctions.h"
 #include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace db {
@@ -141,6 +144,16 @@ const QList<ProcParam> kPatientListParams{{"@StationID", QMetaType::QString, 10}
 const char* const kPaid[2][2] = {{SQL_PAID("<", ""), SQL_PAID("<", SQL_PAID_SEARCH)},
                                  {SQL_PAID(">=", ""), SQL_PAID(">=", SQL_PAID_SEARCH)}};
 
+const QStringList kPaidFields{" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"};
+
+// A receipt as the list shows it, from a row of RefNum, AssessNum, RecordStatus, PaidDate,
+// Name, AssessDate, Cashier, AssessedBy.
+QVector<QVariant> paidRow(const QVector<QVariant>& r)
+{
+    return {text(r, 2).trimmed().compare(u"Y", Qt::CaseInsensitive) == 0 ? "*" : "", text(r, 0), text(r, 4),
+            text(r, 6), text(r, 7), shownDate(r.at(3)), shownDate(r.at(5)), text(r, 1)};
+}
+
 // Paid assessments, one row per official receipt: paid today or paid before. The first
 // column is "*" once the receipt's items were issued. A search keeps the receipts whose
 // buyer's name holds the text or whose OR or assessment number begins with it.
@@ -152,12 +165,9 @@ Recordset paidAssessments(Connection& c, bool current, const std::optional<QStri
     const Recordset rs = c.query(QString::fromLatin1(kPaid[current ? 1 : 0][search ? 1 : 0]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
-    for (int at = 0; at < rs.recordCount(); ++at) {
-        const QVector<QVariant> r = rs.row(at);
-        rows.append({text(r, 2).trimmed().compare(u"Y", Qt::CaseInsensitive) == 0 ? "*" : "", text(r, 0), text(r, 4),
-                     text(r, 6), text(r, 7), shownDate(r.at(3)), shownDate(r.at(5)), text(r, 1)});
-    }
-    return Recordset({" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"}, rows);
+    for (int at = 0; at < rs.recordCount(); ++at)
+        rows.append(paidRow(rs.row(at)));
+    return Recordset(kPaidFields, rows);
 }
 
 #define SQL_ITEMS(which, day, cmp, search)                                                                             \
@@ -186,6 +196,16 @@ const char* const kItems[2][2][2] = {
      {SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, ">=", ""),
       SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, ">=", SQL_ITEMS_SEARCH)}}};
 
+const QStringList kItemFields{"Assessment #", "Patient", "Item", "Quantity", "Amount", "Assessed by", "Assessed", "Remarks"};
+
+// An assessed item as the list shows it, from a row of the statement above.
+QVector<QVariant> itemRow(const QVector<QVariant>& r)
+{
+    const QString item = text(r, 3).isEmpty() ? text(r, 2) : text(r, 3);
+    return {text(r, 0), text(r, 1), item, shownNumber(r.at(4)), shownAmount(r.at(5)), text(r, 8), shownDate(r.at(6)),
+            text(r, 7)};
+}
+
 // Assessments not paid, one row per assessed item: type 1 unpaid and assessed today, 2 unpaid
 // and assessed before, 3 revoked today, 4 revoked before. A search keeps the items whose
 // buyer's name holds the text or whose assessment number begins with it.
@@ -199,14 +219,126 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
     const Recordset rs = c.query(QString::fromLatin1(kItems[revoked ? 1 : 0][current ? 1 : 0][search ? 1 : 0]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
-    for (int at = 0; at < rs.recordCount(); ++at) {
-        const QVector<QVariant> r = rs.row(at);
-        const QString item = text(r, 3).isEmpty() ? text(r, 2) : text(r, 3);
-        rows.append({text(r, 0), text(r, 1), item, shownNumber(r.at(4)), shownAmount(r.at(5)), text(r, 8),
-                     shownDate(r.at(6)), text(r, 7)});
-    }
-    return Recordset({"Assessment #", "Patient", "Item", "Quantity", "Amount", "Assessed by", "Assessed", "Remarks"}, rows);
+    for (int at = 0; at < rs.recordCount(); ++at)
+        rows.append(itemRow(rs.row(at)));
+    return Recordset(kItemFields, rows);
 }
+
+// A page of the lists before today: the rows after the last one given, in the list's order,
+// read through the index of that order and stopping at the page's end. Each assessment's
+// buyer, assessor and day are looked up for the page's receipts alone.
+#define SQL_ASSESSMENT_MIN(column) "(SELECT MIN(x." column ") FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum)"
+#define SQL_PAID_PAGE                                                                                                  \
+    "SELECT r.RefNum, r.AssessNum, r.RecordStatus, r.TransDate AS PaidDate, r.Name, r.AssessDate, "                    \
+    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pc") ", ','), r.CashierID, '') AS Cashier, "                                  \
+    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pa") ", ','), r.UserID, '') AS AssessedBy "                                   \
+    "FROM (SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate, k.CashierID, " SQL_ASSESSMENT_MIN("Name")         \
+    " AS Name, " SQL_ASSESSMENT_MIN("UserID") " AS UserID, " SQL_ASSESSMENT_MIN("TransDate") " AS AssessDate "          \
+    "FROM BILLING.tbCashCommunication k WHERE k.TransDate < ?%1 "                                                      \
+    "AND EXISTS (SELECT 1 FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum)%2 "                             \
+    "ORDER BY k.TransDate, k.RefNum%3) r "                                                                             \
+    "LEFT JOIN PASSWORD.tbpasswordmain pc ON pc.EmployeeId = r.CashierID "                                             \
+    "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = r.UserID ORDER BY r.TransDate, r.RefNum"
+#define SQL_PAID_PAGE_SEARCH                                                                                           \
+    " AND (UPPER(COALESCE(" SQL_ASSESSMENT_MIN("Name") ", '')) LIKE ? ESCAPE '\\' "                                   \
+    "OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')"
+
+// Rows after a key, or the rows of one key. The first column of the key is written as a range
+// of its own, so that the index's range starts at the key rather than at the list's start.
+enum class Keyset { None, After, At };
+
+QString paidPageSql(Keyset keyset, bool searched)
+{
+    const char* const where = keyset == Keyset::After ? " AND k.TransDate >= ? AND (k.TransDate > ? OR k.RefNum > ?)"
+                              : keyset == Keyset::At  ? " AND k.TransDate = ? AND k.RefNum = ?"
+                                                      : "";
+    return QStringLiteral(SQL_PAID_PAGE)
+        .arg(QLatin1String(where), searched ? QStringLiteral(SQL_PAID_PAGE_SEARCH) : QString(),
+             keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
+}
+
+QString unpaidPageSql(Keyset keyset, bool searched)
+{
+    const char* const where =
+        keyset == Keyset::After
+            ? " AND a.TransDate >= ? AND (a.TransDate > ? OR a.RefNum > ? OR (a.RefNum = ? AND a.ItemID > ?))"
+        : keyset == Keyset::At ? " AND a.TransDate = ? AND a.RefNum = ? AND a.ItemID = ?"
+                               : "";
+    return QStringLiteral(SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", "%1"))
+               .arg(QLatin1String(where) + (searched ? QStringLiteral(SQL_ITEMS_SEARCH) : QString())) +
+           (keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
+}
+
+// Two keys the statement's text rule holds equal: case and trailing blanks aside.
+bool sameKey(const QVariantList& a, const QVariantList& b)
+{
+    static const QRegularExpression trailing(QStringLiteral("\\s+$"));
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i).toString().remove(trailing).compare(b.at(i).toString().remove(trailing), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+CashListPager::CashListPager(List list, std::optional<QString> search, int pageRows)
+    : m_list(list), m_search(std::move(search)), m_pageRows(std::max(1, pageRows))
+{
+}
+
+Recordset CashListPager::next(Connection& c)
+{
+    const bool paid = m_list == List::PaidBefore;
+    const QStringList& fields = paid ? kPaidFields : kItemFields;
+    if (m_atEnd)
+        return Recordset(fields, {});
+    // The sort key's columns in a row of the statement: paid day and OR number; assessed day,
+    // assessment number and item.
+    const auto keyOf = [paid](const QVector<QVariant>& r) {
+        return paid ? QVariantList{r.at(3), r.at(0)} : QVariantList{r.at(6), r.at(0), r.at(2)};
+    };
+    const auto read = [&](Keyset keyset, const QVariantList& key) {
+        QVariantList values{startOfToday()};
+        if (keyset == Keyset::After)
+            values << key.at(0) << key.at(0) << key.at(1) << (paid ? QVariantList{} : QVariantList{key.at(1), key.at(2)});
+        else if (keyset == Keyset::At)
+            values << key;
+        if (m_search) {
+            values << contains(*m_search) << beginsWith(*m_search);
+            if (paid)
+                values << beginsWith(*m_search);
+        }
+        if (keyset != Keyset::At)
+            values << m_pageRows;
+        const Recordset rs = c.query(paid ? paidPageSql(keyset, bool(m_search)) : unpaidPageSql(keyset, bool(m_search)), values);
+        QVector<QVector<QVariant>> rows;
+        rows.reserve(rs.recordCount());
+        for (int at = 0; at < rs.recordCount(); ++at)
+            rows.append(rs.row(at));
+        return rows;
+    };
+
+    QVector<QVector<QVariant>> rows = read(m_after.isEmpty() ? Keyset::None : Keyset::After, m_after);
+    if (rows.size() < m_pageRows) {
+        m_atEnd = true;
+    } else {
+        // Rows sharing the last key may go on past the page: the page ends with all of them,
+        // so that the next page can start after that key.
+        const QVariantList last = keyOf(rows.constLast());
+        while (!rows.isEmpty() && sameKey(keyOf(rows.constLast()), last))
+            rows.removeLast();
+        rows += read(Keyset::At, last);
+    }
+    if (!rows.isEmpty())
+        m_after = keyOf(rows.constLast());
+    QVector<QVector<QVariant>> shown;
+    shown.reserve(rows.size());
+    for (const QVector<QVariant>& r : std::as_const(rows))
+        shown.append(paid ? paidRow(r) : itemRow(r));
+    return Recordset(fields, shown);
+}
+
+namespace {
 
 // The pending returns grouped per patient, memo and station first, then named.
 #define SQL_RETURNS(patients, having)                                                                                    \

@@ -1,0 +1,170 @@
+// The cash queue's lists before today read a page at a time: the pages together are the whole
+// list, its rows and order, searched or not, whatever the page's size and where rows sharing a
+// sort key fall.
+#include "db/CashListPages.h"
+#include "db/Connection.h"
+#include "db/Procedures.h"
+#include "db/ServerFunctions.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+
+namespace {
+
+using List = db::CashListPager::List;
+
+QList<QStringList> rowsOf(const db::Recordset& rs)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            row << rs.at(r, c).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+// The sort key's columns of each row, as the text rule compares them (case aside).
+QList<QStringList> columns(const QList<QStringList>& rows, const QList<int>& which)
+{
+    QList<QStringList> out;
+    for (const QStringList& row : rows) {
+        QStringList picked;
+        for (int c : which)
+            picked << row.at(c).toUpper();
+        out << picked;
+    }
+    return out;
+}
+
+QList<QStringList> sorted(QList<QStringList> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+class CashListPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        c = db::Connection::openMemory();
+        const QDateTime today(db::serverNow().date(), QTime(9, 0));
+        const auto at = [&](int daysBack, int minutes) { return db::toDbDateTime(today.addDays(-daysBack).addSecs(minutes * 60)); };
+        // Receipts over ten days, several a day and some at the same minute; two receipts share
+        // an OR number and a time (the numbers a cashier typed twice), one differs only in case;
+        // today's and one without assessment lines stay out of the list.
+        int n = 0;
+        for (int day = 10; day >= 0; --day)
+            for (int k = 0; k < 4; ++k, ++n) {
+                const QString assess = QStringLiteral("CS%1").arg(n, 6, 10, QChar('0'));
+                const QString name = n % 3 == 0 ? "LIM, ROSA" : "CRUZ, ANA";
+                const QString paid = at(day, k == 3 ? 2 : k * 2);
+                receipt(QStringLiteral("00%1").arg(90 - n, 5, 10, QChar('0')), assess, name, at(day + 1, k), paid);
+            }
+        receipt("0077777", "CS800001", "LIM, ROSA", at(4, 1), at(3, 5));
+        receipt("0077777", "CS800002", "CRUZ, ANA", at(4, 2), at(3, 5));
+        receipt("0077777", "CS800003", "LIM, ROSA", at(4, 3), at(3, 5));
+        receipt("0077777A", "CS800004", "LIM, ROSA", at(4, 3), at(3, 6));
+        receipt("0077777a", "CS800005", "LIM, ROSA", at(4, 3), at(3, 6));
+        exec("INSERT INTO BILLING.tbCashCommunication (RefNum, AssessNum, TransDate) VALUES ('0066666', 'CS899999', ?)",
+             {at(2, 0)});
+        // Unpaid items: several a day and several an assessment, one item assessed twice on one
+        // assessment, one revoked.
+        for (int day = 9; day >= 0; --day)
+            for (int k = 0; k < 3; ++k)
+                for (const char* item : {"PARA500", "AMOX250"})
+                    line(QStringLiteral("CU%1%2").arg(day).arg(k), item, day % 2 ? "LIM, ROSA" : "CRUZ, ANA", at(day, k / 2));
+        line("CU77", "PARA500", "LIM, ROSA", at(5, 7));
+        line("CU77", "PARA500", "LIM, ROSA", at(5, 7));
+        exec("UPDATE BILLING.tbCashAssessment SET RecordStatus = 'R' WHERE RefNum = 'CU41'");
+    }
+
+    void exec(const QString& sql, const QVariantList& values = {}) { c->execute(sql, values); }
+    void line(const QString& assess, const QString& item, const QString& name, const QString& when)
+    {
+        exec("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, UserID, TransDate) "
+             "VALUES (?, ?, ?, 'CS', 2, 30.5, 'CLERK1', ?)",
+             {assess, name, item, when});
+    }
+    void receipt(const QString& orNumber, const QString& assess, const QString& name, const QString& assessed,
+                 const QString& paid)
+    {
+        line(assess, "PARA500", name, assessed);
+        line(assess, "AMOX250", name, assessed);
+        exec("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, TransDate, CashierID, RecordStatus) "
+             "VALUES (?, 'CASH', 'CASH', ?, ?, 'CASHIER1', ?)",
+             {orNumber, assess, paid, orNumber.endsWith('3') ? QVariant("Y") : QVariant()});
+    }
+
+    QList<QStringList> paged(List list, const std::optional<QString>& search, int pageRows)
+    {
+        db::CashListPager pager(list, search, pageRows);
+        QList<QStringList> rows;
+        while (!pager.atEnd()) {
+            const db::Recordset page = pager.next(*c);
+            EXPECT_EQ(page.fields(), whole(list, search).fields());
+            // Every page but the last brings rows: the list is never left unread behind an empty one.
+            if (!pager.atEnd())
+                EXPECT_GT(page.recordCount(), 0);
+            rows += rowsOf(page);
+        }
+        return rows;
+    }
+    db::Recordset whole(List list, const std::optional<QString>& search)
+    {
+        const bool paid = list == List::PaidBefore;
+        if (search)
+            return db::openProcedure(*c, "sp_Inv_DalvoSearchCash", {paid ? "_3.1.2" : "_3.2.2", *search});
+        return db::openProcedure(*c, paid ? "PharmaDalvo_LoadPaidAssessment" : "PharmaDalvo_LoadAssessment", {2});
+    }
+
+    std::unique_ptr<db::Connection> c;
+};
+
+TEST_F(CashListPages, PagesTogetherAreTheWholeListInItsOrder)
+{
+    const struct {
+        List list;
+        std::optional<QString> search;
+        QList<int> key; // the columns of the list's order
+    } cases[] = {
+        {List::PaidBefore, std::nullopt, {5, 1}},
+        {List::PaidBefore, QString("lim"), {5, 1}},
+        {List::PaidBefore, QString("00777"), {5, 1}},
+        {List::PaidBefore, QString("CS8000"), {5, 1}},
+        {List::UnpaidBefore, std::nullopt, {6, 0, 2}},
+        {List::UnpaidBefore, QString("rosa"), {6, 0, 2}},
+        {List::UnpaidBefore, QString("CU7"), {6, 0, 2}},
+    };
+    for (const auto& k : cases) {
+        const QList<QStringList> expected = rowsOf(whole(k.list, k.search));
+        ASSERT_GE(expected.size(), 4) << k.search.value_or("").toStdString();
+        for (const int pageRows : {1, 2, 3, 5, 8, 1000}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                             .arg(int(k.list))
+                             .arg(k.search.value_or("-"))
+                             .arg(pageRows)
+                             .toStdString());
+            const QList<QStringList> rows = paged(k.list, k.search, pageRows);
+            // The same rows, in the same order (rows sharing a sort key keep no order of their own).
+            EXPECT_EQ(sorted(rows), sorted(expected));
+            EXPECT_EQ(columns(rows, k.key), columns(expected, k.key));
+        }
+    }
+}
+
+TEST_F(CashListPages, AFirstPageHoldsItsRowsAndTheRestWaits)
+{
+    db::CashListPager pager(List::PaidBefore, std::nullopt, 4);
+    const db::Recordset first = pager.next(*c);
+    EXPECT_EQ(first.recordCount(), 4);
+    EXPECT_FALSE(pager.atEnd());
+    EXPECT_EQ(rowsOf(first), rowsOf(whole(List::PaidBefore, std::nullopt)).mid(0, 4));
+
+    db::CashListPager none(List::PaidBefore, QString("NO SUCH BUYER"), 4);
+    EXPECT_EQ(none.next(*c).recordCount(), 0);
+    EXPECT_TRUE(none.atEnd());
+    EXPECT_EQ(none.next(*c).recordCount(), 0);
+}
+
+} // namespace
