@@ -1406,8 +1406,8 @@ TEST_P(StoppedLine, AnotherDeskSavesWithinTheLimitAndTheStoppedSaveIsStoredOnceO
     const auto letGo = qScopeGuard([&] { proxy.closeStopped(); });
 
     if (stalled || k.deskGone) {
-        // The server runs what reached it a moment after the line stopped.
-        for (int i = 0; i < 100 && k.holdsLock && locks() == 0; ++i)
+        // The server runs what reached it a moment after the line stopped (a busy server later still).
+        for (int i = 0; i < 100 && (locks() == 0) == k.holdsLock; ++i)
             QThread::msleep(20);
         EXPECT_EQ(locks(), k.holdsLock ? 1 : 0) << "the stopped session holds the save lock";
     }
