@@ -16,7 +16,7 @@ Recordset cashInvoicesBeginningWith(Connection& c, const QString& text)
     // Through the invoice numbers' index: the cash-sales test is kept out of the index's reach, or
     // a planner without figures reads every cash sale ever made for it.
     QVariantList values{ beginsWith(text) };
-    const QString range = beginsWithRange("RefNum", text, values);
+    const QString range = beginsWithRange("RefNum", text, values, c.isServer());
     return c.query("SELECT RefNum AS \"C.I. #\", MIN(TransDate) AS \"Trans. Date\" FROM tbInvStockCard "
                    "WHERE (IdNum = 'CASH') = TRUE AND SummaryCode = 'CS' AND UPPER(RefNum) LIKE ? ESCAPE '\\'" + range +
                        " GROUP BY RefNum ORDER BY MIN(TransDate) DESC",

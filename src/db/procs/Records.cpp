@@ -46,7 +46,7 @@ void registerProcs_Records(ProcedureRegistry& r)
     r.add("Pharma_SearchCashTrans", {kSearch, {"@RevenueID", QMetaType::QString, 5}}, [](ProcCall& c) {
         QVariantList values{QStringLiteral("CASH"), c.text("@RevenueID"), QStringLiteral("CASH"),
                             beginsWith(c.text("@SearchText"))};
-        const QString range = beginsWithRange("s.RefNum", c.text("@SearchText"), values);
+        const QString range = beginsWithRange("s.RefNum", c.text("@SearchText"), values, c.conn.isServer());
         return c.conn.query(
             "SELECT s.RefNum AS ORNumber, "
             "COALESCE((SELECT m.LastName || ', ' || m.FirstName FROM PATIENT_DATA.tbMaster m WHERE m.HospNum = "
