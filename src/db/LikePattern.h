@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 
 namespace db {
 
@@ -10,5 +11,11 @@ QString likeEscaped(const QString& text);
 QString beginsWith(const QString& text);
 // Values that contain the text, trimmed and upper-cased.
 QString contains(const QString& text);
+// Beside "UPPER(column) LIKE beginsWith(text)": the range of the column's values, in its
+// case-blind order, that holds every value beginning with the text, so that an index on the
+// column reads that range alone. Gives " AND column >= ? [AND column < ?]" and appends its
+// values; gives nothing when no such range is known (the LIKE alone then decides). On the server
+// the range is of the key its indexes keep (the value without its trailing blanks).
+QString beginsWithRange(const QString& column, const QString& text, QVariantList& values, bool onServer);
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "returns/frmReturnCI.h"
 #include "app/Globals.h"
 #include "components/PickList.h"
+#include "db/CashInvoices.h"
 #include "db/Connection.h"
 #include "db/LikePattern.h"
 #include "db/ServerFunctions.h"
@@ -160,12 +161,7 @@ void frmReturnCI::cmdFindName_Click()
     db::Connection& c = mdlMain::conn();
     components::PickList list(
         "List of Cash Invoices", "Invoice number or its beginning",
-        [&c](const QString& text) {
-            return c.query("SELECT RefNum AS \"C.I. #\", MIN(TransDate) AS \"Trans. Date\" FROM tbInvStockCard "
-                           "WHERE IdNum = 'CASH' AND SummaryCode = 'CS' AND UPPER(RefNum) LIKE ? ESCAPE '\\' "
-                           "GROUP BY RefNum ORDER BY MIN(TransDate) DESC",
-                { db::beginsWith(text) });
-        },
+        [&c](const QString& text) { return db::cashInvoicesBeginningWith(c, text); },
         this);
     list.setObjectName("frmCashInvoiceSearch");
     list.setDateColumns({"Trans. Date"});

@@ -47,6 +47,18 @@ const QList<Lookup>& lookups()
          "SELECT RefNum, MIN(TransDate) FROM tbInvStockCard WHERE IdNum = 'CASH' AND SummaryCode = 'CS' "
          "AND TransDate >= ? AND TransDate <= ? GROUP BY RefNum",
          {"2026-12-01 00:00:00", "2026-12-01 23:59:59"}, {"ixStockCardPatientKindDay"}},
+        {"cash invoices whose number begins with the text",
+         "SELECT RefNum, MIN(TransDate) FROM tbInvStockCard WHERE (IdNum = 'CASH') = TRUE AND SummaryCode = 'CS' "
+         "AND UPPER(RefNum) LIKE ? ESCAPE '\\' AND RefNum >= ? AND RefNum < ? GROUP BY RefNum",
+         {"CI1%", "CI1", "CI2"}, {"ixStockCardSlipPatient", "ixStockCardSlipItem"}},
+        {"cash sales whose number begins with the text",
+         "SELECT s.RefNum, s.TransDate FROM tbInvStockCard s WHERE s.SummaryCode = 'CS' "
+         "AND (s.IdNum = 'CASH' OR s.CashIDnum IS NOT NULL) AND UPPER(s.RefNum) LIKE ? ESCAPE '\\' "
+         "AND s.RefNum >= ? AND s.RefNum < ?",
+         {"CI1%", "CI1", "CI2"}, {"ixStockCardSlipPatient", "ixStockCardSlipItem"}},
+        {"a buyer's latest assessment",
+         "SELECT RefNum FROM BILLING.tbCashAssessment WHERE Name = ? ORDER BY TransDate DESC, RefNum DESC LIMIT 1",
+         {"JUAN"}, {"ixCashAssessmentBuyerLatest"}},
     };
     return list;
 }

@@ -1,5 +1,7 @@
 // The cash invoices of the stock card (the lines carded under "CASH"), as the cash-invoice
 // picker lists them.
+#include "db/CashInvoices.h"
+#include "db/Connection.h"
 #include "db/DateText.h"
 #include "db/LikePattern.h"
 #include "db/PaidReceipts.h"
@@ -8,6 +10,18 @@
 #include <algorithm>
 
 namespace db {
+
+Recordset cashInvoicesBeginningWith(Connection& c, const QString& text)
+{
+    // Through the invoice numbers' index: the cash-sales test is kept out of the index's reach, or
+    // a planner without figures reads every cash sale ever made for it.
+    QVariantList values{ beginsWith(text) };
+    const QString range = beginsWithRange("RefNum", text, values, c.isServer());
+    return c.query("SELECT RefNum AS \"C.I. #\", MIN(TransDate) AS \"Trans. Date\" FROM tbInvStockCard "
+                   "WHERE (IdNum = 'CASH') = TRUE AND SummaryCode = 'CS' AND UPPER(RefNum) LIKE ? ESCAPE '\\'" + range +
+                       " GROUP BY RefNum ORDER BY MIN(TransDate) DESC",
+        values);
+}
 
 void registerProcs_CashInvoices(ProcedureRegistry& r)
 {

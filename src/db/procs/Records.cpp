@@ -44,6 +44,9 @@ void registerProcs_Records(ProcedureRegistry& r)
     // the department on the stock card that went to a walk-in or a registered cash buyer,
     // newest first, with the buyer's name where the buyer is a registered patient.
     r.add("Pharma_SearchCashTrans", {kSearch, {"@RevenueID", QMetaType::QString, 5}}, [](ProcCall& c) {
+        QVariantList values{QStringLiteral("CASH"), c.text("@RevenueID"), QStringLiteral("CASH"),
+                            beginsWith(c.text("@SearchText"))};
+        const QString range = beginsWithRange("s.RefNum", c.text("@SearchText"), values, c.conn.isServer());
         return c.conn.query(
             "SELECT s.RefNum AS ORNumber, "
             "COALESCE((SELECT m.LastName || ', ' || m.FirstName FROM PATIENT_DATA.tbMaster m WHERE m.HospNum = "
@@ -51,9 +54,9 @@ void registerProcs_Records(ProcedureRegistry& r)
             "UNION ALL SELECT HospNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum = s.CashIDnum LIMIT 1)), ?) AS PatientName, "
             "s.ItemID, COALESCE(i.ItemDesc, '') AS Description, s.TransDate "
             "FROM tbInvStockCard s LEFT JOIN tbInvMaster i ON i.ItemID = s.ItemID "
-            "WHERE s.SummaryCode = ? AND (s.IDNum = ? OR s.CashIDnum IS NOT NULL) AND UPPER(s.RefNum) LIKE ? ESCAPE '\\' "
-            "ORDER BY s.TransDate DESC, s.RefNum",
-            {QStringLiteral("CASH"), c.text("@RevenueID"), QStringLiteral("CASH"), beginsWith(c.text("@SearchText"))});
+            "WHERE s.SummaryCode = ? AND (s.IDNum = ? OR s.CashIDnum IS NOT NULL) AND UPPER(s.RefNum) LIKE ? ESCAPE '\\'" + range +
+                " ORDER BY s.TransDate DESC, s.RefNum",
+            values);
     });
 
     // The room class of the admission's room and that class's mark-up percentage (0 when the
