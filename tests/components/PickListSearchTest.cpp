@@ -6,6 +6,7 @@
 #include "db/LikePattern.h"
 #include "db/Recordset.h"
 #include "support/DeskFixture.h"
+#include "support/PlanScans.h"
 #include "support/TableRows.h"
 #include <QTableView>
 
@@ -117,6 +118,27 @@ TEST_F(PickListSearchTest, SearchesListWhatASearchOfEveryRegistrationLists)
         EXPECT_EQ(visits.Search(text), !expected.isEmpty());
         const auto& got = static_cast<const db::RecordsetModel*>(visits.grdItems->model())->recordset();
         EXPECT_EQ(shown(got, 5), shown(expected, 5));
+    }
+}
+
+// A search reads the registrations its text begins through indexes, on either engine, never
+// every admission, visit or patient on record.
+TEST(PickListPlans, SearchesReadNoWholeRegistrationTable)
+{
+    auto c = testsupport::openPriced();
+    QList<testsupport::Statement> statements;
+    c->watchStatements([&](const QString& sql, const QVariantList& values) {
+        if (sql.contains("PATIENT_DATA"))
+            statements.append({sql, values});
+    });
+    for (const bool currentOnly : {true, false})
+        Ostley::frmPatientList(*c, currentOnly).Search("nav");
+    Drummage::frmOPDListPrevious(*c).Search("nav");
+    c->watchStatements({});
+    ASSERT_EQ(statements.size(), 3);
+    for (const testsupport::Statement& s : statements) {
+        const QStringList scans = c->isServer() ? testsupport::pgWholeScans(*c, s) : testsupport::sqliteWholeScans(*c, s);
+        EXPECT_TRUE(scans.isEmpty()) << scans.join("; ").toStdString() << "\n" << s.sql.toStdString();
     }
 }
 
