@@ -17,6 +17,17 @@ frmOPDListPrevious::frmOPDListPrevious(db::Connection& conn, QWidget* parent)
     : components::PickList(
           "List of Out-Patient Visits", "OPD no., hospital no. or the beginning of the last name",
           [&conn](const QString& text) {
+              const QString like = db::beginsWith(text);
+              db::Params params{like, like, like};
+              // A search reads only the patients its text begins (by a visit's number, the
+              // hospital number or the last name) through their indexes, never every visit.
+              QString found;
+              if (const db::Prefix b = db::prefixBounds(text); b.usable()) {
+                  found = " AND m.HospNum IN (SELECT HospNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum >= ? AND IDNum < ? "
+                          "UNION SELECT HospNum FROM PATIENT_DATA.tbMaster WHERE HospNum >= ? AND HospNum < ? "
+                          "UNION SELECT HospNum FROM PATIENT_DATA.tbMaster WHERE LastName >= ? AND LastName < ?)";
+                  params << b.from << b.before << b.from << b.before << b.from << b.before;
+              }
               // A patient without a visit yet is listed once under the hospital number, so a new
               // visit can be opened for the patient.
               return conn.query(
@@ -24,10 +35,10 @@ frmOPDListPrevious::frmOPDListPrevious(db::Connection& conn, QWidget* parent)
                   "m.HospNum AS \"Hospital No.\", COALESCE(m.LastName, '') AS \"Last Name\", "
                   "COALESCE(m.FirstName, '') AS \"First Name\", o.AdmDate AS \"Registered\" "
                   "FROM PATIENT_DATA.tbMaster m LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.HospNum = m.HospNum "
-                  "WHERE UPPER(o.IDNum) LIKE ? ESCAPE '\\' OR UPPER(m.HospNum) LIKE ? ESCAPE '\\' "
-                  "OR UPPER(m.LastName) LIKE ? ESCAPE '\\' "
-                  "ORDER BY m.LastName, m.FirstName, o.AdmDate DESC",
-                  {db::beginsWith(text), db::beginsWith(text), db::beginsWith(text)});
+                  "WHERE (UPPER(o.IDNum) LIKE ? ESCAPE '\\' OR UPPER(m.HospNum) LIKE ? ESCAPE '\\' "
+                  "OR UPPER(m.LastName) LIKE ? ESCAPE '\\')" + found +
+                  " ORDER BY m.LastName, m.FirstName, o.AdmDate DESC",
+                  params);
           },
           parent)
 {

@@ -17,5 +17,15 @@ QString contains(const QString& text);
 // values; gives nothing when no such range is known (the LIKE alone then decides). On the server
 // the range is of the key its indexes keep (the value without its trailing blanks).
 QString beginsWithRange(const QString& column, const QString& text, QVariantList& values, bool onServer);
+// The same range as bounds, for "col >= ? AND col < ?" on an indexed column of the text rule (case
+// blind): it reads only those values, where LIKE reads them all. The LIKE on beginsWith stays the
+// exact test. Empty bounds where no such range is known (empty text, other characters than
+// letters and digits, nothing but "Z"s): the LIKE alone then decides.
+struct Prefix {
+    QString from;
+    QString before;
+    bool usable() const { return !from.isEmpty(); }
+};
+Prefix prefixBounds(const QString& text);
 
 } // namespace db

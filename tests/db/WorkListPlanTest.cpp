@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
+#include "support/PlanScans.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,14 +16,10 @@
 
 namespace {
 
-// Tables that grow with the hospital's history.
-const QStringList kBigTables{"tbPharmaCommunication", "tbCashAssessment", "tbCashCommunication", "tbInvStockCard",
-                             "tbPatient",             "tbOutPatient",     "tbMaster"};
-
-struct Statement {
-    QString sql;
-    QVariantList values;
-};
+using testsupport::openPriced;
+using testsupport::pgWholeScans;
+using testsupport::sqliteWholeScans;
+using testsupport::Statement;
 
 struct PolledList {
     const char* procedure;
@@ -44,101 +41,6 @@ const PolledList kPolled[] = {
     // Every save looks its slip number up on the stock card.
     {"sp_Pharma_Validate_Chargeslip", {"C1C"}},
 };
-
-// The names a statement reads a big table under: its alias, else the table's own name.
-QSet<QString> bigTableNames(const QString& sql)
-{
-    static const QSet<QString> keywords{"WHERE", "JOIN", "LEFT", "INNER", "ON", "GROUP", "ORDER", "UNION"};
-    QSet<QString> names;
-    for (const QString& table : kBigTables) {
-        const QRegularExpression re("\\b" + table + "\\b(?:\\s+(?:AS\\s+)?(\\w+))?", QRegularExpression::CaseInsensitiveOption);
-        for (auto it = re.globalMatch(sql); it.hasNext();) {
-            const auto m = it.next();
-            const QString alias = m.captured(1);
-            names << (alias.isEmpty() || keywords.contains(alias.toUpper()) ? table.toLower() : alias.toLower());
-        }
-    }
-    return names;
-}
-
-// SQLite: a "SCAN" of a big table (also of a whole index) or an automatic index built over it.
-QStringList sqliteWholeScans(db::Connection& c, const Statement& s)
-{
-    const QSet<QString> big = bigTableNames(s.sql);
-    QStringList found;
-    db::Recordset plan = c.query("EXPLAIN QUERY PLAN " + s.sql, s.values);
-    static const QRegularExpression step(R"(^(SCAN|SEARCH) ([\w.]+)( .*)?$)");
-    for (; !plan.eof(); plan.moveNext()) {
-        const QString detail = plan.text("detail");
-        const auto m = step.match(detail);
-        if (!m.hasMatch() || !big.contains(m.captured(2).section('.', -1).toLower()))
-            continue;
-        if (m.captured(1) == "SCAN" || detail.contains("AUTOMATIC"))
-            found << detail;
-    }
-    return found;
-}
-
-// PostgreSQL: a test database holds a few rows, so the server would rightly read whole tables
-// and hash them. With whole-table methods priced out (sequential scans, hash and merge joins)
-// and the plan made for any value, a plan still reads a whole table only when no index can
-// serve the statement: a sequential scan of a big table, or a whole scan of a full index on one.
-QStringList pgWholeScans(db::Connection& c, const Statement& s)
-{
-    QString numbered;
-    int n = 0;
-    bool inLiteral = false;
-    for (const QChar ch : s.sql) {
-        if (ch == '\'')
-            inLiteral = !inLiteral;
-        numbered += ch == '?' && !inLiteral ? "$" + QString::number(++n) : QString(ch);
-    }
-    c.execute("PREPARE dalvo_plan AS " + numbered);
-    QStringList nulls;
-    for (int i = 0; i < n; ++i)
-        nulls << "NULL";
-    const QString json =
-        c.scalar("EXPLAIN (FORMAT JSON) EXECUTE dalvo_plan" + (n ? "(" + nulls.join(", ") + ")" : QString())).toString();
-    c.execute("DEALLOCATE dalvo_plan");
-
-    QSet<QString> bigLower;
-    for (const QString& t : kBigTables)
-        bigLower << t.toLower();
-    QStringList found;
-    std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-        const QString type = node["Node Type"].toString();
-        if (type == "Seq Scan" && bigLower.contains(node["Relation Name"].toString()))
-            found << type + " on " + node["Relation Name"].toString();
-        if (type == "Index Scan" || type == "Index Only Scan" || type == "Bitmap Index Scan") {
-            const db::Recordset ix = c.query("SELECT tablename, indexdef FROM pg_indexes WHERE indexname = ?",
-                                             {node["Index Name"].toString()});
-            const QString def = ix.text("indexdef");
-            // The column of the index's first key (inside dalvo.blank_key() or COALESCE()).
-            static const QRegularExpression firstColumn(R"(USING \w+ \((?:[\w.]+\()*(\w+))");
-            const QString first = firstColumn.match(def).captured(1);
-            // A condition that leaves the first key free walks the whole index all the same.
-            const bool whole = !node["Index Cond"].toString().contains(QRegularExpression("\\b" + first + "\\b"));
-            if (!ix.isEmpty() && bigLower.contains(ix.text("tablename").toLower()) && !def.contains(" WHERE ") && whole)
-                found << type + " of all " + node["Index Name"].toString();
-        }
-        for (const QJsonValue& child : node["Plans"].toArray())
-            walk(child.toObject());
-    };
-    walk(QJsonDocument::fromJson(json.toUtf8()).array().at(0).toObject()["Plan"].toObject());
-    return found;
-}
-
-// A connection whose server prices whole-table methods out (see pgWholeScans).
-std::unique_ptr<db::Connection> openPriced()
-{
-    auto c = db::Connection::openMemory();
-    if (c->isServer()) {
-        for (const char* setting : {"enable_seqscan", "enable_hashjoin", "enable_mergejoin"})
-            c->execute(QStringLiteral("SET %1 = off").arg(QLatin1String(setting)));
-        c->execute("SET plan_cache_mode = force_generic_plan");
-    }
-    return c;
-}
 
 TEST(WorkListPlans, PolledListsAndDateRangeReportsReadNoWholeTable)
 {
