@@ -9,7 +9,7 @@ namespace db {
 
 class CashListPager {
 public:
-    enum class List { PaidBefore, UnpaidBefore };
+    enum class List { PaidBefore, UnpaidBefore, RevokedBefore };
 
     // A search keeps what the whole list's search keeps (the buyer's name holding the text, a
     // number beginning with it).

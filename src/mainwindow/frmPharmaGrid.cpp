@@ -155,9 +155,11 @@ bool frmPharma::SearchCashList(const QString& key, const QString& text)
 {
     // The lists before today are searched a page at a time, as they are read.
     std::unique_ptr<db::CashListPager> pages;
-    if (key == "_3.1.2" || key == "_3.2.2")
-        pages = std::make_unique<db::CashListPager>(
-            key == "_3.1.2" ? db::CashListPager::List::PaidBefore : db::CashListPager::List::UnpaidBefore, text);
+    if (key == "_3.1.2" || key == "_3.2.2" || key == "_3.3.2")
+        pages = std::make_unique<db::CashListPager>(key == "_3.1.2"   ? db::CashListPager::List::PaidBefore
+                                                    : key == "_3.2.2" ? db::CashListPager::List::UnpaidBefore
+                                                                      : db::CashListPager::List::RevokedBefore,
+                                                    text);
     const db::Recordset rows =
         pages ? pages->next(mdlMain::conn()) : db::openProcedure(mdlMain::conn(), "sp_Inv_DalvoSearchCash", {key, text});
     if (rows.isEmpty()) {

@@ -234,10 +234,11 @@ bool frmPharma::LoadListAssessment(int what, int type)
 {
     WaitPointer wait;
     m_listRows = db::Recordset();
-    if (type == 2) {
+    if (type == 2 || type == 4) {
         // Everything before today: its first page now, the rest as the clerk scrolls to it.
-        auto pages = std::make_unique<db::CashListPager>(what == 1 ? db::CashListPager::List::PaidBefore
-                                                                   : db::CashListPager::List::UnpaidBefore);
+        auto pages = std::make_unique<db::CashListPager>(what == 1   ? db::CashListPager::List::PaidBefore
+                                                         : type == 4 ? db::CashListPager::List::RevokedBefore
+                                                                     : db::CashListPager::List::UnpaidBefore);
         m_listRows = pages->next(mdlMain::conn());
         const bool result = showList(m_listRows, false);
         m_listPages = std::move(pages);

@@ -69,7 +69,9 @@ protected:
         exec("INSERT INTO BILLING.tbCashCommunication (RefNum, AssessNum, TransDate) VALUES ('0066666', 'CS899999', ?)",
              {at(2, 0)});
         // Unpaid items: several a day and several an assessment, one item assessed twice on one
-        // assessment, one revoked.
+        // assessment. Revoked ones: revoked before today, on a day after their assessment or on
+        // it (no revoked day), one item twice on one assessment; revoked today and assessed
+        // before or today, which stay out of the list.
         for (int day = 9; day >= 0; --day)
             for (int k = 0; k < 3; ++k)
                 for (const char* item : {"PARA500", "AMOX250"})
@@ -77,6 +79,15 @@ protected:
         line("CU77", "PARA500", "LIM, ROSA", at(5, 7));
         line("CU77", "PARA500", "LIM, ROSA", at(5, 7));
         exec("UPDATE BILLING.tbCashAssessment SET RecordStatus = 'R' WHERE RefNum = 'CU41'");
+        line("CU66", "PARA500", "LIM, ROSA", at(6, 7));
+        line("CU66", "PARA500", "LIM, ROSA", at(6, 7));
+        const auto revoke = [&](const QStringList& assessments, const QString& when) {
+            for (const QString& assess : assessments)
+                exec("UPDATE BILLING.tbCashAssessment SET RecordStatus = 'R', DateRevoked = ? WHERE RefNum = ?", {when, assess});
+        };
+        revoke({"CU81", "CU82"}, at(1, 0));
+        revoke({"CU50", "CU51", "CU66"}, at(2, 3));
+        revoke({"CU71", "CU01"}, at(0, 1));
     }
 
     void exec(const QString& sql, const QVariantList& values = {}) { c->execute(sql, values); }
@@ -113,9 +124,10 @@ protected:
     db::Recordset whole(List list, const std::optional<QString>& search)
     {
         const bool paid = list == List::PaidBefore;
+        const bool revoked = list == List::RevokedBefore;
         if (search)
-            return db::openProcedure(*c, "sp_Inv_DalvoSearchCash", {paid ? "_3.1.2" : "_3.2.2", *search});
-        return db::openProcedure(*c, paid ? "PharmaDalvo_LoadPaidAssessment" : "PharmaDalvo_LoadAssessment", {2});
+            return db::openProcedure(*c, "sp_Inv_DalvoSearchCash", {paid ? "_3.1.2" : revoked ? "_3.3.2" : "_3.2.2", *search});
+        return db::openProcedure(*c, paid ? "PharmaDalvo_LoadPaidAssessment" : "PharmaDalvo_LoadAssessment", {revoked ? 4 : 2});
     }
 
     std::unique_ptr<db::Connection> c;
@@ -135,6 +147,9 @@ TEST_F(CashListPages, PagesTogetherAreTheWholeListInItsOrder)
         {List::UnpaidBefore, std::nullopt, {6, 0, 2}},
         {List::UnpaidBefore, QString("rosa"), {6, 0, 2}},
         {List::UnpaidBefore, QString("CU7"), {6, 0, 2}},
+        {List::RevokedBefore, std::nullopt, {6, 0, 2}},
+        {List::RevokedBefore, QString("rosa"), {6, 0, 2}},
+        {List::RevokedBefore, QString("cu8"), {6, 0, 2}},
     };
     for (const auto& k : cases) {
         const QList<QStringList> expected = rowsOf(whole(k.list, k.search));

@@ -69,7 +69,8 @@ TEST(WorkListPlans, PolledListsAndDateRangeReportsReadNoWholeTable)
 }
 
 // The lists of everything before today are read a page at a time through the index of their
-// order: the first page, a page after the last row given and the rows sharing that row's key.
+// order: the first page, a page after the last row given and the rows sharing that row's key,
+// none of them read by another index and sorted.
 TEST(WorkListPlans, PagesOfTheListsBeforeTodayReadNoWholeTable)
 {
     auto c = openPriced();
@@ -82,8 +83,12 @@ TEST(WorkListPlans, PagesOfTheListsBeforeTodayReadNoWholeTable)
                    {QStringLiteral("CU%1").arg(n), when});
         c->execute("INSERT INTO BILLING.tbCashCommunication (RefNum, AssessNum, TransDate) VALUES (?, ?, ?)",
                    {QStringLiteral("00%1").arg(n), QStringLiteral("CS%1").arg(n), when});
+        c->execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, TransDate, RecordStatus, DateRevoked) "
+                   "VALUES (?, 'LIM', 'AMOX', ?, 'R', ?)",
+                   {QStringLiteral("CR%1").arg(n), when, db::toDbDateTime(yesterday.addSecs(3600))});
     }
-    for (const auto list : {db::CashListPager::List::PaidBefore, db::CashListPager::List::UnpaidBefore})
+    for (const auto list : {db::CashListPager::List::PaidBefore, db::CashListPager::List::UnpaidBefore,
+                            db::CashListPager::List::RevokedBefore})
         for (const std::optional<QString>& search : {std::optional<QString>(), std::optional<QString>("LIM")}) {
             QList<Statement> statements;
             c->watchStatements([&](const QString& sql, const QVariantList& values) {
@@ -98,6 +103,7 @@ TEST(WorkListPlans, PagesOfTheListsBeforeTodayReadNoWholeTable)
             for (const Statement& s : statements) {
                 const QStringList scans = c->isServer() ? pgWholeScans(*c, s) : sqliteWholeScans(*c, s);
                 EXPECT_TRUE(scans.isEmpty()) << scans.join("; ").toStdString() << "\n" << s.sql.toStdString();
+                EXPECT_FALSE(testsupport::sortsBeforeItsLimit(*c, s)) << s.sql.toStdString();
             }
         }
 }

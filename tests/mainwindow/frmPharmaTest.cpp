@@ -44,6 +44,15 @@ protected:
                 return a->isVisible();
         return false;
     }
+    // Scrolls the list to its end until it holds the given rows or brings no more.
+    void scrollUntil(int rows)
+    {
+        QScrollBar* bar = window->flexMSHList->verticalScrollBar();
+        for (int scrolls = 0; scrolls < 10 && window->flexMSHList->Rows() - 1 < rows; ++scrolls) {
+            QCoreApplication::processEvents();
+            bar->setValue(bar->maximum());
+        }
+    }
     QStringList nodeKeys() const
     {
         QStringList keys;
@@ -545,13 +554,43 @@ TEST_F(FrmPharmaTest, PaidBeforeOpensWithAPageAndScrollingBringsTheRest)
     window->show();
     click("_3.1.2");
     EXPECT_EQ(column(1), whole.mid(0, 100));
-    QScrollBar* bar = window->flexMSHList->verticalScrollBar();
-    for (int scrolls = 0; scrolls < 10 && window->flexMSHList->Rows() - 1 < whole.size(); ++scrolls) {
-        QCoreApplication::processEvents();
-        bar->setValue(bar->maximum());
-    }
+    scrollUntil(whole.size());
     EXPECT_EQ(column(1), whole);
     EXPECT_EQ(window->flexMSHList->TextMatrix(1, 7), all.at(0, 7).toString());
+}
+
+// "Revoked before" the same, and searched: each opens with a page and scrolling brings the rest.
+TEST_F(FrmPharmaTest, RevokedBeforeOpensWithAPageAndScrollingBringsTheRest)
+{
+    fillDemo();
+    const QDateTime start(db::serverNow().date().addDays(-300), QTime(8, 0));
+    for (int n = 0; n < 250; ++n)
+        exec("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, TransDate, RecordStatus, DateRevoked) "
+             "VALUES (?, ?, 'PARA500', ?, 'R', ?)",
+             {QStringLiteral("CR7%1").arg(n, 5, 10, QChar('0')), n % 5 ? "LIM, ROSA" : "CRUZ, ANA",
+              db::toDbDateTime(start.addSecs(n * 3600)), db::toDbDateTime(start.addSecs(n * 3600 + 600))});
+    const auto numbers = [](const db::Recordset& rs) {
+        QStringList cells;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            cells << rs.at(r, 0).toString();
+        return cells;
+    };
+    const QStringList whole = numbers(db::openProcedure(conn(), "PharmaDalvo_LoadAssessment", {4}));
+    const QStringList found = numbers(db::openProcedure(conn(), "sp_Inv_DalvoSearchCash", {"_3.3.2", "rosa"}));
+    ASSERT_GE(whole.size(), 250);
+    ASSERT_EQ(found.size(), 200);
+    open();
+    window->show();
+    click("_3.3.2");
+    EXPECT_EQ(mdlMain::ListMode, 3);
+    EXPECT_EQ(column(0), whole.mid(0, 100));
+    scrollUntil(whole.size());
+    EXPECT_EQ(column(0), whole);
+
+    window->LoadPatientSearch("rosa");
+    EXPECT_EQ(column(0), found.mid(0, 100));
+    scrollUntil(found.size());
+    EXPECT_EQ(column(0), found);
 }
 
 TEST_F(FrmPharmaTest, RememberedRowIsLoweredToTheLastRow)

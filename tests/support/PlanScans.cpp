@@ -49,7 +49,10 @@ QStringList sqliteWholeScans(db::Connection& c, const Statement& s)
     return found;
 }
 
-QStringList pgWholeScans(db::Connection& c, const Statement& s)
+namespace {
+
+// The server's generic plan of a statement, for any value of its parameters.
+QJsonObject pgPlan(db::Connection& c, const Statement& s)
 {
     QString numbered;
     int n = 0;
@@ -66,7 +69,13 @@ QStringList pgWholeScans(db::Connection& c, const Statement& s)
     const QString json =
         c.scalar("EXPLAIN (FORMAT JSON) EXECUTE dalvo_plan" + (n ? "(" + nulls.join(", ") + ")" : QString())).toString();
     c.execute("DEALLOCATE dalvo_plan");
+    return QJsonDocument::fromJson(json.toUtf8()).array().at(0).toObject()["Plan"].toObject();
+}
 
+} // namespace
+
+QStringList pgWholeScans(db::Connection& c, const Statement& s)
+{
     QSet<QString> bigLower;
     for (const QString& t : kBigTables)
         bigLower << t.toLower();
@@ -90,8 +99,30 @@ QStringList pgWholeScans(db::Connection& c, const Statement& s)
         for (const QJsonValue& child : node["Plans"].toArray())
             walk(child.toObject());
     };
-    walk(QJsonDocument::fromJson(json.toUtf8()).array().at(0).toObject()["Plan"].toObject());
+    walk(pgPlan(c, s));
     return found;
+}
+
+bool sortsBeforeItsLimit(db::Connection& c, const Statement& s)
+{
+    if (!c.isServer()) {
+        if (!s.sql.trimmed().endsWith(QLatin1String("LIMIT ?")))
+            return false;
+        for (db::Recordset plan = c.query("EXPLAIN QUERY PLAN " + s.sql, s.values); !plan.eof(); plan.moveNext())
+            if (plan.value("parent").toInt() == 0 && plan.text("detail").contains("TEMP B-TREE FOR ORDER BY"))
+                return true;
+        return false;
+    }
+    std::function<bool(const QJsonObject&, bool)> walk = [&](const QJsonObject& node, bool underLimit) {
+        const QString type = node["Node Type"].toString();
+        if (underLimit && (type == "Sort" || type == "Incremental Sort"))
+            return true;
+        for (const QJsonValue& child : node["Plans"].toArray())
+            if (walk(child.toObject(), type == "Limit"))
+                return true;
+        return false;
+    };
+    return walk(pgPlan(c, s), false);
 }
 
 std::unique_ptr<db::Connection> openPriced()

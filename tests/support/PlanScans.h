@@ -20,6 +20,9 @@ QStringList sqliteWholeScans(db::Connection& c, const Statement& s);
 // value, a plan still reads a whole table only when no index can serve the statement: a
 // sequential scan of a big table, or a whole scan of a full index on one.
 QStringList pgWholeScans(db::Connection& c, const Statement& s);
+// Whether a statement that keeps a page of rows sorts every row its range holds to find them,
+// where the order's index would give the page in order.
+bool sortsBeforeItsLimit(db::Connection& c, const Statement& s);
 // A connection whose server prices whole-table methods out (see pgWholeScans).
 std::unique_ptr<db::Connection> openPriced();
 

@@ -257,14 +257,20 @@ QString paidPageSql(Keyset keyset, bool searched)
              keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
 }
 
-QString unpaidPageSql(Keyset keyset, bool searched)
+// The unpaid or the revoked items before today. The revoked list counts a line under the day it
+// was revoked, which is never before the day it was assessed: the assessed day bounds the range
+// the list's index is read over, where the revoked day alone would leave it open.
+QString itemsPageSql(bool revoked, Keyset keyset, bool searched)
 {
     const char* const where =
         keyset == Keyset::After
             ? " AND a.TransDate >= ? AND (a.TransDate > ? OR a.RefNum > ? OR (a.RefNum = ? AND a.ItemID > ?))"
         : keyset == Keyset::At ? " AND a.TransDate = ? AND a.RefNum = ? AND a.ItemID = ?"
                                : "";
-    return QStringLiteral(SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", "%1"))
+    static const QString unpaid = QStringLiteral(SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", "%1"));
+    static const QString revokedBefore =
+        QStringLiteral(SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, "<", " AND a.TransDate < ?%1"));
+    return (revoked ? revokedBefore : unpaid)
                .arg(QLatin1String(where) + (searched ? QStringLiteral(SQL_ITEMS_SEARCH) : QString())) +
            (keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
 }
@@ -298,7 +304,10 @@ Recordset CashListPager::next(Connection& c)
         return paid ? QVariantList{r.at(3), r.at(0)} : QVariantList{r.at(6), r.at(0), r.at(2)};
     };
     const auto read = [&](Keyset keyset, const QVariantList& key) {
-        QVariantList values{startOfToday()};
+        const QString today = startOfToday();
+        QVariantList values{today};
+        if (m_list == List::RevokedBefore)
+            values << today;
         if (keyset == Keyset::After)
             values << key.at(0) << key.at(0) << key.at(1) << (paid ? QVariantList{} : QVariantList{key.at(1), key.at(2)});
         else if (keyset == Keyset::At)
@@ -310,7 +319,9 @@ Recordset CashListPager::next(Connection& c)
         }
         if (keyset != Keyset::At)
             values << m_pageRows;
-        const Recordset rs = c.query(paid ? paidPageSql(keyset, bool(m_search)) : unpaidPageSql(keyset, bool(m_search)), values);
+        const Recordset rs = c.query(paid ? paidPageSql(keyset, bool(m_search))
+                                          : itemsPageSql(m_list == List::RevokedBefore, keyset, bool(m_search)),
+                                     values);
         QVector<QVector<QVariant>> rows;
         rows.reserve(rs.recordCount());
         for (int at = 0; at < rs.recordCount(); ++at)
