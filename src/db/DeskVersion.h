@@ -6,7 +6,7 @@
 // desk never sets a database back to what an older version made.
 namespace db::deskversion {
 
-// This desk's version ("1.1.0").
+// This desk's version ("1.2.0").
 QString current();
 // Whether `recorded` (a database's record) names a version later than this desk's.
 bool laterThanThis(const QString& recorded);
