@@ -160,6 +160,7 @@ TEST(PickListPlans, SearchesAndPagesReadNoWholeRegistrationTable)
     for (const char* table : {"PATIENT_DATA.tbPatient", "PATIENT_DATA.tbOutPatient"})
         c->execute(QStringLiteral("INSERT INTO %1 (IDNum, HospNum) SELECT 'R' || HospNum, HospNum FROM PATIENT_DATA.tbMaster")
                        .arg(QLatin1String(table)));
+    // The server plans by the figures it keeps of a hospital's tables in use.
     if (c->isServer())
         c->execute("ANALYZE");
     QList<testsupport::Statement> statements;
