@@ -12,6 +12,8 @@ namespace db { class Connection; class RecordsetModel; }
 
 namespace components {
 
+class PagedRows;
+
 // The pickers' common list: a search box, the rows found for it and Select / Close. The
 // chosen row's first column is the picker's answer. Enter in the search lists the rows found
 // and moves to the list; Enter on the list, Select or a double-click takes the current row.
@@ -69,7 +71,7 @@ private:
     PagedFinder m_pages;
     PageReader m_reader; // the current search's further pages
     int m_pageRows = 100;
-    class PagedRows* m_rows;
+    PagedRows* m_rows;
     QHBoxLayout* m_top;
     bool m_takesWholeCode = false;
 };
