@@ -1,4 +1,5 @@
 #include "components/PickList.h"
+#include "db/Connection.h"
 #include "platform/AppError.h"
 #include "platform/ModalDisplay.h"
 #include "platform/Prompter.h"
@@ -14,10 +15,31 @@
 
 namespace components {
 
+// The rows shown; for a paged list, Qt's views ask for the next page as the clerk scrolls to the end.
+class PagedRows : public db::RecordsetModel {
+public:
+    using RecordsetModel::RecordsetModel;
+    std::function<void()> readMore;
+    bool hasMore = false;
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && hasMore; }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (canFetchMore(parent) && readMore)
+            readMore();
+    }
+};
+
+PickList::PickList(const QString& title, const QString& searchHint, PagedFinder pages, QWidget* parent)
+    : PickList(title, searchHint, Finder{}, parent)
+{
+    m_pages = std::move(pages);
+    m_rows->readMore = [this] { readMore(); };
+}
+
 PickList::PickList(const QString& title, const QString& searchHint, Finder finder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_finder(std::move(finder))
-    , m_rows(new db::RecordsetModel(this))
+    , m_rows(new PagedRows(this))
 {
     setWindowTitle(title);
     setFont(QFont("Segoe UI", 9));
@@ -103,16 +125,22 @@ bool PickList::load(const QString& text) { return search(text, true); }
 
 bool PickList::search(const QString& text, bool outageLetOut)
 {
+    m_rows->hasMore = false;
+    m_reader = {};
     m_rows->setRecordset(db::Recordset());
     try {
-        m_rows->setRecordset(m_finder(text.trimmed()));
+        if (m_pages) {
+            PageReader reader = m_pages(text.trimmed(), m_pageRows);
+            const db::Recordset first = reader();
+            m_reader = std::move(reader);
+            m_rows->hasMore = !first.isEmpty();
+            m_rows->setRecordset(first);
+        } else {
+            m_rows->setRecordset(m_finder(text.trimmed()));
+        }
     } catch (...) {
-        const platform::AppError e = platform::currentError();
-        if (outageLetOut && platform::isOutsideFailure(e))
-            throw;
-        // The server away is told in the desk's words, as an outage met while reading.
-        if (!platform::tellOutsideFailure(e))
-            platform::msgBox(e.description(), platform::BoxIcon::Exclamation);
+        m_rows->hasMore = false;
+        tellFailure(outageLetOut);
     }
     const bool found = m_rows->rowCount() > 0;
     cmdSelect->setEnabled(found);
@@ -123,6 +151,30 @@ bool PickList::search(const QString& text, bool outageLetOut)
     return found;
 }
 
+void PickList::readMore()
+{
+    // A page that failed is not asked for again until the next search.
+    m_rows->hasMore = false;
+    try {
+        const db::Recordset page = m_reader();
+        m_rows->hasMore = !page.isEmpty();
+        m_rows->appendRows(page);
+    } catch (...) {
+        m_rows->hasMore = false;
+        tellFailure(false);
+    }
+}
+
+void PickList::tellFailure(bool outageLetOut)
+{
+    const platform::AppError e = platform::currentError();
+    if (outageLetOut && platform::isOutsideFailure(e))
+        throw;
+    // The server away is told in the desk's words, as an outage met while reading.
+    if (!platform::tellOutsideFailure(e))
+        platform::msgBox(e.description(), platform::BoxIcon::Exclamation);
+}
+
 void PickList::select()
 {
     const QModelIndex at = grdItems->currentIndex();
@@ -130,6 +182,32 @@ void PickList::select()
         return;
     Chosen = m_rows->recordset().at(at.row(), 0).toString();
     accept();
+}
+
+PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, QVariantList filter, int pageRows)
+{
+    return [&conn, parts = std::move(parts), filter = std::move(filter), pageRows, at = qsizetype(0),
+            last = QVariantList()]() mutable {
+        db::Recordset page;
+        while (at < parts.size() && page.recordCount() < pageRows) {
+            const KeysetPart& part = parts.at(at);
+            const int wanted = pageRows - page.recordCount();
+            const db::Recordset rows = conn.query(part.sql.arg(last.isEmpty() ? QString() : part.after),
+                                                  filter + last + QVariantList{wanted});
+            if (page.fieldCount() == 0)
+                page = rows;
+            else
+                for (int r = 0; r < rows.recordCount(); ++r)
+                    page.addRow(rows.row(r));
+            if (rows.recordCount() < wanted) {
+                ++at;
+                last.clear();
+            } else {
+                last = part.keyOf(rows.row(rows.recordCount() - 1));
+            }
+        }
+        return page;
+    };
 }
 
 QString pick(PickList& list, const QString& text)

@@ -1,15 +1,18 @@
 #pragma once
 #include "db/Recordset.h"
 #include <QDialog>
+#include <algorithm>
 #include <functional>
 
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-namespace db { class RecordsetModel; }
+namespace db { class Connection; class RecordsetModel; }
 
 namespace components {
+
+class PagedRows;
 
 // The pickers' common list: a search box, the rows found for it and Select / Close. The
 // chosen row's first column is the picker's answer. Enter in the search lists the rows found
@@ -19,6 +22,12 @@ class PickList : public QDialog {
 public:
     using Finder = std::function<db::Recordset(const QString& text)>;
     PickList(const QString& title, const QString& searchHint, Finder finder, QWidget* parent = nullptr);
+    // A list of the hospital's years: for a text, the reader of its rows a page at a time in the
+    // list's order, at most pageRows a page. Each call gives the rows after those given, none once
+    // all were. The first page is shown; the rest come as the clerk scrolls to them.
+    using PageReader = std::function<db::Recordset()>;
+    using PagedFinder = std::function<PageReader(const QString& text, int pageRows)>;
+    PickList(const QString& title, const QString& searchHint, PagedFinder pages, QWidget* parent = nullptr);
 
     QLineEdit* txtSearch;
     QTableView* grdItems;
@@ -39,6 +48,8 @@ public:
     // Enter in the search takes the row at once when the text is that row's whole code, even
     // where other codes begin with it: a code typed or scanned whole needs no second Enter.
     void setTakesWholeCode(bool takes) { m_takesWholeCode = takes; }
+    // Rows read a page, for a paged list (from its next search on).
+    void setPageRows(int rows) { m_pageRows = std::max(1, rows); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,12 +63,30 @@ protected:
 private:
     void select();
     bool search(const QString& text, bool outageLetOut);
+    void readMore();
+    // Tells what stopped a read in the desk's words; an outage is let out untold where asked.
+    static void tellFailure(bool outageLetOut);
 
     Finder m_finder;
-    db::RecordsetModel* m_rows;
+    PagedFinder m_pages;
+    PageReader m_reader; // the current search's further pages
+    int m_pageRows = 100;
+    PagedRows* m_rows;
     QHBoxLayout* m_top;
     bool m_takesWholeCode = false;
 };
+
+// A part of a paged list, read in its own total order by a statement whose "%1" (before its
+// ORDER BY) takes the condition on the rows after the last one given, and that ends in "LIMIT ?".
+struct KeysetPart {
+    QString sql;
+    // The condition on the rows after a key, its "?"s taking the values keyOf gives for that row.
+    QString after;
+    std::function<QVariantList(const QVector<QVariant>& row)> keyOf;
+};
+// Reads the parts one after another, a page at a time: the statements' values are the filter's,
+// then the key's, then the page's size.
+PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, QVariantList filter, int pageRows);
 
 // Shows the list searched from the text and returns the code chosen, empty when closed. An
 // outage met as the list loads is raised: nothing is shown, and nothing was chosen.

@@ -15,17 +15,25 @@ QString contains(const QString& text) { return '%' + likeEscaped(text.trimmed().
 namespace {
 
 // Letters and digits order alike on both engines, case-blind, digits before letters: a value
-// beginning with such a text lies from the text up to the text with its last character stepped
-// on ("Z"s dropped first; nothing to step when it is all "Z"s). Other characters order
-// differently, by the server's collation too; they keep the LIKE.
+// beginning with the text begins with the text's leading letters and digits ("DELA CRUZ" with
+// "DELA"), and lies from those up to them with their last character stepped on ("Z"s dropped
+// first; nothing to step when they are all "Z"s). Other characters order differently, by the
+// server's collation too, and an accented letter may upper-case into plain ones ("ß" into "SS"),
+// so the run ends before the first of them; the LIKE stays the exact test. A text beginning with
+// one has no range.
 bool steppedRange(const QString& text, QString& from, QString& before)
 {
-    from = text.trimmed().toUpper();
+    const QString typed = text.trimmed();
+    qsizetype run = 0;
+    while (run < typed.size()) {
+        const QChar ch = typed.at(run);
+        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+            break;
+        ++run;
+    }
+    from = typed.left(run).toUpper();
     if (from.isEmpty())
         return false;
-    for (const QChar ch : from)
-        if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')))
-            return false;
     before = from;
     while (before.endsWith('Z'))
         before.chop(1);

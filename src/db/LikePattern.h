@@ -19,8 +19,9 @@ QString contains(const QString& text);
 QString beginsWithRange(const QString& column, const QString& text, QVariantList& values, bool onServer);
 // The same range as bounds, for "col >= ? AND col < ?" on an indexed column of the text rule (case
 // blind): it reads only those values, where LIKE reads them all. The LIKE on beginsWith stays the
-// exact test. Empty bounds where no such range is known (empty text, other characters than
-// letters and digits, nothing but "Z"s): the LIKE alone then decides.
+// exact test. The range is that of the text's leading letters and digits ("DELA CRUZ" reads the
+// names beginning "DELA"). Empty bounds where no such range is known (empty text, a text beginning
+// with another character, leading letters that are all "Z"s): the LIKE alone then decides.
 struct Prefix {
     QString from;
     QString before;

@@ -500,6 +500,19 @@ void RecordsetModel::setRecordset(const Recordset& rs)
     endResetModel();
 }
 
+void RecordsetModel::appendRows(const Recordset& rs)
+{
+    if (rs.isEmpty())
+        return;
+    if (m_rs.fieldCount() == 0)
+        return setRecordset(rs);
+    const int first = m_rs.recordCount();
+    beginInsertRows({}, first, first + rs.recordCount() - 1);
+    for (int r = 0; r < rs.recordCount(); ++r)
+        m_rs.addRow(rs.row(r));
+    endInsertRows();
+}
+
 void RecordsetModel::setHeaders(const QStringList& headers)
 {
     m_headers = headers;

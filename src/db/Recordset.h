@@ -86,6 +86,8 @@ class RecordsetModel : public QAbstractTableModel {
 public:
     explicit RecordsetModel(QObject* parent = nullptr);
     void setRecordset(const Recordset& rs);
+    // Rows read later (a long list's next page), added at the end in their order.
+    void appendRows(const Recordset& rs);
     const Recordset& recordset() const { return m_rs; }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,6 +1,6 @@
-// The admission and visit pick lists search through indexes and still show what a search over
-// every registration shows: the same rows in the same order, whatever the case, blanks or signs
-// typed, for numbers, hospital numbers and names.
+// The admission and visit pick lists search through indexes, a page at a time, and still show
+// what a search over every registration shows: the same rows in the same order, whatever the
+// case, blanks or signs typed, for numbers, hospital numbers and names, at any page's size.
 #include "components/OPDListPrevious.h"
 #include "components/patientlist.h"
 #include "db/LikePattern.h"
@@ -21,11 +21,12 @@ protected:
         const struct {
             const char* hospNum;
             QVariant last;
-            const char* first;
+            QVariant first;
         } patients[] = {
             {"000454", "NAVARRO", "ELENA"}, {"000455", "navarro", "JOSE"},  {"000460", "ÑUÑEZ", "ROSA"},
             {"A_100", "SANTOS", "ANA"},     {"A%200", "SAN JUAN", "LUIS"},  {"001000", QVariant(), "NONAME"},
-            {"000470", "DELA CRUZ ", "MARK"}, {"000480", "REYES", "NO VISIT"},
+            {"000470", "DELA CRUZ ", "MARK"}, {"000480", "REYES", "NO VISIT"}, {"000490", "O'NEIL", "KATE"},
+            {"000491", "Santos", "ana"},      {"000492", "SANTOS", QVariant()}, {"000493", "", "BLANK"},
         };
         for (const auto& p : patients)
             insertRow(conn(), "PATIENT_DATA.tbMaster", {{"HospNum", p.hospNum}, {"LastName", p.last}, {"FirstName", p.first}});
@@ -44,6 +45,11 @@ protected:
             {"26001209", "001000", "2026-12-14 12:00:00", QVariant()},
             {"26001210", "000470", "2026-12-14 13:00:00", QVariant()},
             {"26001211", "099999", "2026-12-14 14:00:00", QVariant()}, // no master record
+            {"26001199", "000491", "2026-12-14 15:00:00", QVariant()},
+            {"26001213", "000490", "2026-12-14 16:00:00", QVariant()},
+            {"26001214", "000492", "2026-12-14 17:00:00", QVariant()},
+            {"26001215", "000493", "2026-12-14 18:00:00", QVariant()},
+            {"26001216", "099998", "2026-12-14 19:00:00", QVariant()},
         };
         for (const auto& a : admissions)
             insertRow(conn(), "PATIENT_DATA.tbPatient",
@@ -56,13 +62,16 @@ protected:
             {"454B", "000454", "2026-12-14 06:01:22"}, {"454A", "000454", "2026-11-01 07:00:00"},
             {"455a", "000455", "2026-12-01 07:00:00"}, {"460A", "000460", "2026-12-02 07:00:00"},
             {"A_1V", "A_100", "2026-12-03 07:00:00"},  {"1000V", "001000", "2026-12-04 07:00:00"},
-            {"470A", "000470", "2026-12-05 07:00:00"},
+            {"470A", "000470", "2026-12-05 07:00:00"}, {"491B", "000491", "2026-12-03 07:00:00"},
+            {"491A", "000491", "2026-12-03 07:00:00"}, {"490A", "000490", "2026-12-06 07:00:00"},
+            {"492A", "000492", "2026-12-06 07:00:00"},
         };
         for (const auto& v : visits)
             insertRow(conn(), "PATIENT_DATA.tbOutPatient", {{"IDNum", v.id}, {"HospNum", v.hospNum}, {"AdmDate", v.day}});
     }
 
-    // The rows a search over every registration lists, as the lists were searched before.
+    // The rows a search over every registration lists, in the lists' order: patients without a
+    // last name last, ties broken by the numbers.
     db::Recordset everyAdmission(const QString& text, bool currentOnly)
     {
         const QString like = db::beginsWith(text);
@@ -70,7 +79,8 @@ protected:
             "SELECT p.IDNum, p.HospNum, COALESCE(m.LastName, ''), COALESCE(m.FirstName, ''), COALESCE(p.RoomID, '') "
             "FROM PATIENT_DATA.tbPatient p LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "
             "WHERE (p.DcrDate IS NULL OR ? = 0) AND (UPPER(p.IDNum) LIKE ? ESCAPE '\\' OR UPPER(p.HospNum) LIKE ? ESCAPE '\\' "
-            "OR UPPER(m.LastName) LIKE ? ESCAPE '\\') ORDER BY m.LastName, m.FirstName, p.IDNum",
+            "OR UPPER(m.LastName) LIKE ? ESCAPE '\\') "
+            "ORDER BY m.LastName IS NULL, m.LastName, COALESCE(m.FirstName, '') COLLATE CI, p.IDNum",
             {currentOnly ? 1 : 0, like, like, like});
     }
     db::Recordset everyVisit(const QString& text)
@@ -81,7 +91,9 @@ protected:
             "COALESCE(m.FirstName, '') "
             "FROM PATIENT_DATA.tbMaster m LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.HospNum = m.HospNum "
             "WHERE UPPER(o.IDNum) LIKE ? ESCAPE '\\' OR UPPER(m.HospNum) LIKE ? ESCAPE '\\' "
-            "OR UPPER(m.LastName) LIKE ? ESCAPE '\\' ORDER BY m.LastName, m.FirstName, o.AdmDate DESC",
+            "OR UPPER(m.LastName) LIKE ? ESCAPE '\\' ORDER BY m.LastName IS NULL, m.LastName, "
+            "COALESCE(m.FirstName, '') COLLATE CI, COALESCE(o.AdmDate, '') COLLATE CI DESC, m.HospNum, "
+            "COALESCE(o.IDNum, '') COLLATE CI",
             {like, like, like});
     }
 };
@@ -99,43 +111,77 @@ std::string shown(const db::Recordset& rs, int columns)
     return rows.join('\n').toStdString();
 }
 
+// Every row of the list, its pages read as the clerk scrolls to the end.
+const db::Recordset& everyRowShown(components::PickList& list)
+{
+    auto* model = static_cast<db::RecordsetModel*>(list.grdItems->model());
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    return model->recordset();
+}
+
 TEST_F(PickListSearchTest, SearchesListWhatASearchOfEveryRegistrationLists)
 {
     const QStringList texts{"",      "nav",     "NAVARRO", " navarro ", "ñu",    "Ñ",    "0004", "000454",
                             "2600",  "26001100", "454",    "454a",      "455A",  "a_",   "A%",   "A_1V",
-                            "SAN ",  "san j",   "dela cruz", "%",       "_",     "\\",   "zzz",  "09"};
-    for (const QString& text : texts) {
-        SCOPED_TRACE(("search \"" + text + "\"").toStdString());
-        for (const bool currentOnly : {true, false}) {
-            Ostley::frmPatientList list(conn(), currentOnly);
-            const db::Recordset expected = everyAdmission(text, currentOnly);
-            EXPECT_EQ(list.Search(text), !expected.isEmpty());
-            const auto& got = static_cast<const db::RecordsetModel*>(list.grdItems->model())->recordset();
-            EXPECT_EQ(shown(got, 5), shown(expected, 5)) << "current only: " << currentOnly;
+                            "SAN ",  "san j",   "dela cruz", "%",       "_",     "\\",   "zzz",  "09",
+                            "o'neil", "O'",     "santos",  "dela-",     "-",     "'"};
+    for (const int pageRows : {1, 2, 3, 100}) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(("search \"" + text + "\", pages of " + QString::number(pageRows)).toStdString());
+            for (const bool currentOnly : {true, false}) {
+                Ostley::frmPatientList list(conn(), currentOnly);
+                list.setPageRows(pageRows);
+                const db::Recordset expected = everyAdmission(text, currentOnly);
+                EXPECT_EQ(list.Search(text), !expected.isEmpty());
+                EXPECT_EQ(shown(everyRowShown(list), 5), shown(expected, 5)) << "current only: " << currentOnly;
+            }
+            Drummage::frmOPDListPrevious visits(conn());
+            visits.setPageRows(pageRows);
+            const db::Recordset expected = everyVisit(text);
+            EXPECT_EQ(visits.Search(text), !expected.isEmpty());
+            EXPECT_EQ(shown(everyRowShown(visits), 5), shown(expected, 5));
         }
-        Drummage::frmOPDListPrevious visits(conn());
-        const db::Recordset expected = everyVisit(text);
-        EXPECT_EQ(visits.Search(text), !expected.isEmpty());
-        const auto& got = static_cast<const db::RecordsetModel*>(visits.grdItems->model())->recordset();
-        EXPECT_EQ(shown(got, 5), shown(expected, 5));
     }
 }
 
 // A search reads the registrations its text begins through indexes, on either engine, never
-// every admission, visit or patient on record.
-TEST(PickListPlans, SearchesReadNoWholeRegistrationTable)
+// every admission, visit or patient on record, also when the text holds a blank or a sign; the
+// whole lists' pages (the first and one after it) read the patients through the last name's
+// index. Only the admissions of patients without a last name, at the whole list's very end, are
+// looked for among every admission.
+TEST(PickListPlans, SearchesAndPagesReadNoWholeRegistrationTable)
 {
     auto c = testsupport::openPriced();
+    // Enough patients that reading them all and sorting costs more than a page through the index.
+    c->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+               "INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName) "
+               "SELECT 'H' || i, 'NAME' || (i % 300), 'ANA' FROM n");
+    for (const char* table : {"PATIENT_DATA.tbPatient", "PATIENT_DATA.tbOutPatient"})
+        c->execute(QStringLiteral("INSERT INTO %1 (IDNum, HospNum) SELECT 'R' || HospNum, HospNum FROM PATIENT_DATA.tbMaster")
+                       .arg(QLatin1String(table)));
+    // The server plans by the figures it keeps of a hospital's tables in use.
+    if (c->isServer())
+        c->execute("ANALYZE");
     QList<testsupport::Statement> statements;
     c->watchStatements([&](const QString& sql, const QVariantList& values) {
         if (sql.contains("PATIENT_DATA"))
             statements.append({sql, values});
     });
-    for (const bool currentOnly : {true, false})
-        Ostley::frmPatientList(*c, currentOnly).Search("nav");
-    Drummage::frmOPDListPrevious(*c).Search("nav");
+    const auto pages = [](components::PickList& list, const QString& text) {
+        list.setPageRows(1);
+        list.Search(text);
+        list.grdItems->model()->fetchMore({});
+    };
+    for (const QString text : {"", "nav", "dela cruz", "o'neil"}) {
+        for (const bool currentOnly : {true, false}) {
+            Ostley::frmPatientList admissions(*c, currentOnly);
+            pages(admissions, text);
+        }
+        Drummage::frmOPDListPrevious visits(*c);
+        pages(visits, text);
+    }
     c->watchStatements({});
-    ASSERT_EQ(statements.size(), 3);
     for (const testsupport::Statement& s : statements) {
         const QStringList scans = c->isServer() ? testsupport::pgWholeScans(*c, s) : testsupport::sqliteWholeScans(*c, s);
         EXPECT_TRUE(scans.isEmpty()) << scans.join("; ").toStdString() << "\n" << s.sql.toStdString();

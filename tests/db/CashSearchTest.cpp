@@ -9,9 +9,10 @@
 namespace {
 
 // Stored as clerks and older desks wrote them: mixed case, a trailing blank, letters past
-// the last "Z", punctuation and a non-ASCII letter after the typed part.
-const QStringList kNumbers{"CI100", "ci105", "CI1Z", "CI19", "CI2", "CIZZ9", "CIZ", "CIÉ1", "CI1_5",
-                           "CI1 ",  "CI9A",  "CJ1",  "C",    "DZ",  "Z9",    "ZZ",  "9",    "90A"};
+// the last "Z", punctuation, blanks and a non-ASCII letter after the typed part.
+const QStringList kNumbers{"CI100", "ci105", "CI1Z", "CI19", "CI2", "CIZZ9", "CIZ",  "CIÉ1", "CI1_5", "CI1 ",
+                           "CI9A",  "CJ1",   "C",    "DZ",   "Z9",  "ZZ",    "9",    "90A",  "CI1-5", "CI1 7",
+                           "ci1 7b", "-CI1"};
 
 TEST(CashSearch, ANumbersBeginningFindsEveryMatchAndNoOtherInItsOrder)
 {
@@ -21,7 +22,7 @@ TEST(CashSearch, ANumbersBeginningFindsEveryMatchAndNoOtherInItsOrder)
                    "VALUES (?, 'IT1', 'CASH', 'L1', 'CS', 1, ?)",
                    {kNumbers[i], QString("2026-11-%1 10:00:00").arg(i + 1, 2, 10, QChar('0'))});
     for (const QString typed : {"", "c", " ci1 ", "CI19", "CI1Z", "CIZ", "CIZZ", "CI9", "Z", "ZZ", "9", "CI1_", "cié",
-                                "CI1%", "X"}) {
+                                "CI1%", "X", "CI1 7", "ci1-", "CI1 7B", "-", "-ci"}) {
         QStringList expected; // latest first: the lines' days go up with their place
         for (int i = kNumbers.size() - 1; i >= 0; --i)
             if (kNumbers[i].toUpper().startsWith(typed.trimmed().toUpper()))

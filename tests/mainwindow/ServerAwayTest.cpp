@@ -2,6 +2,7 @@
 // opens a box by itself, and it closes at once, naming what is awaited.
 #include "MainWindowFixture.h"
 #include "cash/frmPatientList.h"
+#include "components/patientlist.h"
 #include "db/Connection.h"
 #include "lists/frmListPosted.h"
 #include "lists/frmPostedDrugs.h"
@@ -450,6 +451,29 @@ TEST_F(LookUpsServerAway, TheCashPatientListsSearchTellsTheOutageAsEveryLookUpDo
     ASSERT_FALSE(prompts->shown.isEmpty());
     EXPECT_EQ(prompts->last().icon, platform::BoxIcon::Exclamation);
     EXPECT_EQ(prompts->last().title, platform::kProgramTitle);
+    EXPECT_EQ(programEnds, 0);
+}
+
+// The admission list's next page, met with the server away as the clerk scrolls, is told once;
+// the rows shown stay, and the next search lists again.
+TEST_F(LookUpsServerAway, APickListsNextPageTellsTheOutageAndKeepsItsRows)
+{
+    testsupport::openDemoDesk(conn());
+    Ostley::frmPatientList list(conn(), false);
+    list.setPageRows(1);
+    ASSERT_TRUE(list.Search(""));
+    QAbstractItemModel* rows = list.grdItems->model();
+    ASSERT_TRUE(rows->canFetchMore({}));
+    stopServer();
+    prompts->allowUnscriptedOk();
+    rows->fetchMore({});
+    rows->fetchMore({});
+    startServer();
+    EXPECT_EQ(prompts->texts().join(" | ").toStdString(), (db::kServerAwayText + " Please try again in a moment.").toStdString());
+    EXPECT_EQ(rows->rowCount(), 1);
+    EXPECT_FALSE(rows->canFetchMore({}));
+    EXPECT_TRUE(list.Search(""));
+    EXPECT_TRUE(rows->canFetchMore({}));
     EXPECT_EQ(programEnds, 0);
 }
 
