@@ -55,7 +55,9 @@ const QString kBlankNameSearch = QStringLiteral("DELA SANTORVIL");
 const QString kNumberSearch = QStringLiteral("10012");
 
 bool isCash(qint64 i) { return i % 20 >= 1 && i % 20 <= 3; }
-int patientsFor(int rows) { return std::max(1000, rows / 100); }
+// A slip is one patient's; the number of patients is no multiple of the busy items' cycle, so
+// that every patient has as many lines of each item at any size.
+int patientsFor(int rows) { return std::max(1000, rows / 100) + 1; }
 int daysFor(int rows) { return std::max(10, rows / 1000); }
 // The busy item of line i (0 .. 9), or -1 for an ordinary one.
 int busyItemOf(qint64 i)
@@ -91,11 +93,11 @@ void generate(db::Connection& c, int rows)
                   "INSERT INTO tbInvStockCard (RefNum, ItemID, IdNum, LocationID, SummaryCode, Quantity, Amount, TransDate, "
                   "UserID) SELECT CASE WHEN i % 20 BETWEEN 1 AND 3 THEN 'CI' || (i / 20) ELSE 'SL' || (i / ?) END, "
                   "CASE WHEN i % ? = 0 THEN 'IT0' WHEN i % ? = ? THEN 'IT' || (1 + (i / ?) % ?) ELSE 'IT' || (? + i % ?) END, "
-                  "CASE WHEN i % 20 BETWEEN 1 AND 3 THEN 'CASH' ELSE 'A' || (i % ?) END, 'L1', "
+                  "CASE WHEN i % 20 BETWEEN 1 AND 3 THEN 'CASH' ELSE 'A' || ((i / ?) % ?) END, 'L1', "
                   "CASE WHEN i % 10 = 9 THEN 'CC' ELSE 'CS' END, 1, 12.5, "
                   "d.daytext || ' 10:00:00', 'E1' FROM n JOIN benchday d ON d.d = (i * ?) / ?",
               {rows, kSlipLines, kBusyEvery, kBusyEvery, kBusyEvery / 2, kBusyEvery, kBusyItems - 1, kBusyItems, kItems,
-               patientsFor(rows), days, rows});
+               kSlipLines, patientsFor(rows), days, rows});
     // Cash assessments of one item each, a third as many as the lines, over the same days and
     // today; all but one in twenty paid: the cash queue's lists.
     const int assessments = rows / 3;
@@ -145,7 +147,7 @@ Line lineAt(int rows, bool busy, int k)
     qint64 i = rows / 2 + k * 997;
     while (isCash(i) || i % 10 == 9 || (busy ? busyItemOf(i) != k : busyItemOf(i) >= 0))
         ++i;
-    return {"SL" + QString::number(i / kSlipLines), "A" + QString::number(i % patientsFor(rows)),
+    return {"SL" + QString::number(i / kSlipLines), "A" + QString::number((i / kSlipLines) % patientsFor(rows)),
             busy ? "IT" + QString::number(k) : "IT" + QString::number(kBusyItems + i % kItems)};
 }
 
