@@ -48,7 +48,7 @@ const QList<Lookup>& lookups()
          "AND TransDate >= ? AND TransDate <= ? GROUP BY RefNum",
          {"2026-12-01 00:00:00", "2026-12-01 23:59:59"}, {"ixStockCardPatientKindDay"}},
         {"cash invoices whose number begins with the text",
-         "SELECT RefNum, MIN(TransDate) FROM tbInvStockCard WHERE (IdNum = 'CASH') = TRUE AND SummaryCode = 'CS' "
+         "SELECT RefNum, MIN(TransDate) FROM tbInvStockCard WHERE (IdNum = 'CASH') IS TRUE AND SummaryCode = 'CS' "
          "AND UPPER(RefNum) LIKE ? ESCAPE '\\' AND RefNum >= ? AND RefNum < ? GROUP BY RefNum",
          {"CI1%", "CI1", "CI2"}, {"ixStockCardSlipPatient", "ixStockCardSlipItem"}},
         {"cash sales whose number begins with the text",
