@@ -17,44 +17,23 @@
 #include "db/ServerFunctions.h"
 #include "reportengine/Report.h"
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <functional>
 #include <cmath>
 #include <cstdio>
 #include <libpq-fe.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
 
 using bench::Figures;
 using bench::measure;
+using bench::peakMiB;
+using bench::resetPeak;
 
 const QString kFrom = QStringLiteral("2026-12-01 00:00:00");
 const QString kTo = QStringLiteral("2026-12-31 23:59:59");
-
-// The process's peak resident memory since the last reset, in MiB (Linux).
-double peakMiB()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-// Resets the peak to what the process holds now, the memory freed meanwhile handed back first
-// (the allocator keeps it otherwise, and it would count).
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // A month of cash assessments of three lines each (`lines` in all), spread over December.
 void generate(db::Connection& c, int lines)

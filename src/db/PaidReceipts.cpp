@@ -105,15 +105,36 @@ Recordset paidLines(Connection& c, const QString& receipts, const QVariantList& 
 
 } // namespace
 
-Recordset paidReceiptLines(Connection& c, const QString& receipt, const QString& revenueId)
+namespace {
+
+// A receipt's lines, `more` narrowing them: its assessments' numbers are found first and named
+// to the statement too. Given the receipt's number alone, a server without statistics (right
+// after a restore) guesses that few assessments pass the lines' own tests and reads every one
+// ever made; given the assessments' numbers, it reads them through their index.
+Recordset receiptLines(Connection& c, const QString& receipt, const QString& more, const QVariantList& moreValues)
 {
-    return paidLines(c, "k.RefNum = ? AND a.RevenueID = ?", {receipt.trimmed(), revenueId});
+    const Recordset own = c.query("SELECT DISTINCT AssessNum FROM BILLING.tbCashCommunication WHERE RefNum = ? "
+                                  "AND AssessNum IS NOT NULL",
+                                  {receipt.trimmed()});
+    QVariantList values = QVariantList{receipt.trimmed()} + moreValues;
+    QStringList assessments;
+    for (int i = 0; i < own.recordCount(); ++i) {
+        assessments << "a.RefNum = ?";
+        values << own.at(i, 0);
+    }
+    // No receipt of that number: no line.
+    const QString theirs = assessments.isEmpty() ? QStringLiteral("0 = 1") : "(" + assessments.join(" OR ") + ")";
+    return paidLines(c, "k.RefNum = ?" + more + " AND " + theirs, values);
 }
 
-Recordset paidReceiptLines(Connection& c, const QString& receipt)
+} // namespace
+
+Recordset paidReceiptLines(Connection& c, const QString& receipt, const QString& revenueId)
 {
-    return paidLines(c, "k.RefNum = ?", {receipt.trimmed()});
+    return receiptLines(c, receipt, " AND a.RevenueID = ?", {revenueId});
 }
+
+Recordset paidReceiptLines(Connection& c, const QString& receipt) { return receiptLines(c, receipt, {}, {}); }
 
 std::pair<QString, QVariantList> receiptsPaidBetween(const QString& from, const QString& to, int shift)
 {

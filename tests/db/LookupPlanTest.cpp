@@ -3,7 +3,9 @@
 // takes the index that holds its keys, whatever statistics the engine has (none, sampled, full).
 // And the desk keeps those statistics itself.
 #include "db/Connection.h"
+#include "db/Procedures.h"
 #include "db/Statistics.h"
+#include "support/PlanScans.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -48,7 +50,7 @@ const QList<Lookup>& lookups()
          "AND TransDate >= ? AND TransDate <= ? GROUP BY RefNum",
          {"2026-12-01 00:00:00", "2026-12-01 23:59:59"}, {"ixStockCardPatientKindDay"}},
         {"cash invoices whose number begins with the text",
-         "SELECT RefNum, MIN(TransDate) FROM tbInvStockCard WHERE (IdNum = 'CASH') = TRUE AND SummaryCode = 'CS' "
+         "SELECT RefNum, MIN(TransDate) FROM tbInvStockCard WHERE (IdNum = 'CASH') IS TRUE AND SummaryCode = 'CS' "
          "AND UPPER(RefNum) LIKE ? ESCAPE '\\' AND RefNum >= ? AND RefNum < ? GROUP BY RefNum",
          {"CI1%", "CI1", "CI2"}, {"ixStockCardSlipPatient", "ixStockCardSlipItem"}},
         {"cash sales whose number begins with the text",
@@ -110,6 +112,23 @@ TEST(LookupPlans, EachLookupTakesTheIndexOfItsOwnKeysWhateverTheStatistics)
             EXPECT_TRUE(l.indexes.contains(index, Qt::CaseInsensitive))
                 << l.what << ", " << round.toStdString() << ": " << index.toStdString();
         }
+    }
+}
+
+// An invoice entered in the cash-invoice return window reads its own lines and its receipt's
+// alone. On the server, = is blind to trailing blanks and an index of the plain column serves
+// none of its look-ups: the receipt's must be one that keeps the key = compares.
+TEST(LookupPlans, AnInvoiceEnteredReadsNoWholeTable)
+{
+    auto c = testsupport::openPriced();
+    QList<testsupport::Statement> statements;
+    c->watchStatements([&](const QString& sql, const QVariantList& values) { statements.append({sql, values}); });
+    db::openProcedure(*c, "Pharma_CashDalvoCIDetails", {QStringLiteral("CI7")});
+    c->watchStatements({});
+    ASSERT_FALSE(statements.isEmpty());
+    for (const testsupport::Statement& s : statements) {
+        const QStringList scans = c->isServer() ? testsupport::pgWholeScans(*c, s) : testsupport::sqliteWholeScans(*c, s);
+        EXPECT_TRUE(scans.isEmpty()) << scans.join("; ").toStdString() << "\n" << s.sql.toStdString();
     }
 }
 

@@ -14,11 +14,12 @@ namespace db {
 Recordset cashInvoicesBeginningWith(Connection& c, const QString& text)
 {
     // Through the invoice numbers' index: the cash-sales test is kept out of the index's reach, or
-    // a planner without figures reads every cash sale ever made for it.
+    // a planner without figures reads every cash sale ever made for it. "IS TRUE", not "= TRUE":
+    // the server's planner reads "= TRUE" as the test itself.
     QVariantList values{ beginsWith(text) };
     const QString range = beginsWithRange("RefNum", text, values, c.isServer());
     return c.query("SELECT RefNum AS \"C.I. #\", MIN(TransDate) AS \"Trans. Date\" FROM tbInvStockCard "
-                   "WHERE (IdNum = 'CASH') = TRUE AND SummaryCode = 'CS' AND UPPER(RefNum) LIKE ? ESCAPE '\\'" + range +
+                   "WHERE (IdNum = 'CASH') IS TRUE AND SummaryCode = 'CS' AND UPPER(RefNum) LIKE ? ESCAPE '\\'" + range +
                        " GROUP BY RefNum ORDER BY MIN(TransDate) DESC",
         values);
 }
