@@ -4,7 +4,7 @@
 // lines and registrations a tenth as many, opened and closed once as a day's start and end (the
 // desk keeps its statistics itself); then each look-up for the ten busiest items against the same
 // for ten ordinary ones, and each measure against the same at the first size, with its goal.
-//   bench_lookups [--rows 1000000,3000000] [--runs 5] [--server <host>[:<port>]/<database>]
+//   bench_lookups [--rows 1000000,3000000] [--runs 5] [--server <host>[:<port>]/<database>] [--only <text>]
 // On a server each size gets a database of its own, made afresh beside the one given
 // (<database>_<rows>), and every look-up is measured twice: right after the load, before the
 // server has statistics (as after a restore, autovacuum not yet run), and after the desk's own
@@ -195,9 +195,17 @@ void stockLine(db::Connection& c, const QString& slip, const QString& item, cons
                kToday.toString("yyyy-MM-dd") + " 12:00:00"});
 }
 
+// Measures whose name holds this text alone (--only), all when empty.
+QString g_only;
+bool wanted(const QString& label) { return label.contains(g_only); }
+
 // Every look-up, the busy items' against the ordinary ones'; `tag` names the round.
 void lookups(int rows, int runs, const QString& tag, Results& out, const Results* base)
 {
+    const auto timed = [&](const QString& label, const std::function<void()>& f, const QString& against = {}) {
+        if (wanted(label))
+            report(out, label, measure(runs, f), against, base);
+    };
     db::Connection& c = mdlMain::conn();
     // The desk's drug component, as its start makes it: the in-patient save takes its numbers from it.
     auto component = std::make_shared<Selvak::clsDrug>();
@@ -214,7 +222,7 @@ void lookups(int rows, int runs, const QString& tag, Results& out, const Results
             memo << lineAt(rows, busy, k);
         const auto name = [&](const char* what) { return tag + what + ", " + kind; };
         const auto measureOne = [&](const char* what, const std::function<void()>& f) {
-            report(out, name(what), measure(runs, f), busy ? tag + what + ", ordinary items" : QString(), base);
+            timed(name(what), f, busy ? tag + what + ", ordinary items" : QString());
         };
         // One line's look-ups, of the busiest item or an ordinary one.
         measureOne("QuantityIssued", [&] { drug.Drug.QuantityIssued(memo[0].patient, memo[0].item); });
@@ -264,44 +272,41 @@ void lookups(int rows, int runs, const QString& tag, Results& out, const Results
     while (!isCash(i))
         ++i;
     const QString invoice = "CI" + QString::number(i / 20);
-    report(out, tag + "cash invoices of a day", measure(runs, [&] { db::openProcedure(c, "Pharma_CashDalvoInvoiceList", {day, ""}); }),
-           {}, base);
-    report(out, tag + "an invoice's lines", measure(runs, [&] { db::openProcedure(c, "Pharma_CashDalvoCIDetails", {invoice}); }),
-           {}, base);
-    report(out, tag + "an invoice found by its number", measure(runs, [&] { db::cashInvoicesBeginningWith(c, invoice); }), {},
-           base);
-    report(out, tag + "cash transactions searched by number",
-           measure(runs, [&] { AssessInfo().PatientListCashReturn(invoice); }), {}, base);
-    report(out, tag + "reprint by the buyer's name",
-           measure(runs, [&] { db::openProcedure(c, "Pharma_GetCashReprint", {QString("BUYER 7")}); }), {}, base);
+    timed(tag + "cash invoices of a day", [&] { db::openProcedure(c, "Pharma_CashDalvoInvoiceList", {day, ""}); });
+    timed(tag + "an invoice's lines", [&] { db::openProcedure(c, "Pharma_CashDalvoCIDetails", {invoice}); });
+    timed(tag + "an invoice found by its number", [&] { db::cashInvoicesBeginningWith(c, invoice); });
+    timed(tag + "cash transactions searched by number",
+          [&] { AssessInfo().PatientListCashReturn(invoice); });
+    timed(tag + "reprint by the buyer's name",
+          [&] { db::openProcedure(c, "Pharma_GetCashReprint", {QString("BUYER 7")}); });
     // The cash queue's lists of everything before today: the first screen, as each opens and
     // searched by a name; "paid before" against "paid today" in memory.
     const QString paidBefore = tag + "paid before, first screen";
-    report(out, paidBefore, measure(runs, [&] { db::CashListPager(db::CashListPager::List::PaidBefore).next(c); }), {},
-           base);
-    std::printf("%-58s %s\n", "", qPrintable(QString::asprintf("(goal %.0f ms: %s)", kFirstScreenMs,
-                                                                 out.median[paidBefore] <= kFirstScreenMs ? "met" : "MISSED")));
-    report(out, tag + "paid before searched by name, first screen",
-           measure(runs, [&] { db::CashListPager(db::CashListPager::List::PaidBefore, QString("BUYER 7")).next(c); }), {},
-           base);
-    report(out, tag + "unpaid before, first screen",
-           measure(runs, [&] { db::CashListPager(db::CashListPager::List::UnpaidBefore).next(c); }), {}, base);
-    report(out, tag + "paid today", measure(runs, [&] { db::openProcedure(c, "PharmaDalvo_LoadPaidAssessment", {1}); }), {},
-           base);
-    const double before = memoryOf([&] { db::CashListPager(db::CashListPager::List::PaidBefore).next(c); });
-    const double today = memoryOf([&] { db::openProcedure(c, "PharmaDalvo_LoadPaidAssessment", {1}); });
-    std::printf("%s\n", qPrintable(QString::asprintf("%spaid before opened: %.1f MiB more at its peak, paid today %.1f MiB "
-                                                     "(goal within %.0f MiB: %s)",
-                                                     qPrintable(tag), before, today, kMemoryMiB,
-                                                     before - today <= kMemoryMiB ? "met" : "MISSED")));
+    timed(paidBefore, [&] { db::CashListPager(db::CashListPager::List::PaidBefore).next(c); });
+    if (out.median.count(paidBefore))
+        std::printf("%-58s %s\n", "", qPrintable(QString::asprintf("(goal %.0f ms: %s)", kFirstScreenMs,
+                                                                     out.median[paidBefore] <= kFirstScreenMs ? "met" : "MISSED")));
+    timed(tag + "paid before searched by name, first screen",
+          [&] { db::CashListPager(db::CashListPager::List::PaidBefore, QString("BUYER 7")).next(c); });
+    timed(tag + "unpaid before, first screen",
+          [&] { db::CashListPager(db::CashListPager::List::UnpaidBefore).next(c); });
+    timed(tag + "paid today", [&] { db::openProcedure(c, "PharmaDalvo_LoadPaidAssessment", {1}); });
+    if (wanted(tag + "paid before opened")) {
+        const double before = memoryOf([&] { db::CashListPager(db::CashListPager::List::PaidBefore).next(c); });
+        const double today = memoryOf([&] { db::openProcedure(c, "PharmaDalvo_LoadPaidAssessment", {1}); });
+        std::printf("%s\n", qPrintable(QString::asprintf("%spaid before opened: %.1f MiB more at its peak, paid today %.1f MiB "
+                                                         "(goal within %.0f MiB: %s)",
+                                                         qPrintable(tag), before, today, kMemoryMiB,
+                                                         before - today <= kMemoryMiB ? "met" : "MISSED")));
+    }
     // The admission and visit pick lists, searched by a last name's beginning (with a blank, too)
     // and by a hospital number's.
     Ostley::frmPatientList admissions(c, false);
     Drummage::frmOPDListPrevious visits(c);
     for (const auto& [what, text] : {std::pair{"a last name", kNameSearch}, std::pair{"a last name with a blank", kBlankNameSearch},
                                      std::pair{"a number", kNumberSearch}}) {
-        report(out, tag + "admissions searched by " + what, measure(runs, [&] { admissions.Search(text); }), {}, base);
-        report(out, tag + "visits searched by " + what, measure(runs, [&] { visits.Search(text); }), {}, base);
+        timed(tag + "admissions searched by " + what, [&] { admissions.Search(text); });
+        timed(tag + "visits searched by " + what, [&] { visits.Search(text); });
     }
     mdlMain::DrugComponent.reset();
 }
@@ -332,6 +337,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QHash<QString, QString> named = bench::namedArguments(app.arguments());
     const int runs = named.value("--runs", "5").toInt();
+    g_only = named.value("--only");
     const QString given = named.value("--server");
     QList<int> sizes;
     for (const QString& s : named.value("--rows", "1000000,3000000").split(','))
