@@ -21,21 +21,27 @@ namespace {
 // server's collation too, and an accented letter may upper-case into plain ones ("ß" into "SS"),
 // so the run ends before the first of them; the LIKE stays the exact test. A text beginning with
 // one has no range.
-bool steppedRange(const QString& text, QString& from, QString& before)
+// With `blanks`, the run goes on over blanks between letters and digits ("DELA CRUZ" whole): a
+// blank orders before every letter and digit (SQLite's and the C collation) or is passed over
+// (the languages' collations), so a value beginning with the run still lies in its range. The
+// step is then on the last letter or digit, blanks dropped with the "Z"s.
+bool steppedRange(const QString& text, QString& from, QString& before, bool blanks = false)
 {
     const QString typed = text.trimmed();
     qsizetype run = 0;
     while (run < typed.size()) {
         const QChar ch = typed.at(run);
-        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || (blanks && ch == ' ')))
             break;
         ++run;
     }
     from = typed.left(run).toUpper();
+    while (from.endsWith(' '))
+        from.chop(1);
     if (from.isEmpty())
         return false;
     before = from;
-    while (before.endsWith('Z'))
+    while (before.endsWith('Z') || before.endsWith(' '))
         before.chop(1);
     if (!before.isEmpty()) {
         const QChar last = before.back();
@@ -62,7 +68,7 @@ QString beginsWithRange(const QString& column, const QString& text, QVariantList
 Prefix prefixBounds(const QString& text)
 {
     QString from, before;
-    if (!steppedRange(text, from, before) || before.isEmpty())
+    if (!steppedRange(text, from, before, true) || before.isEmpty())
         return {};
     return {from, before};
 }

@@ -19,9 +19,11 @@ QString contains(const QString& text);
 QString beginsWithRange(const QString& column, const QString& text, QVariantList& values, bool onServer);
 // The same range as bounds, for "col >= ? AND col < ?" on an indexed column of the text rule (case
 // blind): it reads only those values, where LIKE reads them all. The LIKE on beginsWith stays the
-// exact test. The range is that of the text's leading letters and digits ("DELA CRUZ" reads the
-// names beginning "DELA"). Empty bounds where no such range is known (empty text, a text beginning
-// with another character, leading letters that are all "Z"s): the LIKE alone then decides.
+// exact test. The range is that of the text's leading letters, digits and the blanks between them
+// ("DELA CRUZ-REYES" reads the names beginning "DELA CRUZ"), so that a name after a common
+// particle reads its own few names, not every "DELA". Empty bounds where no such range is known
+// (empty text, a text beginning with another character, leading letters that are all "Z"s): the
+// LIKE alone then decides.
 struct Prefix {
     QString from;
     QString before;

@@ -27,6 +27,7 @@ protected:
             {"A_100", "SANTOS", "ANA"},     {"A%200", "SAN JUAN", "LUIS"},  {"001000", QVariant(), "NONAME"},
             {"000470", "DELA CRUZ ", "MARK"}, {"000480", "REYES", "NO VISIT"}, {"000490", "O'NEIL", "KATE"},
             {"000491", "Santos", "ana"},      {"000492", "SANTOS", QVariant()}, {"000493", "", "BLANK"},
+            {"000494", "SAN ZOILO", "PEDRO"}, {"000495", "SANZ", "PILAR"},
         };
         for (const auto& p : patients)
             insertRow(conn(), "PATIENT_DATA.tbMaster", {{"HospNum", p.hospNum}, {"LastName", p.last}, {"FirstName", p.first}});
@@ -125,7 +126,8 @@ TEST_F(PickListSearchTest, SearchesListWhatASearchOfEveryRegistrationLists)
     const QStringList texts{"",      "nav",     "NAVARRO", " navarro ", "ñu",    "Ñ",    "0004", "000454",
                             "2600",  "26001100", "454",    "454a",      "455A",  "a_",   "A%",   "A_1V",
                             "SAN ",  "san j",   "dela cruz", "%",       "_",     "\\",   "zzz",  "09",
-                            "o'neil", "O'",     "santos",  "dela-",     "-",     "'"};
+                            "o'neil", "O'",     "santos",  "dela-",     "-",     "'",    "san z", "SAN  J",
+                            "dela cruz z", "san j-", "sanz"};
     for (const int pageRows : {1, 2, 3, 100}) {
         for (const QString& text : texts) {
             SCOPED_TRACE(("search \"" + text + "\", pages of " + QString::number(pageRows)).toStdString());
