@@ -18,8 +18,8 @@ namespace {
 #define SQL_VISIT_COLUMNS                                                                                              \
     "SELECT COALESCE(o.IDNum, m.HospNum) AS \"No.\", COALESCE(o.IDNum, '') AS \"OPD No.\", "                           \
     "m.HospNum AS \"Hospital No.\", COALESCE(m.LastName, '') AS \"Last Name\", "                                       \
-    "COALESCE(m.FirstName, '') AS \"First Name\", o.AdmDate AS \"Registered\" "                                        \
-    "FROM PATIENT_DATA.tbMaster m LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.HospNum = m.HospNum "
+    "COALESCE(m.FirstName, '') AS \"First Name\", o.AdmDate AS \"Registered\" "
+#define SQL_VISIT_FROM "FROM PATIENT_DATA.tbMaster m LEFT JOIN PATIENT_DATA.tbOutPatient o ON o.HospNum = m.HospNum "
 #define SQL_VISIT_FILTER                                                                                               \
     "(UPPER(o.IDNum) LIKE ? ESCAPE '\\' OR UPPER(m.HospNum) LIKE ? ESCAPE '\\' OR UPPER(m.LastName) LIKE ? ESCAPE '\\')"
 #define SQL_FIRST_NAME "COALESCE(m.FirstName, '') COLLATE CI"
@@ -30,25 +30,58 @@ namespace {
     SQL_FIRST_NAME " >= ? AND (" SQL_FIRST_NAME " > ? OR (" SQL_VISIT_DAY " <= ? AND (" SQL_VISIT_DAY                   \
     " < ? OR (m.HospNum >= ? AND (m.HospNum > ? OR " SQL_VISIT_NO " > ?)))))"
 
+#define SQL_NAMED_ORDER                                                                                                \
+    " ORDER BY m.LastName, " SQL_FIRST_NAME ", " SQL_VISIT_DAY " DESC, m.HospNum, " SQL_VISIT_NO " LIMIT ?"
+#define SQL_UNNAMED_ORDER " ORDER BY " SQL_FIRST_NAME ", " SQL_VISIT_DAY " DESC, m.HospNum, " SQL_VISIT_NO " LIMIT ?"
+#define SQL_ORDER_SHOWN                                                                                                \
+    "u.\"First Name\" COLLATE CI, COALESCE(u.\"Registered\", '') COLLATE CI DESC, u.\"Hospital No.\" COLLATE CI, "       \
+    "u.\"OPD No.\" COLLATE CI"
+
+const QString namedAfter = " AND m.LastName >= ? AND (m.LastName > ? OR (" SQL_AFTER_FIRST_NAME "))";
+const QString unnamedAfter = " AND " SQL_AFTER_FIRST_NAME;
+QVariantList unnamedKey(const QVector<QVariant>& r)
+{
+    const QString day = r[5].isNull() ? QString() : r[5].toString();
+    return {r[4], r[4], day, day, r[2], r[2], r[1]};
+}
+QVariantList namedKey(const QVector<QVariant>& r) { return QVariantList{r[3], r[3]} + unnamedKey(r); }
+
 // The visits in the list's order: by the patient's last name and first name, newest first, and
 // by hospital and visit number where these tie (a patient without a visit after the patient's
 // visits); patients without a last name after all the others, on both engines. The named ones are
 // read through the last name's index, so the first screen costs the same in the tenth year as
 // in the first.
 // ("LastName >= ''" holds every name, and leads the planner to that index from its start.)
-QList<components::KeysetPart> visitParts(const QString& found)
+QList<components::KeysetPart> visitParts()
 {
-    const auto key = [](const QVector<QVariant>& r) {
-        const QString day = r[5].isNull() ? QString() : r[5].toString();
-        return QVariantList{r[4], r[4], day, day, r[2], r[2], r[1]};
+    return {{SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName >= '' AND " SQL_VISIT_FILTER "%1" SQL_NAMED_ORDER, namedAfter,
+             namedKey},
+            {SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName IS NULL AND " SQL_VISIT_FILTER "%1" SQL_UNNAMED_ORDER,
+             unnamedAfter, unnamedKey}};
+}
+
+// The same for a search of letters and digits, its filter's values followed by the range's
+// bounds: each of the ranges (of the last name, the hospital number and a visit's number) is read
+// through its own index and gives a page at most, so a page costs the same in the tenth year as
+// in the first. The numbers' indexes do not keep the list's order: their ranges are read whole,
+// and hold the few patients and visits whose numbers begin with the text.
+QList<components::KeysetPart> rangedVisitParts()
+{
+    // A visit's number is found among the visits, each then with its patient.
+    const char* byVisit = "FROM PATIENT_DATA.tbOutPatient o JOIN PATIENT_DATA.tbMaster m ON m.HospNum = o.HospNum ";
+    const auto read = [](const char* from, const char* named, const char* range, const char* order) {
+        return QString(SQL_VISIT_COLUMNS) + from + "WHERE " + named + " AND " SQL_VISIT_FILTER " AND " + range + " >= ? AND "
+            + range + " < ?%1" + order;
     };
-    return {{SQL_VISIT_COLUMNS "WHERE m.LastName >= '' AND " SQL_VISIT_FILTER + found +
-                 "%1 ORDER BY m.LastName, " SQL_FIRST_NAME ", " SQL_VISIT_DAY " DESC, m.HospNum, " SQL_VISIT_NO " LIMIT ?",
-             " AND m.LastName >= ? AND (m.LastName > ? OR (" SQL_AFTER_FIRST_NAME "))",
-             [key](const QVector<QVariant>& r) { return QVariantList{r[3], r[3]} + key(r); }},
-            {SQL_VISIT_COLUMNS "WHERE m.LastName IS NULL AND " SQL_VISIT_FILTER + found +
-                 "%1 ORDER BY " SQL_FIRST_NAME ", " SQL_VISIT_DAY " DESC, m.HospNum, " SQL_VISIT_NO " LIMIT ?",
-             " AND " SQL_AFTER_FIRST_NAME, key}};
+    const char* isNamed = "m.LastName IS NOT NULL";
+    const char* isUnnamed = "m.LastName IS NULL";
+    return {components::mergedPart({read(SQL_VISIT_FROM, isNamed, "m.LastName", SQL_NAMED_ORDER),
+                                    read(SQL_VISIT_FROM, isNamed, "m.HospNum", SQL_NAMED_ORDER),
+                                    read(byVisit, isNamed, "o.IDNum", SQL_NAMED_ORDER)},
+                                   "u.\"Last Name\" COLLATE CI, " SQL_ORDER_SHOWN, namedAfter, namedKey),
+            components::mergedPart({read(SQL_VISIT_FROM, isUnnamed, "m.HospNum", SQL_UNNAMED_ORDER),
+                                    read(byVisit, isUnnamed, "o.IDNum", SQL_UNNAMED_ORDER)},
+                                   SQL_ORDER_SHOWN, unnamedAfter, unnamedKey)};
 }
 
 } // namespace
@@ -59,18 +92,12 @@ frmOPDListPrevious::frmOPDListPrevious(db::Connection& conn, QWidget* parent)
           [&conn](const QString& text, int pageRows) {
               const QString like = db::beginsWith(text);
               QVariantList filter{like, like, like};
-              // A search reads only the patients its text begins (by a visit's number, the
-              // hospital number or the last name) through their indexes, never every visit.
-              QString found;
-              if (const db::Prefix b = db::prefixBounds(text); b.usable()) {
-                  found = " AND m.HospNum IN (SELECT HospNum FROM PATIENT_DATA.tbOutPatient WHERE IDNum >= ? AND IDNum < ? "
-                          "UNION SELECT HospNum FROM PATIENT_DATA.tbMaster WHERE HospNum >= ? AND HospNum < ? "
-                          "UNION SELECT HospNum FROM PATIENT_DATA.tbMaster WHERE LastName >= ? AND LastName < ?)";
-                  filter << b.from << b.before << b.from << b.before << b.from << b.before;
-              }
               // A patient without a visit yet is listed once under the hospital number, so a new
-              // visit can be opened for the patient.
-              return components::keysetPages(conn, visitParts(found), filter, pageRows);
+              // visit can be opened for the patient. A search of letters and digits reads only the
+              // patients and visits its text begins, never every visit.
+              if (const db::Prefix b = db::prefixBounds(text); b.usable())
+                  return components::keysetPages(conn, rangedVisitParts(), filter << b.from << b.before, pageRows);
+              return components::keysetPages(conn, visitParts(), filter, pageRows);
           },
           parent)
 {

@@ -184,6 +184,16 @@ void PickList::select()
     accept();
 }
 
+KeysetPart mergedPart(const QStringList& reads, const QString& order, const QString& after,
+                      std::function<QVariantList(const QVector<QVariant>& row)> keyOf)
+{
+    QStringList capped;
+    for (qsizetype r = 0; r < reads.size(); ++r)
+        capped << "SELECT * FROM (" + reads.at(r) + ") r" + QString::number(r);
+    return {"SELECT * FROM (" + capped.join(" UNION ") + ") u ORDER BY " + order + " LIMIT ?", after, std::move(keyOf),
+            int(reads.size())};
+}
+
 PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, QVariantList filter, int pageRows)
 {
     return [&conn, parts = std::move(parts), filter = std::move(filter), pageRows, at = qsizetype(0),
@@ -192,8 +202,12 @@ PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, 
         while (at < parts.size() && page.recordCount() < pageRows) {
             const KeysetPart& part = parts.at(at);
             const int wanted = pageRows - page.recordCount();
-            const db::Recordset rows = conn.query(part.sql.arg(last.isEmpty() ? QString() : part.after),
-                                                  filter + last + QVariantList{wanted});
+            QVariantList values;
+            for (int r = 0; r < part.reads; ++r)
+                values += filter + last + QVariantList{wanted};
+            if (part.reads > 1)
+                values << wanted;
+            const db::Recordset rows = conn.query(part.sql.arg(last.isEmpty() ? QString() : part.after), values);
             if (page.fieldCount() == 0)
                 page = rows;
             else

@@ -83,9 +83,16 @@ struct KeysetPart {
     // The condition on the rows after a key, its "?"s taking the values keyOf gives for that row.
     QString after;
     std::function<QVariantList(const QVector<QVariant>& row)> keyOf;
+    // Reads in the statement, each taking the filter's, the key's and the page's size values.
+    int reads = 1;
 };
+// A part read as several capped reads, each of its own index in the list's order and each a
+// page at most, "%1" and "LIMIT ?" in each; the page is taken from them in the order given (on
+// the names of the reads' columns). A row two reads give is listed once.
+KeysetPart mergedPart(const QStringList& reads, const QString& order, const QString& after,
+                      std::function<QVariantList(const QVector<QVariant>& row)> keyOf);
 // Reads the parts one after another, a page at a time: the statements' values are the filter's,
-// then the key's, then the page's size.
+// then the key's, then the page's size, for each read of the part; a merged part's page size last.
 PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, QVariantList filter, int pageRows);
 
 // Shows the list searched from the text and returns the code chosen, empty when closed. An

@@ -20,26 +20,50 @@ namespace {
     "OR UPPER(m.LastName) LIKE ? ESCAPE '\\')"
 #define SQL_FIRST_NAME "COALESCE(m.FirstName, '') COLLATE CI"
 
+#define SQL_NAMED_ORDER " ORDER BY m.LastName, " SQL_FIRST_NAME ", p.IDNum LIMIT ?"
+#define SQL_UNNAMED_ORDER " ORDER BY " SQL_FIRST_NAME ", p.IDNum LIMIT ?"
+#define SQL_NAMED_FROM "FROM PATIENT_DATA.tbMaster m JOIN PATIENT_DATA.tbPatient p ON p.HospNum = m.HospNum "
+#define SQL_UNNAMED_FROM "FROM PATIENT_DATA.tbPatient p LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "
+
+const QString namedAfter = " AND m.LastName >= ? AND (m.LastName > ? OR (" SQL_FIRST_NAME " >= ? AND (" SQL_FIRST_NAME
+                           " > ? OR p.IDNum > ?)))";
+const QString unnamedAfter = " AND " SQL_FIRST_NAME " >= ? AND (" SQL_FIRST_NAME " > ? OR p.IDNum > ?)";
+QVariantList namedKey(const QVector<QVariant>& r) { return {r[2], r[2], r[3], r[3], r[0]}; }
+QVariantList unnamedKey(const QVector<QVariant>& r) { return {r[3], r[3], r[0]}; }
+
 // The admissions in the list's order: by the patient's last name, first name and admission
 // number; those of a patient without a last name (or without a master record) after all the
 // others, on both engines. The named ones are read through the last name's index, so the first
 // screen costs the same in the tenth year as in the first.
 // ("LastName >= ''" holds every name, and leads the planner to that index from its start.)
-QList<components::KeysetPart> admissionParts(const QString& found)
+QList<components::KeysetPart> admissionParts()
 {
-    return {{SQL_ADMISSION_COLUMNS
-             "FROM PATIENT_DATA.tbMaster m JOIN PATIENT_DATA.tbPatient p ON p.HospNum = m.HospNum "
-             "WHERE m.LastName >= '' AND " SQL_ADMISSION_FILTER + found +
-                 "%1 ORDER BY m.LastName, " SQL_FIRST_NAME ", p.IDNum LIMIT ?",
-             " AND m.LastName >= ? AND (m.LastName > ? OR (" SQL_FIRST_NAME " >= ? AND (" SQL_FIRST_NAME
-             " > ? OR p.IDNum > ?)))",
-             [](const QVector<QVariant>& r) { return QVariantList{r[2], r[2], r[3], r[3], r[0]}; }},
-            {SQL_ADMISSION_COLUMNS
-             "FROM PATIENT_DATA.tbPatient p LEFT JOIN PATIENT_DATA.tbMaster m ON m.HospNum = p.HospNum "
-             "WHERE m.LastName IS NULL AND " SQL_ADMISSION_FILTER + found +
-                 "%1 ORDER BY " SQL_FIRST_NAME ", p.IDNum LIMIT ?",
-             " AND " SQL_FIRST_NAME " >= ? AND (" SQL_FIRST_NAME " > ? OR p.IDNum > ?)",
-             [](const QVector<QVariant>& r) { return QVariantList{r[3], r[3], r[0]}; }}};
+    return {{SQL_ADMISSION_COLUMNS SQL_NAMED_FROM "WHERE m.LastName >= '' AND " SQL_ADMISSION_FILTER "%1" SQL_NAMED_ORDER,
+             namedAfter, namedKey},
+            {SQL_ADMISSION_COLUMNS SQL_UNNAMED_FROM "WHERE m.LastName IS NULL AND " SQL_ADMISSION_FILTER "%1" SQL_UNNAMED_ORDER,
+             unnamedAfter, unnamedKey}};
+}
+
+// The same for a search of letters and digits, its filter's values followed by the range's
+// bounds: each of the ranges (of the last name, the admission number and the hospital number)
+// is read through its own index and gives a page at most, so a page costs the same in the tenth
+// year as in the first. The numbers' indexes do not keep the list's order: their ranges are read
+// whole, and hold the few admissions whose numbers begin with the text.
+QList<components::KeysetPart> rangedAdmissionParts()
+{
+    const auto named = [](const char* range) {
+        return QString(SQL_ADMISSION_COLUMNS SQL_NAMED_FROM "WHERE m.LastName IS NOT NULL AND " SQL_ADMISSION_FILTER " AND ")
+            + range + " >= ? AND " + range + " < ?%1" SQL_NAMED_ORDER;
+    };
+    const auto unnamed = [](const char* range) {
+        return QString(SQL_ADMISSION_COLUMNS SQL_UNNAMED_FROM "WHERE m.LastName IS NULL AND " SQL_ADMISSION_FILTER " AND ")
+            + range + " >= ? AND " + range + " < ?%1" SQL_UNNAMED_ORDER;
+    };
+    return {components::mergedPart({named("m.LastName"), named("p.IDNum"), named("p.HospNum")},
+                                   "u.\"Last Name\" COLLATE CI, u.\"First Name\" COLLATE CI, u.\"Admission No.\" COLLATE CI",
+                                   namedAfter, namedKey),
+            components::mergedPart({unnamed("p.IDNum"), unnamed("p.HospNum")},
+                                   "u.\"First Name\" COLLATE CI, u.\"Admission No.\" COLLATE CI", unnamedAfter, unnamedKey)};
 }
 
 } // namespace
@@ -50,17 +74,11 @@ frmPatientList::frmPatientList(db::Connection& conn, bool currentOnly, QWidget* 
           [&conn, currentOnly](const QString& text, int pageRows) {
               const QString like = db::beginsWith(text);
               QVariantList filter{currentOnly ? 1 : 0, like, like, like};
-              // A search of letters and digits reads only the admissions its text begins, through the number's, the
-              // hospital number's and the last name's indexes, never every admission on record.
-              QString found;
-              if (const db::Prefix b = db::prefixBounds(text); b.usable()) {
-                  found = " AND p.IDNum IN (SELECT IDNum FROM PATIENT_DATA.tbPatient WHERE IDNum >= ? AND IDNum < ? "
-                          "UNION SELECT IDNum FROM PATIENT_DATA.tbPatient WHERE HospNum >= ? AND HospNum < ? "
-                          "UNION SELECT a.IDNum FROM PATIENT_DATA.tbMaster n JOIN PATIENT_DATA.tbPatient a ON a.HospNum = n.HospNum "
-                          "WHERE n.LastName >= ? AND n.LastName < ?)";
-                  filter << b.from << b.before << b.from << b.before << b.from << b.before;
-              }
-              return components::keysetPages(conn, admissionParts(found), filter, pageRows);
+              // A search of letters and digits reads only the admissions its text begins, never every admission on
+              // record.
+              if (const db::Prefix b = db::prefixBounds(text); b.usable())
+                  return components::keysetPages(conn, rangedAdmissionParts(), filter << b.from << b.before, pageRows);
+              return components::keysetPages(conn, admissionParts(), filter, pageRows);
           },
           parent)
 {
