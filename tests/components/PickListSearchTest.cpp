@@ -148,10 +148,11 @@ TEST_F(PickListSearchTest, SearchesListWhatASearchOfEveryRegistrationLists)
 }
 
 // A search reads the registrations its text begins through indexes, on either engine, never
-// every admission, visit or patient on record, also when the text holds a blank or a sign; the
-// whole lists' pages (the first and one after it) read the patients through the last name's
-// index. Only the admissions of patients without a last name, at the whole list's very end, are
-// looked for among every admission.
+// every admission, visit or patient on record, also when the text holds a blank or a sign or is
+// a number (each of its ranges through its own index, none through the last name's); the whole
+// lists' pages (the first and one after it) read the patients through the last name's index.
+// Only the admissions of patients without a last name, at the whole list's very end, are looked
+// for among every admission.
 TEST(PickListPlans, SearchesAndPagesReadNoWholeRegistrationTable)
 {
     auto c = testsupport::openPriced();
@@ -175,7 +176,7 @@ TEST(PickListPlans, SearchesAndPagesReadNoWholeRegistrationTable)
         list.Search(text);
         list.grdItems->model()->fetchMore({});
     };
-    for (const QString text : {"", "nav", "dela cruz", "o'neil"}) {
+    for (const QString text : {"", "nav", "dela cruz", "o'neil", "h19", "rh19"}) {
         for (const bool currentOnly : {true, false}) {
             Ostley::frmPatientList admissions(*c, currentOnly);
             pages(admissions, text);
