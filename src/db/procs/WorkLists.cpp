@@ -407,10 +407,12 @@ Recordset CashListPager::next(Connection& c)
             m_after = keyOf(rows.constLast());
     } else {
         // The walk goes on until the page is full, and ends it with the last key's rows.
+        // A stretch of a page's length first, for a list that shows most of what it reads; longer
+        // ones after it, for a search that keeps few.
         const int before = paid ? 8 : 9;
         bool more = true;
-        while (more) {
-            const QVector<QVector<QVariant>> stretch = readWhole(m_pageRows * 5, more);
+        for (int length = m_pageRows; more; length = std::min(length * 4, m_pageRows * 64)) {
+            const QVector<QVector<QVariant>> stretch = readWhole(length, more);
             for (const QVector<QVariant>& r : stretch) {
                 if (r.at(before).toInt() != 1) {
                     more = false;
