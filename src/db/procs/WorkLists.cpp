@@ -424,6 +424,9 @@ Recordset CashListPager::next(Connection& c)
                 if (r.at(before + 1).toInt() == 1)
                     rows.append(r);
             }
+            // A stretch ends with all of its last key's rows: a full page may end with it too.
+            if (more && rows.size() >= m_pageRows)
+                return pageOf(rows);
         }
         m_atEnd = true;
     }
