@@ -164,8 +164,10 @@ const QList<ProcParam> kPatientListParams{{"@StationID", QMetaType::QString, 10}
     SQL_PAID_ROWS("BILLING.tbCashCommunication k WHERE k.TransDate >= ? AND k.TransDate <= ?", "",                     \
                   " WHERE r.Assessed IS NOT NULL" search)
 
-// [paid today][searched]
-const char* const kPaid[2][2] = {{SQL_PAID("<", ""), SQL_PAID("<", SQL_PAID_SEARCH)},
+// [paid today, on the server][searched]. SQLite, which plans by its index rather than by guesses,
+// groups the few assessments of today's receipts faster than it looks each one up.
+const char* const kPaid[3][2] = {{SQL_PAID("<", ""), SQL_PAID("<", SQL_PAID_SEARCH)},
+                                 {SQL_PAID(">=", ""), SQL_PAID(">=", SQL_PAID_SEARCH)},
                                  {SQL_PAID_TODAY(""), SQL_PAID_TODAY(SQL_PAID_ROWS_SEARCH)}};
 
 const QStringList kPaidFields{" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"};
@@ -185,10 +187,11 @@ Recordset paidAssessments(Connection& c, bool current, const std::optional<QStri
 {
     // Today's range ends at the last moment a date of the desk can name.
     static const QString latest = toDbDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
-    QVariantList values{startOfToday(), current ? QVariant(latest) : QVariant(startOfToday())};
+    const int which = !current ? 0 : c.isServer() ? 2 : 1;
+    QVariantList values{startOfToday(), which == 2 ? QVariant(latest) : QVariant(startOfToday())};
     if (search)
         values << contains(*search) << beginsWith(*search) << beginsWith(*search);
-    const Recordset rs = c.query(QString::fromLatin1(kPaid[current ? 1 : 0][search ? 1 : 0]), values);
+    const Recordset rs = c.query(QString::fromLatin1(kPaid[which][search ? 1 : 0]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
     for (int at = 0; at < rs.recordCount(); ++at)
@@ -296,19 +299,38 @@ QString walkSql(bool paid, Keyset keyset, bool searched)
              keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
 }
 
-// The revoked items before today. The list counts a line under the day it was revoked, which
-// is never before the day it was assessed: the assessed day bounds the range the list's index
-// is read over, where the revoked day alone would leave it open.
-QString revokedPageSql(Keyset keyset, bool searched)
+// A page of a list in one statement, the list's own terms in it: the revoked items before today
+// on either engine, and on SQLite the paid and the unpaid too, which it walks in their index's
+// order all the same and hands back what it shows alone. The revoked list counts a line under the
+// day it was revoked, which is never before the day it was assessed: the assessed day bounds the
+// range the list's index is read over, where the revoked day alone would leave it open.
+#define SQL_PAID_PAGE_SEARCH                                                                                           \
+    " AND (UPPER(COALESCE(" SQL_ASSESSMENT_MIN("Name") ", '')) LIKE ? ESCAPE '\\' "                                 \
+    "OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')"
+QString pageSql(CashListPager::List list, Keyset keyset, bool searched)
 {
+    if (list == CashListPager::List::PaidBefore) {
+        const char* const where = keyset == Keyset::After ? " AND k.TransDate >= ? AND (k.TransDate > ? OR k.RefNum > ?)"
+                                  : keyset == Keyset::At  ? " AND k.TransDate = ? AND k.RefNum = ?"
+                                                          : "";
+        static const QString paid = QStringLiteral(SQL_PAID_ROWS(
+            "BILLING.tbCashCommunication k WHERE k.TransDate < ?%1 "
+            "AND EXISTS (SELECT 1 FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum)%2 "
+            "ORDER BY k.TransDate, k.RefNum%3",
+            "", ""));
+        return paid.arg(QLatin1String(where), searched ? QStringLiteral(SQL_PAID_PAGE_SEARCH) : QString(),
+                        keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
+    }
+    const bool revoked = list == CashListPager::List::RevokedBefore;
     const char* const where =
         keyset == Keyset::After
             ? " AND a.TransDate >= ? AND (a.TransDate > ? OR a.RefNum > ? OR (a.RefNum = ? AND a.ItemID > ?))"
         : keyset == Keyset::At ? " AND a.TransDate = ? AND a.RefNum = ? AND a.ItemID = ?"
                                : "";
+    static const QString unpaid = QStringLiteral(SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", "%1"));
     static const QString revokedBefore =
         QStringLiteral(SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, "<", " AND a.TransDate < ?%1"));
-    return revokedBefore.arg(QLatin1String(where) + (searched ? QStringLiteral(SQL_ITEMS_SEARCH) : QString())) +
+    return (revoked ? revokedBefore : unpaid).arg(QLatin1String(where) + (searched ? QStringLiteral(SQL_ITEMS_SEARCH) : QString())) +
            (keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
 }
 
@@ -333,6 +355,8 @@ Recordset CashListPager::next(Connection& c)
 {
     const bool paid = m_list == List::PaidBefore;
     const bool revoked = m_list == List::RevokedBefore;
+    // The lists a page statement reads whole, the others walked.
+    const bool single = revoked || !c.isServer();
     const QStringList& fields = paid ? kPaidFields : kItemFields;
     if (m_atEnd)
         return Recordset(fields, {});
@@ -352,11 +376,11 @@ Recordset CashListPager::next(Connection& c)
             if (paid)
                 values << beginsWith(*m_search);
         };
-        if (!revoked) {
+        if (!single) {
             values << today;
             searchValues();
         }
-        if (revoked || keyset == Keyset::None)
+        if (single || keyset == Keyset::None)
             values << today;
         if (revoked)
             values << today;
@@ -364,12 +388,12 @@ Recordset CashListPager::next(Connection& c)
             values << key.at(0) << key.at(0) << key.at(1) << (paid ? QVariantList{} : QVariantList{key.at(1), key.at(2)});
         else if (keyset == Keyset::At)
             values << key;
-        if (revoked)
+        if (single)
             searchValues();
         if (keyset != Keyset::At)
             values << limit;
         const Recordset rs =
-            c.query(revoked ? revokedPageSql(keyset, bool(m_search)) : walkSql(paid, keyset, bool(m_search)), values);
+            c.query(single ? pageSql(m_list, keyset, bool(m_search)) : walkSql(paid, keyset, bool(m_search)), values);
         QVector<QVector<QVariant>> rows;
         rows.reserve(rs.recordCount());
         for (int at = 0; at < rs.recordCount(); ++at)
@@ -399,7 +423,7 @@ Recordset CashListPager::next(Connection& c)
     };
 
     QVector<QVector<QVariant>> rows;
-    if (revoked) {
+    if (single) {
         bool more = false;
         rows = readWhole(m_pageRows, more);
         m_atEnd = !more;
