@@ -193,6 +193,9 @@ QString connectOptions(int connectTimeoutSeconds)
         // INVENTORY is the default database: its tables are named without a schema.
         QStringLiteral("search_path=inventory,dalvo,dalvo_text"),
         QStringLiteral("client_min_messages=warning"),
+        // The desk's statements each read a screenful: compiling one costs more than it saves, and
+        // one the server overrates (before its first analysis) would compile for half a second.
+        QStringLiteral("jit=off"),
         "idle_in_transaction_session_timeout=" + ms,
         "tcp_keepalives_idle=" + QString::number(idle),
         "tcp_keepalives_interval=" + QString::number(interval),

@@ -75,7 +75,8 @@ TEST(WorkListPlans, PagesOfTheListsBeforeTodayReadNoWholeTable)
 {
     auto c = openPriced();
     const QDateTime yesterday(db::serverNow().date().addDays(-1), QTime(9, 0));
-    for (int n = 0; n < 2; ++n) {
+    // More rows than a list reads at once for a page of one, so that every kind of statement runs.
+    for (int n = 0; n < 12; ++n) {
         const QVariant when = db::toDbDateTime(yesterday.addSecs(n * 60));
         c->execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, TransDate) VALUES (?, 'LIM', 'PARA500', ?)",
                    {QStringLiteral("CS%1").arg(n), when});

@@ -140,9 +140,35 @@ const QList<ProcParam> kPatientListParams{{"@StationID", QMetaType::QString, 10}
     " AND (UPPER(COALESCE(a.Name, '')) LIKE ? ESCAPE '\\' OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' "                       \
     "OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')"
 
-// [paid today][searched]
-const char* const kPaid[2][2] = {{SQL_PAID("<", ""), SQL_PAID("<", SQL_PAID_SEARCH)},
-                                 {SQL_PAID(">=", ""), SQL_PAID(">=", SQL_PAID_SEARCH)}};
+// Each receipt's buyer, assessor and day are looked up for that receipt alone: the receipts of
+// a day or of a page are few, the assessments of every day many. The day's least is taken of an
+// expression, so that the server finds it among the receipt's lines rather than walk the index
+// of every line by day until one of them is the receipt's.
+#define SQL_ASSESSMENT_MIN(column) "(SELECT MIN(x." column ") FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum)"
+#define SQL_PAID_ROWS(receipts, shown, where)                                                                          \
+    "SELECT r.RefNum, r.AssessNum, r.RecordStatus, r.TransDate AS PaidDate, r.Name, r.AssessDate, "                    \
+    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pc") ", ','), r.CashierID, '') AS Cashier, "                                  \
+    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pa") ", ','), r.UserID, '') AS AssessedBy" shown " "                          \
+    "FROM (SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate, k.CashierID, " SQL_ASSESSMENT_MIN("Name")         \
+    " AS Name, " SQL_ASSESSMENT_MIN("UserID") " AS UserID, " SQL_ASSESSMENT_MIN("TransDate || ''") " AS AssessDate, "   \
+    "(SELECT 1 FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum LIMIT 1) AS Assessed "                     \
+    "FROM " receipts ") r "                                                                                            \
+    "LEFT JOIN PASSWORD.tbpasswordmain pc ON pc.EmployeeId = r.CashierID "                                             \
+    "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = r.UserID" where " ORDER BY r.TransDate, r.RefNum"
+#define SQL_PAID_ROWS_SEARCH                                                                                           \
+    " AND (UPPER(COALESCE(r.Name, '')) LIKE ? ESCAPE '\\' "                                                          \
+    "OR UPPER(r.RefNum) LIKE ? ESCAPE '\\' OR UPPER(r.AssessNum) LIKE ? ESCAPE '\\')"
+// Today's receipts by a range with both its ends: before its first analysis the server takes a
+// range open at one end for a third of the table and reads the table whole.
+#define SQL_PAID_TODAY(search)                                                                                         \
+    SQL_PAID_ROWS("BILLING.tbCashCommunication k WHERE k.TransDate >= ? AND k.TransDate <= ?", "",                     \
+                  " WHERE r.Assessed IS NOT NULL" search)
+
+// [paid today, on the server][searched]. SQLite, which plans by its index rather than by guesses,
+// groups the few assessments of today's receipts faster than it looks each one up.
+const char* const kPaid[3][2] = {{SQL_PAID("<", ""), SQL_PAID("<", SQL_PAID_SEARCH)},
+                                 {SQL_PAID(">=", ""), SQL_PAID(">=", SQL_PAID_SEARCH)},
+                                 {SQL_PAID_TODAY(""), SQL_PAID_TODAY(SQL_PAID_ROWS_SEARCH)}};
 
 const QStringList kPaidFields{" ", "OR #", "Patient", "Cashier", "Assessed by", "Paid", "Assessed", "Assessment #"};
 
@@ -159,10 +185,13 @@ QVector<QVariant> paidRow(const QVector<QVariant>& r)
 // buyer's name holds the text or whose OR or assessment number begins with it.
 Recordset paidAssessments(Connection& c, bool current, const std::optional<QString>& search)
 {
-    QVariantList values{startOfToday(), startOfToday()};
+    // Today's range ends at the last moment a date of the desk can name.
+    static const QString latest = toDbDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+    const int which = !current ? 0 : c.isServer() ? 2 : 1;
+    QVariantList values{startOfToday(), which == 2 ? QVariant(latest) : QVariant(startOfToday())};
     if (search)
         values << contains(*search) << beginsWith(*search) << beginsWith(*search);
-    const Recordset rs = c.query(QString::fromLatin1(kPaid[current ? 1 : 0][search ? 1 : 0]), values);
+    const Recordset rs = c.query(QString::fromLatin1(kPaid[which][search ? 1 : 0]), values);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
     for (int at = 0; at < rs.recordCount(); ++at)
@@ -224,44 +253,75 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
     return Recordset(kItemFields, rows);
 }
 
-// A page of the lists before today: the rows after the last one given, in the list's order,
-// read through the index of that order and stopping at the page's end. Each assessment's
-// buyer, assessor and day are looked up for the page's receipts alone.
-#define SQL_ASSESSMENT_MIN(column) "(SELECT MIN(x." column ") FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum)"
-#define SQL_PAID_PAGE                                                                                                  \
-    "SELECT r.RefNum, r.AssessNum, r.RecordStatus, r.TransDate AS PaidDate, r.Name, r.AssessDate, "                    \
-    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pc") ", ','), r.CashierID, '') AS Cashier, "                                  \
-    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pa") ", ','), r.UserID, '') AS AssessedBy "                                   \
-    "FROM (SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate, k.CashierID, " SQL_ASSESSMENT_MIN("Name")         \
-    " AS Name, " SQL_ASSESSMENT_MIN("UserID") " AS UserID, " SQL_ASSESSMENT_MIN("TransDate") " AS AssessDate "          \
-    "FROM BILLING.tbCashCommunication k WHERE k.TransDate < ?%1 "                                                      \
-    "AND EXISTS (SELECT 1 FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum)%2 "                             \
-    "ORDER BY k.TransDate, k.RefNum%3) r "                                                                             \
-    "LEFT JOIN PASSWORD.tbpasswordmain pc ON pc.EmployeeId = r.CashierID "                                             \
-    "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = r.UserID ORDER BY r.TransDate, r.RefNum"
-#define SQL_PAID_PAGE_SEARCH                                                                                           \
-    " AND (UPPER(COALESCE(" SQL_ASSESSMENT_MIN("Name") ", '')) LIKE ? ESCAPE '\\' "                                   \
-    "OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')"
+// A stretch of the paid or the unpaid list before today: the receipts or assessment lines after
+// the last one given, in the list's order, read through the index of that order and stopping
+// at the stretch's end, each with a last column saying whether the list shows it. The walk is
+// the subquery's alone: what the list keeps is decided on the stretch's rows, so that no guess
+// of how few rows pass can make the server read the whole range and sort it.
+#define SQL_PAID_WALK                                                                                                  \
+    SQL_PAID_ROWS("(SELECT w.RefNum, w.AssessNum, w.RecordStatus, w.TransDate, w.CashierID "                          \
+                  "FROM BILLING.tbCashCommunication w WHERE %1 ORDER BY w.TransDate, w.RefNum%3) k",             \
+                  ", CASE WHEN r.TransDate < ? THEN 1 ELSE 0 END AS Before, "                                   \
+                  "CASE WHEN r.Assessed IS NOT NULL%2 THEN 1 ELSE 0 END AS Shown", "")
+#define SQL_UNPAID_WALK                                                                                                \
+    "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Item, "   \
+    "a.Quantity, a.Amount, a.TransDate, a.remarks, "                                                                   \
+    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pa") ", ','), a.UserID, '') AS AssessedBy, "                                  \
+    "CASE WHEN a.TransDate < ? THEN 1 ELSE 0 END AS Before, CASE WHEN " SQL_UNPAID "%2 THEN 1 ELSE 0 END AS Shown "     \
+    "FROM (SELECT w.RefNum, w.Name, w.ItemID, w.Quantity, w.Amount, w.TransDate, w.remarks, w.UserID, w.RecordStatus " \
+    "FROM BILLING.tbCashAssessment w WHERE %1 ORDER BY w.TransDate, w.RefNum, w.ItemID%3) a "                      \
+    "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "                                                                  \
+    "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID ORDER BY a.TransDate, a.RefNum, a.ItemID"
 
 // Rows after a key, or the rows of one key. The first column of the key is written as a range
-// of its own, so that the index's range starts at the key rather than at the list's start.
+// of its own, so that the index's range starts at the key rather than at the list's start. A
+// walk after a key reads on past today's start rather than name it: the server, without its
+// figures, takes a range closed at both ends for a handful of rows, reads all of it and sorts
+// it. Its rows of today come last in its order and end the list.
 enum class Keyset { None, After, At };
 
-QString paidPageSql(Keyset keyset, bool searched)
+// The walk's keyset terms, the list's own terms and the stretch's length, put in the walk.
+QString walkSql(bool paid, Keyset keyset, bool searched)
 {
-    const char* const where = keyset == Keyset::After ? " AND k.TransDate >= ? AND (k.TransDate > ? OR k.RefNum > ?)"
-                              : keyset == Keyset::At  ? " AND k.TransDate = ? AND k.RefNum = ?"
-                                                      : "";
-    return QStringLiteral(SQL_PAID_PAGE)
-        .arg(QLatin1String(where), searched ? QStringLiteral(SQL_PAID_PAGE_SEARCH) : QString(),
+    const char* const paidAfter = "w.TransDate >= ? AND (w.TransDate > ? OR w.RefNum > ?)";
+    const char* const paidAt = "w.TransDate = ? AND w.RefNum = ?";
+    const char* const itemsAfter =
+        "w.TransDate >= ? AND (w.TransDate > ? OR w.RefNum > ? OR (w.RefNum = ? AND w.ItemID > ?))";
+    const char* const itemsAt = "w.TransDate = ? AND w.RefNum = ? AND w.ItemID = ?";
+    const char* const where = keyset == Keyset::After ? (paid ? paidAfter : itemsAfter)
+                              : keyset == Keyset::At  ? (paid ? paidAt : itemsAt)
+                                                      : "w.TransDate < ?";
+    static const QString paidWalk = QStringLiteral(SQL_PAID_WALK);
+    static const QString unpaidWalk = QStringLiteral(SQL_UNPAID_WALK);
+    return (paid ? paidWalk : unpaidWalk)
+        .arg(QLatin1String(where),
+             searched ? (paid ? QStringLiteral(SQL_PAID_ROWS_SEARCH) : QStringLiteral(SQL_ITEMS_SEARCH)) : QString(),
              keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
 }
 
-// The unpaid or the revoked items before today. The revoked list counts a line under the day it
-// was revoked, which is never before the day it was assessed: the assessed day bounds the range
-// the list's index is read over, where the revoked day alone would leave it open.
-QString itemsPageSql(bool revoked, Keyset keyset, bool searched)
+// A page of a list in one statement, the list's own terms in it: the revoked items before today
+// on either engine, and on SQLite the paid and the unpaid too, which it walks in their index's
+// order all the same and hands back what it shows alone. The revoked list counts a line under the
+// day it was revoked, which is never before the day it was assessed: the assessed day bounds the
+// range the list's index is read over, where the revoked day alone would leave it open.
+#define SQL_PAID_PAGE_SEARCH                                                                                           \
+    " AND (UPPER(COALESCE(" SQL_ASSESSMENT_MIN("Name") ", '')) LIKE ? ESCAPE '\\' "                                 \
+    "OR UPPER(k.RefNum) LIKE ? ESCAPE '\\' OR UPPER(k.AssessNum) LIKE ? ESCAPE '\\')"
+QString pageSql(CashListPager::List list, Keyset keyset, bool searched)
 {
+    if (list == CashListPager::List::PaidBefore) {
+        const char* const where = keyset == Keyset::After ? " AND k.TransDate >= ? AND (k.TransDate > ? OR k.RefNum > ?)"
+                                  : keyset == Keyset::At  ? " AND k.TransDate = ? AND k.RefNum = ?"
+                                                          : "";
+        static const QString paid = QStringLiteral(SQL_PAID_ROWS(
+            "BILLING.tbCashCommunication k WHERE k.TransDate < ?%1 "
+            "AND EXISTS (SELECT 1 FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum)%2 "
+            "ORDER BY k.TransDate, k.RefNum%3",
+            "", ""));
+        return paid.arg(QLatin1String(where), searched ? QStringLiteral(SQL_PAID_PAGE_SEARCH) : QString(),
+                        keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
+    }
+    const bool revoked = list == CashListPager::List::RevokedBefore;
     const char* const where =
         keyset == Keyset::After
             ? " AND a.TransDate >= ? AND (a.TransDate > ? OR a.RefNum > ? OR (a.RefNum = ? AND a.ItemID > ?))"
@@ -270,8 +330,7 @@ QString itemsPageSql(bool revoked, Keyset keyset, bool searched)
     static const QString unpaid = QStringLiteral(SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", "%1"));
     static const QString revokedBefore =
         QStringLiteral(SQL_ITEMS(SQL_REVOKED, SQL_REVOKED_DAY, "<", " AND a.TransDate < ?%1"));
-    return (revoked ? revokedBefore : unpaid)
-               .arg(QLatin1String(where) + (searched ? QStringLiteral(SQL_ITEMS_SEARCH) : QString())) +
+    return (revoked ? revokedBefore : unpaid).arg(QLatin1String(where) + (searched ? QStringLiteral(SQL_ITEMS_SEARCH) : QString())) +
            (keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
 }
 
@@ -295,6 +354,9 @@ CashListPager::CashListPager(List list, std::optional<QString> search, int pageR
 Recordset CashListPager::next(Connection& c)
 {
     const bool paid = m_list == List::PaidBefore;
+    const bool revoked = m_list == List::RevokedBefore;
+    // The lists a page statement reads whole, the others walked.
+    const bool single = revoked || !c.isServer();
     const QStringList& fields = paid ? kPaidFields : kItemFields;
     if (m_atEnd)
         return Recordset(fields, {});
@@ -303,50 +365,96 @@ Recordset CashListPager::next(Connection& c)
     const auto keyOf = [paid](const QVector<QVariant>& r) {
         return paid ? QVariantList{r.at(3), r.at(0)} : QVariantList{r.at(6), r.at(0), r.at(2)};
     };
-    const auto read = [&](Keyset keyset, const QVariantList& key) {
+    const auto read = [&](Keyset keyset, const QVariantList& key, int limit) {
         const QString today = startOfToday();
-        QVariantList values{today};
-        if (m_list == List::RevokedBefore)
+        QVariantList values;
+        // The paid and unpaid walks test the search on the rows read, ahead of the range.
+        const auto searchValues = [&] {
+            if (!m_search)
+                return;
+            values << contains(*m_search) << beginsWith(*m_search);
+            if (paid)
+                values << beginsWith(*m_search);
+        };
+        if (!single) {
+            values << today;
+            searchValues();
+        }
+        if (single || keyset == Keyset::None)
+            values << today;
+        if (revoked)
             values << today;
         if (keyset == Keyset::After)
             values << key.at(0) << key.at(0) << key.at(1) << (paid ? QVariantList{} : QVariantList{key.at(1), key.at(2)});
         else if (keyset == Keyset::At)
             values << key;
-        if (m_search) {
-            values << contains(*m_search) << beginsWith(*m_search);
-            if (paid)
-                values << beginsWith(*m_search);
-        }
+        if (single)
+            searchValues();
         if (keyset != Keyset::At)
-            values << m_pageRows;
-        const Recordset rs = c.query(paid ? paidPageSql(keyset, bool(m_search))
-                                          : itemsPageSql(m_list == List::RevokedBefore, keyset, bool(m_search)),
-                                     values);
+            values << limit;
+        const Recordset rs =
+            c.query(single ? pageSql(m_list, keyset, bool(m_search)) : walkSql(paid, keyset, bool(m_search)), values);
         QVector<QVector<QVariant>> rows;
         rows.reserve(rs.recordCount());
         for (int at = 0; at < rs.recordCount(); ++at)
             rows.append(rs.row(at));
         return rows;
     };
+    // Reads rows after the last key given; when as many came as asked for, rows sharing the last
+    // key may go on past them: those are read whole, so that the next read can start after it.
+    const auto readWhole = [&](int limit, bool& more) {
+        QVector<QVector<QVariant>> rows = read(m_after.isEmpty() ? Keyset::None : Keyset::After, m_after, limit);
+        more = rows.size() >= limit;
+        if (more) {
+            const QVariantList last = keyOf(rows.constLast());
+            while (!rows.isEmpty() && sameKey(keyOf(rows.constLast()), last))
+                rows.removeLast();
+            rows += read(Keyset::At, last, 0);
+        }
+        return rows;
+    };
 
-    QVector<QVector<QVariant>> rows = read(m_after.isEmpty() ? Keyset::None : Keyset::After, m_after);
-    if (rows.size() < m_pageRows) {
-        m_atEnd = true;
+    const auto pageOf = [&](const QVector<QVector<QVariant>>& rows) {
+        QVector<QVector<QVariant>> shown;
+        shown.reserve(rows.size());
+        for (const QVector<QVariant>& r : rows)
+            shown.append(paid ? paidRow(r) : itemRow(r));
+        return Recordset(fields, shown);
+    };
+
+    QVector<QVector<QVariant>> rows;
+    if (single) {
+        bool more = false;
+        rows = readWhole(m_pageRows, more);
+        m_atEnd = !more;
+        if (!rows.isEmpty())
+            m_after = keyOf(rows.constLast());
     } else {
-        // Rows sharing the last key may go on past the page: the page ends with all of them,
-        // so that the next page can start after that key.
-        const QVariantList last = keyOf(rows.constLast());
-        while (!rows.isEmpty() && sameKey(keyOf(rows.constLast()), last))
-            rows.removeLast();
-        rows += read(Keyset::At, last);
+        // The walk goes on until the page is full, and ends it with the last key's rows.
+        // A stretch of a page's length first, for a list that shows most of what it reads; longer
+        // ones after it, for a search that keeps few.
+        const int before = paid ? 8 : 9;
+        bool more = true;
+        for (int length = m_pageRows; more; length = std::min(length * 4, m_pageRows * 64)) {
+            const QVector<QVector<QVariant>> stretch = readWhole(length, more);
+            for (const QVector<QVariant>& r : stretch) {
+                if (r.at(before).toInt() != 1) {
+                    more = false;
+                    break;
+                }
+                if (rows.size() >= m_pageRows && !sameKey(keyOf(r), m_after))
+                    return pageOf(rows);
+                m_after = keyOf(r);
+                if (r.at(before + 1).toInt() == 1)
+                    rows.append(r);
+            }
+            // A stretch ends with all of its last key's rows: a full page may end with it too.
+            if (more && rows.size() >= m_pageRows)
+                return pageOf(rows);
+        }
+        m_atEnd = true;
     }
-    if (!rows.isEmpty())
-        m_after = keyOf(rows.constLast());
-    QVector<QVector<QVariant>> shown;
-    shown.reserve(rows.size());
-    for (const QVector<QVariant>& r : std::as_const(rows))
-        shown.append(paid ? paidRow(r) : itemRow(r));
-    return Recordset(fields, shown);
+    return pageOf(rows);
 }
 
 namespace {
