@@ -189,7 +189,7 @@ KeysetPart mergedPart(const QStringList& reads, const QString& order, const QStr
 {
     QStringList capped;
     for (qsizetype r = 0; r < reads.size(); ++r)
-        capped << "SELECT * FROM (" + reads.at(r) + ") r" + QString::number(r);
+        capped << QStringLiteral("SELECT * FROM (%1) r%2").arg(reads.at(r), QString::number(r)); // one pass: the read keeps its own "%1"
     return {"SELECT * FROM (" + capped.join(" UNION ") + ") u ORDER BY " + order + " LIMIT ?", after, std::move(keyOf),
             int(reads.size())};
 }

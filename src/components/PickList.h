@@ -91,7 +91,7 @@ struct KeysetPart {
 // the names of the reads' columns). A row two reads give is listed once.
 KeysetPart mergedPart(const QStringList& reads, const QString& order, const QString& after,
                       std::function<QVariantList(const QVector<QVariant>& row)> keyOf);
-// Reads the parts one after another, a page at a time: the statements' values are the filter's,
+// Reads each of `parts` in turn, a page at a time: the statements' values are the filter's,
 // then the key's, then the page's size, for each read of the part; a merged part's page size last.
 PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, QVariantList filter, int pageRows);
 
