@@ -92,7 +92,7 @@ struct KeysetPart {
 KeysetPart mergedPart(const QStringList& reads, const QString& order, const QString& after,
                       std::function<QVariantList(const QVector<QVariant>& row)> keyOf);
 // Reads each of `parts` in turn, a page at a time: the statements' values are the filter's,
-// then the key's, then the page's size, for each read of the part; a merged part's page size last.
+// then the key's, then the page's size, for each of its reads; a merged statement's page size last.
 PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, QVariantList filter, int pageRows);
 
 // Shows the list searched from the text and returns the code chosen, empty when closed. An
