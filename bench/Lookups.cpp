@@ -48,10 +48,12 @@ constexpr double kFirstScreenMs = 300, kMemoryMiB = 50;
 // The last names the registrations are given: four syllables of these, one patient in seven
 // "DELA " before them (a name with a blank).
 const char* const kSyllables = "BALCRUDELGARMENPASREYSANTORVIL";
-// A last name's beginning as typed (about a thousandth of the patients each), and a hospital
-// number's (ten patients at any size).
-const QString kNameSearch = QStringLiteral("SANTORVIL");
-const QString kBlankNameSearch = QStringLiteral("DELA SANTORVIL");
+// A last name's beginning as typed, and a hospital number's (ten patients at any size). The names'
+// beginnings are of admitted patients, and each holds more than a screen of them at any size (a
+// hundredth of the patients, and a seventh of that with "DELA "): a search is timed by the screen
+// it shows, not by how many more patients the years bring it.
+const QString kNameSearch = QStringLiteral("TORSAN");
+const QString kBlankNameSearch = QStringLiteral("DELA TORSAN");
 const QString kNumberSearch = QStringLiteral("10012");
 
 bool isCash(qint64 i) { return i % 20 >= 1 && i % 20 <= 3; }
