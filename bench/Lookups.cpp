@@ -204,9 +204,18 @@ bool wanted(const QString& label) { return label.contains(g_only); }
 // Every look-up, the busy items' against the ordinary ones'; `tag` names the round.
 void lookups(int rows, int runs, const QString& tag, Results& out, const Results* base)
 {
-    const auto timed = [&](const QString& label, const std::function<void()>& f, const QString& against = {}) {
-        if (wanted(label))
-            report(out, label, measure(runs, f), against, base);
+    // A run is `calls` calls of f, its figures per call: a look-up of a tenth of a millisecond
+    // is timed over several, so that a wake-up of the server's process does not make its figure.
+    const auto timed = [&](const QString& label, const std::function<void()>& f, const QString& against = {},
+                           int calls = 1) {
+        if (!wanted(label))
+            return;
+        Figures per = measure(runs, [&] {
+            for (int k = 0; k < calls; ++k)
+                f();
+        });
+        per = {per.min / calls, per.median / calls, per.max / calls};
+        report(out, label, per, against, base);
     };
     db::Connection& c = mdlMain::conn();
     // The desk's drug component, as its start makes it: the in-patient save takes its numbers from it.
@@ -223,14 +232,16 @@ void lookups(int rows, int runs, const QString& tag, Results& out, const Results
         for (int k = 0; k < 10; ++k)
             memo << lineAt(rows, busy, k);
         const auto name = [&](const char* what) { return tag + what + ", " + kind; };
-        const auto measureOne = [&](const char* what, const std::function<void()>& f) {
-            timed(name(what), f, busy ? tag + what + ", ordinary items" : QString());
+        const auto measureOne = [&](const char* what, const std::function<void()>& f, int calls = 1) {
+            timed(name(what), f, busy ? tag + what + ", ordinary items" : QString(), calls);
         };
-        // One line's look-ups, of the busiest item or an ordinary one.
-        measureOne("QuantityIssued", [&] { drug.Drug.QuantityIssued(memo[0].patient, memo[0].item); });
-        measureOne("LoadIssued", [&] { issued.LoadIssued(memo[0].patient, memo[0].slip, memo[0].item); });
-        measureOne("ChargedFromLocation", [&] { stockcard::ChargedFromLocation(memo[0].slip, memo[0].item, memo[0].patient); });
-        measureOne("ItemReturnedOnSlip", [&] { stockcard::ItemReturnedOnSlip(memo[0].slip, memo[0].item); });
+        // One line's look-ups, of the busiest item or an ordinary one, each timed over 20 calls.
+        constexpr int kCalls = 20;
+        measureOne("QuantityIssued", [&] { drug.Drug.QuantityIssued(memo[0].patient, memo[0].item); }, kCalls);
+        measureOne("LoadIssued", [&] { issued.LoadIssued(memo[0].patient, memo[0].slip, memo[0].item); }, kCalls);
+        measureOne("ChargedFromLocation", [&] { stockcard::ChargedFromLocation(memo[0].slip, memo[0].item, memo[0].patient); },
+                   kCalls);
+        measureOne("ItemReturnedOnSlip", [&] { stockcard::ItemReturnedOnSlip(memo[0].slip, memo[0].item); }, kCalls);
         // The memo's ten lines typed, each looked up as the returns window does.
         measureOne("memo of ten lines typed", [&] {
             for (const Line& l : memo) {
