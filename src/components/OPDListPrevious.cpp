@@ -60,18 +60,22 @@ QList<components::KeysetPart> visitParts()
              unnamedAfter, unnamedKey}};
 }
 
-// The same for a search of letters and digits, its filter's values followed by the range's
+// The same for a search of letters and digits, its values the text's pattern and the range's
 // bounds: each of the ranges (of the last name, the hospital number and a visit's number) is read
 // through its own index and gives a page at most, so a page costs the same in the tenth year as
 // in the first. The numbers' indexes do not keep the list's order: their ranges are read whole,
 // and hold the few patients and visits whose numbers begin with the text.
+// Each read keeps only the rows its own column matches (the other columns' matches come from
+// their own reads): so the server expects few rows of the range and looks each one's other table
+// up by its key, even before it has figures of the tables (after a restore), where it would
+// otherwise read the other table whole.
 QList<components::KeysetPart> rangedVisitParts()
 {
     // A visit's number is found among the visits, each then with its patient.
     const char* byVisit = "FROM PATIENT_DATA.tbOutPatient o JOIN PATIENT_DATA.tbMaster m ON m.HospNum = o.HospNum ";
     const auto read = [](const char* from, const char* named, const char* range, const char* order) {
-        return QString(SQL_VISIT_COLUMNS) + from + "WHERE " + named + " AND " SQL_VISIT_FILTER " AND " + range + " >= ? AND "
-            + range + " < ?%1" + order;
+        return QString(SQL_VISIT_COLUMNS) + from + "WHERE " + named + " AND UPPER(" + range + ") LIKE ? ESCAPE '\\' AND "
+            + range + " >= ? AND " + range + " < ?%1" + order;
     };
     const char* isNamed = "m.LastName IS NOT NULL";
     const char* isUnnamed = "m.LastName IS NULL";
@@ -91,13 +95,12 @@ frmOPDListPrevious::frmOPDListPrevious(db::Connection& conn, QWidget* parent)
           "List of Out-Patient Visits", "OPD no., hospital no. or the beginning of the last name",
           [&conn](const QString& text, int pageRows) {
               const QString like = db::beginsWith(text);
-              QVariantList filter{like, like, like};
               // A patient without a visit yet is listed once under the hospital number, so a new
               // visit can be opened for the patient. A search of letters and digits reads only the
               // patients and visits its text begins, never every visit.
               if (const db::Prefix b = db::prefixBounds(text); b.usable())
-                  return components::keysetPages(conn, rangedVisitParts(), filter << b.from << b.before, pageRows);
-              return components::keysetPages(conn, visitParts(), filter, pageRows);
+                  return components::keysetPages(conn, rangedVisitParts(), {like, b.from, b.before}, pageRows);
+              return components::keysetPages(conn, visitParts(), {like, like, like}, pageRows);
           },
           parent)
 {

@@ -15,8 +15,9 @@ namespace {
 #define SQL_ADMISSION_COLUMNS                                                                                          \
     "SELECT p.IDNum AS \"Admission No.\", p.HospNum AS \"Hospital No.\", COALESCE(m.LastName, '') AS \"Last Name\", "  \
     "COALESCE(m.FirstName, '') AS \"First Name\", COALESCE(p.RoomID, '') AS \"Room\", p.AdmDate AS \"Admitted\" "
+#define SQL_CURRENT "(p.DcrDate IS NULL OR ? = 0)"
 #define SQL_ADMISSION_FILTER                                                                                           \
-    "(p.DcrDate IS NULL OR ? = 0) AND (UPPER(p.IDNum) LIKE ? ESCAPE '\\' OR UPPER(p.HospNum) LIKE ? ESCAPE '\\' "      \
+    SQL_CURRENT " AND (UPPER(p.IDNum) LIKE ? ESCAPE '\\' OR UPPER(p.HospNum) LIKE ? ESCAPE '\\' "                      \
     "OR UPPER(m.LastName) LIKE ? ESCAPE '\\')"
 #define SQL_FIRST_NAME "COALESCE(m.FirstName, '') COLLATE CI"
 
@@ -44,21 +45,23 @@ QList<components::KeysetPart> admissionParts()
              unnamedAfter, unnamedKey}};
 }
 
-// The same for a search of letters and digits, its filter's values followed by the range's
-// bounds: each of the ranges (of the last name, the admission number and the hospital number)
-// is read through its own index and gives a page at most, so a page costs the same in the tenth
-// year as in the first. The numbers' indexes do not keep the list's order: their ranges are read
-// whole, and hold the few admissions whose numbers begin with the text.
+// The same for a search of letters and digits, its values the current-only flag, the text's
+// pattern and the range's bounds: each of the ranges (of the last name, the admission number and
+// the hospital number) is read through its own index and gives a page at most, so a page costs
+// the same in the tenth year as in the first. The numbers' indexes do not keep the list's order:
+// their ranges are read whole, and hold the few admissions whose numbers begin with the text.
+// Each read keeps only the rows its own column matches (the other columns' matches come from
+// their own reads): so the server expects few rows of the range and looks each one's other table
+// up by its key, even before it has figures of the tables (after a restore), where it would
+// otherwise read the other table whole.
 QList<components::KeysetPart> rangedAdmissionParts()
 {
-    const auto named = [](const char* range) {
-        return QString(SQL_ADMISSION_COLUMNS SQL_NAMED_FROM "WHERE m.LastName IS NOT NULL AND " SQL_ADMISSION_FILTER " AND ")
-            + range + " >= ? AND " + range + " < ?%1" SQL_NAMED_ORDER;
+    const auto read = [](const char* from, const char* named, const char* range, const char* order) {
+        return QString(SQL_ADMISSION_COLUMNS) + from + "WHERE " + named + " AND " SQL_CURRENT " AND UPPER(" + range
+            + ") LIKE ? ESCAPE '\\' AND " + range + " >= ? AND " + range + " < ?%1" + order;
     };
-    const auto unnamed = [](const char* range) {
-        return QString(SQL_ADMISSION_COLUMNS SQL_UNNAMED_FROM "WHERE m.LastName IS NULL AND " SQL_ADMISSION_FILTER " AND ")
-            + range + " >= ? AND " + range + " < ?%1" SQL_UNNAMED_ORDER;
-    };
+    const auto named = [&](const char* range) { return read(SQL_NAMED_FROM, "m.LastName IS NOT NULL", range, SQL_NAMED_ORDER); };
+    const auto unnamed = [&](const char* range) { return read(SQL_UNNAMED_FROM, "m.LastName IS NULL", range, SQL_UNNAMED_ORDER); };
     return {components::mergedPart({named("m.LastName"), named("p.IDNum"), named("p.HospNum")},
                                    "u.\"Last Name\" COLLATE CI, u.\"First Name\" COLLATE CI, u.\"Admission No.\" COLLATE CI",
                                    namedAfter, namedKey),
@@ -73,12 +76,12 @@ frmPatientList::frmPatientList(db::Connection& conn, bool currentOnly, QWidget* 
           "List of Admitted Patients", "Admission no., hospital no. or the beginning of the last name",
           [&conn, currentOnly](const QString& text, int pageRows) {
               const QString like = db::beginsWith(text);
-              QVariantList filter{currentOnly ? 1 : 0, like, like, like};
+              const int current = currentOnly ? 1 : 0;
               // A search of letters and digits reads only the admissions its text begins, never every admission on
               // record.
               if (const db::Prefix b = db::prefixBounds(text); b.usable())
-                  return components::keysetPages(conn, rangedAdmissionParts(), filter << b.from << b.before, pageRows);
-              return components::keysetPages(conn, admissionParts(), filter, pageRows);
+                  return components::keysetPages(conn, rangedAdmissionParts(), {current, like, b.from, b.before}, pageRows);
+              return components::keysetPages(conn, admissionParts(), {current, like, like, like}, pageRows);
           },
           parent)
 {

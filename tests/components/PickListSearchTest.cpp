@@ -147,6 +147,43 @@ TEST_F(PickListSearchTest, SearchesListWhatASearchOfEveryRegistrationLists)
     }
 }
 
+// Patients of 300 last names, each admitted once and seen once.
+void fillRegistrations(db::Connection& c, int patients)
+{
+    c.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+              "INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName) "
+              "SELECT 'H' || i, 'NAME' || (i % 300), 'ANA' FROM n",
+              {patients});
+    for (const char* table : {"PATIENT_DATA.tbPatient", "PATIENT_DATA.tbOutPatient"})
+        c.execute(QStringLiteral("INSERT INTO %1 (IDNum, HospNum) SELECT 'R' || HospNum, HospNum FROM PATIENT_DATA.tbMaster")
+                      .arg(QLatin1String(table)));
+}
+
+// The statements the lists run for each text: the first page and the one after it.
+QList<testsupport::Statement> pagesRead(db::Connection& c, const QStringList& texts)
+{
+    QList<testsupport::Statement> statements;
+    c.watchStatements([&](const QString& sql, const QVariantList& values) {
+        if (sql.contains("PATIENT_DATA"))
+            statements.append({sql, values});
+    });
+    const auto pages = [](components::PickList& list, const QString& text) {
+        list.setPageRows(1);
+        list.Search(text);
+        list.grdItems->model()->fetchMore({});
+    };
+    for (const QString& text : texts) {
+        for (const bool currentOnly : {true, false}) {
+            Ostley::frmPatientList admissions(c, currentOnly);
+            pages(admissions, text);
+        }
+        Drummage::frmOPDListPrevious visits(c);
+        pages(visits, text);
+    }
+    c.watchStatements({});
+    return statements;
+}
+
 // A search reads the registrations its text begins through indexes, on either engine, never
 // every admission, visit or patient on record, also when the text holds a blank or a sign or is
 // a number (each of its ranges through its own index, none through the last name's); the whole
@@ -157,36 +194,28 @@ TEST(PickListPlans, SearchesAndPagesReadNoWholeRegistrationTable)
 {
     auto c = testsupport::openPriced();
     // Enough patients that reading them all and sorting costs more than a page through the index.
-    c->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-               "INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName) "
-               "SELECT 'H' || i, 'NAME' || (i % 300), 'ANA' FROM n");
-    for (const char* table : {"PATIENT_DATA.tbPatient", "PATIENT_DATA.tbOutPatient"})
-        c->execute(QStringLiteral("INSERT INTO %1 (IDNum, HospNum) SELECT 'R' || HospNum, HospNum FROM PATIENT_DATA.tbMaster")
-                       .arg(QLatin1String(table)));
+    fillRegistrations(*c, 2000);
     // The server plans by the figures it keeps of a hospital's tables in use.
     if (c->isServer())
         c->execute("ANALYZE");
-    QList<testsupport::Statement> statements;
-    c->watchStatements([&](const QString& sql, const QVariantList& values) {
-        if (sql.contains("PATIENT_DATA"))
-            statements.append({sql, values});
-    });
-    const auto pages = [](components::PickList& list, const QString& text) {
-        list.setPageRows(1);
-        list.Search(text);
-        list.grdItems->model()->fetchMore({});
-    };
-    for (const QString text : {"", "nav", "dela cruz", "o'neil", "h19", "rh19"}) {
-        for (const bool currentOnly : {true, false}) {
-            Ostley::frmPatientList admissions(*c, currentOnly);
-            pages(admissions, text);
-        }
-        Drummage::frmOPDListPrevious visits(*c);
-        pages(visits, text);
-    }
-    c->watchStatements({});
-    for (const testsupport::Statement& s : statements) {
+    for (const testsupport::Statement& s : pagesRead(*c, {"", "nav", "dela cruz", "o'neil", "h19", "rh19"})) {
         const QStringList scans = c->isServer() ? testsupport::pgWholeScans(*c, s) : testsupport::sqliteWholeScans(*c, s);
+        EXPECT_TRUE(scans.isEmpty()) << scans.join("; ").toStdString() << "\n" << s.sql.toStdString();
+    }
+}
+
+// Right after a restore the server has no figures of the tables and plans by its guesses: a search
+// by a last name's or a number's beginning still reads its own range and looks the other table up
+// by its key, never reading a registration table whole to join it.
+TEST(PickListPlans, SearchesReadNoWholeRegistrationTableBeforeTheServerHasFigures)
+{
+    auto c = db::Connection::openMemory();
+    // Enough that the server's guess of a range's patients, each with its guess of registrations,
+    // costs more than reading a registration table whole.
+    fillRegistrations(*c, 20000);
+    for (const testsupport::Statement& s : pagesRead(*c, {"name29", "dela cruz", "h19", "rh19"})) {
+        const QStringList scans =
+            c->isServer() ? testsupport::pgWholeScansForValues(*c, s) : testsupport::sqliteWholeScans(*c, s);
         EXPECT_TRUE(scans.isEmpty()) << scans.join("; ").toStdString() << "\n" << s.sql.toStdString();
     }
 }

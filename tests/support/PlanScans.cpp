@@ -51,8 +51,8 @@ QStringList sqliteWholeScans(db::Connection& c, const Statement& s)
 
 namespace {
 
-// The server's generic plan of a statement, for any value of its parameters.
-QJsonObject pgPlan(db::Connection& c, const Statement& s)
+// The server's plan of a statement run with these arguments (SQL expressions, one for each "?").
+QJsonObject pgPlan(db::Connection& c, const Statement& s, const std::function<QString(int)>& argument)
 {
     QString numbered;
     int n = 0;
@@ -62,19 +62,33 @@ QJsonObject pgPlan(db::Connection& c, const Statement& s)
             inLiteral = !inLiteral;
         numbered += ch == '?' && !inLiteral ? "$" + QString::number(++n) : QString(ch);
     }
-    c.execute("PREPARE dalvo_plan AS " + numbered);
-    QStringList nulls;
+    QStringList arguments;
     for (int i = 0; i < n; ++i)
-        nulls << "NULL";
+        arguments << argument(i);
+    c.execute("PREPARE dalvo_plan AS " + numbered);
     const QString json =
-        c.scalar("EXPLAIN (FORMAT JSON) EXECUTE dalvo_plan" + (n ? "(" + nulls.join(", ") + ")" : QString())).toString();
+        c.scalar("EXPLAIN (FORMAT JSON) EXECUTE dalvo_plan" + (n ? "(" + arguments.join(", ") + ")" : QString())).toString();
     c.execute("DEALLOCATE dalvo_plan");
     return QJsonDocument::fromJson(json.toUtf8()).array().at(0).toObject()["Plan"].toObject();
 }
 
-} // namespace
+// The server's generic plan of a statement, for any value of its parameters.
+QJsonObject pgPlan(db::Connection& c, const Statement& s)
+{
+    return pgPlan(c, s, [](int) { return QStringLiteral("NULL"); });
+}
 
-QStringList pgWholeScans(db::Connection& c, const Statement& s)
+// The plan the server makes of a statement for its own values, as it plans the statement for the
+// desk. An EXPLAIN takes no bound values: each goes as the literal the server itself writes of it.
+QJsonObject pgPlanForValues(db::Connection& c, const Statement& s)
+{
+    return pgPlan(c, s, [&](int i) {
+        const QVariant literal = c.scalar("SELECT quote_literal(CAST(? AS TEXT))", {s.values.value(i)});
+        return literal.isNull() ? QStringLiteral("NULL") : literal.toString();
+    });
+}
+
+QStringList wholeScansOf(db::Connection& c, const QJsonObject& plan)
 {
     QSet<QString> bigLower;
     for (const QString& t : kBigTables)
@@ -99,9 +113,15 @@ QStringList pgWholeScans(db::Connection& c, const Statement& s)
         for (const QJsonValue& child : node["Plans"].toArray())
             walk(child.toObject());
     };
-    walk(pgPlan(c, s));
+    walk(plan);
     return found;
 }
+
+} // namespace
+
+QStringList pgWholeScans(db::Connection& c, const Statement& s) { return wholeScansOf(c, pgPlan(c, s)); }
+
+QStringList pgWholeScansForValues(db::Connection& c, const Statement& s) { return wholeScansOf(c, pgPlanForValues(c, s)); }
 
 bool sortsBeforeItsLimit(db::Connection& c, const Statement& s)
 {

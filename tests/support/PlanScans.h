@@ -20,6 +20,10 @@ QStringList sqliteWholeScans(db::Connection& c, const Statement& s);
 // value, a plan still reads a whole table only when no index can serve the statement: a
 // sequential scan of a big table, or a whole scan of a full index on one.
 QStringList pgWholeScans(db::Connection& c, const Statement& s);
+// The same for the plan the server makes of the statement for its own values, every method
+// priced as the server prices it: with no figures of the tables yet (right after a restore) its
+// guesses, not the rows, decide.
+QStringList pgWholeScansForValues(db::Connection& c, const Statement& s);
 // Whether a statement that keeps a page of rows sorts every row its range holds to find them,
 // where the order's index would give the page in order.
 bool sortsBeforeItsLimit(db::Connection& c, const Statement& s);
