@@ -49,13 +49,13 @@ QVariantList namedKey(const QVector<QVariant>& r) { return QVariantList{r[3], r[
 // The visits in the list's order: by the patient's last name and first name, newest first, and
 // by hospital and visit number where these tie (a patient without a visit after the patient's
 // visits); patients without a last name after all the others, on both engines. The named ones are
-// read through the last name's index, so the first screen costs the same in the tenth year as
-// in the first.
+// read through the last name's index, a stretch of names at a time, so the first screen costs the
+// same in the tenth year as in the first.
 // ("LastName >= ''" holds every name, and leads the planner to that index from its start.)
 QList<components::KeysetPart> visitParts()
 {
-    return {{SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName >= '' AND " SQL_VISIT_FILTER "%1" SQL_NAMED_ORDER, namedAfter,
-             namedKey},
+    return {{SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName >= '' AND " SQL_VISIT_FILTER "%1%2" SQL_NAMED_ORDER, namedAfter,
+             namedKey, 1, components::lastNameStretch()},
             {SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName IS NULL AND " SQL_VISIT_FILTER "%1" SQL_UNNAMED_ORDER,
              unnamedAfter, unnamedKey}};
 }
@@ -63,13 +63,14 @@ QList<components::KeysetPart> visitParts()
 // The same for a search of letters and digits, its values the text's pattern and the range's
 // bounds: each of the ranges (of the last name, the hospital number and a visit's number) is read
 // through its own index and gives a page at most, so a page costs the same in the tenth year as
-// in the first. The numbers' indexes do not keep the list's order: their ranges are read whole,
-// and hold the few patients and visits whose numbers begin with the text.
+// in the first; a broad name, a stretch of its names at a time. The numbers' indexes do not keep
+// the list's order: their ranges are read whole, and hold the few patients and visits whose
+// numbers begin with the text.
 // Each read keeps only the rows its own column matches (the other columns' matches come from
 // their own reads): so the server expects few rows of the range and looks each one's other table
 // up by its key, even before it has figures of the tables (after a restore), where it would
 // otherwise read the other table whole.
-QList<components::KeysetPart> rangedVisitParts()
+QList<components::KeysetPart> rangedVisitParts(const db::Prefix& bounds)
 {
     // A visit's number is found among the visits, each then with its patient.
     const char* byVisit = "FROM PATIENT_DATA.tbOutPatient o JOIN PATIENT_DATA.tbMaster m ON m.HospNum = o.HospNum ";
@@ -79,10 +80,12 @@ QList<components::KeysetPart> rangedVisitParts()
     };
     const char* isNamed = "m.LastName IS NOT NULL";
     const char* isUnnamed = "m.LastName IS NULL";
-    return {components::mergedPart({read(SQL_VISIT_FROM, isNamed, "m.LastName", SQL_NAMED_ORDER),
-                                    read(SQL_VISIT_FROM, isNamed, "m.HospNum", SQL_NAMED_ORDER),
-                                    read(byVisit, isNamed, "o.IDNum", SQL_NAMED_ORDER)},
-                                   "u.\"Last Name\" COLLATE CI, " SQL_ORDER_SHOWN, namedAfter, namedKey),
+    const char* namedOrder = "%2" SQL_NAMED_ORDER;
+    return {components::mergedPart({read(SQL_VISIT_FROM, isNamed, "m.LastName", namedOrder),
+                                    read(SQL_VISIT_FROM, isNamed, "m.HospNum", namedOrder),
+                                    read(byVisit, isNamed, "o.IDNum", namedOrder)},
+                                   "u.\"Last Name\" COLLATE CI, " SQL_ORDER_SHOWN, namedAfter, namedKey,
+                                   components::lastNameStretch({bounds.from, bounds.before})),
             components::mergedPart({read(SQL_VISIT_FROM, isUnnamed, "m.HospNum", SQL_UNNAMED_ORDER),
                                     read(byVisit, isUnnamed, "o.IDNum", SQL_UNNAMED_ORDER)},
                                    SQL_ORDER_SHOWN, unnamedAfter, unnamedKey)};
@@ -99,7 +102,7 @@ frmOPDListPrevious::frmOPDListPrevious(db::Connection& conn, QWidget* parent)
               // visit can be opened for the patient. A search of letters and digits reads only the
               // patients and visits its text begins, never every visit.
               if (const db::Prefix b = db::prefixBounds(text); b.usable())
-                  return components::keysetPages(conn, rangedVisitParts(), {like, b.from, b.before}, pageRows);
+                  return components::keysetPages(conn, rangedVisitParts(b), {like, b.from, b.before}, pageRows);
               return components::keysetPages(conn, visitParts(), {like, like, like}, pageRows);
           },
           parent)

@@ -185,39 +185,98 @@ void PickList::select()
 }
 
 KeysetPart mergedPart(const QStringList& reads, const QString& order, const QString& after,
-                      std::function<QVariantList(const QVector<QVariant>& row)> keyOf)
+                      std::function<QVariantList(const QVector<QVariant>& row)> keyOf, KeysetStretch stretch)
 {
     QStringList capped;
     for (qsizetype r = 0; r < reads.size(); ++r)
         capped << QStringLiteral("SELECT * FROM (%1) r%2").arg(reads.at(r), QString::number(r)); // one pass: the read keeps its own "%1"
     return {"SELECT * FROM (" + capped.join(" UNION ") + ") u ORDER BY " + order + " LIMIT ?", after, std::move(keyOf),
-            int(reads.size())};
+            int(reads.size()), std::move(stretch)};
 }
+
+KeysetStretch lastNameStretch(const QVariantList& range)
+{
+    return {"m.LastName",
+            QString("SELECT m.LastName FROM PATIENT_DATA.tbMaster m WHERE ")
+                + (range.isEmpty() ? "m.LastName >= ''" : "m.LastName >= ? AND m.LastName < ?")
+                + "%1 ORDER BY m.LastName LIMIT 1 OFFSET ?",
+            range};
+}
+
+namespace {
+
+// Where a part's reading stands: the key of the last row given, and where its next stretch starts.
+struct KeysetPlace {
+    QVariantList last;
+    // The stretch's start: the column's value it starts at, or after where the last stretch
+    // ended with fewer rows than asked; none at the part's start.
+    QVariant from;
+    bool fromExcluded = false;
+    // Values of the column a stretch holds: a page's at first, more while stretches come back short.
+    int values = 0;
+};
+
+// The end of the part's next stretch: the column's value that many values on from its start;
+// none when fewer are left, and the part's read then runs to the part's end.
+QVariant stretchEnd(db::Connection& conn, const KeysetStretch& stretch, const KeysetPlace& at)
+{
+    QVariantList values = stretch.values;
+    QString start;
+    if (!at.from.isNull()) {
+        start = " AND " + stretch.column + (at.fromExcluded ? " > ?" : " >= ?");
+        values << at.from;
+    }
+    values << at.values - 1;
+    const db::Recordset rs = conn.query(stretch.sql.arg(start), values);
+    return rs.isEmpty() ? QVariant() : rs.at(0, 0);
+}
+
+} // namespace
 
 PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, QVariantList filter, int pageRows)
 {
     return [&conn, parts = std::move(parts), filter = std::move(filter), pageRows, at = qsizetype(0),
-            last = QVariantList()]() mutable {
+            place = KeysetPlace()]() mutable {
         db::Recordset page;
         while (at < parts.size() && page.recordCount() < pageRows) {
             const KeysetPart& part = parts.at(at);
             const int wanted = pageRows - page.recordCount();
+            const bool stretched = !part.stretch.column.isEmpty();
+            QVariant end;
+            if (stretched) {
+                place.values = std::max(place.values, wanted);
+                end = stretchEnd(conn, part.stretch, place);
+            }
             QVariantList values;
             for (int r = 0; r < part.reads; ++r)
-                values += filter + last + QVariantList{wanted};
+                values += filter + place.last + (end.isNull() ? QVariantList{} : QVariantList{end}) + QVariantList{wanted};
             if (part.reads > 1)
                 values << wanted;
-            const db::Recordset rows = conn.query(part.sql.arg(last.isEmpty() ? QString() : part.after), values);
+            const QString after = place.last.isEmpty() ? QString() : part.after;
+            const QString sql = stretched ? part.sql.arg(after, end.isNull() ? QString() : " AND " + part.stretch.column + " <= ?")
+                                          : part.sql.arg(after);
+            const db::Recordset rows = conn.query(sql, values);
             if (page.fieldCount() == 0)
                 page = rows;
             else
                 for (int r = 0; r < rows.recordCount(); ++r)
                     page.addRow(rows.row(r));
-            if (rows.recordCount() < wanted) {
-                ++at;
-                last.clear();
+            if (rows.recordCount() >= wanted) {
+                // A page ends inside the stretch: the next starts at its last row's value.
+                place.last = part.keyOf(rows.row(rows.recordCount() - 1));
+                place.from = place.last.value(0);
+                place.fromExcluded = false;
+                place.values = 0;
+            } else if (!end.isNull()) {
+                // Every row of the stretch was given: the next stretch starts after it, longer.
+                if (!rows.isEmpty())
+                    place.last = part.keyOf(rows.row(rows.recordCount() - 1));
+                place.from = end;
+                place.fromExcluded = true;
+                place.values = std::min(place.values * 4, pageRows * 64);
             } else {
-                last = part.keyOf(rows.row(rows.recordCount() - 1));
+                ++at;
+                place = {};
             }
         }
         return page;

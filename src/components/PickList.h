@@ -76,6 +76,19 @@ private:
     bool m_takesWholeCode = false;
 };
 
+// A part's stretches: the rows of so many values of the column its order leads with, read at a
+// time. A read of a range joined to another table is then closed at both ends and holds about a
+// page's patients, so the server looks their rows up by key rather than hash the other table
+// whole, and a page of a broad search costs a page in the tenth year as in the first.
+struct KeysetStretch {
+    // The column as the part's reads name it ("m.LastName"); none: the part is read without stretches.
+    QString column;
+    // The column's values in its index's order: "%1" takes the condition on the stretch's start,
+    // and the statement ends in "ORDER BY <column> LIMIT 1 OFFSET ?". Its values come first.
+    QString sql;
+    QVariantList values;
+};
+
 // A part of a paged list, read in its own total order by a statement whose "%1" (before its
 // ORDER BY) takes the condition on the rows after the last one given, and that ends in "LIMIT ?".
 struct KeysetPart {
@@ -85,14 +98,21 @@ struct KeysetPart {
     std::function<QVariantList(const QVector<QVariant>& row)> keyOf;
     // Reads in the statement, each taking the filter's, the key's and the page's size values.
     int reads = 1;
+    // Read in stretches: each read then has a "%2" after its "%1" for the stretch's end, and
+    // takes that end's value after the key's; keyOf's first value is the stretch column's.
+    KeysetStretch stretch = {};
 };
 // A part read as several capped reads, each of its own index in the list's order and each a
 // page at most, "%1" and "LIMIT ?" in each; the page is taken from them in the order given (on
 // the names of the reads' columns). A row two reads give is listed once.
 KeysetPart mergedPart(const QStringList& reads, const QString& order, const QString& after,
-                      std::function<QVariantList(const QVector<QVariant>& row)> keyOf);
+                      std::function<QVariantList(const QVector<QVariant>& row)> keyOf, KeysetStretch stretch = {});
+// Stretches of the patients' last names through their index: over the range [from, before) the
+// values give, or over every name.
+KeysetStretch lastNameStretch(const QVariantList& range = {});
 // Reads each of `parts` in turn, a page at a time: the statements' values are the filter's,
-// then the key's, then the page's size, for each of its reads; a merged statement's page size last.
+// then the key's, then a stretch's end, then the page's size, for each of its reads; a merged
+// statement's page size last.
 PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, QVariantList filter, int pageRows);
 
 // Shows the list searched from the text and returns the code chosen, empty when closed. An

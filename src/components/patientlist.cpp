@@ -34,13 +34,13 @@ QVariantList unnamedKey(const QVector<QVariant>& r) { return {r[3], r[3], r[0]};
 
 // The admissions in the list's order: by the patient's last name, first name and admission
 // number; those of a patient without a last name (or without a master record) after all the
-// others, on both engines. The named ones are read through the last name's index, so the first
-// screen costs the same in the tenth year as in the first.
+// others, on both engines. The named ones are read through the last name's index, a stretch of
+// names at a time, so the first screen costs the same in the tenth year as in the first.
 // ("LastName >= ''" holds every name, and leads the planner to that index from its start.)
 QList<components::KeysetPart> admissionParts()
 {
-    return {{SQL_ADMISSION_COLUMNS SQL_NAMED_FROM "WHERE m.LastName >= '' AND " SQL_ADMISSION_FILTER "%1" SQL_NAMED_ORDER,
-             namedAfter, namedKey},
+    return {{SQL_ADMISSION_COLUMNS SQL_NAMED_FROM "WHERE m.LastName >= '' AND " SQL_ADMISSION_FILTER "%1%2" SQL_NAMED_ORDER,
+             namedAfter, namedKey, 1, components::lastNameStretch()},
             {SQL_ADMISSION_COLUMNS SQL_UNNAMED_FROM "WHERE m.LastName IS NULL AND " SQL_ADMISSION_FILTER "%1" SQL_UNNAMED_ORDER,
              unnamedAfter, unnamedKey}};
 }
@@ -48,23 +48,23 @@ QList<components::KeysetPart> admissionParts()
 // The same for a search of letters and digits, its values the current-only flag, the text's
 // pattern and the range's bounds: each of the ranges (of the last name, the admission number and
 // the hospital number) is read through its own index and gives a page at most, so a page costs
-// the same in the tenth year as in the first. The numbers' indexes do not keep the list's order:
-// their ranges are read whole, and hold the few admissions whose numbers begin with the text.
-// Each read keeps only the rows its own column matches (the other columns' matches come from
+// the same in the tenth year as in the first; a broad name, a stretch of its names at a time. The
+// numbers' indexes do not keep the list's order: their ranges are read whole, and hold the few
+// admissions whose numbers begin with the text. Each read keeps only the rows its own column matches (the other columns' matches come from
 // their own reads): so the server expects few rows of the range and looks each one's other table
 // up by its key, even before it has figures of the tables (after a restore), where it would
 // otherwise read the other table whole.
-QList<components::KeysetPart> rangedAdmissionParts()
+QList<components::KeysetPart> rangedAdmissionParts(const db::Prefix& bounds)
 {
     const auto read = [](const char* from, const char* named, const char* range, const char* order) {
         return QString(SQL_ADMISSION_COLUMNS) + from + "WHERE " + named + " AND " SQL_CURRENT " AND UPPER(" + range
             + ") LIKE ? ESCAPE '\\' AND " + range + " >= ? AND " + range + " < ?%1" + order;
     };
-    const auto named = [&](const char* range) { return read(SQL_NAMED_FROM, "m.LastName IS NOT NULL", range, SQL_NAMED_ORDER); };
+    const auto named = [&](const char* range) { return read(SQL_NAMED_FROM, "m.LastName IS NOT NULL", range, "%2" SQL_NAMED_ORDER); };
     const auto unnamed = [&](const char* range) { return read(SQL_UNNAMED_FROM, "m.LastName IS NULL", range, SQL_UNNAMED_ORDER); };
     return {components::mergedPart({named("m.LastName"), named("p.IDNum"), named("p.HospNum")},
                                    "u.\"Last Name\" COLLATE CI, u.\"First Name\" COLLATE CI, u.\"Admission No.\" COLLATE CI",
-                                   namedAfter, namedKey),
+                                   namedAfter, namedKey, components::lastNameStretch({bounds.from, bounds.before})),
             components::mergedPart({unnamed("p.IDNum"), unnamed("p.HospNum")},
                                    "u.\"First Name\" COLLATE CI, u.\"Admission No.\" COLLATE CI", unnamedAfter, unnamedKey)};
 }
@@ -80,7 +80,7 @@ frmPatientList::frmPatientList(db::Connection& conn, bool currentOnly, QWidget* 
               // A search of letters and digits reads only the admissions its text begins, never every admission on
               // record.
               if (const db::Prefix b = db::prefixBounds(text); b.usable())
-                  return components::keysetPages(conn, rangedAdmissionParts(), {current, like, b.from, b.before}, pageRows);
+                  return components::keysetPages(conn, rangedAdmissionParts(b), {current, like, b.from, b.before}, pageRows);
               return components::keysetPages(conn, admissionParts(), {current, like, like, like}, pageRows);
           },
           parent)
