@@ -313,11 +313,11 @@ void lookups(int rows, int runs, const QString& tag, Results& out, const Results
                                                          before - today <= kMemoryMiB ? "met" : "MISSED")));
     }
     // The admission and visit pick lists, searched by a last name's beginning (with a blank, too)
-    // and by a hospital number's.
+    // and by a hospital number's, and opened on every patient.
     Ostley::frmPatientList admissions(c, false);
     Drummage::frmOPDListPrevious visits(c);
     for (const auto& [what, text] : {std::pair{"a last name", kNameSearch}, std::pair{"a last name with a blank", kBlankNameSearch},
-                                     std::pair{"a number", kNumberSearch}}) {
+                                     std::pair{"a number", kNumberSearch}, std::pair{"no text (the whole list)", QString()}}) {
         timed(tag + "admissions searched by " + what, [&] { admissions.Search(text); });
         timed(tag + "visits searched by " + what, [&] { visits.Search(text); });
     }

@@ -241,9 +241,11 @@ PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, 
         while (at < parts.size() && page.recordCount() < pageRows) {
             const KeysetPart& part = parts.at(at);
             const int wanted = pageRows - page.recordCount();
-            const bool stretched = !part.stretch.column.isEmpty();
+            // SQLite walks the stretch column's index in the list's order and stops at the page's
+            // end of itself; the server sorts what its read holds, and is given stretches.
+            const bool hasStretch = !part.stretch.column.isEmpty();
             QVariant end;
-            if (stretched) {
+            if (hasStretch && conn.isServer()) {
                 place.values = std::max(place.values, wanted);
                 end = stretchEnd(conn, part.stretch, place);
             }
@@ -253,8 +255,8 @@ PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, 
             if (part.reads > 1)
                 values << wanted;
             const QString after = place.last.isEmpty() ? QString() : part.after;
-            const QString sql = stretched ? part.sql.arg(after, end.isNull() ? QString() : " AND " + part.stretch.column + " <= ?")
-                                          : part.sql.arg(after);
+            const QString sql = hasStretch ? part.sql.arg(after, end.isNull() ? QString() : " AND " + part.stretch.column + " <= ?")
+                                           : part.sql.arg(after);
             const db::Recordset rows = conn.query(sql, values);
             if (page.fieldCount() == 0)
                 page = rows;

@@ -77,9 +77,9 @@ private:
 };
 
 // A part's stretches: the rows of so many values of the column its order leads with, read at a
-// time. A read of a range joined to another table is then closed at both ends and holds about a
-// page's patients, so the server looks their rows up by key rather than hash the other table
-// whole, and a page of a broad search costs a page in the tenth year as in the first.
+// time, on the server. A read of a range joined to another table is then closed at both ends and
+// holds about a page's patients, so the server looks their rows up by key rather than hash the
+// other table whole, and a page of a broad search costs a page in the tenth year as in the first.
 struct KeysetStretch {
     // The column as the part's reads name it ("m.LastName"); none: the part is read without stretches.
     QString column;
