@@ -477,11 +477,16 @@ Recordset CashListPager::next(Connection& c)
     } else {
         // The walk goes on until the page is full, and ends it with the last key's rows.
         // A stretch of a page's length first, for a list that shows most of what it reads; longer
-        // ones after it, for a search that keeps few.
+        // ones after it, for a search that keeps few: four times the last, or on the paid list as
+        // many receipts as the share kept so far says the page still needs and a quarter more, so
+        // that little is walked past the page's end. (The unpaid walk keeps to fixed lengths: on the
+        // server without its figures, its longer stretches were measured many times slower.)
         const int before = paid ? 2 : 9;
         bool more = true;
-        for (int length = m_pageRows; more; length = std::min(length * 4, m_pageRows * 64)) {
+        qint64 walked = 0;
+        for (int length = m_pageRows; more;) {
             const QVector<QVector<QVariant>> stretch = readWhole(length, more);
+            walked += stretch.size();
             for (const QVector<QVariant>& r : stretch) {
                 if (r.at(before).toInt() != 1) {
                     more = false;
@@ -496,6 +501,9 @@ Recordset CashListPager::next(Connection& c)
             // A stretch ends with all of its last key's rows: a full page may end with it too.
             if (more && rows.size() >= m_pageRows)
                 return pageOf(rows);
+            const qint64 wanted = !paid || rows.isEmpty() ? qint64(length) * 4
+                                                 : (m_pageRows - rows.size()) * walked / rows.size() * 5 / 4 + 1;
+            length = int(std::clamp<qint64>(wanted, 1, qint64(m_pageRows) * 64));
         }
         m_atEnd = true;
     }
