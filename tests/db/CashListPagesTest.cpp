@@ -68,6 +68,11 @@ protected:
         receipt("0077777a", "CS800005", "LIM, ROSA", at(4, 3), at(3, 6));
         exec("INSERT INTO BILLING.tbCashCommunication (RefNum, AssessNum, TransDate) VALUES ('0066666', 'CS899999', ?)",
              {at(2, 0)});
+        // A receipt whose assessment number was typed in small letters and with a trailing blank.
+        line("CS900001", "PARA500", "LIM, ROSA", at(6, 1));
+        exec("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, TransDate, CashierID) "
+             "VALUES ('0055555', 'CASH', 'CASH', 'cs900001 ', ?, 'CASHIER1')",
+             {at(5, 9)});
         // Unpaid items: several a day and several an assessment, one item assessed twice on one
         // assessment. Revoked ones: revoked before today, on a day after their assessment or on
         // it (no revoked day), one item twice on one assessment; revoked today and assessed

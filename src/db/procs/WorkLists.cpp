@@ -266,13 +266,16 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
     "SELECT w.RefNum, w.TransDate, CASE WHEN w.TransDate < ? THEN 1 ELSE 0 END AS Before, " shown " AS Shown, "       \
     "w.RowKey FROM (SELECT w.RowKey, w.RefNum, w.AssessNum, w.TransDate "                                              \
     "FROM BILLING.tbCashCommunication w WHERE %1 ORDER BY w.TransDate, w.RefNum%2) w ORDER BY w.TransDate, w.RefNum"
-#define SQL_PAID_WALK_ASSESSED                                                                                         \
-    "CASE WHEN (SELECT 1 FROM BILLING.tbCashAssessment x WHERE x.RefNum = w.AssessNum LIMIT 1) IS NOT NULL "          \
-    "THEN 1 ELSE 0 END"
+// The receipt's assessment lines by the number as = compares it (trailing blanks dropped, case
+// folded), spelt as the server's index of it is, whose comparisons are of plain bytes.
+#define SQL_PAID_WALK_LINES                                                                                            \
+    "FROM BILLING.tbCashAssessment x "                                                                                 \
+    "WHERE LOWER(RTRIM(CAST(x.RefNum AS TEXT))) = LOWER(RTRIM(CAST(w.AssessNum AS TEXT)))"
+#define SQL_PAID_WALK_ASSESSED "CASE WHEN (SELECT 1 " SQL_PAID_WALK_LINES " LIMIT 1) IS NOT NULL THEN 1 ELSE 0 END"
 #define SQL_PAID_WALK_SEARCHED                                                                                         \
     "(SELECT CASE WHEN COUNT(*) > 0 AND (UPPER(COALESCE(MIN(x.Name), '')) LIKE ? ESCAPE '\\' "                        \
     "OR UPPER(w.RefNum) LIKE ? ESCAPE '\\' OR UPPER(w.AssessNum) LIKE ? ESCAPE '\\') THEN 1 ELSE 0 END "            \
-    "FROM BILLING.tbCashAssessment x WHERE x.RefNum = w.AssessNum)"
+    SQL_PAID_WALK_LINES ")"
 #define SQL_UNPAID_WALK                                                                                                \
     "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Item, "   \
     "a.Quantity, a.Amount, a.TransDate, a.remarks, "                                                                   \
