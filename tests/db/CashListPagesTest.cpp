@@ -173,6 +173,26 @@ TEST_F(CashListPages, PagesTogetherAreTheWholeListInItsOrder)
     }
 }
 
+TEST_F(CashListPages, AKeySharedByMoreReceiptsThanOneLookUpTakesShowsThemAll)
+{
+    // One OR number and minute on 600 receipts: the page that reaches it ends with all of them.
+    const QString paid = db::toDbDateTime(QDateTime(db::serverNow().date().addDays(-7), QTime(12, 0)));
+    const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) ";
+    exec(numbers + "INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, TransDate, UserID) "
+                   "SELECT 'CM' || i, 'DY, JO', 'PARA500', ?, 'CLERK1' FROM n",
+         {paid});
+    exec(numbers + "INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, TransDate, CashierID) "
+                   "SELECT '0044444', 'CASH', 'CASH', 'CM' || i, ?, 'CASHIER1' FROM n",
+         {paid});
+    for (const std::optional<QString>& search : {std::optional<QString>(), std::optional<QString>("dy")}) {
+        const QList<QStringList> expected = rowsOf(whole(List::PaidBefore, search));
+        ASSERT_GE(expected.size(), 600);
+        const QList<QStringList> rows = paged(List::PaidBefore, search, 2);
+        EXPECT_EQ(sorted(rows), sorted(expected));
+        EXPECT_EQ(columns(rows, {5, 1}), columns(expected, {5, 1}));
+    }
+}
+
 TEST_F(CashListPages, AFirstPageHoldsItsRowsAndTheRestWaits)
 {
     db::CashListPager pager(List::PaidBefore, std::nullopt, 4);
