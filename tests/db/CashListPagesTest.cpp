@@ -68,6 +68,11 @@ protected:
         receipt("0077777a", "CS800005", "LIM, ROSA", at(4, 3), at(3, 6));
         exec("INSERT INTO BILLING.tbCashCommunication (RefNum, AssessNum, TransDate) VALUES ('0066666', 'CS899999', ?)",
              {at(2, 0)});
+        // A receipt whose assessment number was typed in small letters and with a trailing blank.
+        line("CS900001", "PARA500", "LIM, ROSA", at(6, 1));
+        exec("INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, TransDate, CashierID) "
+             "VALUES ('0055555', 'CASH', 'CASH', 'cs900001 ', ?, 'CASHIER1')",
+             {at(5, 9)});
         // Unpaid items: several a day and several an assessment, one item assessed twice on one
         // assessment. Revoked ones: revoked before today, on a day after their assessment or on
         // it (no revoked day), one item twice on one assessment; revoked today and assessed
@@ -165,6 +170,26 @@ TEST_F(CashListPages, PagesTogetherAreTheWholeListInItsOrder)
             EXPECT_EQ(sorted(rows), sorted(expected));
             EXPECT_EQ(columns(rows, k.key), columns(expected, k.key));
         }
+    }
+}
+
+TEST_F(CashListPages, AKeySharedByMoreReceiptsThanOneLookUpTakesShowsThemAll)
+{
+    // One OR number and minute on 600 receipts: the page that reaches it ends with all of them.
+    const QString paid = db::toDbDateTime(QDateTime(db::serverNow().date().addDays(-7), QTime(12, 0)));
+    const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) ";
+    exec(numbers + "INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, TransDate, UserID) "
+                   "SELECT 'CM' || i, 'DY, JO', 'PARA500', ?, 'CLERK1' FROM n",
+         {paid});
+    exec(numbers + "INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, TransDate, CashierID) "
+                   "SELECT '0044444', 'CASH', 'CASH', 'CM' || i, ?, 'CASHIER1' FROM n",
+         {paid});
+    for (const std::optional<QString>& search : {std::optional<QString>(), std::optional<QString>("dy")}) {
+        const QList<QStringList> expected = rowsOf(whole(List::PaidBefore, search));
+        ASSERT_GE(expected.size(), 600);
+        const QList<QStringList> rows = paged(List::PaidBefore, search, 2);
+        EXPECT_EQ(sorted(rows), sorted(expected));
+        EXPECT_EQ(columns(rows, {5, 1}), columns(expected, {5, 1}));
     }
 }
 

@@ -145,11 +145,12 @@ const QList<ProcParam> kPatientListParams{{"@StationID", QMetaType::QString, 10}
 // expression, so that the server finds it among the receipt's lines rather than walk the index
 // of every line by day until one of them is the receipt's.
 #define SQL_ASSESSMENT_MIN(column) "(SELECT MIN(x." column ") FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum)"
-#define SQL_PAID_ROWS(receipts, shown, where)                                                                          \
+#define SQL_PAID_ROWS(receipts, shown, where) SQL_PAID_ROWS_KEPT(receipts, "", shown, where)
+#define SQL_PAID_ROWS_KEPT(receipts, kept, shown, where)                                                               \
     "SELECT r.RefNum, r.AssessNum, r.RecordStatus, r.TransDate AS PaidDate, r.Name, r.AssessDate, "                    \
     "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pc") ", ','), r.CashierID, '') AS Cashier, "                                  \
     "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pa") ", ','), r.UserID, '') AS AssessedBy" shown " "                          \
-    "FROM (SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate, k.CashierID, " SQL_ASSESSMENT_MIN("Name")         \
+    "FROM (SELECT k.RefNum, k.AssessNum, k.RecordStatus, k.TransDate, k.CashierID" kept ", " SQL_ASSESSMENT_MIN("Name") \
     " AS Name, " SQL_ASSESSMENT_MIN("UserID") " AS UserID, " SQL_ASSESSMENT_MIN("TransDate || ''") " AS AssessDate, "   \
     "(SELECT 1 FROM BILLING.tbCashAssessment x WHERE x.RefNum = k.AssessNum LIMIT 1) AS Assessed "                     \
     "FROM " receipts ") r "                                                                                            \
@@ -255,14 +256,26 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
 
 // A stretch of the paid or the unpaid list before today: the receipts or assessment lines after
 // the last one given, in the list's order, read through the index of that order and stopping
-// at the stretch's end, each with a last column saying whether the list shows it. The walk is
-// the subquery's alone: what the list keeps is decided on the stretch's rows, so that no guess
-// of how few rows pass can make the server read the whole range and sort it.
-#define SQL_PAID_WALK                                                                                                  \
-    SQL_PAID_ROWS("(SELECT w.RefNum, w.AssessNum, w.RecordStatus, w.TransDate, w.CashierID "                          \
-                  "FROM BILLING.tbCashCommunication w WHERE %1 ORDER BY w.TransDate, w.RefNum%3) k",             \
-                  ", CASE WHEN r.TransDate < ? THEN 1 ELSE 0 END AS Before, "                                   \
-                  "CASE WHEN r.Assessed IS NOT NULL%2 THEN 1 ELSE 0 END AS Shown", "")
+// at the stretch's end, each with a column saying whether the list shows it. The walk is the
+// subquery's alone: what the list keeps is decided on the stretch's rows, so that no guess of
+// how few rows pass can make the server read the whole range and sort it. A receipt walked is
+// given only what decides that, from one look-up of its assessment lines, and its row key: the
+// columns shown are worked out afterwards for the receipts kept (paidRowsOf), so that a search
+// keeping one receipt in fifty costs little for the other 49.
+#define SQL_PAID_WALK(shown)                                                                                           \
+    "SELECT w.RefNum, w.TransDate, CASE WHEN w.TransDate < ? THEN 1 ELSE 0 END AS Before, " shown " AS Shown, "       \
+    "w.RowKey FROM (SELECT w.RowKey, w.RefNum, w.AssessNum, w.TransDate "                                              \
+    "FROM BILLING.tbCashCommunication w WHERE %1 ORDER BY w.TransDate, w.RefNum%2) w ORDER BY w.TransDate, w.RefNum"
+// The receipt's assessment lines by the number as = compares it (trailing blanks dropped, case
+// folded), spelt as the server's index of it is, whose comparisons are of plain bytes.
+#define SQL_PAID_WALK_LINES                                                                                            \
+    "FROM BILLING.tbCashAssessment x "                                                                                 \
+    "WHERE LOWER(RTRIM(CAST(x.RefNum AS TEXT))) = LOWER(RTRIM(CAST(w.AssessNum AS TEXT)))"
+#define SQL_PAID_WALK_ASSESSED "CASE WHEN (SELECT 1 " SQL_PAID_WALK_LINES " LIMIT 1) IS NOT NULL THEN 1 ELSE 0 END"
+#define SQL_PAID_WALK_SEARCHED                                                                                         \
+    "(SELECT CASE WHEN COUNT(*) > 0 AND (UPPER(COALESCE(MIN(x.Name), '')) LIKE ? ESCAPE '\\' "                        \
+    "OR UPPER(w.RefNum) LIKE ? ESCAPE '\\' OR UPPER(w.AssessNum) LIKE ? ESCAPE '\\') THEN 1 ELSE 0 END "            \
+    SQL_PAID_WALK_LINES ")"
 #define SQL_UNPAID_WALK                                                                                                \
     "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Item, "   \
     "a.Quantity, a.Amount, a.TransDate, a.remarks, "                                                                   \
@@ -291,12 +304,45 @@ QString walkSql(bool paid, Keyset keyset, bool searched)
     const char* const where = keyset == Keyset::After ? (paid ? paidAfter : itemsAfter)
                               : keyset == Keyset::At  ? (paid ? paidAt : itemsAt)
                                                       : "w.TransDate < ?";
-    static const QString paidWalk = QStringLiteral(SQL_PAID_WALK);
+    const QString limit = keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?");
+    if (paid) {
+        static const QString assessed = QStringLiteral(SQL_PAID_WALK(SQL_PAID_WALK_ASSESSED));
+        static const QString searchedWalk = QStringLiteral(SQL_PAID_WALK(SQL_PAID_WALK_SEARCHED));
+        return (searched ? searchedWalk : assessed).arg(QLatin1String(where), limit);
+    }
     static const QString unpaidWalk = QStringLiteral(SQL_UNPAID_WALK);
-    return (paid ? paidWalk : unpaidWalk)
-        .arg(QLatin1String(where),
-             searched ? (paid ? QStringLiteral(SQL_PAID_ROWS_SEARCH) : QStringLiteral(SQL_ITEMS_SEARCH)) : QString(),
-             keyset == Keyset::At ? QString() : QStringLiteral(" LIMIT ?"));
+    return unpaidWalk.arg(QLatin1String(where), searched ? QStringLiteral(SQL_ITEMS_SEARCH) : QString(), limit);
+}
+
+// The receipts a paid walk kept, in its order, each with the columns the list shows, looked up by
+// their row keys: a few hundred keys to a statement, each a bound value.
+QVector<QVector<QVariant>> paidRowsOf(Connection& c, const QVector<QVector<QVariant>>& kept)
+{
+    constexpr qsizetype kKeysAStatement = 500;
+    constexpr int kRowKey = 4, kShownRowKey = 8;
+    static const QString sql =
+        QStringLiteral(SQL_PAID_ROWS_KEPT("BILLING.tbCashCommunication k WHERE k.RowKey IN (%1)", ", k.RowKey", ", r.RowKey", ""));
+    QHash<qlonglong, QVector<QVariant>> byKey;
+    for (qsizetype from = 0; from < kept.size(); from += kKeysAStatement) {
+        QVariantList keys;
+        QStringList marks;
+        for (qsizetype at = from; at < std::min(kept.size(), from + kKeysAStatement); ++at) {
+            keys << kept.at(at).at(kRowKey);
+            marks << QStringLiteral("?");
+        }
+        const Recordset rs = c.query(sql.arg(marks.join(QStringLiteral(", "))), keys);
+        for (int at = 0; at < rs.recordCount(); ++at) {
+            const QVector<QVariant> r = rs.row(at);
+            byKey.insert(r.at(kShownRowKey).toLongLong(), r);
+        }
+    }
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(kept.size());
+    // A receipt taken away since the walk read it is left out.
+    for (const QVector<QVariant>& k : kept)
+        if (const auto found = byKey.constFind(k.at(kRowKey).toLongLong()); found != byKey.constEnd())
+            rows.append(*found);
+    return rows;
 }
 
 // A page of a list in one statement, the list's own terms in it: the revoked items before today
@@ -362,8 +408,10 @@ Recordset CashListPager::next(Connection& c)
         return Recordset(fields, {});
     // The sort key's columns in a row of the statement: paid day and OR number; assessed day,
     // assessment number and item.
-    const auto keyOf = [paid](const QVector<QVariant>& r) {
-        return paid ? QVariantList{r.at(3), r.at(0)} : QVariantList{r.at(6), r.at(0), r.at(2)};
+    const auto keyOf = [paid, single](const QVector<QVariant>& r) {
+        return !paid ? QVariantList{r.at(6), r.at(0), r.at(2)}
+               : single ? QVariantList{r.at(3), r.at(0)}
+                        : QVariantList{r.at(1), r.at(0)};
     };
     const auto read = [&](Keyset keyset, const QVariantList& key, int limit) {
         const QString today = startOfToday();
@@ -417,7 +465,7 @@ Recordset CashListPager::next(Connection& c)
     const auto pageOf = [&](const QVector<QVector<QVariant>>& rows) {
         QVector<QVector<QVariant>> shown;
         shown.reserve(rows.size());
-        for (const QVector<QVariant>& r : rows)
+        for (const QVector<QVariant>& r : paid && !single ? paidRowsOf(c, rows) : rows)
             shown.append(paid ? paidRow(r) : itemRow(r));
         return Recordset(fields, shown);
     };
@@ -432,11 +480,16 @@ Recordset CashListPager::next(Connection& c)
     } else {
         // The walk goes on until the page is full, and ends it with the last key's rows.
         // A stretch of a page's length first, for a list that shows most of what it reads; longer
-        // ones after it, for a search that keeps few.
-        const int before = paid ? 8 : 9;
+        // ones after it, for a search that keeps few: four times the last, or on the paid list as
+        // many receipts as the share kept so far says the page still needs and a quarter more, so
+        // that little is walked past the page's end. (The unpaid walk keeps to fixed lengths: on the
+        // server without its figures, its longer stretches were measured many times slower.)
+        const int before = paid ? 2 : 9;
         bool more = true;
-        for (int length = m_pageRows; more; length = std::min(length * 4, m_pageRows * 64)) {
+        qint64 walked = 0;
+        for (int length = m_pageRows; more;) {
             const QVector<QVector<QVariant>> stretch = readWhole(length, more);
+            walked += stretch.size();
             for (const QVector<QVariant>& r : stretch) {
                 if (r.at(before).toInt() != 1) {
                     more = false;
@@ -451,6 +504,9 @@ Recordset CashListPager::next(Connection& c)
             // A stretch ends with all of its last key's rows: a full page may end with it too.
             if (more && rows.size() >= m_pageRows)
                 return pageOf(rows);
+            const qint64 wanted = !paid || rows.isEmpty() ? qint64(length) * 4
+                                                 : (m_pageRows - rows.size()) * walked / rows.size() * 5 / 4 + 1;
+            length = int(std::clamp<qint64>(wanted, 1, qint64(m_pageRows) * 64));
         }
         m_atEnd = true;
     }
