@@ -227,7 +227,7 @@ QVariant stretchEnd(db::Connection& conn, const KeysetStretch& stretch, const Ke
         values << at.from;
     }
     values << at.values - 1;
-    const db::Recordset rs = conn.query(stretch.sql.arg(start), values);
+    const db::Recordset rs = conn.queryPlannedForValues(stretch.sql.arg(start), values);
     return rs.isEmpty() ? QVariant() : rs.at(0, 0);
 }
 
@@ -257,7 +257,8 @@ PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, 
             const QString after = place.last.isEmpty() ? QString() : part.after;
             const QString sql = hasStretch ? part.sql.arg(after, end.isNull() ? QString() : " AND " + part.stretch.column + " <= ?")
                                            : part.sql.arg(after);
-            const db::Recordset rows = conn.query(sql, values);
+            // Planned for the values each time: how few rows the range and the stretch hold decides the plan.
+            const db::Recordset rows = conn.queryPlannedForValues(sql, values);
             if (page.fieldCount() == 0)
                 page = rows;
             else

@@ -826,6 +826,12 @@ Recordset Connection::run(const QString& sql, const QVariantList& positional,
 
 Recordset Connection::query(const QString& sql, const Params& params) { return run(sql, params, {}, true, nullptr); }
 Recordset Connection::query(const QString& sql, Named named) { return run(sql, {}, QList<std::pair<QString, QVariant>>(named), true, nullptr); }
+Recordset Connection::queryPlannedForValues(const QString& sql, const Params& params)
+{
+    const bool was = std::exchange(m_planForValues, true);
+    const auto back = qScopeGuard([&] { m_planForValues = was; });
+    return run(sql, params, {}, true, nullptr);
+}
 void Connection::forEachRow(const QString& sql, const Params& params, const RowSink& each) { run(sql, params, {}, true, nullptr, &each); }
 
 int Connection::execute(const QString& sql, const Params& params)

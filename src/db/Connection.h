@@ -214,6 +214,10 @@ public:
 
     Recordset query(const QString& sql, const Params& params = {});
     Recordset query(const QString& sql, Named named);
+    // The same for a read whose best plan hangs on its values (a range closed by a value): the
+    // server plans it for this read's values each time, never by a plan kept for any values,
+    // which after a few reads it would take from its guesses alone.
+    Recordset queryPlannedForValues(const QString& sql, const Params& params);
     // Runs a statement and hands each row to `each` as it is read, keeping none: for a report
     // that sums a long listing. The row passed is reused; no statement may run on this
     // connection from inside `each`.
@@ -422,6 +426,8 @@ private:
     QString m_nextWhere;
     // Whether the open transaction's mark is on the workstation's disk.
     bool m_markKept = false;
+    // The read running is planned for its own values (queryPlannedForValues).
+    bool m_planForValues = false;
     // The open transaction's mark: a fresh token with this session, kept on the disk before the
     // transaction begins (never while the save lock is held); and dropped from the disk when the
     // transaction did not reach the server or ended without a commit.

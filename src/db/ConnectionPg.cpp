@@ -130,8 +130,9 @@ Recordset Connection::runPg(const QString& sql, const QVariantList& positional,
                 values.append({as.toString().toUtf8(), false});
         }
         // A statement with values is prepared on the server once per connection and kept, as
-        // below; one without, or naming no columns (*), is planned for this read alone.
-        const std::shared_ptr<Prepared> kept = bound && !sql.contains(u'*') ? statement(sql) : nullptr;
+        // below; one without, naming no columns (*) or asked to be planned for its values, is
+        // planned for this read alone.
+        const std::shared_ptr<Prepared> kept = bound && !m_planForValues && !sql.contains(u'*') ? statement(sql) : nullptr;
         if (kept)
             kept->busy = true;
         const auto free = qScopeGuard([&] {
