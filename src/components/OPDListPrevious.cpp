@@ -52,11 +52,15 @@ QVariantList namedKey(const QVector<QVariant>& r) { return QVariantList{r[3], r[
 // read through the last name's index, a stretch of names at a time, so the first screen costs the
 // same in the tenth year as in the first.
 // ("LastName >= ''" holds every name, and leads the planner to that index from its start.)
-QList<components::KeysetPart> visitParts()
+// Without a text every patient is listed, and there is no filter: the text's tests, true of
+// every row then (a hospital number begins with nothing), would make the server guess a stretch's
+// patients hold few rows, and hash every visit to find them.
+QList<components::KeysetPart> visitParts(bool searched)
 {
-    return {{SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName >= '' AND " SQL_VISIT_FILTER "%1%2" SQL_NAMED_ORDER, namedAfter,
+    const QString filter = searched ? QStringLiteral(" AND " SQL_VISIT_FILTER) : QString();
+    return {{SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName >= ''" + filter + "%1%2" SQL_NAMED_ORDER, namedAfter,
              namedKey, 1, components::lastNameStretch()},
-            {SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName IS NULL AND " SQL_VISIT_FILTER "%1" SQL_UNNAMED_ORDER,
+            {SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName IS NULL" + filter + "%1" SQL_UNNAMED_ORDER,
              unnamedAfter, unnamedKey}};
 }
 
@@ -103,7 +107,9 @@ frmOPDListPrevious::frmOPDListPrevious(db::Connection& conn, QWidget* parent)
               // patients and visits its text begins, never every visit.
               if (const db::Prefix b = db::prefixBounds(text); b.usable())
                   return components::keysetPages(conn, rangedVisitParts(b), {like, b.from, b.before}, pageRows);
-              return components::keysetPages(conn, visitParts(), {like, like, like}, pageRows);
+              if (text.isEmpty())
+                  return components::keysetPages(conn, visitParts(false), {}, pageRows);
+              return components::keysetPages(conn, visitParts(true), {like, like, like}, pageRows);
           },
           parent)
 {

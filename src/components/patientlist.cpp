@@ -37,11 +37,15 @@ QVariantList unnamedKey(const QVector<QVariant>& r) { return {r[3], r[3], r[0]};
 // others, on both engines. The named ones are read through the last name's index, a stretch of
 // names at a time, so the first screen costs the same in the tenth year as in the first.
 // ("LastName >= ''" holds every name, and leads the planner to that index from its start.)
-QList<components::KeysetPart> admissionParts()
+// Without a text every admission is listed, and the filter is the current-only flag's alone: the
+// text's tests, true of every row then, would make the server guess a stretch's patients hold
+// few admissions, and hash every admission to find them.
+QList<components::KeysetPart> admissionParts(bool searched)
 {
-    return {{SQL_ADMISSION_COLUMNS SQL_NAMED_FROM "WHERE m.LastName >= '' AND " SQL_ADMISSION_FILTER "%1%2" SQL_NAMED_ORDER,
+    const QString filter = searched ? QStringLiteral(SQL_ADMISSION_FILTER) : QStringLiteral(SQL_CURRENT);
+    return {{SQL_ADMISSION_COLUMNS SQL_NAMED_FROM "WHERE m.LastName >= '' AND " + filter + "%1%2" SQL_NAMED_ORDER,
              namedAfter, namedKey, 1, components::lastNameStretch()},
-            {SQL_ADMISSION_COLUMNS SQL_UNNAMED_FROM "WHERE m.LastName IS NULL AND " SQL_ADMISSION_FILTER "%1" SQL_UNNAMED_ORDER,
+            {SQL_ADMISSION_COLUMNS SQL_UNNAMED_FROM "WHERE m.LastName IS NULL AND " + filter + "%1" SQL_UNNAMED_ORDER,
              unnamedAfter, unnamedKey}};
 }
 
@@ -81,7 +85,9 @@ frmPatientList::frmPatientList(db::Connection& conn, bool currentOnly, QWidget* 
               // record.
               if (const db::Prefix b = db::prefixBounds(text); b.usable())
                   return components::keysetPages(conn, rangedAdmissionParts(b), {current, like, b.from, b.before}, pageRows);
-              return components::keysetPages(conn, admissionParts(), {current, like, like, like}, pageRows);
+              if (text.isEmpty())
+                  return components::keysetPages(conn, admissionParts(false), {current}, pageRows);
+              return components::keysetPages(conn, admissionParts(true), {current, like, like, like}, pageRows);
           },
           parent)
 {
