@@ -57,10 +57,10 @@ QVariantList namedKey(const QVector<QVariant>& r) { return QVariantList{r[3], r[
 // patients hold few rows, and hash every visit to find them.
 QList<components::KeysetPart> visitParts(bool searched)
 {
-    const QString filter = searched ? QStringLiteral(" AND " SQL_VISIT_FILTER) : QString();
-    return {{SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName >= ''" + filter + "%1%2" SQL_NAMED_ORDER, namedAfter,
+    const QString filter = searched ? QStringLiteral(SQL_VISIT_FILTER " AND ") : QString();
+    return {{SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE " + filter + "m.LastName >= ''%1%2" SQL_NAMED_ORDER, namedAfter,
              namedKey, 1, components::lastNameStretch()},
-            {SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE m.LastName IS NULL" + filter + "%1" SQL_UNNAMED_ORDER,
+            {SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE " + filter + "m.LastName IS NULL%1" SQL_UNNAMED_ORDER,
              unnamedAfter, unnamedKey}};
 }
 

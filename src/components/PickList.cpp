@@ -209,15 +209,15 @@ namespace {
 struct KeysetPlace {
     QVariantList last;
     // The stretch's start: the column's value it starts at, or after where the last stretch
-    // ended with fewer rows than asked; none at the part's start.
+    // ended with fewer rows than asked; none where the reading of its part starts.
     QVariant from;
     bool fromExcluded = false;
     // Values of the column a stretch holds: a page's at first, more while stretches come back short.
     int values = 0;
 };
 
-// The end of the part's next stretch: the column's value that many values on from its start;
-// none when fewer are left, and the part's read then runs to the part's end.
+// The end of a part's next stretch: the column's value that many values on from its start;
+// none when fewer are left, and the read then runs to its part's end.
 QVariant stretchEnd(db::Connection& conn, const KeysetStretch& stretch, const KeysetPlace& at)
 {
     QVariantList values = stretch.values;

@@ -81,7 +81,7 @@ private:
 // holds about a page's patients, so the server looks their rows up by key rather than hash the
 // other table whole, and a page of a broad search costs a page in the tenth year as in the first.
 struct KeysetStretch {
-    // The column as the part's reads name it ("m.LastName"); none: the part is read without stretches.
+    // The column as its part's reads name it ("m.LastName"); none: its part is read without stretches.
     QString column;
     // The column's values in its index's order: "%1" takes the condition on the stretch's start,
     // and the statement ends in "ORDER BY <column> LIMIT 1 OFFSET ?". Its values come first.
