@@ -54,7 +54,8 @@ QList<components::KeysetPart> admissionParts(bool searched)
 // the hospital number) is read through its own index and gives a page at most, so a page costs
 // the same in the tenth year as in the first; a broad name, a stretch of its names at a time. The
 // numbers' indexes do not keep the list's order: their ranges are read whole, and hold the few
-// admissions whose numbers begin with the text. Each read keeps only the rows its own column matches (the other columns' matches come from
+// admissions whose numbers begin with the text.
+// Each read keeps only the rows its own column matches (the other columns' matches come from
 // their own reads): so the server expects few rows of the range and looks each one's other table
 // up by its key, even before it has figures of the tables (after a restore), where it would
 // otherwise read the other table whole.
