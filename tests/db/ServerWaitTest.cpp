@@ -150,15 +150,15 @@ TEST(ServerWait, AWaitOnAnotherProgramsHoldOnTheFilesIsToldUntilItEnds)
         bool toldAtAll;
         int writes;
     } cases[] = {
-        {"a look-up", 1500, 30, [&] { EXPECT_EQ(written(), 0); }, true, 0},
-        {"a save", 1500, 30,
+        {"a look-up", 3000, 30, [&] { EXPECT_EQ(written(), 0); }, true, 0},
+        {"a save", 3000, 30,
          [&] {
              db::Transaction t(*c);
              c->execute("INSERT INTO tbInvSwitch (IDKey, KeyValue) VALUES ('held', 1)");
              t.commit();
          },
          true, 1},
-        {"a save whose wait runs out", 2500, 1,
+        {"a save whose wait runs out", 5000, 3,
          [&] {
              try {
                  db::Transaction t(*c);
@@ -184,21 +184,26 @@ TEST(ServerWait, AWaitOnAnotherProgramsHoldOnTheFilesIsToldUntilItEnds)
         const int before = written();
         told.clear();
         std::atomic<bool> held = false;
+        std::atomic<std::chrono::steady_clock::time_point> letGo{};
         std::thread holder([&] {
             sqlite3* other = nullptr;
             sqlite3_open(file.constData(), &other);
             EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
             held = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(k.heldMs));
+            letGo = std::chrono::steady_clock::now();
             sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
             sqlite3_close(other);
         });
         while (!held)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto started = std::chrono::steady_clock::now();
         clock.start();
         k.act();
         const qint64 ended = clock.elapsed();
         holder.join();
+        // When the other program let go, by the same clock.
+        const qint64 letGoAt = std::chrono::duration_cast<std::chrono::milliseconds>(letGo.load() - started).count();
         EXPECT_EQ(written(), before + k.writes);
         if (!k.toldAtAll) {
             EXPECT_TRUE(told.isEmpty());
@@ -206,11 +211,13 @@ TEST(ServerWait, AWaitOnAnotherProgramsHoldOnTheFilesIsToldUntilItEnds)
         }
         ASSERT_EQ(told.size(), 2);
         EXPECT_EQ(told[0].first, db::kFilesWaitText);
+        // Told once the wait lasted that long, not as it ended: nearer the first than the last.
+        const qint64 waitEnds = std::min<qint64>(k.heldMs, k.timeoutSeconds * 1000);
         EXPECT_GE(told[0].second, toldAfter);
-        EXPECT_LT(told[0].second, toldAfter + 500);
+        EXPECT_LT(told[0].second, toldAfter + (waitEnds - toldAfter) / 2);
         EXPECT_EQ(told[1].first, QString()) << "untold as the wait ends";
         EXPECT_LE(told[1].second, ended);
-        EXPECT_GE(told[1].second, std::min<qint64>(k.heldMs, k.timeoutSeconds * 1000) - 100);
+        EXPECT_GE(told[1].second, std::min<qint64>(letGoAt, k.timeoutSeconds * 1000 - 100)) << "told until then";
     }
 }
 

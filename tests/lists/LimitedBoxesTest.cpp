@@ -22,11 +22,11 @@
 #include "requests/frmCommEntry.h"
 #include "shared/frmLogOff.h"
 #include "shared/frmShift.h"
+#include "support/CostInStep.h"
 #include "support/WholeCharacters.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -585,22 +585,29 @@ TEST_F(LimitedBoxes, ACommitLandsWhereAPlainBoxPutsIt)
     });
 }
 
-// 100,000 characters pasted into every box with a limit: the window answers within a second,
-// and the box keeps what fits of them whole.
+// 100,000 characters pasted into every box with a limit: the window answers at once (the paste
+// costs no more than five times its share of 1,000 characters pasted alike), and the box keeps
+// what fits of them whole.
 TEST_F(LimitedBoxes, ALongPasteAnswersAtOnce)
 {
-    QString pasted;
-    for (int i = 0; pasted.size() < 100000; ++i)
-        pasted += i % 9 == 0 ? QStringLiteral("\U0001F600") : QString(QChar('0' + i % 10));
+    const auto textOf = [](int length) {
+        QString pasted;
+        for (int i = 0; pasted.size() < length; ++i)
+            pasted += i % 9 == 0 ? QStringLiteral("\U0001F600") : QString(QChar('0' + i % 10));
+        return pasted;
+    };
+    const QString pasted = textOf(100000);
+    const QString shortPaste = textOf(1000);
     forEveryEditableBox([&](const LimitedBox& b, QLineEdit& box) {
         box.setFocus(Qt::OtherFocusReason);
-        box.setText("");
-        QApplication::clipboard()->setText(pasted);
-        QElapsedTimer clock;
-        clock.start();
-        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-        QApplication::processEvents();
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_TRUE(testsupport::costsInStep(
+            [&](int length) {
+                box.setText("");
+                QApplication::clipboard()->setText(length == pasted.size() ? pasted : shortPaste);
+                QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+                QApplication::processEvents();
+            },
+            int(shortPaste.size()), int(pasted.size()), 5));
         EXPECT_FALSE(halfACharacter(box.text()));
         EXPECT_LE(platform::visibleCharacters(box.text()), b.limit);
         if (b.takes == Takes::Anything) {

@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -502,10 +501,14 @@ TEST_F(StockCardServerAway, AfterTheOutageIsToldAnActivationDoesNotHoldTheWindow
     if (IsSkipped())
         return;
     conn().setReconnectTries(3, 500);
+    // A reconnect with pauses tells each of its tries; any reconnect tells how it ended.
     int withPauses = 0;
+    int reconnects = 0;
     db::setReconnectListener([&](const QString& text, bool settled) {
         if (!settled && text.contains("try 1 of"))
             ++withPauses;
+        if (settled)
+            ++reconnects;
     });
     frmStockCard window;
     window.show();
@@ -522,15 +525,14 @@ TEST_F(StockCardServerAway, AfterTheOutageIsToldAnActivationDoesNotHoldTheWindow
     EXPECT_EQ(prompts->shown.size(), 1) << "the outage told once";
 
     withPauses = 0;
+    reconnects = 0;
     prompts->shown.clear();
-    QElapsedTimer held;
-    held.start();
     for (int closed = 0; closed < 2; ++closed) {
         QEvent activated(QEvent::ActivationChange);
         QApplication::sendEvent(&window, &activated);
     }
-    EXPECT_LT(held.elapsed(), 500) << "each refresh tried the server once, at once";
-    EXPECT_EQ(withPauses, 0);
+    EXPECT_EQ(withPauses, 0) << "at once, without the reconnect's pauses";
+    EXPECT_LE(reconnects, 2) << "each refresh tried the server once";
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->texts().join(" | ").toStdString();
     privateServer().start();
 }

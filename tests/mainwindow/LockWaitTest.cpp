@@ -355,8 +355,12 @@ TEST_F(LockWait, ThePollsUnderALockGiveUpAtOnceInSilenceAndTryAgainAtTheirNextRo
                            [&](platform::Line&) { conn().scalar("SELECT COUNT(*) FROM tbInvent"); });
     ASSERT_EQ(told(), kBusy.toStdString());
     prompts->shown.clear();
-    // The lock outlasts any wait of the desk's own.
+    // The lock outlasts any wait of the desk's own: a round that waited it out would take a
+    // hundred seconds.
     conn().setCommandTimeout(100);
+    QStringList ran;
+    conn().watchStatements([&](const QString& sql, const QVariantList&) { ran << sql; });
+    const auto unwatched = qScopeGuard([this] { conn().watchStatements({}); });
     const struct {
         const char* poll;
         std::function<void()> round;
@@ -371,19 +375,29 @@ TEST_F(LockWait, ThePollsUnderALockGiveUpAtOnceInSilenceAndTryAgainAtTheirNextRo
     };
     for (const auto& p : polls) {
         SCOPED_TRACE(p.poll);
+        QString metTheLock;
         for (const bool quiet : {false, true}) {
             // A round of its own, and one right after another poll's "busy".
             if (!quiet)
                 nextRound();
+            ran.clear();
             QElapsedTimer took;
             took.start();
             p.round();
             settle();
-            EXPECT_LT(took.elapsed(), quiet ? 1000 : 3000) << (quiet ? "skipped" : "gave up");
+            if (!quiet) {
+                // It gave up where it met the lock: its last statement.
+                EXPECT_LT(took.elapsed(), 30000) << "gave up";
+                ASSERT_FALSE(ran.isEmpty()) << "met the lock";
+                metTheLock = ran.last();
+            } else {
+                EXPECT_FALSE(ran.contains(metTheLock)) << "skipped: " << qPrintable(ran.join(" | "));
+            }
             EXPECT_TRUE(prompts->shown.isEmpty()) << told();
             EXPECT_EQ(w.statusBar()->currentMessage().toStdString(), "");
         }
     }
+    conn().watchStatements({});
     EXPECT_EQ(programEnds, 0);
 
     // A poll's own round: it gives up at once, in silence, and works again at its next round.

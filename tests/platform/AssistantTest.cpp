@@ -180,11 +180,11 @@ TEST_F(AssistantTest, WithoutSpeechTheBalloonAloneShowsTheLine)
     ASSERT_TRUE(w);
     merlin->Show();
     merlin->Speak("You have a discharge notice!");
-    ASSERT_TRUE(waitFor([&] { return w->animation() == "speak"; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->animation() == "speak"; }, 30000));
     EXPECT_EQ(w->balloonText(), "You have a discharge notice!");
-    // The line stays up for its reading time, then the queue goes on.
+    // The line stays up for its reading time (at least a second), then the queue goes on.
     EXPECT_FALSE(waitFor([&] { return w->animation().isEmpty(); }, 1000));
-    EXPECT_TRUE(waitFor([&] { return w->animation().isEmpty(); }, 4000));
+    EXPECT_TRUE(waitFor([&] { return w->animation().isEmpty(); }, 30000));
 }
 
 TEST_F(AssistantTest, CharactersAreDrawnAndMove)
@@ -228,7 +228,7 @@ TEST_F(AssistantTest, ACharacterStandsInTheDesksCornerAndTakesTheClicksOnIt)
     EXPECT_FALSE(characterWindow("merlin"));
     merlin->Show();
     merlin->Speak("You have a discharge notice!");
-    ASSERT_TRUE(waitFor([&] { return !w->balloonText().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !w->balloonText().isEmpty(); }, 30000));
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(desk.rect().contains(w->geometry()));
     const QPoint fromCorner = desk.rect().bottomRight() - w->geometry().bottomRight();

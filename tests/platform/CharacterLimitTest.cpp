@@ -3,13 +3,13 @@
 // what it shows.
 #include "platform/CharacterLimit.h"
 #include "platform/ShownAsNothing.h"
+#include "support/CostInStep.h"
 #include "support/WholeCharacters.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
 #include <functional>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMenu>
 #include <QInputMethodEvent>
@@ -558,13 +558,21 @@ TEST(CharacterLimit, ACommitGoesWhereItsReplacementSays)
 }
 
 // A paste's cost grows with its length: 100,000 characters pasted into a box, limited or not,
-// upper-casing or not, answer within a second, and what fits goes in whole (an unlimited box
-// holds what its line holds, 32,767 units).
+// upper-casing or not, cost no more than five times their share of 1,000 pasted alike (a cost
+// that grew with the square of the paste would be a hundred times its share), and what fits goes
+// in whole (an unlimited box holds what its line holds, 32,767 units).
 TEST(CharacterLimit, ALongPasteAnswersAtOnce)
 {
-    QString pasted;
-    for (int i = 0; pasted.size() < 100000; ++i)
-        pasted += i % 7 == 0 ? QStringLiteral("\u00DF") : i % 11 == 0 ? QStringLiteral("\U0001F600") : QString(QChar('a' + i % 26));
+    const auto textOf = [](int length) {
+        QString pasted;
+        for (int i = 0; pasted.size() < length; ++i)
+            pasted += i % 7 == 0    ? QStringLiteral("\u00DF")
+                      : i % 11 == 0 ? QStringLiteral("\U0001F600")
+                                    : QString(QChar('a' + i % 26));
+        return pasted;
+    };
+    const QString pasted = textOf(100000);
+    const QString shortPaste = textOf(1000);
     const struct {
         int limit;
         platform::LetterCase letters;
@@ -576,11 +584,12 @@ TEST(CharacterLimit, ALongPasteAnswersAtOnce)
         SCOPED_TRACE(std::to_string(b.limit) + (b.letters == platform::LetterCase::Upper ? " upper" : ""));
         QLineEdit box;
         platform::limitCharacters(&box, b.limit, b.letters);
-        box.setText("AB");
-        QElapsedTimer clock;
-        clock.start();
-        paste(box, pasted);
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_TRUE(testsupport::costsInStep(
+            [&](int length) {
+                box.setText("AB");
+                paste(box, length == pasted.size() ? pasted : shortPaste);
+            },
+            int(shortPaste.size()), int(pasted.size()), 5));
         const QString cased = b.letters == platform::LetterCase::Upper ? pasted.toUpper() : pasted;
         const QString text = box.text();
         EXPECT_FALSE(halfACharacter(text));

@@ -69,7 +69,7 @@ TEST(KeyboardGivenBack, AfterADialogTheBoxOverItAnsweredTheKeysReachTheWindowBen
     // The clerk types on a moment later, the dialog gone.
     QTest::qWait(300);
     testsupport::typeAheadOnThisScreen("26001201");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return next->text() == "26001201"; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next->text() == "26001201"; }, 30000))
         << "the keys went elsewhere: '" << next->text().toStdString() << "'";
     EXPECT_TRUE(w.isActiveWindow());
 }

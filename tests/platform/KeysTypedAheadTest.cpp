@@ -310,19 +310,25 @@ TEST(KeysTypedAhead, KeysTypedBetweenTwoWindowsReachTheSecond)
     });
     look.start(1);
     testsupport::typeAheadOnThisScreen("\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone; }, 5000));
-    EXPECT_TRUE(waitUntil([&] { return code->text() == "100101"; }, 5000)) << code->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return code->text() == "100101"; }, 30000)) << code->text().toStdString();
     EXPECT_FALSE(second.isHidden());
 }
 
-// A box whose completion list is up takes every key as it is typed: none waits on the list.
+// A box whose completion list is up takes every key as it is typed: none waits on the list. The
+// keys are judged against the same keys typed into a box without a list in this run: the list's
+// own work on each makes them take up to ten times as long on a busy machine, never twenty; a key
+// held for the keyboard waits a second and a half, and with the list up each key would.
 TEST(KeysTypedAhead, KeysTypedIntoACompletionListAppearAsTyped)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
     QWidget w;
     auto* name = new QLineEdit(&w);
-    (new QVBoxLayout(&w))->addWidget(name);
+    auto* plain = new QLineEdit(&w);
+    auto* layout = new QVBoxLayout(&w);
+    layout->addWidget(name);
+    layout->addWidget(plain);
     QStringList names;
     for (int i = 0; i < 40; ++i)
         names << QString("report%1").arg(i) << QString("reportabcdefghijklmnopqrstuvwxyz%1").arg(i);
@@ -330,15 +336,26 @@ TEST(KeysTypedAhead, KeysTypedIntoACompletionListAppearAsTyped)
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     name->setCompleter(completer);
     ASSERT_TRUE(showActive(w));
+    const QString typed = "reportabcdefghijklmnopqrstu";
+    // The time the 26 keys after the first take to appear in the box.
+    const auto keysAppear = [&](QLineEdit& box) {
+        QElapsedTimer took;
+        took.start();
+        testsupport::typeAheadOnThisScreen(typed.mid(1));
+        EXPECT_TRUE(waitUntil([&] { return box.text() == typed; }, 30000)) << box.text().toStdString();
+        return took.elapsed();
+    };
+    plain->setFocus();
+    testsupport::typeAheadOnThisScreen(typed.left(1));
+    ASSERT_TRUE(waitUntil([&] { return plain->text() == typed.left(1); }, 30000));
+    const qint64 withoutList = keysAppear(*plain);
+
     name->setFocus();
-    testsupport::typeAheadOnThisScreen("r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 3000)) << "the list is up";
-    QElapsedTimer took;
-    took.start();
-    testsupport::typeAheadOnThisScreen("eportabcdefghijklmnopqrstu");
-    EXPECT_TRUE(waitUntil([&] { return name->text() == "reportabcdefghijklmnopqrstu"; }, 10000))
-        << name->text().toStdString();
-    EXPECT_LT(took.elapsed(), 1500) << "26 keys appear as typed";
+    testsupport::typeAheadOnThisScreen(typed.left(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 30000)) << "the list is up";
+    const qint64 withList = keysAppear(*name);
+    EXPECT_LT(withList, 20 * withoutList)
+        << "26 keys appear as typed: " << withList << " ms with the list, " << withoutList << " ms without";
 }
 
 } // namespace

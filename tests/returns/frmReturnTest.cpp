@@ -15,8 +15,8 @@
 #include "reportengine/Rendering.h"
 #include "returns/ReturnSlip.h"
 #include "platform/CharacterLimit.h"
+#include "support/CostInStep.h"
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -110,7 +110,8 @@ TEST_F(Returns, TheWindowFindsTheAdmissionAndSavesALine)
 }
 
 // 100,000 characters pasted into the Charge Slip cell (a cell with no limit): the window answers
-// within a second, and the cell's editor holds what its line holds of them.
+// at once (the paste costs no more than five times its share of 1,000 characters pasted alike),
+// and the cell's editor holds what its line holds of them.
 TEST_F(Returns, ALongPasteIntoTheChargeSlipCellAnswersAtOnce)
 {
     frmReturn window(Twin::InPatient, 1);
@@ -123,12 +124,14 @@ TEST_F(Returns, ALongPasteIntoTheChargeSlipCellAnswersAtOnce)
     QLineEdit& editor = *window.grid->txtEntry;
     ASSERT_TRUE(editor.isVisible());
     ASSERT_EQ(platform::characterLimit(&editor), 0);
-    QApplication::clipboard()->setText(QString(100000, QChar('7')));
-    QElapsedTimer clock;
-    clock.start();
-    QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
-    QApplication::processEvents();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(testsupport::costsInStep(
+        [&](int length) {
+            editor.clear();
+            QApplication::clipboard()->setText(QString(length, QChar('7')));
+            QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+        },
+        1000, 100000, 5));
     EXPECT_EQ(editor.text(), QString(editor.maxLength(), QChar('7')));
     window.hide();
 }

@@ -14,6 +14,7 @@
 #include "support/DeskFixture.h"
 #include "support/FileModes.h"
 #include <QDir>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -302,7 +303,8 @@ TEST_F(AwaitedSaves, AnAnsweredCommitLeavesNoMark)
 
 // Another program holding a lock on everything of the marks (their folder, the earlier
 // version's file and its lock) holds no save: this workstation saves with its marks kept, and
-// another desk on the same server saves meanwhile without waiting on it.
+// another desk on the same server saves meanwhile without waiting on it. Neither waits: their
+// saves cost what they cost a moment before, the two saving alike without the locks.
 TEST_F(AwaitedSaves, ALockOnTheMarksHoldsNoSave)
 {
     if (!keeping().isServer())
@@ -310,6 +312,50 @@ TEST_F(AwaitedSaves, ALockOnTheMarksHoldsNoSave)
     ASSERT_TRUE(QDir().mkpath(awaited::folder()));
     for (const QString& path : {awaited::file(), awaited::file() + ".lock"})
         writeBytes(path, R"({"marks": []})");
+    const auto median = [](QList<qint64> times) {
+        if (times.isEmpty())
+            return qint64(0);
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    int saves = 0;
+    QString keptAtCommit;
+    // This workstation saves for `ms` while another desk saves beside it; each save's time, this
+    // workstation's and the other desk's.
+    const auto savingBeside = [&](const char* kind, qint64 ms, QList<qint64>& ours, QList<qint64>& others) {
+        QTemporaryDir otherWorkstation;
+        QProcess other;
+        other.start(DALVO_CUT_DESK,
+                    {keeping().connectionString(), otherWorkstation.path(), QString("beside-") + kind, "repeat", QString::number(ms)});
+        ASSERT_TRUE(other.waitForStarted());
+        keeping().watchStatements([&](const QString& sql, const QVariantList&) {
+            if (sql == QLatin1String("COMMIT"))
+                keptAtCommit = awaitedMarksText();
+        });
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < ms) {
+            QElapsedTimer one;
+            one.start();
+            const QString tag = QString("%1-%2").arg(kind).arg(++saves);
+            keeping().noteEntry(8, tag, "the charges of " + tag);
+            db::Transaction t(keeping());
+            keeping().execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', "
+                              "'1001', 1, ?)",
+                              {tag, QString(kind)});
+            t.commit();
+            ours << one.elapsed();
+            EXPECT_TRUE(keptAtCommit.contains("the charges of " + tag)) << "kept, the locks held";
+        }
+        keeping().watchStatements({});
+        ASSERT_TRUE(other.waitForFinished(30000));
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+        for (const QString& line : QString::fromUtf8(other.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            others << line.section(u' ', 1).toLongLong();
+    };
+    QList<qint64> oursFree, othersFree;
+    savingBeside("free", 1500, oursFree, othersFree);
+
     QList<QProcess*> holders;
     for (const QString& path : {awaited::folder(), awaited::file(), awaited::file() + ".lock", platform::registryFolder()}) {
         auto* holder = new QProcess;
@@ -326,46 +372,15 @@ TEST_F(AwaitedSaves, ALockOnTheMarksHoldsNoSave)
     });
     QThread::msleep(200); // the locks are taken
 
-    QTemporaryDir otherWorkstation;
-    QProcess other;
-    other.start(DALVO_CUT_DESK, {keeping().connectionString(), otherWorkstation.path(), "beside", "repeat", "3000"});
-    ASSERT_TRUE(other.waitForStarted());
-    int saves = 0;
-    QString keptAtCommit;
-    keeping().watchStatements([&](const QString& sql, const QVariantList&) {
-        if (sql == QLatin1String("COMMIT"))
-            keptAtCommit = awaitedMarksText();
-    });
-    QElapsedTimer running;
-    running.start();
-    qint64 longest = 0;
-    while (running.elapsed() < 3000) {
-        QElapsedTimer one;
-        one.start();
-        const QString tag = QString("locked-%1").arg(++saves);
-        keeping().noteEntry(8, tag, "the charges of " + tag);
-        db::Transaction t(keeping());
-        keeping().execute("INSERT INTO tbInvStockCard (RefNum, ItemID, IDNum, Quantity, Remarks) VALUES (?, 'ITM1', "
-                          "'1001', 1, 'locked')",
-                          {tag});
-        t.commit();
-        longest = std::max(longest, one.elapsed());
-        EXPECT_TRUE(keptAtCommit.contains("the charges of " + tag)) << "kept, the locks held";
-    }
-    keeping().watchStatements({});
-    ASSERT_TRUE(other.waitForFinished(30000));
-    const QString otherSaves = QString::fromUtf8(other.readAllStandardOutput());
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-    qint64 otherLongest = 0;
-    int otherCount = 0;
-    for (const QString& line : otherSaves.split(u'\n', Qt::SkipEmptyParts)) {
-        ++otherCount;
-        otherLongest = std::max(otherLongest, line.section(u' ', 1).toLongLong());
-    }
-    EXPECT_GT(otherCount, 1);
-    EXPECT_LT(otherLongest, 1000) << "the other desk never waited on this workstation";
-    EXPECT_LT(longest, 1000);
-    EXPECT_EQ(rowsOf(keeping(), "locked"), saves);
+    QList<qint64> ours, others;
+    const int before = saves;
+    savingBeside("locked", 3000, ours, others);
+    EXPECT_GT(others.size(), 1);
+    EXPECT_EQ(rowsOf(keeping(), "locked"), saves - before);
+    // A save that waited on the locks would wait for them to be freed, or for as long as a
+    // sign-in waits on them (seconds): ten times what a save costs is far from either.
+    EXPECT_LT(median(others), 10 * std::max<qint64>(1, median(othersFree))) << "the other desk never waited on this workstation";
+    EXPECT_LT(median(ours), 10 * std::max<qint64>(1, median(oursFree)));
     EXPECT_TRUE(testsupport::awaitedMarksHeld().isEmpty()) << qPrintable(awaitedMarkFiles().join(", "));
 }
 
@@ -939,16 +954,14 @@ TEST_F(AwaitedSaves, ASlotLargerThanAMarkIsSetAsideUnread)
         }
         prompts->shown.clear();
         const long long readBefore = bytesRead();
-        QElapsedTimer took;
-        took.start();
         awaited::Holder desk;
         const QList<QJsonObject> taken = awaited::takeUp("S", desk);
         awaited::tellNotices();
-        EXPECT_LT(took.elapsed(), 1000);
+        // At once: what was read is what a mark can be, whatever the file's size.
+        EXPECT_LT(bytesRead() - readBefore, 64 * 1024) << (c.setAside ? "its contents not read" : "read once");
         EXPECT_EQ(taken.size(), c.setAside ? 0 : 1);
         EXPECT_EQ(QFileInfo::exists(slot), false);
         if (c.setAside) {
-            EXPECT_LT(bytesRead() - readBefore, 64 * 1024) << "its contents not read";
             ASSERT_EQ(prompts->shown.size(), 1);
             EXPECT_TRUE(prompts->last().text.startsWith("The answers this workstation awaited from the database server on "
                                                         "earlier saves could not be read: the file that kept them is damaged. It "

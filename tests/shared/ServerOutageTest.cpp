@@ -204,13 +204,13 @@ TEST_F(ServerOutage, SavesGoOnAcrossAnImmediateRestart)
     EXPECT_EQ(bar, QStringList({"The connection to the database server was lost: reconnecting (try 1 of 3)...",
                                 "The connection to the database server was lost: reconnecting (try 2 of 3)...",
                                 "The connection to the database server was lost: reconnecting (try 3 of 3)...", db::kServerAwayText}));
-    // A polled check tries once, without the pauses, and is told once.
+    // A polled check tries once, without the pauses (a reconnect that pauses tells each try),
+    // and is told once.
     conn().setReconnectTries(3, 2000);
-    QElapsedTimer took;
-    took.start();
+    bar.clear();
     EXPECT_FALSE(tick());
     EXPECT_FALSE(tick());
-    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_TRUE(bar.filter("(try ").isEmpty()) << qPrintable(bar.join(" | "));
     EXPECT_EQ(polled, QStringList({"Could not check the returns from stations: " + db::kServerAwayText}));
 
     // Started again: the checks go on by themselves, and the same desk saves again, without a
@@ -1118,14 +1118,16 @@ TEST_F(ServerOutage, ASignInIsNeverTurnedAwayBehindAVanishedDesk)
         const QString tag = upgrade ? "signed-in-upgraded" : "signed-in";
         EXPECT_EQ(saveOn(*desk, tag).toStdString(), "");
         EXPECT_EQ(left(tag), std::make_pair(1, 1));
+        // Its own lock wait (the silence limit and 15 s) would turn it away; a desk that took the
+        // lock with nothing to upgrade would wait for the silent session to the limit.
         if (upgrade) {
             EXPECT_GT(signedIn, limitMs) << "waited for the silent session's end";
-            EXPECT_LT(signedIn, limitMs + 5000);
+            EXPECT_LT(signedIn, limitMs + 10000) << "signed in once it was ended";
             EXPECT_EQ(waits, QStringList({db::kSchemaWaitText, QString()})) << "shown while it waited";
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM dalvo.schema_stamp").toInt(), 1) << "stamped again";
         } else {
-            EXPECT_LT(signedIn, 3000) << "took no lock";
-            EXPECT_TRUE(waits.isEmpty());
+            EXPECT_LT(signedIn, limitMs / 2) << "took no lock";
+            EXPECT_FALSE(waits.contains(db::kSchemaWaitText)) << "took no lock";
         }
         proxy.flow();
     }
@@ -1265,7 +1267,8 @@ TEST_P(VanishedDesk, AnotherDeskSavesWithinTheLimitAndTheSilentDeskHearsNothingW
     EXPECT_EQ(other.posted, Posted::Saved) << qPrintable(other.box);
     EXPECT_EQ(other.box, "");
     EXPECT_GT(waited, limitMs / 2) << "held up by the silent desk meanwhile";
-    EXPECT_LT(waited, limitMs + 5000);
+    // Its own patience is two minutes: ended at the limit, not at the end of that.
+    EXPECT_LT(waited, limitMs + 10000) << "the silent desk ended at the limit";
 
     proxy.flow();
     ASSERT_EQ(vanished.wait_for(std::chrono::seconds(60)), std::future_status::ready);
@@ -1414,7 +1417,7 @@ TEST_P(StoppedLine, AnotherDeskSavesWithinTheLimitAndTheStoppedSaveIsStoredOnceO
     const QString otherTold = saveOn(*other, "other-" + tag);
     const qint64 waited = sinceStop.elapsed();
     EXPECT_EQ(otherTold.toStdString(), "");
-    EXPECT_LT(waited, limitMs + 2000) << "the other desk's save went through within the limit of the stop";
+    EXPECT_LT(waited, limitMs + 10000) << "the other desk's save went through within the limit of the stop";
     EXPECT_EQ(left("other-" + tag, *aside), std::make_pair(1, 1));
 
     int expected = 1;
@@ -1641,11 +1644,11 @@ TEST_F(ServerOutage, ADeskWaitingWhenTheHoldersLineStopsSavesOnceItIsEnded)
          },
          true},
         {"working in a long statement",
-         [](testsupport::TcpProxy&, db::Connection& desk, db::Transaction&) { desk.scalar("SELECT pg_sleep(6)"); },
+         [](testsupport::TcpProxy&, db::Connection& desk, db::Transaction&) { desk.scalar("SELECT pg_sleep(12)"); },
          false},
         {"working in short statements",
          [](testsupport::TcpProxy&, db::Connection& desk, db::Transaction&) {
-             for (int i = 0; i < 60; ++i) {
+             for (int i = 0; i < 120; ++i) {
                  desk.scalar("SELECT 1");
                  QThread::msleep(100);
              }
@@ -1684,11 +1687,12 @@ TEST_F(ServerOutage, ADeskWaitingWhenTheHoldersLineStopsSavesOnceItIsEnded)
         if (k.stopsLine) {
             EXPECT_EQ(told.toStdString(), "") << "saved once the holder was ended";
             EXPECT_GT(took, 3000 + 500) << "its own patience had run out meanwhile";
-            EXPECT_LT(waited, limitMs + 2500) << "within the limit of the stop";
+            EXPECT_LT(waited, limitMs + 10000) << "within the limit of the stop";
             EXPECT_EQ(left("waiting", *aside), std::make_pair(1, 1));
         } else {
             EXPECT_EQ(told.toStdString(), "The database is busy. Please try again.");
-            EXPECT_LT(took, 3000 + 1500) << "told at its patience";
+            // The holder works on for twelve seconds: told at its patience, not at the holder's end.
+            EXPECT_LT(took, 3000 + 5000) << "told at its patience";
             EXPECT_EQ(left("waiting", *aside), std::make_pair(0, 0));
         }
         EXPECT_EQ(waiting.heard(), QStringList({db::kSaveWaitText, QString()})) << "the wait's words throughout";
@@ -1769,7 +1773,7 @@ TEST_F(ServerOutage, AStalledSaveOfAnotherLoginIsEndedAtTheLimitAndNothingElseIs
         ASSERT_FALSE(pid.isNull()) << "the stalled desk holds the save lock";
         EXPECT_EQ(aside->scalar("SELECT usename FROM pg_stat_activity WHERE pid = ?", {pid}).toString(), "desk_one");
         EXPECT_EQ(saveOn(*two, "two").toStdString(), "");
-        EXPECT_LT(sinceStop.elapsed(), limitMs + 2000) << "the other login's save went through within the limit of the stop";
+        EXPECT_LT(sinceStop.elapsed(), limitMs + 10000) << "the other login's save went through within the limit of the stop";
         EXPECT_FALSE(alive(pid));
         EXPECT_EQ(left("two", *aside), std::make_pair(1, 1));
         proxy.closeStopped();

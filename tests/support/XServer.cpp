@@ -8,8 +8,10 @@
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QKeyEvent>
 #include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -221,24 +223,55 @@ void typeAheadOnThisScreen(const QString& text) { typeWithXTest(QByteArray(), te
 QChar alt(char letter) { return QChar(kAltLetters + uchar(letter)); }
 
 namespace {
+// When a key last reached a window of the desk.
+class KeysReaching : public QObject {
+public:
+    KeysReaching()
+    {
+        m_last.start();
+        qApp->installEventFilter(this);
+    }
+    ~KeysReaching() override { qApp->removeEventFilter(this); }
+    KeysReaching(const KeysReaching&) = delete;
+    KeysReaching& operator=(const KeysReaching&) = delete;
+    qint64 quietFor() const { return m_last.elapsed(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Any key event: the X headers' names stand for their own key events here.
+        if (watched->isWidgetType() && dynamic_cast<QKeyEvent*>(event))
+            m_last.start();
+        return false;
+    }
+
+private:
+    QElapsedTimer m_last;
+};
+
 // Runs the typing `start` begins (it sets `done` once the last key is typed) and waits for the
-// desk to read it all.
+// desk to read it all: a second and a half after the last key was typed and after the last that
+// reached it, however long a busy machine makes the desk take to get there.
 void waitForTyping(const std::function<void()>& start, const bool& done)
 {
+    const KeysReaching keys;
     QTimer::singleShot(0, start);
     // A dialog a lost key left open is closed, so that the test fails rather than hangs.
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        if (!done)
+        if (!done || keys.quietFor() < 4000)
             return;
         if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             ADD_FAILURE() << "left open: " << modal->metaObject()->className();
             modal->reject();
         }
     });
-    watchdog.start(4000);
+    watchdog.start(250);
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
-    QTest::qWait(1500);
+    QElapsedTimer sinceTyped;
+    sinceTyped.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sinceTyped.elapsed() >= 1500 && keys.quietFor() >= 1500; }, 30000))
+        << "keys reach the desk on and on";
 }
 } // namespace
 
