@@ -73,7 +73,7 @@ posting::EntryTable cashTable()
         col.width = [width](int) { return width; };
         col.closed = c == 0 || exempt.contains(c);
         col.editor = c == 1 || c == 3 ? EditorKind::Lookup : c == 4 ? EditorKind::Spinner : EditorKind::Plain;
-        col.typing = c == cash::kQuantity ? posting::Typing::Digits : posting::Typing::Any;
+        col.typing = c == cash::kQuantity ? posting::Typing::Figure : posting::Typing::Any;
         col.readOnly = c == cash::kAmount;
         // The prices and the cost; the amounts keep the window's own two- or five-decimal format.
         col.money = c == cash::kUnitPrice || c == cash::kAtCost || c == cash::kFixedPrice;

@@ -168,14 +168,10 @@ frmOxygenEntry::frmOxygenEntry(OxygenEntry::Kind kind, QWidget* parent)
         });
         connect(txtOxygen[i], &QLineEdit::returnPressed, this,
                 guarded("txtOxygen_KeyPress", [this, i] { txtOxygen_Enter(i); }));
-        connect(udOxygen[i], &platform::UpDown::UpClick, this, guarded("udOxygen_UpClick", [this, i] {
-                    m_entry.spin(i, true);
-                    refresh();
-                }));
-        connect(udOxygen[i], &platform::UpDown::DownClick, this, guarded("udOxygen_DownClick", [this, i] {
-                    m_entry.spin(i, false);
-                    refresh();
-                }));
+        connect(udOxygen[i], &platform::UpDown::UpClick, this,
+                guarded("udOxygen_UpClick", [this, i] { spin(i, true); }));
+        connect(udOxygen[i], &platform::UpDown::DownClick, this,
+                guarded("udOxygen_DownClick", [this, i] { spin(i, false); }));
     }
     txtOxygen[Amount]->installEventFilter(this);
     connect(chkPSI, &QCheckBox::clicked, this, guarded("chkPSI_Click", [this] {
@@ -263,6 +259,15 @@ void frmOxygenEntry::refresh()
     cmdPosted->setEnabled(m_entry.profileEnabled);
     cmdSave->setEnabled(m_entry.saveEnabled());
     cmdPrintSave->setEnabled(m_entry.saveEnabled());
+}
+
+void frmOxygenEntry::spin(int index, bool up)
+{
+    // The spinner sets the box, to the figure it shows as well (down from 0): the clerk's typing
+    // in it is over, and a refusal after it brings back the figure the spinner left.
+    if (m_entry.spin(index, up))
+        txtOxygen[index]->setText(m_entry.readings.box[index]);
+    refresh();
 }
 
 void frmOxygenEntry::chooseBuyer(OxygenEntry::Buyer buyer)

@@ -58,6 +58,7 @@ private:
     // Shows the entry's texts and states.
     void refresh();
     void chooseBuyer(oxygen::OxygenEntry::Buyer buyer);
+    void spin(int index, bool up);
     void save(bool print);
     oxygen::OxygenEntry m_entry;
     // The controls closed while the entry waits for the server's answer on its save.

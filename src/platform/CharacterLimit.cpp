@@ -257,6 +257,15 @@ public:
     }
     void setRule(PutRule rule) { m_rule = std::move(rule); }
 
+    // The whole text in place of the box's, as the keeper's own edit: neither the limit nor the
+    // watch on edits the keeper did not make holds it back.
+    void putWhole(const QString& text)
+    {
+        Applying applying(*this);
+        m_box->selectAll();
+        m_box->insert(text);
+    }
+
     // The validator the box had before the limit, or one set since.
     const QValidator* inner() const
     {
@@ -913,6 +922,16 @@ void judgeWhatIsPut(QLineEdit* box, PutRule rule)
 {
     if (Keeper* keeper = keeperOf(box))
         keeper->setRule(std::move(rule));
+}
+
+void putBack(QLineEdit* box, const QString& text)
+{
+    if (Keeper* keeper = keeperOf(box)) {
+        keeper->putWhole(text);
+        return;
+    }
+    box->selectAll();
+    box->insert(text);
 }
 
 } // namespace platform

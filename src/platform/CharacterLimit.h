@@ -54,6 +54,11 @@ void filterWhatIsPut(QLineEdit* box, std::function<QString(const QString&)> filt
 using PutRule = std::function<QString(const QString& text, qsizetype from, qsizetype to, const QString& put)>;
 void judgeWhatIsPut(QLineEdit* box, PutRule rule);
 
+// Puts `text` in place of all the box holds through the box's own editing, as one edit told as
+// the clerk's are (textEdited, an undo step): whole, however far past the box's limit, as a text
+// the program set stands. A box that refuses a typing gives back with it what stood before.
+void putBack(QLineEdit* box, const QString& text);
+
 } // namespace platform
 
 namespace platform {

@@ -42,13 +42,18 @@ QString whyRefused(const QString& text, qsizetype from, qsizetype to, const QStr
 }
 
 // The clerk's typing in one box, and what the box held outside it.
+//
+// The program's setting of the box is told by the box's modified flag: QLineEdit::setText clears
+// it even where the text stays the same (and so no signal comes), and each of the clerk's edits
+// sets it. A typing still open in a box the program has set since is over before the next edit.
 class Typing : public QObject {
 public:
-    Typing(QLineEdit* box, int decimals, QString what)
+    Typing(QLineEdit* box, std::function<std::optional<FigureRule>()> figure,
+           std::function<QString(const QString&)> otherwise)
         : QObject(box)
         , m_box(box)
-        , m_decimals(decimals)
-        , m_what(std::move(what))
+        , m_figure(std::move(figure))
+        , m_otherwise(std::move(otherwise))
         , m_settled(box->text())
     {
         box->installEventFilter(this);
@@ -76,10 +81,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A box being destroyed is a QLineEdit no more when QWidget's destructor takes its focus.
+        if (watched != m_box || !qobject_cast<QLineEdit*>(parent()))
+            return false;
+        // Every edit of the clerk's comes as an event, Backspace and Delete too, and reaches this
+        // watcher before the box and before its limit's watcher (installed earlier).
+        endWhereSet();
         // A box is left for another control, a window or a menu of its own; a box the desk shows
         // over it (a message) does not end the typing.
-        // A box being destroyed is a QLineEdit no more when QWidget's destructor takes its focus.
-        if (watched == m_box && event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(parent())) {
+        if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 end();
@@ -94,35 +104,44 @@ private:
         m_settled = m_box->text();
     }
 
+    // The program has set the box since the clerk's last edit.
+    void endWhereSet()
+    {
+        if (m_open && !m_box->isModified())
+            end();
+    }
+
     QString judge(const QString& text, qsizetype from, qsizetype to, const QString& put)
     {
-        const QString why = whyRefused(text, from, to, put, m_decimals, characterLimit(m_box), m_what);
+        endWhereSet();
+        const std::optional<FigureRule> figure = m_figure();
+        if (!figure)
+            return m_otherwise ? m_otherwise(put) : put;
+        const QString why = whyRefused(text, from, to, put, figure->decimals, characterLimit(m_box), figure->what);
         if (why.isEmpty())
-            return numberPut(text, from, to, put, m_decimals);
+            return numberPut(text, from, to, put, figure->decimals);
         // The typing is refused whole: the box holds what stood before it, through its own
         // editing, so that the window hears of it and undo brings the typing back.
         const QString before = m_open ? m_before : text;
         {
             const bool was = std::exchange(m_restoring, true);
-            if (m_box->text() != before) {
-                m_box->selectAll();
-                m_box->insert(before);
-            }
+            if (m_box->text() != before)
+                putBack(m_box, before);
             m_restoring = was;
         }
         end();
         m_box->selectAll();
         msgBox(why + ' '
-                   + (before.isEmpty() ? QStringLiteral("Type the %1 again.").arg(m_what)
+                   + (before.isEmpty() ? QStringLiteral("Type the %1 again.").arg(figure->what)
                                        : QStringLiteral("The figure before it stands again, selected: type the %1 again.")
-                                             .arg(m_what)),
+                                             .arg(figure->what)),
                BoxIcon::Information);
         return {};
     }
 
     QLineEdit* m_box;
-    int m_decimals;
-    QString m_what;
+    std::function<std::optional<FigureRule>()> m_figure;
+    std::function<QString(const QString&)> m_otherwise;
     QString m_settled; // the text outside a typing
     QString m_before;  // the text when the typing began
     QString m_edited;  // the text the clerk's last edit left
@@ -152,7 +171,13 @@ QString numberPut(const QString& text, qsizetype from, qsizetype to, const QStri
 
 void takeNumbers(QLineEdit* box, int decimals, const QString& what)
 {
-    new Typing(box, decimals, what);
+    takeNumbers(box, [figure = FigureRule{decimals, what}] { return std::optional(figure); }, nullptr);
+}
+
+void takeNumbers(QLineEdit* box, std::function<std::optional<FigureRule>()> figure,
+                 std::function<QString(const QString&)> otherwise)
+{
+    new Typing(box, std::move(figure), std::move(otherwise));
 }
 
 } // namespace platform

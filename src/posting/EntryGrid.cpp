@@ -4,6 +4,7 @@
 #include "platform/CharacterLimit.h"
 #include "platform/FlexGrid.h"
 #include "platform/ModalDisplay.h"
+#include "platform/NumberBox.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/UpDown.h"
@@ -44,9 +45,9 @@ EntryTable manualPostingTable()
         {"Code", Qt::AlignLeft, [u](int w) { return u(w) + 400; }, false, EditorKind::Lookup, 20},
         {"Product Description", Qt::AlignLeft, [u](int w) { return 7 * u(w); }, true},
         {"Dosage Frq.", Qt::AlignLeft, fixed(0), true, EditorKind::Lookup, 8},
-        {"Quantity", Qt::AlignRight, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Digits},
+        {"Quantity", Qt::AlignRight, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Figure},
         {"Stock", Qt::AlignRight, [u](int w) { return 2 * u(w); }, true},
-        {"Amount", Qt::AlignRight, [u](int w) { return 2 * u(w); }, true, EditorKind::Plain, 0, Typing::Digits},
+        {"Amount", Qt::AlignRight, [u](int w) { return 2 * u(w); }, true, EditorKind::Plain, 0, Typing::Figure},
         {"Remarks", Qt::AlignLeft, fixed(0), true},
         {"", Qt::AlignLeft, fixed(0), false},
     };
@@ -66,7 +67,8 @@ bool typesCharacter(const QKeyEvent* e)
 }
 
 // The floating editor: its keys and double-click go to the grid first; what is typed,
-// pasted, dropped or committed passes the grid's typing filter on its way in (its limit).
+// pasted, dropped or committed passes the grid's typing filter on its way in (its limit), or
+// over a figure cell the number boxes' rule.
 class EntryEditor : public SelectingEdit {
 public:
     using SelectingEdit::SelectingEdit;
@@ -93,10 +95,10 @@ constexpr int kSpinnerWidth = 240;
 
 bool isDigitOrPoint(QChar c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// What the editor takes of a typed or pasted text: printable characters (its limit upper-cases
-// them, counting them as they then stand); a digit-only column takes digits and decimal points
-// only, and a text with anything else (blanks around it aside) not at all, so that no other
-// number is left of it.
+// What the editor takes of a typed or pasted text outside a figure cell: printable characters
+// (its limit upper-cases them, counting them as they then stand); a digit-only column takes
+// digits and decimal points only, and a text with anything else (blanks around it aside) not at
+// all, so that no other code is left of it.
 QString filterTyped(Typing typing, const QString& text)
 {
     if (typing == Typing::Digits) {
@@ -161,7 +163,10 @@ EntryGrid::EntryGrid(QWidget* frame, const char* owner)
     editor->onDoubleClick = [this] {
         run("txtEntry_DblClick", [&] { commitEdit(m_commit); });
     };
-    platform::filterWhatIsPut(txtEntry, [this](const QString& text) { return typingFilter(text); });
+    // Over a figure cell a typing is taken whole or refused whole in words, as in every number
+    // box: the window's commit then reads the figure with its own decimals.
+    platform::takeNumbers(
+        txtEntry, [this] { return figureTyped(); }, [this](const QString& text) { return typingFilter(text); });
     connect(cmdEntry, &QPushButton::clicked, this, [this] {
         run("cmdEntry_Click", [&] { commitEdit(m_lookup ? m_lookup : m_commit); });
     });
@@ -606,6 +611,18 @@ void EntryGrid::txtEntry_KeyPress(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         commitEdit(m_commit);
+}
+
+std::optional<platform::FigureRule> EntryGrid::figureTyped() const
+{
+    const int col = flexMSEntry->Col();
+    if (col < 0 || col >= m_table.columns.size() || m_table.columns[col].typing != Typing::Figure)
+        return std::nullopt;
+    const QString what = col == m_table.quantityColumn ? QStringLiteral("quantity")
+        : col == m_table.amountColumn                 ? QStringLiteral("amount")
+        : col == m_table.unitPriceColumn              ? QStringLiteral("price")
+                                                      : QStringLiteral("figure");
+    return platform::FigureRule{-1, what};
 }
 
 QString EntryGrid::typingFilter(const QString& text) const

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QHelpEvent;
@@ -16,6 +17,7 @@ class QPushButton;
 namespace platform {
 class FlexGrid;
 class UpDown;
+struct FigureRule;
 }
 namespace savefailure { class HeldNote; }
 
@@ -23,8 +25,10 @@ namespace posting {
 
 // 0 plain box, 1 box with the look-up button "...", 2 box with the spinner.
 enum class EditorKind { Plain = 0, Lookup = 1, Spinner = 2 };
-// Any: every character, upper-cased. Digits: only 0 to 9, the decimal point and Backspace.
-enum class Typing { Any, Digits };
+// Any: every character, upper-cased. Digits: only 0 to 9, the decimal point and Backspace (a
+// code of digits). Figure: a figure (a quantity, an amount), taken as a number box takes one:
+// digits and one point, a typing with anything else refused whole, in words.
+enum class Typing { Any, Digits, Figure };
 
 // One column of an entry grid, as the window that carries the grid defines it.
 struct EntryColumn {
@@ -204,6 +208,7 @@ private:
     void updateButtons(bool cellEntry = false);
     void updateClearRow();
     QString typingFilter(const QString& text) const;
+    std::optional<platform::FigureRule> figureTyped() const;
 
     void flexMSEntry_EnterCell();
     void flexMSEntry_GotFocus();

@@ -44,7 +44,7 @@ posting::EntryTable requestTable(const RequestFormKind& kind, RequestEntry& entr
         {"Supplier", L, fixed(0), true},
         {"Dosage Frq. ", L, fixed(0), true},
         {kind.outPatient ? "Requested" : "Requested ", R, [u](int w) { return 2 * u(w); }, true},
-        {"Qty. Issued ", R, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Digits},
+        {"Qty. Issued ", R, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Figure},
         {"Stock ", R, [u](int w) { return 2 * u(w); }, true},
         {"Amount ", R, [u](int w) { return 2 * u(w); }, true},
         {"Remarks ", L, [u](int w) { return 5 * u(w); }, true},

@@ -45,9 +45,9 @@ posting::EntryTable CashInvoiceReturn::table()
         { "Code", Qt::AlignLeft, [u](int w) { return u(w) + 400; }, false, EditorKind::Lookup, 10 },
         { "Product Description", Qt::AlignLeft, [u](int w) { return 5 * u(w); }, true },
         { "Qty. Issued", Qt::AlignRight, [u](int w) { return 2 * u(w); }, true },
-        { "Quantity", Qt::AlignRight, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Digits },
+        { "Quantity", Qt::AlignRight, [u](int w) { return 2 * u(w); }, false, EditorKind::Spinner, 5, Typing::Figure },
         { "Stock", Qt::AlignRight, [u](int w) { return 2 * u(w); }, true },
-        { "Amount", Qt::AlignRight, [u](int w) { return 2 * u(w); }, true, EditorKind::Plain, 0, Typing::Digits },
+        { "Amount", Qt::AlignRight, [u](int w) { return 2 * u(w); }, true, EditorKind::Plain, 0, Typing::Figure },
         { "Remarks", Qt::AlignLeft, hidden, true },
     };
     for (int c = 8; c <= 12; ++c)

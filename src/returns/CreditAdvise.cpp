@@ -48,10 +48,10 @@ posting::EntryTable CreditAdvise::table()
         { "Code", Qt::AlignLeft, fixed(800), false, EditorKind::Lookup },
         { "Product Description", Qt::AlignLeft, fixed(3000), true },
         { "Qty. Issued", Qt::AlignRight, fixed(1100), true },
-        { "Quantity", Qt::AlignRight, fixed(1000), false, EditorKind::Spinner, 5, Typing::Digits },
+        { "Quantity", Qt::AlignRight, fixed(1000), false, EditorKind::Spinner, 5, Typing::Figure },
         { "Unit Price", Qt::AlignRight, fixed(1500), true },
         // The receipt line's balance, a money figure.
-        { "Stock", Qt::AlignRight, fixed(1000), true, EditorKind::Plain, 0, Typing::Digits, false, true },
+        { "Stock", Qt::AlignRight, fixed(1000), true, EditorKind::Plain, 0, Typing::Figure, false, true },
         { "Amount", Qt::AlignRight, fixed(1500), true },
         { "Returned Qty", Qt::AlignRight, fixed(1300), true },
     };

@@ -9,6 +9,7 @@
 #include "platform/WorkWindow.h"
 #include "returns/ValueLabel.h"
 #include <QGroupBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,7 +287,12 @@ bool frmPostReturn::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusIn) {
             txtEntry->selectAll();
         } else if (event->type() == QEvent::FocusOut) {
-            txtEntry->hide();
+            // A box the desk shows over the window (a refusal, "Invalid Qty") leaves the editor
+            // where it is, with the figure it tells of; a control or window the clerk goes to
+            // closes it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                txtEntry->hide();
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -159,8 +159,11 @@ TEST_F(CashWindow, EndWalksCodeQuantityAmountAndTheNextLine)
     EXPECT_EQ(g->TextMatrix(1, cash::kCode), "100101");
     EXPECT_EQ(g->Col(), cash::kQuantity);
     EXPECT_FALSE(w.grid->cmdEntry->isVisible());
-    type("3x!");
-    EXPECT_EQ(w.grid->txtEntry->text(), "3") << "only digits in the quantity";
+    prompts->allowUnscriptedOk();
+    type("3x");
+    EXPECT_EQ(w.grid->txtEntry->text(), "") << "a letter in the quantity refuses the typing in words";
+    EXPECT_EQ(prompts->last().text, "The quantity typed holds a character the box does not take (only digits and one point go in), so it was not taken. Type the quantity again.");
+    type("3");
     key(Qt::Key_Return);
     settle();
     EXPECT_EQ(g->TextMatrix(1, cash::kAmount), "13.50");

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -620,6 +621,37 @@ TEST_F(OxygenEntryTest, ARefusedTypingLeavesTheAmountThatStoodBeforeIt)
             w.close();
         }
     }
+}
+
+// Amount 800.00 typed over with 0, then its spinner's down arrow, which sets the box to the 0 it
+// shows: the typing ended there, so 5 and a comma typed after it bring back 0, selected, never
+// 800.00; the figure typed again is the one saved.
+TEST_F(OxygenEntryTest, ARefusalAfterTheSpinnerSetTheAmountBringsBackWhatTheSpinnerLeft)
+{
+    prompts->allowUnscriptedOk();
+    frmOxygenEntry w(OxygenEntry::Kind::InPatient);
+    ASSERT_NO_FATAL_FAILURE(openCharge(w, 100));
+    QLineEdit& amount = *w.txtOxygen[Amount];
+    ASSERT_EQ(amount.text(), "800.00");
+    amount.setFocus();
+    amount.selectAll();
+    QTest::keyClicks(&amount, "0");
+    QTest::mouseClick(w.udOxygen[Amount]->downButton(), Qt::LeftButton);
+    ASSERT_EQ(amount.text(), "0");
+    ASSERT_EQ(w.focusWidget(), &amount);
+    prompts->shown.clear();
+    QTest::keyClicks(&amount, "5,");
+    EXPECT_EQ(amount.text(), "0");
+    EXPECT_EQ(amount.selectedText(), "0");
+    EXPECT_EQ(prompts->texts(), QStringList{"The amount typed holds a character the box does not take (only digits and one "
+                                            "point go in), so it was not taken. The figure before it stands again, selected: "
+                                            "type the amount again."});
+    QTest::keyClicks(&amount, "750.25");
+    const char* stored = "SELECT COUNT(*) FROM tbDalvoOxygen WHERE Status = 'Posted' AND Amount = ?";
+    const int before = conn().scalar(stored, {750.25}).toInt();
+    ASSERT_TRUE(w.cmdSave->isEnabled());
+    w.cmdSave->click();
+    EXPECT_EQ(conn().scalar(stored, {750.25}).toInt(), before + 1) << prompts->texts().join(" | ").toStdString();
 }
 
 // Quantity 100, its "00" selected with Shift and the arrows, 1,500.25 typed: the comma refuses the

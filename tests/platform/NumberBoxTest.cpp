@@ -2,7 +2,8 @@
 // cannot take (a letter, a comma, a point or a decimal the figure cannot hold) or one past its
 // limit brings back exactly what the box held before the typing, however the typing was mended
 // on the way, and selects it so that the figure typed next replaces it. A typing ends where the
-// box is left or the program sets its text: what was typed before that stands.
+// box is left or the program sets its text, to another text or to the one it shows: what was
+// typed before that stands. A figure the program set longer than the box's limit comes back whole.
 #include "platform/NumberBox.h"
 #include "support/ScriptedPrompter.h"
 #include <QApplication>
@@ -26,8 +27,8 @@ TEST(NumberBoxTest, ATypingIsTakenWholeOrRefusedWholeInWords)
     const QString decimals = told("has more decimals than the box takes (2)");
     const QString tooLong = told("is longer than the box holds (8 characters)");
     // Each typing ends at its refused key (the keys after it go to the box that tells). Keys: '<' is Backspace, '|' leaves the box and clicks back at its end, '=' is the program
-    // setting 300.00 (the cursor at its end), '{' puts the cursor after the first character, '^'
-    // pastes the clipboard's "1,500".
+    // setting 300.00 (the cursor at its end), '~' the program setting the text the box shows, '{'
+    // puts the cursor after the first character, '^' pastes the clipboard's "1,500".
     const struct Case {
         const char* name;
         const char* held;
@@ -50,6 +51,12 @@ TEST(NumberBoxTest, ATypingIsTakenWholeOrRefusedWholeInWords)
         {"mended after a click inside it, then refused", "800.00", 0, 6, "750.25{.", "800.00", intoFigure},
         {"refused after the box was left", "800.00", 0, 6, "750.25|.", "750.25", intoFigure},
         {"refused after the program set the text", "800.00", 0, 6, "75=.", "300.00", intoFigure},
+        {"refused after the program set the text it shows", "800.00", 0, 6, "75~a", "75", notDigits},
+        {"mended with Backspace after the program set the text it shows", "800.00", 0, 6, "75~<a", "75", notDigits},
+        {"typed after the program set the text it shows, then refused", "800.00", 0, 6, "75~1,", "75", notDigits},
+        {"over a longer figure the program set, refused", "123456789.00", 0, 12, "5a", "123456789.00", notDigits},
+        {"into a longer figure the program set, mended, refused", "123456789.00", 12, 0, "<<<a", "123456789.00",
+         notDigits},
         {"digits over digits before the point", "800.00", 0, 3, "75025", "75025.00", {}},
         {"a decimal over a decimal", "800.00", 4, 1, "5", "800.50", {}},
         {"over the whole figure, mended", "800.00", 0, 6, "750.29<5", "750.25", {}},
@@ -84,6 +91,8 @@ TEST(NumberBoxTest, ATypingIsTakenWholeOrRefusedWholeInWords)
                 box->setCursorPosition(1);
             } else if (*k == '=') {
                 box->setText("300.00");
+            } else if (*k == '~') {
+                box->setText(box->text());
             } else if (*k == '^') {
                 QTest::keySequence(box, QKeySequence::Paste);
             } else {

@@ -357,23 +357,31 @@ TEST_F(EntryGridTest, EditorShowsWhatItsCellHoldsAfterARewrite)
     EXPECT_EQ(grid->txtEntry->text(), "7");
 }
 
+// A code cell takes every character, in capitals; a quantity cell digits and one point, and a
+// letter or a sign typed there is refused in words, never dropped in silence.
 TEST_F(EntryGridTest, TypingFilter)
 {
+    prompts->allowUnscriptedOk();
     struct Case {
         int col;
         QString typed;
         QString shown;
+        int told; // refusals in words
     };
     const Case cases[] = {
-        {kCode, "ab%1.x", "AB%1.X"},
-        {kQuantity, "a%1.5", "1.5"},
-        {kQuantity, "-12", "12"},
+        {kCode, "ab%1.x", "AB%1.X", 0},
+        {kQuantity, "a%1.5", "1.5", 2},
+        {kQuantity, "-12", "12", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         flex->setCurrentCell(2, c.col);
+        prompts->shown.clear();
         drive::type(c.typed);
         EXPECT_EQ(grid->txtEntry->text(), c.shown);
+        EXPECT_EQ(prompts->shown.size(), c.told) << prompts->texts().join(" | ").toStdString();
+        for (const auto& told : prompts->shown)
+            EXPECT_TRUE(told.text.startsWith("The quantity typed holds a character the box does not take")) << told.text.toStdString();
         drive::key(Qt::Key_Backspace);
         EXPECT_EQ(grid->txtEntry->text(), c.shown.chopped(1));
         grid->txtEntry->clear();
@@ -388,14 +396,16 @@ TEST_F(EntryGridTest, TextPastedDroppedOrComposedPassesTheTypingFilter)
         QString text;
         QString kept;
     };
-    // A digit column takes a text whole or not at all: what it cannot take never leaves another
-    // number behind ("1e3" is not 13).
+    // A figure cell takes a text whole or refuses it whole in words: what it cannot take never
+    // leaves another number behind ("1e3" is not 13, "3,000" not 3000), and a figure past the
+    // column's limit is not cut to it.
+    prompts->allowUnscriptedOk();
     const Case cases[] = {
         {kQuantity, "1e3", ""},
         {kQuantity, "-5", ""},
         {kQuantity, "3,000", ""},
         {kQuantity, " 2.5 ", "2.5"},
-        {kQuantity, "12345678", "12345"}, // the column's limit holds as well
+        {kQuantity, "12345678", ""},
         {kCode, "ab\tc-1", "ABC-1"},
     };
     QLineEdit* editor = grid->txtEntry;
@@ -440,8 +450,12 @@ TEST_F(EntryGridTest, TextPastedDroppedOrComposedPassesTheTypingFilter)
             flex->setCurrentCell(2, c.col);
             editor->clear();
             editor->setFocus();
+            prompts->shown.clear();
             enter(c.text);
             EXPECT_EQ(editor->text(), c.kept);
+            // Refused in words: the figure cell says why, once.
+            const bool refused = c.col == kQuantity && c.kept.isEmpty();
+            EXPECT_EQ(prompts->shown.size(), refused ? 1 : 0) << prompts->texts().join(" | ").toStdString();
         }
     }
     EXPECT_EQ(flex->TextMatrix(2, kQuantity), "");

@@ -239,11 +239,14 @@ TEST_F(OutPatientWindow, EditorMovesSpinnerAndClearRow)
         QTest::mouseClick(s.up ? grid->UpDown->upButton() : grid->UpDown->downButton(), Qt::LeftButton);
         EXPECT_EQ(grid->txtEntry->text(), s.after);
     }
-    // Letters are dropped in the quantity editor.
+    // A letter in the quantity editor refuses the typing in words, never leaving 12 of 1a2.
     grid->txtEntry->clear();
     grid->txtEntry->setFocus();
-    drive::type("1a2");
-    EXPECT_EQ(grid->txtEntry->text(), "12");
+    prompts->answer(BoxAnswer::Ok);
+    drive::type("1a");
+    EXPECT_EQ(grid->txtEntry->text(), "");
+    EXPECT_EQ(prompts->last().text, "The quantity typed holds a character the box does not take (only digits and one point "
+                                    "go in), so it was not taken. Type the quantity again.");
 
     // Clear Row: the line emptied in place and the totals in the labels' one format.
     const auto fill = [&](int row, const QString& code, const QString& amount) {

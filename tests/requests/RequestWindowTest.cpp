@@ -113,7 +113,11 @@ TEST_F(RequestWindow, KeyFiltersAndTheSpinner)
     EXPECT_EQ(editor->text(), "AB-1234567");
     at(1, kIssued);
     editor->clear();
-    drive::type("1a2 .5x");
+    prompts->allowUnscriptedOk();
+    drive::type("1a"); // a letter refuses the typing in words, never leaving 12.5 of 1a2 .5x
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_EQ(prompts->last().text, "The quantity typed holds a character the box does not take (only digits and one point go in), so it was not taken. Type the quantity again.");
+    drive::type("12.5");
     EXPECT_EQ(editor->text(), "12.5");
     const struct {
         const char* text;

@@ -15,6 +15,7 @@
 #include "reportengine/Rendering.h"
 #include "returns/ReturnSlip.h"
 #include "platform/CharacterLimit.h"
+#include "support/CommasInAFigure.h"
 #include "support/CostInStep.h"
 #include <QClipboard>
 #include <QGroupBox>
@@ -155,6 +156,20 @@ void shot(QWidget& w, const QString& name)
     QDir().mkpath(folder);
     QApplication::processEvents();
     w.grab().save(folder + "/" + name + ".png");
+}
+
+// The paid receipt's item list takes the line of that item.
+void receiptPickerTakes(const QString& item)
+{
+    platform::setModalHandler("frmPostedOR", [item](QDialog& d) {
+        auto& picker = static_cast<frmPostedOR&>(d);
+        for (int r = 1; r < picker.flexORDetails->Rows(); ++r)
+            if (picker.flexORDetails->TextMatrix(r, 2).trimmed() == item) {
+                picker.flexORDetails->setRow(r);
+                picker.cmdSelect_Click();
+            }
+        return d.result();
+    });
 }
 } // namespace
 
@@ -326,6 +341,137 @@ TEST_F(Returns, TheStationReturnsQuantityTakesDigitsAlone)
     EXPECT_EQ(told, QStringList(6, digitsOnly));
 }
 
+// Rows whose Returned are 2 and 1: 1 and Enter on row 1 moves the editor to row 2, which shows
+// its own 1. A point typed there is refused in words and brings back that 1, selected, never row
+// 1's 2 from the typing before the move; Enter commits row 2 as 1, and the save credits 1 of each. The editor stays over
+// row 2 while the box that tells is up.
+TEST_F(Returns, ARefusalOnTheNextRowOfAStationReturnBringsBackThatRowsFigure)
+{
+    exec("UPDATE tbPharmaCommunication SET qtyr = 2 WHERE CreditMemo = '2A-0031' AND ItemID = '100103'");
+    exec("INSERT INTO tbPharmaCommunication (IDNum, HospNum, StationID, RevenueID, ItemID, Amount, Remarks, UserID, "
+         "ChargeSlip, qtyi, qtyr, CreditMemo, isPosted) VALUES ('26001201', '000451', '2A', 'CC', '100101', 5, "
+         "'Unused', 'N201', '108', 15, 1, '2A-0031', 0)");
+    frmPostReturn window;
+    platform::setModalHandler("frmPostReturn", [&](QDialog&) {
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        platform::FlexGrid& grid = *window.flexMSEntry;
+        QLineEdit& box = *window.txtEntry;
+        constexpr int kReturned = returns::StationReturn::kReturned;
+        EXPECT_EQ(grid.TextMatrix(1, returns::StationReturn::kItem), "100103");
+        EXPECT_EQ(grid.TextMatrix(1, kReturned), "2");
+        EXPECT_EQ(grid.TextMatrix(2, kReturned), "1");
+        grid.setRow(1);
+        window.flexMSEntry_Click();
+        EXPECT_EQ(box.selectedText(), "2");
+        QTest::keyClicks(&box, "1");
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(grid.Row(), 2);
+        EXPECT_EQ(box.text(), "1");
+        prompts->shown.clear();
+        // The box that tells takes the keyboard while it is up, and gives it back.
+        QDialog told(&window);
+        prompts->whileShown = [&](const testsupport::ScriptedPrompter::Shown&) {
+            told.show();
+            told.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&told));
+            told.hide();
+            window.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        };
+        QTest::keyClicks(&box, "1.");
+        prompts->whileShown = nullptr;
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), &box);
+        EXPECT_EQ(box.text(), "1");
+        EXPECT_EQ(box.selectedText(), "1");
+        EXPECT_EQ(prompts->texts(),
+                  QStringList{"The quantity typed holds a character the box does not take (only digits go in), so it "
+                              "was not taken. The figure before it stands again, selected: type the quantity again."});
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(grid.TextMatrix(1, kReturned), "1");
+        EXPECT_EQ(grid.TextMatrix(2, kReturned), "1");
+        prompts->answer(platform::BoxAnswer::Ok); // "Save Entries?"
+        window.cmdSave_Click();
+        return window.result();
+    });
+    window.Show("26001201", "000451", "2A-0031", "DELA PAZ, ROBERTO");
+    EXPECT_EQ(window.result(), QDialog::Accepted) << prompts->texts().join(" | ").toStdString();
+    const db::Recordset rows = memoRows("2A-0031");
+    ASSERT_EQ(rows.recordCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(rows.at(r, "Quantity").toDouble(), 1.0) << rows.at(r, "ItemID").toString().toStdString();
+}
+
+// The quantity cells of the return windows (both twins, the credit advise and the cash-invoice
+// return) take a figure as every number box does: "1,5" and "1,500" are refused in words, and the
+// quantity before them stands.
+TEST_F(Returns, ACommaInAReturnsQuantityCellIsRefusedInWords)
+{
+    // The line's quantity cell under the editor, as a click on it opens it.
+    const auto tryQuantity = [this](QDialog& window, EntryGrid& grid, int quantity) {
+        platform::FlexGrid& cells = *grid.flexMSEntry;
+        const QString figure = cells.TextMatrix(1, quantity);
+        ASSERT_FALSE(figure.isEmpty());
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        cells.setFocus();
+        cells.setCurrentCell(1, quantity);
+        if (QApplication::focusWidget() != grid.txtEntry)
+            grid.flexMSEntry_Click();
+        ASSERT_EQ(QApplication::focusWidget(), grid.txtEntry);
+        ASSERT_EQ(grid.txtEntry->text(), figure);
+        testsupport::expectCommasRefused(*grid.txtEntry, "quantity", *prompts);
+        EXPECT_EQ(cells.TextMatrix(1, quantity), figure);
+    };
+    for (const Twin twin : {Twin::InPatient, Twin::OutPatient}) {
+        SCOPED_TRACE(twin == Twin::InPatient ? "in-patient return" : "out-patient return");
+        exec("UPDATE PATIENT_DATA.tbOutPatient SET DcrDate = NULL, LateCharges = 0 WHERE IDNum = '454B'");
+        frmReturn window(twin, 1);
+        window.show();
+        window.txtFind->setText(twin == Twin::InPatient ? "26001201" : "454B");
+        window.cmdFind_Click();
+        ASSERT_TRUE(window.grid->flexMSEntry->isEnabled()) << prompts->texts().join(" | ").toStdString();
+        platform::FlexGrid& grid = *window.grid->flexMSEntry;
+        grid.setTextMatrix(1, returns::kSlip, twin == Twin::InPatient ? "108" : "112");
+        QString code = "100101";
+        ASSERT_TRUE(window.entry().lookupCode(1, code)) << prompts->texts().join(" | ").toStdString();
+        grid.setTextMatrix(1, returns::kCode, code);
+        ASSERT_TRUE(window.entry().commitQuantity(1, "2"));
+        grid.setTextMatrix(1, returns::kQuantity, "2");
+        tryQuantity(window, *window.grid, returns::kQuantity);
+    }
+    {
+        SCOPED_TRACE("credit advise");
+        frmReturnCash window;
+        window.show();
+        window.txtORNumber->setText("0048213");
+        window.cmdORNumber_Click();
+        receiptPickerTakes("100113");
+        ASSERT_TRUE(window.advise().pickItem(1));
+        ASSERT_TRUE(window.advise().commitQuantity(1, "1"));
+        window.grid->flexMSEntry->setTextMatrix(1, returns::CreditAdvise::kQuantity, "1");
+        tryQuantity(window, *window.grid, returns::CreditAdvise::kQuantity);
+    }
+    {
+        SCOPED_TRACE("cash-invoice return");
+        frmReturnCashEntry window;
+        window.show();
+        platform::setModalHandler("frmReturnCI", [](QDialog& d) {
+            auto& listing = static_cast<frmReturnCI&>(d);
+            listing.flexMSHDetails->setCurrentCell(1, 0);
+            listing.cmdOK_Click();
+            return 1;
+        });
+        QString code;
+        ASSERT_TRUE(window.entry().pick(1, code));
+        ASSERT_TRUE(window.entry().commitQuantity(1, "1"));
+        window.grid->flexMSEntry->setTextMatrix(1, returns::CashInvoiceReturn::kQuantity, "1");
+        tryQuantity(window, *window.grid, returns::CashInvoiceReturn::kQuantity);
+    }
+}
+
 // A paid receipt of the demo hospital revoked into a credit advise and printed.
 TEST_F(Returns, APaidReceiptBecomesACreditAdvise)
 {
@@ -334,15 +480,7 @@ TEST_F(Returns, APaidReceiptBecomesACreditAdvise)
     window.txtORNumber->setText("0048213");
     window.cmdORNumber_Click();
     EXPECT_FALSE(window.txtORNumber->isEnabled());
-    platform::setModalHandler("frmPostedOR", [](QDialog& d) {
-        auto& picker = static_cast<frmPostedOR&>(d);
-        for (int r = 1; r < picker.flexORDetails->Rows(); ++r)
-            if (picker.flexORDetails->TextMatrix(r, 2).trimmed() == "100113") {
-                picker.flexORDetails->setRow(r);
-                picker.cmdSelect_Click();
-            }
-        return d.result();
-    });
+    receiptPickerTakes("100113");
     returns::CreditAdvise& advise = window.advise();
     platform::FlexGrid& grid = *window.grid->flexMSEntry;
     ASSERT_TRUE(advise.pickItem(1));
