@@ -41,6 +41,19 @@ bool waitUntil(const std::function<bool()>& holds, int ms)
     return holds();
 }
 
+// A window of two boxes: Enter in the first tells or asks something in a box, and the keyboard
+// then goes to the second.
+struct TwoBoxes : QWidget {
+    QLineEdit* box = new QLineEdit(this);
+    QLineEdit* after = new QLineEdit(this);
+    TwoBoxes()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(after);
+    }
+};
+
 bool showActive(QWidget& w)
 {
     w.show();
@@ -173,12 +186,9 @@ TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
                          : typed == Typed::JustAfterItCame ? "typed on just after it came, in the same burst"
                          : typed == Typed::PacedThroughIt  ? "typed from paper at 250 ms a key, through the box"
                                                            : "a scan a second after it came");
-        QWidget w;
-        auto* box = new QLineEdit(&w);
-        auto* after = new QLineEdit(&w);
-        auto* layout = new QVBoxLayout(&w);
-        layout->addWidget(box);
-        layout->addWidget(after);
+        TwoBoxes w;
+        QLineEdit* box = w.box;
+        QLineEdit* after = w.after;
         platform::QtPrompter real;
         bool told = false;
         QObject::connect(box, &QLineEdit::returnPressed, [&] {
@@ -265,12 +275,9 @@ TEST(KeysTypedAhead, AQuestionAnsweredOnceSeenLetsTheRunTypedOnLand)
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.what);
-        QWidget w;
-        auto* box = new QLineEdit(&w);
-        auto* after = new QLineEdit(&w);
-        auto* layout = new QVBoxLayout(&w);
-        layout->addWidget(box);
-        layout->addWidget(after);
+        TwoBoxes w;
+        QLineEdit* box = w.box;
+        QLineEdit* after = w.after;
         platform::QtPrompter real;
         std::optional<platform::BoxAnswer> answer;
         QObject::connect(box, &QLineEdit::returnPressed, [&] {
