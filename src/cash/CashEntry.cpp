@@ -1059,6 +1059,8 @@ void CashEntry::ClearAll(bool clearTotals)
         form.total.clear();
         form.discount.clear();
     }
+    if (cleared && !IsLoading)
+        cleared();
 }
 
 void CashEntry::ClearInfo()

@@ -120,6 +120,9 @@ public:
     std::function<void(Focus)> focus;
     std::function<void()> gridReset;
     std::function<void()> showForm;
+    // The entry emptied for the next buyer (a save, a print, Clear All, a late-confirmed save):
+    // the window makes itself ready as when it opened. Not while the window loads.
+    std::function<void()> cleared;
     // The window's part while the assessment waits for the server's answer on its save (held):
     // its controls closed, and opened again once the answer says nothing was saved.
     std::function<void(bool held)> heldChanged;

@@ -245,6 +245,12 @@ frmCashEntry::frmCashEntry(QWidget* parent)
     m_entry->focus = [this](CashEntry::Focus where) { setFocusTo(where); };
     m_entry->gridReset = [this] { grid->hideEditor(); };
     m_entry->showForm = [this] { showForm(); };
+    // The next buyer is named first, as when the window opened: the boxes show the walk-in
+    // they were cleared to before the keyboard goes to the first of them.
+    m_entry->cleared = [this] {
+        showForm();
+        platform::readyForNextEntry(*this);
+    };
     m_entry->heldChanged = [this](bool on) {
         // Save and Save/Print ask the server again; Close changes nothing.
         if (!m_heldControls)

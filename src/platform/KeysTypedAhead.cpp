@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -31,8 +33,12 @@ constexpr int kLongestKeep = 3000;
 // The idle checks one key may take before the desk counts as done with it, however busy it stays
 // (an animation that never rests).
 constexpr int kMostIdleChecks = 40;
-// The property that marks a box which takes only keys typed after it was shown.
+// The property that marks a box which takes only keys typed after it was shown, and the keys that
+// answer it.
 constexpr const char* kAfterShownOnly = "dalvoKeysTypedAfterShownOnly";
+constexpr const char* kAnsweredBy = "dalvoKeysAnsweringTheBox";
+// The keys' symbols a box looks for, as the X server names them.
+constexpr xcb_keysym_t kReturnSym = 0xff0d, kKeypadEnterSym = 0xff8d, kEscapeSym = 0xff1b;
 
 bool isKey(uint8_t type) { return type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE; }
 
@@ -74,13 +80,35 @@ QWindow* nextHolder(const QWindow* leaving)
     return nullptr;
 }
 
+// The button of a message box whose letter the key is, typed alone: a message box takes it so.
+QAbstractButton* messageBoxButtonOfLetter(QObject* watched, const QKeyEvent& key)
+{
+    if (!watched->isWidgetType() || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+        return nullptr;
+    auto* box = qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window());
+    if (!box || key.key() < Qt::Key_A || key.key() > Qt::Key_Z)
+        return nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (b->isVisible() && b->isEnabled() && !b->shortcut().isEmpty() && b->shortcut()[0].key() == key.key())
+            return b;
+    return nullptr;
+}
+
 // A button's Alt-letter clicks it at once, where Qt would click it a tenth of a second later:
 // the keys typed after the Alt-letter then find the window as the click left it. A letter that
-// captions share, which Qt would only move the keyboard with, presses their command button.
+// captions share, which Qt would only move the keyboard with, presses their command button. A
+// message box's letter typed alone clicks its button at once too.
 class ShortcutsClickAtOnce : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::KeyPress) {
+            QAbstractButton* button = messageBoxButtonOfLetter(watched, *static_cast<QKeyEvent*>(e));
+            if (!button)
+                return false;
+            button->click();
+            return true;
+        }
         if (e->type() != QEvent::Shortcut || !watched->isWidgetType())
             return false;
         auto* shortcut = static_cast<QShortcutEvent*>(e);
@@ -106,8 +134,8 @@ public:
         : m_connection(connection)
     {
         m_mark = atomNamed("_DALVO_KEYS_TYPED_BEFORE");
-        m_nowMark = atomNamed("_DALVO_KEYS_NOW");
         readModifierKeys();
+        readKeyboardMap();
         makeKeeper();
         // A zero timer runs once Qt has handled every event and queued call it holds.
         m_idle.setSingleShot(true);
@@ -127,8 +155,6 @@ public:
         m_keepLimit.setSingleShot(true);
         m_keepLimit.setInterval(kLongestKeep);
         QObject::connect(&m_keepLimit, &QTimer::timeout, this, [this] { leaveKeyboard(); });
-        m_aloneLimit.setSingleShot(true);
-        QObject::connect(&m_aloneLimit, &QTimer::timeout, this, [this] { askTheTime(); });
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
             if (w && w == m_awaited)
                 m_awaited = nullptr;
@@ -151,12 +177,7 @@ public:
             // Every key typed before the box was on the screen has now been read; the mark's time
             // is the server's when the box came.
             if (mark->atom == m_mark && m_dropping > 0 && --m_dropping == 0)
-                m_unseen.boxCame(mark->time);
-            // Every key typed until the server's time now has been read.
-            if (mark->atom == m_nowMark) {
-                m_askingTime = false;
-                m_now = mark->time;
-            }
+                m_unseen.boxCame(mark->time, m_boxWidget && answeredBy(*m_boxWidget) == AnsweredBy::Typing);
             giveNext();
             return true;
         }
@@ -241,6 +262,60 @@ private:
         std::free(map);
     }
 
+    // The symbol on each key, unshifted, as the X server maps the keyboard now.
+    void readKeyboardMap()
+    {
+        const xcb_setup_t* setup = xcb_get_setup(m_connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, uint8_t(count)), nullptr);
+        if (!map)
+            return;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        m_firstKeycode = setup->min_keycode;
+        m_keySyms.clear();
+        for (int k = 0; k < count; ++k)
+            m_keySyms.append(map->keysyms_per_keycode > 0 ? syms[k * map->keysyms_per_keycode] : 0);
+        std::free(map);
+    }
+
+    xcb_keysym_t symOf(uint8_t keycode) const
+    {
+        const int at = int(keycode) - int(m_firstKeycode);
+        return at >= 0 && at < m_keySyms.size() ? m_keySyms[at] : 0;
+    }
+
+    // Whether the key answers the box shown last: Esc, Enter, or a letter of one of its buttons, as
+    // the box takes them; every key where the box is filled in.
+    bool answersTheBox(const xcb_key_press_event_t& key) const
+    {
+        if (!m_boxWidget)
+            return false;
+        const AnsweredBy by = answeredBy(*m_boxWidget);
+        if (by == AnsweredBy::Typing)
+            return true;
+        const xcb_keysym_t sym = symOf(key.detail);
+        if (sym == kEscapeSym)
+            return true;
+        if (by == AnsweredBy::EscOnly)
+            return false;
+        if (sym == kReturnSym || sym == kKeypadEnterSym)
+            return true;
+        if (sym < 'a' || sym > 'z')
+            return false;
+        // A letter with Alt presses a button of any box; alone, only a message box's.
+        const bool alt = key.state & XCB_MOD_MASK_1;
+        if (!alt && !qobject_cast<QMessageBox*>(m_boxWidget))
+            return false;
+        const int letter = Qt::Key_A + int(sym - 'a');
+        for (QAbstractButton* b : m_boxWidget->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && !b->shortcut().isEmpty() && b->shortcut()[0].key() == letter)
+                return true;
+        return false;
+    }
+
+    static AnsweredBy answeredBy(const QWidget& box) { return AnsweredBy(box.property(kAnsweredBy).toInt()); }
+
     xcb_atom_t atomNamed(const char* name) const
     {
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
@@ -260,7 +335,7 @@ private:
 
     // While a box stands, the keys at the head of those held that it does not take are dropped, the
     // letting go of each with it. True when the first key held is to be given now; false when none
-    // is left, or the first must wait until it is known whether a key follows it.
+    // is left.
     bool judgedForTheBox()
     {
         while (!m_held.isEmpty()) {
@@ -272,41 +347,14 @@ private:
                 }
                 return true;
             }
-            std::optional<quint32> next;
-            for (qsizetype i = 1; i < m_held.size() && !next; ++i)
-                if (isRunKeyPress(m_held[i]))
-                    next = keyOf(m_held[i])->time;
-            switch (m_unseen.judge(key->time, next, m_now)) {
-            case UnseenKeys::Verdict::Give:
+            if (m_unseen.judge(key->time, answersTheBox(*key)) == UnseenKeys::Verdict::Give) {
                 m_droppedKeys.remove(key->detail);
                 return true;
-            case UnseenKeys::Verdict::Drop:
-                m_droppedKeys.insert(key->detail);
-                m_held.removeFirst();
-                continue;
-            case UnseenKeys::Verdict::Wait:
-                if (!m_askingTime && !m_aloneLimit.isActive()) {
-                    // Asked again once a pause has passed since the key, by the server's time
-                    // last asked when that came after the key.
-                    if (m_now && qint32(*m_now - key->time) >= 0)
-                        m_aloneLimit.start(int(m_unseen.aloneIn(key->time, *m_now)));
-                    else
-                        askTheTime();
-                }
-                return false;
             }
+            m_droppedKeys.insert(key->detail);
+            m_held.removeFirst();
         }
         return false;
-    }
-
-    // The server's time, asked by a mark made behind the keys typed so far.
-    void askTheTime()
-    {
-        if (m_askingTime || m_nowMark == XCB_NONE || m_keeper == XCB_NONE)
-            return;
-        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_keeper, m_nowMark, XCB_ATOM_STRING, 8, 0, nullptr);
-        xcb_flush(m_connection);
-        m_askingTime = true;
     }
 
     void idleCheck()
@@ -359,20 +407,23 @@ private:
             m_keyboardLimit.start();
         }
         if (w.property(kAfterShownOnly).toBool())
-            dropKeysTypedBefore(*window);
+            dropKeysTypedBefore(w, *window);
     }
 
     // Every key typed so far is dropped: those held, the one on its way back, and those the
     // program has not read yet, up to a mark made on the X server behind them (a property
     // changed, whose notice carries the server's time). Keys typed on in the same burst after
     // the mark are dropped too, while the box stands.
-    void dropKeysTypedBefore(QWindow& box)
+    void dropKeysTypedBefore(QWidget& boxWidget, QWindow& box)
     {
         m_held.clear();
         if (m_inFlight)
             m_dropInFlight = true;
         m_box = &box;
+        m_boxWidget = &boxWidget;
         m_unseen.boxGone();
+        // The keys a box is answered by are read off the keyboard as it is mapped now.
+        readKeyboardMap();
         if (m_mark == XCB_NONE || m_keeper == XCB_NONE)
             return;
         xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_keeper, m_mark, XCB_ATOM_STRING, 8, 0, nullptr);
@@ -494,17 +545,16 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_atom_t m_mark = XCB_NONE;
-    xcb_atom_t m_nowMark = XCB_NONE;
     xcb_window_t m_keeper = XCB_NONE;
     bool m_keeping = false;        // the keyboard is held on the keeper between two windows
     QTimer m_keepLimit;
     UnseenKeys m_unseen;
     QPointer<QWindow> m_box;       // the box that tells something shown last
+    QPointer<QWidget> m_boxWidget; // ... and its widget, which names the keys that answer it
     QSet<uint8_t> m_droppedKeys;   // keys whose press was dropped: their letting go is dropped too
     QSet<uint8_t> m_modifierKeys;
-    std::optional<quint32> m_now;  // the server's time last asked
-    bool m_askingTime = false;
-    QTimer m_aloneLimit;           // until a key waiting on the box is known to stand alone
+    QList<xcb_keysym_t> m_keySyms; // the unshifted symbol of each key, from m_firstKeycode on
+    xcb_keycode_t m_firstKeycode = 0;
     QList<QByteArray> m_held;      // keys typed and not yet given, in the order typed
     bool m_busy = false;           // the desk still works on the key handed on last
     bool m_inFlight = false;       // a held key on its way back from the X server
@@ -543,34 +593,35 @@ void keepKeysTypedAhead()
     router = r;
 }
 
-void takesOnlyKeysTypedAfterShown(QWidget& box) { box.setProperty(kAfterShownOnly, true); }
+void takesOnlyKeysTypedAfterShown(QWidget& box, AnsweredBy answeredBy)
+{
+    box.setProperty(kAfterShownOnly, true);
+    box.setProperty(kAnsweredBy, int(answeredBy));
+}
 
-void UnseenKeys::boxCame(quint32 cameAt)
+void UnseenKeys::boxCame(quint32 cameAt, bool filledIn)
 {
     m_up = true;
+    m_filledIn = filledIn;
     m_cameAt = cameAt;
     m_last = cameAt;
+    m_runAnswered = false;
 }
 
 // Differences are taken as signed: the clock wraps every 49 days.
-UnseenKeys::Verdict UnseenKeys::judge(quint32 typedAt, std::optional<quint32> nextTyped, std::optional<quint32> now)
+UnseenKeys::Verdict UnseenKeys::judge(quint32 typedAt, bool answers)
 {
     if (!m_up)
         return Verdict::Give;
     if (qint32(typedAt - m_cameAt) < 0)
         return Verdict::Drop;
     const bool inRun = qint32(typedAt - m_last) < qint32(kPause);
-    if (!inRun && !nextTyped && aloneIn(typedAt, now.value_or(typedAt)) > 0)
-        return Verdict::Wait;
-    const bool followed = nextTyped && qint32(*nextTyped - typedAt) < qint32(kPause);
     m_last = typedAt;
-    return inRun || followed ? Verdict::Drop : Verdict::Give;
-}
-
-quint32 UnseenKeys::aloneIn(quint32 typedAt, quint32 now) const
-{
-    const qint32 left = qint32(typedAt + kPause - now);
-    return left > 0 ? quint32(left) : 0;
+    if (!inRun) {
+        m_runAnswered = answers;
+        return answers ? Verdict::Give : Verdict::Drop;
+    }
+    return m_runAnswered && m_filledIn ? Verdict::Give : Verdict::Drop;
 }
 
 } // namespace platform

@@ -10,7 +10,8 @@ namespace posting {
 
 using platform::twipsToPixels;
 
-DecisionDialog::DecisionDialog(const char* name, const QSize& twips, const QPixmap& background, QWidget* parent)
+DecisionDialog::DecisionDialog(const char* name, const QSize& twips, const QPixmap& background, QWidget* parent,
+                               platform::AnsweredBy answeredBy)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_name(name)
     , m_background(new QLabel(this))
@@ -27,8 +28,8 @@ DecisionDialog::DecisionDialog(const char* name, const QSize& twips, const QPixm
     m_background->setGeometry(QRect(QPoint(0, 0), background.size()));
     m_background->setMouseTracking(true);
     m_background->installEventFilter(this);
-    // Each of these warns or asks: it is answered only by a key typed once it could be seen.
-    platform::takesOnlyKeysTypedAfterShown(*this);
+    // Each of these warns or asks: it is answered only by keys typed once it could be seen.
+    platform::takesOnlyKeysTypedAfterShown(*this, answeredBy);
 }
 
 OptionPictures* DecisionDialog::addOption(const QString& name, const QString& text, const QColor& color,

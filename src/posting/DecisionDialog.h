@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/KeysTypedAhead.h"
 #include <QDialog>
 #include <functional>
 
@@ -12,7 +13,9 @@ class OptionPictures;
 class DecisionDialog : public QDialog {
     Q_OBJECT
 public:
-    DecisionDialog(const char* name, const QSize& twips, const QPixmap& background, QWidget* parent);
+    // `answeredBy`: the keys that answer the dialog (Enter, Esc and its letters unless named).
+    DecisionDialog(const char* name, const QSize& twips, const QPixmap& background, QWidget* parent,
+                   platform::AnsweredBy answeredBy = platform::AnsweredBy::EnterEscOrLetter);
 
 protected:
     OptionPictures* addOption(const QString& name, const QString& text, const QColor& color, const QRect& twips,

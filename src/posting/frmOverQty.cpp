@@ -9,7 +9,8 @@
 using platform::twipsToPixels;
 
 frmOverQty::frmOverQty(QWidget* parent)
-    : DecisionDialog("frmOverQty", QSize(5970, 4815), posting::overQtyBackground(), parent)
+    : DecisionDialog("frmOverQty", QSize(5970, 4815), posting::overQtyBackground(), parent,
+                     platform::AnsweredBy::EscOnly)
 {
     for (int i = 0; i < 7; ++i) {
         lblLabel[i] = new QLabel(this);

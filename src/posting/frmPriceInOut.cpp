@@ -33,7 +33,9 @@ void fitText(QLabel* label)
 } // namespace
 
 frmPriceInOut::frmPriceInOut(QWidget* parent)
-    : DecisionDialog("frmPriceInOut", QSize(4710, 2805), posting::overStockBackground(), parent)
+    // The new price is typed in: a run begun once the dialog could be seen is the clerk's typing.
+    : DecisionDialog("frmPriceInOut", QSize(4710, 2805), posting::overStockBackground(), parent,
+                     platform::AnsweredBy::Typing)
 {
     QFont captionFont = font();
     captionFont.setPointSizeF(15.75);

@@ -584,13 +584,70 @@ TEST_F(CashWindow, KeysTypedAtAQuickClerksPaceAfterTheItemSearchIsUpLand)
         }
 }
 
+// A sale saved by Save or Save/Print, or the window cleared by Clear All: the window is ready for
+// the next buyer as when it opened, the keyboard in the buyer's name. The next name and its Enter,
+// typed at 100 ms a key, are the name's: no item search opens with it.
+TEST_F(CashWindow, AfterASaveAPrintOrAClearTheNextBuyerIsNamedFirst)
+{
+    int searches = 0;
+    platform::setModalHandler("Marquel::frmListDrugs", [&](QDialog&) { return ++searches, 0; });
+    platform::setModalHandler("frmChargeSlipNumber", [](QDialog&) { return 1; });
+    // Each key to whatever holds the keyboard as it comes, 100 ms after the one before: through the
+    // X server where there is one.
+    const auto typeAtAClerksPace = [](const QString& keys) {
+        if (QGuiApplication::platformName() == "xcb") {
+            testsupport::Typist typist(testsupport::Typist::eachKey(keys, 100));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return typist.done(); }, 30000));
+            QTest::qWait(1500);
+            return;
+        }
+        for (const QChar c : keys) {
+            QTest::keyClick(focus(), c == '\n' ? Qt::Key_Return : Qt::Key(c.toUpper().unicode()));
+            QTest::qWait(100);
+        }
+    };
+    const struct {
+        const char* way;
+        QPushButton* frmCashEntry::*button;
+        bool saves;
+    } ways[] = {
+        {"Save", &frmCashEntry::cmdSave, true},
+        {"Save/Print", &frmCashEntry::cmdPrintSave, true},
+        {"Clear All", &frmCashEntry::cmdClearAll, false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        prompts->shown.clear();
+        searches = 0;
+        const int before = conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt();
+        frmCashEntry w;
+        show(w);
+        EXPECT_EQ(focus(), w.txtPatName) << "as it opens";
+        typeAtAClerksPace("LIM, TERESA\n100101\n3\n");
+        auto* g = w.grid->flexMSEntry;
+        ASSERT_EQ(g->TextMatrix(1, cash::kQuantity).toStdString(), "3") << prompts->texts().join(" | ").toStdString();
+        QTest::mouseClick(w.*way.button, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM BILLING.tbCashAssessment").toInt(), before + (way.saves ? 1 : 0))
+            << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(g->TextMatrix(1, cash::kCode).toStdString(), "") << "cleared";
+        EXPECT_EQ(focus(), w.txtPatName) << "ready for the next buyer";
+        typeAtAClerksPace("CRUZ, ANA\n");
+        EXPECT_EQ(w.txtPatName->text().toStdString(), "CRUZ, ANA");
+        EXPECT_EQ(searches, 0) << "no item search opened with the name";
+        EXPECT_EQ(g->TextMatrix(1, cash::kCode).toStdString(), "");
+        w.hide();
+    }
+}
+
 // The same on an X screen, where the middle button pastes the X selection and the X server
 // addresses each key as it is typed.
 TEST(CashWindowOnAnXScreen, AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer)
 {
     testsupport::expectPassOnAnXScreen({"CashWindow.AGreyedBoxTakesNothingAndTheEntryKeepsItsBuyer",
                                         "CashWindow.TheQuantityTypedAheadLandsOnTheLineOfItsItem",
-                                        "CashWindow.KeysTypedAtAQuickClerksPaceAfterTheItemSearchIsUpLand"});
+                                        "CashWindow.KeysTypedAtAQuickClerksPaceAfterTheItemSearchIsUpLand",
+                                        "CashWindow.AfterASaveAPrintOrAClearTheNextBuyerIsNamedFirst"});
 }
 
 } // namespace

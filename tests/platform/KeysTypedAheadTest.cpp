@@ -41,6 +41,19 @@ bool waitUntil(const std::function<bool()>& holds, int ms)
     return holds();
 }
 
+// A window of two boxes: Enter in the first tells or asks something in a box, and the keyboard
+// then goes to the second.
+struct TwoBoxes : QWidget {
+    QLineEdit* box = new QLineEdit(this);
+    QLineEdit* after = new QLineEdit(this);
+    TwoBoxes()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(after);
+    }
+};
+
 bool showActive(QWidget& w)
 {
     w.show();
@@ -72,78 +85,80 @@ TEST(KeysTypedAhead, AButtonsAltLetterClicksItAtOnce)
     EXPECT_EQ(clicks, 1) << "a greyed button is not clicked";
 }
 
-// What a box does with each key, by the X server's clock, the keys read as they come and `now`
-// the server's time when the desk last looked: '-' dropped, 'G' given to the box, 'W' waiting to
-// know whether a key follows it (the judging stops there).
-std::string fates(quint32 cameAt, const std::vector<quint32>& typed, quint32 now)
+// What a box does with each key, by the X server's clock, the keys read as they come: '-' dropped,
+// 'G' given to the box (or, once it is gone, to the window the answer left). A key typed is 'A' one
+// that answers the box (Enter, Esc, a letter of its buttons), 'd' one that answers nothing there (a
+// digit).
+std::string fates(quint32 cameAt, const std::vector<std::pair<quint32, char>>& typed, bool filledIn = false)
 {
     platform::UnseenKeys box;
-    box.boxCame(cameAt);
+    box.boxCame(cameAt, filledIn);
     std::string out;
-    for (size_t i = 0; i < typed.size(); ++i) {
-        const std::optional<quint32> next = i + 1 < typed.size() ? std::optional(typed[i + 1]) : std::nullopt;
-        switch (box.judge(typed[i], next, now)) {
-        case platform::UnseenKeys::Verdict::Drop: out += '-'; break;
-        case platform::UnseenKeys::Verdict::Give: out += 'G'; break;
-        case platform::UnseenKeys::Verdict::Wait: return out + 'W';
-        }
-    }
+    for (const auto& [at, key] : typed)
+        out += box.judge(at, key == 'A') == platform::UnseenKeys::Verdict::Give ? 'G' : '-';
     return out;
 }
 
-// Keys every `step` ms from `from`.
-std::vector<quint32> paced(quint32 from, int count, quint32 step, std::vector<quint32> then = {})
+// The keys of `keys` every `step` ms from `from`, then those of `then`.
+std::vector<std::pair<quint32, char>> paced(quint32 from, const std::string& keys, quint32 step,
+                                            std::vector<std::pair<quint32, char>> then = {})
 {
-    std::vector<quint32> keys;
-    for (int i = 0; i < count; ++i)
-        keys.push_back(from + quint32(i) * step);
-    keys.insert(keys.end(), then.begin(), then.end());
-    return keys;
+    std::vector<std::pair<quint32, char>> typed;
+    for (size_t i = 0; i < keys.size(); ++i)
+        typed.emplace_back(from + quint32(i) * step, keys[i]);
+    typed.insert(typed.end(), then.begin(), then.end());
+    return typed;
 }
 
-// A box is answered only by a key typed on its own once it could be seen: keys that follow each
-// other without a pause are one run, and no key of a run answers it, whether the run began before
-// the box came or after; the first key typed alone after it answers it.
-TEST(KeysTypedAhead, ABoxIsAnsweredOnlyByAKeyTypedOnItsOwn)
+// A box is answered only by the clerk once it could be seen: keys that follow each other without a
+// pause are one run. A run that began before the box came, or whose first key answers nothing
+// there, is dropped whole; a run begun after a pause whose first key answers the box answers it
+// with that key, and the rest of the run waits for the box to be gone (a box filled in takes it).
+TEST(KeysTypedAhead, ABoxIsAnsweredByTheFirstKeyOfARunBegunOnceItCouldBeSeen)
 {
     const quint32 came = 10000;
     const quint32 wrap = 0xffffff00u;
     const struct {
         const char* what;
         quint32 cameAt;
-        std::vector<quint32> typed;
-        quint32 now;
+        std::vector<std::pair<quint32, char>> typed;
         std::string fates;
+        bool filledIn = false;
     } cases[] = {
-        {"typed from paper at 250 ms a key, through the box and long after it", came, paced(came - 1000, 20, 250),
-         came + 10000, std::string(20, '-')},
-        {"... and a key typed alone once the typing stopped", came, paced(came - 1000, 20, 250, {came + 5000}),
-         came + 10000, std::string(20, '-') + "G"},
-        {"a scan a second after the box came, then Enter alone", came,
-         paced(came + 1000, 7, 2, {came + 3000}), came + 4000, "-------G"},
-        {"a scan at 30 ms a key two seconds after", came, paced(came + 2000, 7, 30), came + 4000, "-------"},
-        {"Esc 2 Enter Esc 4 Enter at 250 ms a key, the box coming after the Esc", came,
-         paced(came - 50, 6, 250), came + 5000, "------"},
-        {"an answer 0.6 s after the box came", came, {came + 600}, came + 1200, "G"},
-        {"an answer 2 s after", came, {came + 2000}, came + 2600, "G"},
-        {"an answer 0.3 s after: too soon to have read it", came, {came + 300}, came + 1000, "-"},
-        {"a key typed before the box came", came, {came - 10}, came + 1000, "-"},
-        {"an answer not yet known to stand alone", came, {came + 600}, came + 800, "W"},
-        {"an answer followed at once by typing", came, {came + 1000, came + 1300, came + 1500}, came + 3000, "---"},
-        {"two quick presses, then one alone", came, {came + 1000, came + 1200, came + 2000}, came + 3000, "--G"},
-        {"across the clock's wrap: a scan, then Enter alone", wrap - 100, paced(wrap + 900, 7, 1, {wrap + 3000}),
-         wrap + 4000, "-------G"},
+        {"typed from paper at 250 ms a key, through the box and long after it, answering keys among them", came,
+         paced(came - 1000, "ddddAdAddAddddAdAdAd", 250), std::string(20, '-')},
+        {"... and a key typed alone once the typing stopped", came, paced(came - 1000, "ddddAdAddAddddAdAdAd", 250, {{came + 5000, 'A'}}),
+         std::string(20, '-') + "G"},
+        {"Enter a second after the box came, then the next line at 100 ms a key", came,
+         paced(came + 1000, "AddddddAdA", 100), "G---------"},
+        {"a scan a second after the box came, then Enter alone", came, paced(came + 1000, "ddddddA", 2, {{came + 3000, 'A'}}),
+         "-------G"},
+        {"a scan at 30 ms a key two seconds after", came, paced(came + 2000, "dddddddA", 30), "--------"},
+        {"Esc 2 Enter Esc 4 Enter at 250 ms a key, the box coming after the Esc", came, paced(came - 50, "AdAAdA", 250),
+         "------"},
+        {"an answer 0.6 s after the box came", came, {{came + 600, 'A'}}, "G"},
+        {"an answer 2 s after", came, {{came + 2000, 'A'}}, "G"},
+        {"an answer 0.3 s after: too soon to have read it", came, {{came + 300, 'A'}}, "-"},
+        {"... and the run it began, typed on", came, paced(came + 300, "AddA", 200), "----"},
+        {"a key typed before the box came", came, {{came - 10, 'A'}}, "-"},
+        {"a digit alone a second after", came, {{came + 1000, 'd'}}, "-"},
+        {"two quick digits, then an answer alone", came, {{came + 1000, 'd'}, {came + 1200, 'd'}, {came + 2000, 'A'}},
+         "--G"},
+        // Every key answers a box filled in.
+        {"a figure typed into a box filled in, a second after it came", came, paced(came + 1000, "AAAAA", 100),
+         "GGGGG", true},
+        {"... a run begun before it came, into a box filled in", came, paced(came - 200, "AAAAA", 100), "-----", true},
+        {"across the clock's wrap: a scan, then Enter alone, then Enter and a line", wrap - 100,
+         paced(wrap + 900, "dddddd", 1, {{wrap + 3000, 'A'}, {wrap + 4000, 'A'}, {wrap + 4100, 'd'}}), "------GG-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(fates(c.cameAt, c.typed, c.now), c.fates);
+        EXPECT_EQ(fates(c.cameAt, c.typed, c.filledIn), c.fates);
     }
     platform::UnseenKeys gone;
     gone.boxCame(came);
-    EXPECT_EQ(gone.aloneIn(came + 600, came + 800), platform::UnseenKeys::kPause - 200);
     gone.boxGone();
-    EXPECT_EQ(gone.judge(came + 10, came + 20, came + 30), platform::UnseenKeys::Verdict::Give)
-        << "the box gone, its rule with it";
+    EXPECT_EQ(gone.judge(came + 10, false), platform::UnseenKeys::Verdict::Give) << "the box gone, its rule with it";
 }
 
 TEST(KeysTypedAhead, OnAnXScreen)
@@ -151,7 +166,8 @@ TEST(KeysTypedAhead, OnAnXScreen)
     testsupport::expectPassOnAnXScreen({"KeysTypedAhead.ABoxTakesNoKeyTypedBeforeItCame",
                                         "KeysTypedAhead.KeysTypedBetweenTwoWindowsReachTheSecond",
                                         "KeysTypedAhead.AWindowOpenedByAKeyTakesTheKeysAfterIt",
-                                        "KeysTypedAhead.KeysTypedIntoACompletionListAppearAsTyped"});
+                                        "KeysTypedAhead.KeysTypedIntoACompletionListAppearAsTyped",
+                                        "KeysTypedAhead.AQuestionAnsweredOnceSeenLetsTheRunTypedOnLand"});
 }
 
 // Enter in the box tells something in a box (an outage: at once, or after the event loop was held
@@ -170,12 +186,9 @@ TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
                          : typed == Typed::JustAfterItCame ? "typed on just after it came, in the same burst"
                          : typed == Typed::PacedThroughIt  ? "typed from paper at 250 ms a key, through the box"
                                                            : "a scan a second after it came");
-        QWidget w;
-        auto* box = new QLineEdit(&w);
-        auto* after = new QLineEdit(&w);
-        auto* layout = new QVBoxLayout(&w);
-        layout->addWidget(box);
-        layout->addWidget(after);
+        TwoBoxes w;
+        QLineEdit* box = w.box;
+        QLineEdit* after = w.after;
         platform::QtPrompter real;
         bool told = false;
         QObject::connect(box, &QLineEdit::returnPressed, [&] {
@@ -234,6 +247,66 @@ TEST(KeysTypedAhead, ABoxTakesNoKeyTypedBeforeItCame)
         QTest::qWait(300);
         EXPECT_EQ(box->text().toStdString(), "123");
         EXPECT_EQ(after->text().toStdString(), "") << "nothing is made of the keys the box dropped";
+        if (auto* left = QApplication::activeModalWidget())
+            left->close();
+    }
+}
+
+// Enter in the box asks a question (Yes, No). A second after it came the clerk answers it, by
+// Enter, Esc, its letter typed alone or with Alt, and types on at 100 ms a key: the answer is that
+// key's, and what follows lands in the box the answer leaves the keyboard in. A run begun with a
+// key that answers nothing there is dropped whole, and the question stands.
+TEST(KeysTypedAhead, AQuestionAnsweredOnceSeenLetsTheRunTypedOnLand)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
+    using testsupport::Typist;
+    const struct {
+        const char* what;
+        QString answer;
+        const char* answered; // "" while it stands
+        const char* landed;
+    } roads[] = {
+        {"Enter", "\n", "Yes", "456"},
+        {"Esc", "\x1b", "No", "456"},
+        {"its letter alone", "n", "No", "456"},
+        {"its letter with Alt", QString(testsupport::alt('n')), "No", "456"},
+        {"a digit, which answers nothing", "7", "", ""},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        TwoBoxes w;
+        QLineEdit* box = w.box;
+        QLineEdit* after = w.after;
+        platform::QtPrompter real;
+        std::optional<platform::BoxAnswer> answer;
+        QObject::connect(box, &QLineEdit::returnPressed, [&] {
+            answer = real.box("Post the lines?", "Dalvo Vuzerevoze", platform::BoxIcon::Question, platform::BoxButtons::YesNo);
+            after->setFocus();
+        });
+        ASSERT_TRUE(showActive(w));
+        box->setFocus();
+        QElapsedTimer seen;
+        const auto readASecond = [&] {
+            if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                return false;
+            if (!seen.isValid())
+                seen.start();
+            return seen.elapsed() >= 1000;
+        };
+        bool stood = false;
+        std::vector<Typist::Step> steps{{0, "\n"}, {0, road.answer, readASecond}};
+        for (const Typist::Step& key : Typist::eachKey("456", 100))
+            steps.push_back(key);
+        // Then Esc alone, once the desk has had the time to read the run.
+        steps.push_back({1500, "\x1b", [&] { return (stood = answer == std::nullopt), true; }});
+        Typist typist(steps);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return typist.done() && !QApplication::activeModalWidget(); }, 30000));
+        QTest::qWait(500);
+        const char* answered = !answer ? "" : *answer == platform::BoxAnswer::Yes ? "Yes" : "No";
+        EXPECT_EQ(stood ? std::string() : std::string(answered), road.answered);
+        EXPECT_EQ(after->text().toStdString(), road.landed);
+        EXPECT_EQ(box->text().toStdString(), "");
         if (auto* left = QApplication::activeModalWidget())
             left->close();
     }

@@ -5,9 +5,13 @@
 #include "posting/frmPriceInOut.h"
 #include "support/DeskFixture.h"
 #include "support/OnCharacter.h"
+#include "support/XServer.h"
 #include "Driving.h"
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 using platform::BoxAnswer;
 using platform::BoxIcon;
@@ -221,6 +225,46 @@ TEST_F(PriceDialogTest, APriceTypedAfterADoubleClickIsThePriceTaken)
     drive::key(Qt::Key_Return);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.ItemPrice(), 750.25);
+}
+
+TEST(PriceDialogOnAnXScreen, Passes)
+{
+    testsupport::expectPassOnAnXScreen({"PriceDialogTest.APriceTypedAtAClerksPaceOnceSeenIsTheNewPrice"});
+}
+
+// The dialog read a second, then the new price and two Enters typed at 100 ms a key, on an X screen
+// of the test's own: the dialog is filled in, so the whole run is its, and it takes that price.
+TEST_F(PriceDialogTest, APriceTypedAtAClerksPaceOnceSeenIsTheNewPrice)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (PriceDialogOnAnXScreen)";
+    auto& d = defaultInstance<frmPriceInOut>();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        platform::showModal(d);
+        answered = true;
+    });
+    QElapsedTimer seen;
+    std::vector<testsupport::Typist::Step> steps = testsupport::Typist::eachKey("2.5\n\n", 100);
+    steps.front().when = [&] {
+        if (!d.isActiveWindow())
+            return false;
+        if (!seen.isValid())
+            seen.start();
+        return seen.elapsed() >= 1000;
+    };
+    testsupport::Typist typist(steps);
+    // A dialog the keys left open is closed from its own loop, so that the test fails rather than hangs.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "left open";
+        d.reject();
+    });
+    limit.start(20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+    EXPECT_EQ(d.ItemPrice(), 2.5);
+    EXPECT_EQ(d.TotalAmount(), 7.5);
 }
 
 TEST_F(PriceDialogTest, RefusesAnInvalidPrice)

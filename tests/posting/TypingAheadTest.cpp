@@ -8,7 +8,12 @@
 #include "posting/frmEntryOP.h"
 #include "support/XServer.h"
 #include "components/PickList.h"
+#include "platform/Prompter.h"
+#include "posting/frmOverStock.h"
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <memory>
@@ -44,7 +49,8 @@ TEST_F(TypingAhead, OnAnXScreen)
 {
     testsupport::expectPassOnAnXScreen({"TypingAhead.TheQuantityTypedAheadLandsOnTheLineOfItsItem",
                                         "TypingAhead.KeysTypedAtAQuickClerksPaceAfterTheItemSearchIsUpLand",
-                                        "TypingAhead.KeysTypedRightAfterSaveReachTheEntrySaveLeft"});
+                                        "TypingAhead.KeysTypedRightAfterSaveReachTheEntrySaveLeft",
+                                        "TypingAhead.ABoxAnsweredOnceSeenLetsTheLineTypedOnLand"});
 }
 
 // Out-patient and in-patient posting, a fresh window each time: the patient found, then the item
@@ -127,6 +133,103 @@ TEST_F(TypingAhead, KeysTypedRightAfterSaveReachTheEntrySaveLeft)
     for (int r = 0; r < rows.recordCount(); ++r)
         posted << rows.at(r, "IdNum").toString() + ":" + rows.at(r, "ItemID").toString() + "x" + QString::number(rows.at(r, "Quantity").toDouble());
     EXPECT_EQ(posted.join(", ").toStdString(), "26001201:100101x3, 26001202:100102x2") << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(programEnds, 0);
+}
+
+// In-patient posting, 9 of 100110 with 8 in stock: the over-stock dialog comes. Read, and answered a
+// second later by Enter (Proceed) with the next line typed on at 100 ms a key, the answer and the
+// line are both taken. Typed in one run from paper, the dialog stands and nothing of the run is
+// taken; nor is a scan a second after "Item code not found.".
+TEST_F(TypingAhead, ABoxAnsweredOnceSeenLetsTheLineTypedOnLand)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X screen (OnAnXScreen)";
+    using testsupport::Typist;
+    const std::function<bool()> overStockUp = [] {
+        return qobject_cast<frmOverStock*>(QApplication::activeModalWidget()) != nullptr;
+    };
+    const std::function<bool()> refusalUp = [] {
+        return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    };
+    // Holds once `up` has held for a second: the clerk has read the box.
+    const auto readASecond = [](const std::function<bool()>& up) {
+        auto seen = std::make_shared<QElapsedTimer>();
+        return std::function<bool()>([up, seen] {
+            if (!up())
+                return false;
+            if (!seen->isValid())
+                seen->start();
+            return seen->elapsed() >= 1000;
+        });
+    };
+    // The typing, and the desk given the time to read it all.
+    const auto typed = [](Typist& typist) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return typist.done() && !QApplication::activeModalWidget(); }, 30000))
+            << "left up";
+        QTest::qWait(1500);
+    };
+    const auto posted = [this](const QVariant& since) {
+        QStringList lines;
+        const db::Recordset rows = conn().query("SELECT ItemID, Quantity FROM tbInvStockCard WHERE StockCardID > ? "
+                                                "AND IdNum = '26001201' ORDER BY StockCardID",
+                                                {since});
+        for (int r = 0; r < rows.recordCount(); ++r)
+            lines << rows.at(r, "ItemID").toString() + "x" + QString::number(rows.at(r, "Quantity").toDouble());
+        return lines.join(", ").toStdString();
+    };
+    const auto opened = [](frmEntry& w) {
+        EXPECT_TRUE(drive::showActive(w));
+        w.findChild<QLineEdit*>("txtFind")->setFocus();
+        testsupport::typeStepsOnThisScreen({"26001201\n"});
+    };
+    const auto codes = [](const frmEntry& w) {
+        QStringList lines;
+        for (int row = 1; row < 4; ++row)
+            lines << w.grid->flexMSEntry->TextMatrix(row, kCode) + "x" + w.grid->flexMSEntry->TextMatrix(row, kQuantity);
+        return lines.join(", ").toStdString();
+    };
+    {
+        SCOPED_TRACE("Enter a second after the over-stock dialog came, the next line at 100 ms a key");
+        const QVariant since = conn().scalar("SELECT COALESCE(MAX(StockCardID), 0) FROM tbInvStockCard");
+        frmEntry w;
+        opened(w);
+        std::vector<Typist::Step> steps{{0, "100110\n9\n"}, {0, "\n", readASecond(overStockUp)}};
+        for (const Typist::Step& key : Typist::eachKey("100102\n2\n", 100))
+            steps.push_back(key);
+        Typist typist(steps);
+        typed(typist);
+        EXPECT_EQ(codes(w), "100110x9, 100102x2, x") << prompts->texts().join(" | ").toStdString();
+        w.cmdSave->click();
+        EXPECT_EQ(posted(since), "100110x9, 100102x2") << prompts->texts().join(" | ").toStdString();
+    }
+    {
+        SCOPED_TRACE("the same road typed in one run from paper, 250 ms a key");
+        frmEntry w;
+        opened(w);
+        bool stood = false;
+        std::vector<Typist::Step> steps = Typist::eachKey("100110\n9\n\n100102\n2\n", 250);
+        // Then Esc alone (Cancel), once the desk has had the time to read the run.
+        steps.push_back({1500, "\x1b", [&] { return (stood = overStockUp()), true; }});
+        Typist typist(steps);
+        typed(typist);
+        EXPECT_TRUE(stood) << "the dialog stands until a key typed on its own answers it";
+        EXPECT_EQ(codes(w), "100110x, x, x") << "cancelled, nothing of the run taken";
+    }
+    {
+        SCOPED_TRACE("a scan a second after \"Item code not found.\"");
+        platform::QtPrompter real;
+        platform::setPrompter(&real);
+        frmEntry w;
+        opened(w);
+        bool stood = false;
+        Typist typist({{0, "999999\n"},
+                       {0, "100102\n", readASecond(refusalUp)},
+                       {1500, "\n", [&] { return (stood = refusalUp()), true; }}});
+        typed(typist);
+        platform::setPrompter(prompts);
+        EXPECT_TRUE(stood) << "the refusal stands";
+        EXPECT_EQ(codes(w), "x, x, x") << "nothing of the scan taken";
+    }
     EXPECT_EQ(programEnds, 0);
 }
 

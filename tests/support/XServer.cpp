@@ -188,6 +188,7 @@ void typeWithXTest(const QByteArray& display, const QString& text)
     // The keys that type no character, by the characters that stand for them.
     static const QHash<QChar, KeySym> keys = {
         {'\t', XK_Tab},          {'\n', XK_Return},       {'\b', XK_BackSpace},     {QChar(0x7f), XK_Delete},
+        {QChar(0x1b), XK_Escape},
         {QChar(0x2190), XK_Left}, {QChar(0x2192), XK_Right}, {QChar(0x2196), XK_Home}, {QChar(0x2198), XK_End},
     };
     for (QChar c : text) {
@@ -221,6 +222,35 @@ void XServer::typeOnScreen(const QString& text) const { typeWithXTest(display().
 void typeAheadOnThisScreen(const QString& text) { typeWithXTest(QByteArray(), text); }
 
 QChar alt(char letter) { return QChar(kAltLetters + uchar(letter)); }
+
+Typist::Typist(std::vector<Step> steps)
+    : m_steps(std::move(steps))
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { next(); });
+    if (!done())
+        m_timer.start(m_steps.front().after);
+}
+
+std::vector<Typist::Step> Typist::eachKey(const QString& keys, int pause)
+{
+    std::vector<Step> steps;
+    for (const QChar c : keys)
+        steps.push_back({pause, QString(c)});
+    return steps;
+}
+
+void Typist::next()
+{
+    const Step& step = m_steps[m_next];
+    if (step.when && !step.when()) {
+        m_timer.start(20);
+        return;
+    }
+    typeAheadOnThisScreen(step.keys);
+    if (++m_next < m_steps.size())
+        m_timer.start(m_steps[m_next].after);
+}
 
 namespace {
 // When a key last reached a window of the desk.

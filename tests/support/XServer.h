@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -32,8 +34,8 @@ public:
     void typeKey(uint32_t window, uint32_t keysym) const;
     // Each character typed by the X server itself, as a hand types it on the keyboard, to the
     // window that has the keyboard: Shift held for a character its key gives shifted; "\t" Tab,
-    // "\n" Enter, "\b" Backspace, "\x7f" Delete, and the keys' own arrows: "←" Left, "→" Right,
-    // "↖" Home, "↘" End.
+    // "\n" Enter, "\b" Backspace, "\x7f" Delete, "\x1b" Esc, and the keys' own arrows: "←" Left,
+    // "→" Right, "↖" Home, "↘" End.
     void typeOnScreen(const QString& text) const;
     // The pointer moved to a point of the screen and the first button pressed and let go there,
     // delivered to the program that owns `window` (a top-level window at the screen's origin).
@@ -79,6 +81,29 @@ void typeStepsOnThisScreen(const QStringList& steps, int pause = 0);
 void typeOnceUpOnThisScreen(const QString& opening, const std::function<bool()>& up, const QString& keys, int pause);
 // The character that stands for a letter typed with Alt held, in a text typed on the screen.
 QChar alt(char letter);
+
+// A clerk typing on the X screen this program runs on, from timers: the keys come while the desk
+// runs whatever it runs, a box's own loop included. Each step's keys are typed at once, `after` ms
+// after the step before (the first: after the start), and once `when` holds where given (looked
+// at every 20 ms).
+class Typist {
+public:
+    struct Step {
+        int after;
+        QString keys;
+        std::function<bool()> when = {};
+    };
+    explicit Typist(std::vector<Step> steps);
+    // Each character of `keys` a step of its own, `pause` ms after the one before.
+    static std::vector<Step> eachKey(const QString& keys, int pause);
+    bool done() const { return m_next >= m_steps.size(); }
+
+private:
+    void next();
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QTimer m_timer;
+};
 
 void expectPassOnAnXScreen(const QStringList& tests);
 
