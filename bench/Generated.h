@@ -4,10 +4,12 @@
 #include "db/Connection.h"
 #include "db/ServerFunctions.h"
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace bench {
 
@@ -24,6 +26,22 @@ inline std::unique_ptr<db::Connection> openGenerated(const QString& server, cons
                 c->isServer() ? "PostgreSQL" : "SQLite");
     std::fflush(stdout);
     return c;
+}
+
+// A server database of its own for one size, made afresh beside the one given: the server
+// keeps a table's statistics when it is emptied and filled again, so only a new database is
+// truly unanalysed. Answers the server as given with the new database's name.
+inline QString freshDatabase(const QString& server, int rows)
+{
+    const db::ServerSettings given = db::parseServerSettings(server);
+    const QString name = given.database + "_" + QString::number(rows);
+    // A database's name is no value a statement can bind: only a plain one is taken.
+    if (!QRegularExpression("^[A-Za-z_][A-Za-z0-9_]*$").match(name).hasMatch() || !server.endsWith("/" + given.database))
+        throw std::runtime_error("give the server as <host>[:<port>]/<database>, the database's name of letters, digits and _");
+    auto admin = db::Connection::openServer(given);
+    admin->execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    admin->execute("CREATE DATABASE " + name);
+    return server + "_" + QString::number(rows);
 }
 
 } // namespace bench

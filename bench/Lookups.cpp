@@ -324,22 +324,6 @@ void lookups(int rows, int runs, const QString& tag, Results& out, const Results
     mdlMain::DrugComponent.reset();
 }
 
-// A server database of its own for one size, made afresh beside the one given: the server
-// keeps a table's statistics when it is emptied and filled again, so only a new database is
-// truly unanalysed. Answers the server as given with the new database's name.
-QString freshDatabase(const QString& server, int rows)
-{
-    const db::ServerSettings given = db::parseServerSettings(server);
-    const QString name = given.database + "_" + QString::number(rows);
-    // A database's name is no value a statement can bind: only a plain one is taken.
-    if (!QRegularExpression("^[A-Za-z_][A-Za-z0-9_]*$").match(name).hasMatch() || !server.endsWith("/" + given.database))
-        throw std::runtime_error("give the server as <host>[:<port>]/<database>, the database's name of letters, digits and _");
-    auto admin = db::Connection::openServer(given);
-    admin->execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-    admin->execute("CREATE DATABASE " + name);
-    return server + "_" + QString::number(rows);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -358,7 +342,7 @@ int main(int argc, char** argv)
     Results first;
     for (int at = 0; at < sizes.size(); ++at) {
         const int rows = sizes[at];
-        const QString server = given.isEmpty() ? QString() : freshDatabase(given, rows);
+        const QString server = given.isEmpty() ? QString() : bench::freshDatabase(given, rows);
         QTemporaryDir dir;
         Results now;
         {
