@@ -59,15 +59,11 @@ void generate(db::Connection& c, int rows)
 {
     const int days = daysFor(rows);
     const int assessments = assessmentsFor(rows);
-    const QString numbers =
-        "WITH RECURSIVE n(i) AS (SELECT CAST(0 AS BIGINT) UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) ";
+    const QString& numbers = bench::kNumbers;
     const int timeout = c.commandTimeout();
     c.setCommandTimeout(3600);
     db::Transaction t(c);
-    c.execute("CREATE TEMP TABLE benchday (d BIGINT PRIMARY KEY, daytext TEXT)");
-    const QDate first = kToday.addDays(-days);
-    for (int d = 0; d < days; ++d)
-        c.execute("INSERT INTO benchday (d, daytext) VALUES (?, ?)", {d, first.addDays(d).toString("yyyy-MM-dd")});
+    bench::makeDays(c, kToday.addDays(-days), days);
     c.execute(numbers + "INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc) SELECT 'IT' || i, 'SUPPLY', 'NO. ' || i FROM n",
               {500});
     const QString a = "(i / 3)";

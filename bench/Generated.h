@@ -28,6 +28,17 @@ inline std::unique_ptr<db::Connection> openGenerated(const QString& server, cons
     return c;
 }
 
+// Generation's SQL, both engines': numbers 0 .. ?-1 as n(i), and a temporary table benchday of
+// `count` days from `first` (d 0, 1, ... and its day's text), in the transaction open.
+inline const QString kNumbers =
+    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT CAST(0 AS BIGINT) UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) ");
+inline void makeDays(db::Connection& c, const QDate& first, int count)
+{
+    c.execute("CREATE TEMP TABLE benchday (d BIGINT PRIMARY KEY, daytext TEXT)");
+    for (int d = 0; d < count; ++d)
+        c.execute("INSERT INTO benchday (d, daytext) VALUES (?, ?)", {d, first.addDays(d).toString("yyyy-MM-dd")});
+}
+
 // A server database of its own for one size, made afresh beside the one given: the server
 // keeps a table's statistics when it is emptied and filled again, so only a new database is
 // truly unanalysed. Answers the server as given with the new database's name.

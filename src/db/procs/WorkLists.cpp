@@ -6,7 +6,9 @@
 #include "db/Procedures.h"
 #include "db/procs/SqlText.h"
 #include "db/ServerFunctions.h"
+#include "platform/AppError.h"
 #include <QLocale>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -297,7 +299,10 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
     "OFFSET 0) a ORDER BY a.TransDate, a.RefNum, a.ItemID"
 
 // Rows after a key, or the rows of one key. The first column of the key is written as a range
-// of its own, so that the index's range starts at the key rather than at the list's start. A
+// of its own, so that the index's range starts at the key rather than at the list's start; the
+// rows of one key are those of its day's range from the key's day to itself, for the server's =
+// of its text type (blind to trailing blanks) is no term of the index's, and a walk that reads
+// the rows of its last key by it reads every line ever made (seconds a page, measured). A
 // walk after a key reads on past today's start rather than name it: the server, without its
 // figures, takes a range closed at both ends for a handful of rows, reads all of it and sorts
 // it. Its rows of today come last in its order and end the list.
@@ -307,10 +312,10 @@ enum class Keyset { None, After, At };
 QString walkSql(bool paid, Keyset keyset, bool searched)
 {
     const char* const paidAfter = "w.TransDate >= ? AND (w.TransDate > ? OR w.RefNum > ?)";
-    const char* const paidAt = "w.TransDate = ? AND w.RefNum = ?";
+    const char* const paidAt = "w.TransDate >= ? AND w.TransDate <= ? AND w.RefNum = ?";
     const char* const itemsAfter =
         "w.TransDate >= ? AND (w.TransDate > ? OR w.RefNum > ? OR (w.RefNum = ? AND w.ItemID > ?))";
-    const char* const itemsAt = "w.TransDate = ? AND w.RefNum = ? AND w.ItemID = ?";
+    const char* const itemsAt = "w.TransDate >= ? AND w.TransDate <= ? AND w.RefNum = ? AND w.ItemID = ?";
     const char* const where = keyset == Keyset::After ? (paid ? paidAfter : itemsAfter)
                               : keyset == Keyset::At  ? (paid ? paidAt : itemsAt)
                                                       : "w.TransDate < ?";
@@ -327,6 +332,36 @@ QString walkSql(bool paid, Keyset keyset, bool searched)
 // Rows looked up by their row keys: a few hundred keys to a statement, each a bound value.
 constexpr qsizetype kKeysAStatement = 500;
 
+// A read of a list before today on the server, its settings put back after it. Before its first
+// analysis the server guesses the costs of a read over the years far above what it reads, and
+// compiles such a read (JIT) for a second and more: the list's reads are short and never
+// compiled. A walk's stretch is read from its index in the list's order: whether the server walks
+// the index to the stretch's end or reads the whole table and sorts it hangs on its guess of how
+// many rows lie after the key, which before its first analysis is a few thousand (a stretch of more
+// than a tenth of them read the table, seconds a stretch, measured): a walk reads without sorting.
+// A walk's stretch, a read planned for its values each time (queryPlannedForValues), or another.
+enum class ListRead { Walk, ForValues, Plain };
+Recordset listRead(Connection& c, const QString& sql, const QVariantList& values, ListRead how)
+{
+    const bool walk = how == ListRead::Walk;
+    if (!c.isServer())
+        return how == ListRead::ForValues ? c.queryPlannedForValues(sql, values) : c.query(sql, values);
+    const Recordset was = c.query(QStringLiteral(
+        "SELECT s.jit, s.sorts, set_config('jit', 'off', false), set_config('enable_sort', ?, false) "
+        "FROM (SELECT current_setting('jit') AS jit, current_setting('enable_sort') AS sorts OFFSET 0) s"),
+                                  {walk ? QStringLiteral("off") : QStringLiteral("on")});
+    const QVector<QVariant> settings = was.row(0);
+    const auto back = qScopeGuard([&] {
+        try {
+            c.query(QStringLiteral("SELECT set_config('jit', ?, false), set_config('enable_sort', ?, false)"),
+                    {settings.at(0), settings.at(1)});
+        } catch (const platform::AppError&) {
+            // A connection lost meanwhile: the server's next session has its own settings.
+        }
+    });
+    return how == ListRead::ForValues ? c.queryPlannedForValues(sql, values) : c.query(sql, values);
+}
+
 // The receipts a paid walk kept, in its order, each with the columns the list shows, looked up by
 // their row keys.
 QVector<QVector<QVariant>> paidRowsOf(Connection& c, const QVector<QVector<QVariant>>& kept)
@@ -342,7 +377,7 @@ QVector<QVector<QVariant>> paidRowsOf(Connection& c, const QVector<QVector<QVari
             keys << kept.at(at).at(kRowKey);
             marks << QStringLiteral("?");
         }
-        const Recordset rs = c.query(sql.arg(marks.join(QStringLiteral(", "))), keys);
+        const Recordset rs = listRead(c, sql.arg(marks.join(QStringLiteral(", "))), keys, ListRead::Plain);
         for (int at = 0; at < rs.recordCount(); ++at) {
             const QVector<QVariant> r = rs.row(at);
             byKey.insert(r.at(kShownRowKey).toLongLong(), r);
@@ -459,9 +494,9 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
     values << kFoundAtMost + 1;
     const QString order = paid ? QStringLiteral("f.TransDate, f.RefNum") : QStringLiteral("f.TransDate, f.RefNum, f.ItemID");
     // Planned for the text each time: by a plan kept for any text, the server reads every name.
-    const Recordset rs = c.queryPlannedForValues("SELECT DISTINCT f.RowKey, " + order + " FROM (" +
-                                                     parts.join(" UNION ALL ") + " LIMIT ?) f ORDER BY " + order,
-                                                 values);
+    const Recordset rs = listRead(c, "SELECT DISTINCT f.RowKey, " + order + " FROM (" + parts.join(" UNION ALL ") +
+                                         " LIMIT ?) f ORDER BY " + order,
+                                  values, ListRead::ForValues);
     if (rs.recordCount() > kFoundAtMost)
         return std::nullopt;
     QVariantList keys;
@@ -495,7 +530,7 @@ QVector<QVector<QVariant>> foundRows(Connection& c, bool paid, const QVariantLis
     if (paid)
         values << beginsWith(search);
     const Recordset rs =
-        c.query((paid ? receipts : items)[c.isServer() ? 1 : 0].arg(marks.join(QStringLiteral(", "))), values);
+        listRead(c, (paid ? receipts : items)[c.isServer() ? 1 : 0].arg(marks.join(QStringLiteral(", "))), values, ListRead::Plain);
     QVector<QVector<QVariant>> rows;
     rows.reserve(rs.recordCount());
     for (int at = 0; at < rs.recordCount(); ++at)
@@ -575,15 +610,13 @@ Recordset CashListPager::next(Connection& c)
         if (keyset == Keyset::After)
             values << key.at(0) << key.at(0) << key.at(1) << (paid ? QVariantList{} : QVariantList{key.at(1), key.at(2)});
         else if (keyset == Keyset::At)
-            values << key;
+            values << (single ? QVariantList{} : QVariantList{key.at(0)}) << key;
         if (single)
             searchValues();
         if (keyset != Keyset::At)
             values << limit;
-        // A walk is planned for its values each time: by a plan kept for any values, the server
-        // takes its stretch for a tenth of the table, and reads the table whole and sorts it.
         const Recordset rs = single ? c.query(pageSql(m_list, keyset, bool(m_search)), values)
-                                    : c.queryPlannedForValues(walkSql(paid, keyset, bool(m_search)), values);
+                                    : listRead(c, walkSql(paid, keyset, bool(m_search)), values, ListRead::Walk);
         QVector<QVector<QVariant>> rows;
         rows.reserve(rs.recordCount());
         for (int at = 0; at < rs.recordCount(); ++at)
@@ -624,10 +657,9 @@ Recordset CashListPager::next(Connection& c)
         // A stretch of a page's length first, for a list that shows most of what it reads; longer
         // ones after it, for a search that keeps few: four times the last, or on the paid list as
         // many receipts as the share kept so far says the page still needs and a quarter more, so
-        // that little is walked past the page's end. The unpaid walk's stretches stop growing at
-        // sixteen pages: the server without its figures guesses the lines after a key a few
-        // thousand, and for a stretch of more than a tenth of them it reads the whole table and
-        // sorts it (seconds) rather than walk its index.
+        // that little is walked past the page's end. The unpaid walk's stretches, four times the
+        // last, stop growing at sixteen pages, so that what a page's last stretch reads past the
+        // page's end stays a few thousand lines.
         const int before = paid ? 2 : 9;
         bool more = true;
         qint64 walked = 0;
