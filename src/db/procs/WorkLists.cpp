@@ -479,11 +479,23 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
                                  : "a." + key + " AS RowKey, a.TransDate, a.RefNum, a.ItemID";
     const QString from = paid ? QStringLiteral(" FROM BILLING.tbCashCommunication k WHERE k.TransDate < ?")
                               : QStringLiteral(" FROM BILLING.tbCashAssessment a WHERE a.TransDate < ?");
-    QVariantList values{today};
+    QVariantList values;
     QStringList parts;
-    parts << "SELECT " + columns + from + " AND " +
-                 (paid ? "k.AssessNum IN (SELECT x.RefNum FROM BILLING.tbCashAssessment x WHERE " + holdsText("x", values) + ")"
-                       : holdsText("a", values));
+    if (paid && server) {
+        // The receipts of the assessments named looked up one by one: without its figures the
+        // server guesses the names found many and reads every receipt to join them.
+        const QString names = holdsText("x", values);
+        values << today;
+        parts << "SELECT k.RowKey, k.TransDate, k.RefNum FROM (SELECT DISTINCT x.RefNum FROM BILLING.tbCashAssessment x "
+                 "WHERE " + names + " OFFSET 0) n CROSS JOIN LATERAL (SELECT k.RowKey, k.TransDate, k.RefNum FROM "
+                 "BILLING.tbCashCommunication k WHERE k.AssessNum = n.RefNum AND k.TransDate < ? OFFSET 0) k";
+    } else {
+        values << today;
+        parts << "SELECT " + columns + from + " AND " +
+                     (paid ? "k.AssessNum IN (SELECT x.RefNum FROM BILLING.tbCashAssessment x WHERE " +
+                                 holdsText("x", values) + ")"
+                           : holdsText("a", values));
+    }
     for (const QString& number : paid ? QStringList{"k.RefNum", "k.AssessNum"} : QStringList{"a.RefNum"}) {
         values << today;
         const QString range = beginsWithRange(number, typed, values, server);
