@@ -332,15 +332,16 @@ QString walkSql(bool paid, Keyset keyset, bool searched)
 // Rows looked up by their row keys: a few hundred keys to a statement, each a bound value.
 constexpr qsizetype kKeysAStatement = 500;
 
-// A read of a list before today on the server, its settings put back after it. Before its first
+// A walk's stretch, a read planned for its values each time (queryPlannedForValues), or another.
+enum class ListRead { Walk, ForValues, Plain };
+
+// A read of a list before today, on the server its settings put back after it. Before its first
 // analysis the server guesses the costs of a read over the years far above what it reads, and
 // compiles such a read (JIT) for a second and more: the list's reads are short and never
 // compiled. A walk's stretch is read from its index in the list's order: whether the server walks
 // the index to the stretch's end or reads the whole table and sorts it hangs on its guess of how
 // many rows lie after the key, which before its first analysis is a few thousand (a stretch of more
 // than a tenth of them read the table, seconds a stretch, measured): a walk reads without sorting.
-// A walk's stretch, a read planned for its values each time (queryPlannedForValues), or another.
-enum class ListRead { Walk, ForValues, Plain };
 Recordset listRead(Connection& c, const QString& sql, const QVariantList& values, ListRead how)
 {
     const bool walk = how == ListRead::Walk;
