@@ -76,16 +76,12 @@ int busyItemOf(qint64 i)
 void generate(db::Connection& c, int rows)
 {
     const int days = daysFor(rows);
-    const QString numbers =
-        "WITH RECURSIVE n(i) AS (SELECT CAST(0 AS BIGINT) UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) ";
+    const QString& numbers = bench::kNumbers;
     // Millions of lines in one statement take a server minutes, not a clerk's statement's time.
     const int timeout = c.commandTimeout();
     c.setCommandTimeout(3600);
     db::Transaction t(c);
-    c.execute("CREATE TEMP TABLE benchday (d BIGINT PRIMARY KEY, daytext TEXT)");
-    const QDate first = kToday.addDays(-days);
-    for (int d = 0; d <= days; ++d)
-        c.execute("INSERT INTO benchday (d, daytext) VALUES (?, ?)", {d, first.addDays(d).toString("yyyy-MM-dd")});
+    bench::makeDays(c, kToday.addDays(-days), days + 1);
     c.execute(numbers + "INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc) SELECT 'IT' || i, 'SUPPLY', 'NO. ' || i FROM n",
               {kBusyItems + kItems});
     // Line i: IT0 every twelfth line, IT1 .. IT9 in turn on every twelfth line from the sixth,
@@ -324,22 +320,6 @@ void lookups(int rows, int runs, const QString& tag, Results& out, const Results
     mdlMain::DrugComponent.reset();
 }
 
-// A server database of its own for one size, made afresh beside the one given: the server
-// keeps a table's statistics when it is emptied and filled again, so only a new database is
-// truly unanalysed. Answers the server as given with the new database's name.
-QString freshDatabase(const QString& server, int rows)
-{
-    const db::ServerSettings given = db::parseServerSettings(server);
-    const QString name = given.database + "_" + QString::number(rows);
-    // A database's name is no value a statement can bind: only a plain one is taken.
-    if (!QRegularExpression("^[A-Za-z_][A-Za-z0-9_]*$").match(name).hasMatch() || !server.endsWith("/" + given.database))
-        throw std::runtime_error("give the server as <host>[:<port>]/<database>, the database's name of letters, digits and _");
-    auto admin = db::Connection::openServer(given);
-    admin->execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-    admin->execute("CREATE DATABASE " + name);
-    return server + "_" + QString::number(rows);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -358,7 +338,7 @@ int main(int argc, char** argv)
     Results first;
     for (int at = 0; at < sizes.size(); ++at) {
         const int rows = sizes[at];
-        const QString server = given.isEmpty() ? QString() : freshDatabase(given, rows);
+        const QString server = given.isEmpty() ? QString() : bench::freshDatabase(given, rows);
         QTemporaryDir dir;
         Results now;
         {

@@ -25,6 +25,12 @@ private:
     int m_pageRows;
     QVariantList m_after; // the sort key of the last row given
     bool m_atEnd = false;
+    // A search reads the rows its text can find through the names' index, or, where none answers
+    // it or the text is found on too many rows, walks the list; decided as its first page is read.
+    enum class Path { Undecided, Found, Walked };
+    Path m_path = Path::Undecided;
+    QVariantList m_found; // the row keys of the rows the search may keep, in the list's order
+    qsizetype m_foundAt = 0;
 };
 
 } // namespace db

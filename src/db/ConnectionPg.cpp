@@ -966,6 +966,9 @@ void Connection::migratePg()
                    "Schema " + dbName);
             QDir dir(":/schema/" + dbName);
             for (const QString& f : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+                // A step of the embedded files' alone (their own indexes) is none of the server's.
+                if (f.endsWith(QLatin1String(".embedded.sql")))
+                    continue;
                 const QString what = "Schema " + dbName + "/" + f;
                 if (step("SELECT COUNT(*) FROM " + schema + ".SchemaMigration WHERE Name = $1", {f}, what, true) !=
                     QLatin1String("0"))

@@ -184,12 +184,50 @@ TEST_F(CashListPages, AKeySharedByMoreReceiptsThanOneLookUpTakesShowsThemAll)
     exec(numbers + "INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, TransDate, CashierID) "
                    "SELECT '0044444', 'CASH', 'CASH', 'CM' || i, ?, 'CASHIER1' FROM n",
          {paid});
-    for (const std::optional<QString>& search : {std::optional<QString>(), std::optional<QString>("dy")}) {
+    for (const std::optional<QString>& search :
+         {std::optional<QString>(), std::optional<QString>("dy"), std::optional<QString>("dy, jo")}) {
         const QList<QStringList> expected = rowsOf(whole(List::PaidBefore, search));
         ASSERT_GE(expected.size(), 600);
         const QList<QStringList> rows = paged(List::PaidBefore, search, 2);
         EXPECT_EQ(sorted(rows), sorted(expected));
         EXPECT_EQ(columns(rows, {5, 1}), columns(expected, {5, 1}));
+    }
+}
+
+TEST_F(CashListPages, ASearchFindsWhatTheWholeListsSearchFinds)
+{
+    // Buyers' names stored in small letters and with trailing blanks, and names holding the
+    // LIKE wildcards typed as text.
+    const QDateTime today(db::serverNow().date(), QTime(9, 0));
+    const auto at = [&](int daysBack, int minutes) { return db::toDbDateTime(today.addDays(-daysBack).addSecs(minutes * 60)); };
+    receipt("0033331", "CS700001", "reyes, nora   ", at(7, 1), at(6, 3));
+    receipt("0033332", "CS700002", "REYES, NORA", at(7, 2), at(6, 3));
+    receipt("0033333", "CS700003", "TAN_100% OFF", at(7, 3), at(6, 4));
+    receipt("0033334", "CS700004", "TANX100 OFF", at(7, 4), at(6, 5));
+    line("CV00001", "PARA500", "reyes, nora  ", at(3, 1));
+    line("CV00002", "PARA500", "TAN_100% OFF", at(3, 2));
+    line("CV00003", "PARA500", "TANX100 OFF", at(3, 3));
+    const struct {
+        List list;
+        QString search;
+        int rows; // what the whole list's search finds
+    } cases[] = {
+        {List::PaidBefore, "REYES, NORA", 2},   {List::PaidBefore, "nora ", 2},    {List::PaidBefore, "N_1", 1},
+        {List::PaidBefore, "100%", 1},          {List::PaidBefore, "ZAMORA", 0},   {List::PaidBefore, "0033", 4},
+        {List::PaidBefore, "cs70000", 4},       {List::PaidBefore, "%", 1},        {List::PaidBefore, "_", 1},
+        {List::UnpaidBefore, "Reyes, Nora", 1}, {List::UnpaidBefore, "N_1", 1},    {List::UnpaidBefore, "100%", 1},
+        {List::UnpaidBefore, "ZAMORA", 0},      {List::UnpaidBefore, "cv0000", 3}, {List::UnpaidBefore, "n_", 1},
+    };
+    for (const auto& k : cases) {
+        const QList<QStringList> expected = rowsOf(whole(k.list, k.search));
+        EXPECT_EQ(expected.size(), k.rows) << k.search.toStdString();
+        for (const int pageRows : {1, 2, 1000}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(int(k.list)).arg(k.search).arg(pageRows).toStdString());
+            const QList<QStringList> rows = paged(k.list, k.search, pageRows);
+            EXPECT_EQ(sorted(rows), sorted(expected));
+            EXPECT_EQ(columns(rows, k.list == List::PaidBefore ? QList<int>{5, 1} : QList<int>{6, 0, 2}),
+                      columns(expected, k.list == List::PaidBefore ? QList<int>{5, 1} : QList<int>{6, 0, 2}));
+        }
     }
 }
 

@@ -1201,7 +1201,10 @@ TEST_F(ServerOutage, ADeskHungInItsUpgradeHoldsTheOthersOnlyToTheLimit)
         const db::Recordset rows = observer->query("SELECT Name FROM " + schema + ".SchemaMigration ORDER BY Name");
         for (int r = 0; r < rows.recordCount(); ++r)
             recorded << rows.at(r, 0).toString();
-        EXPECT_EQ(recorded, QDir(":/schema/" + dbName).entryList({"*.sql"}, QDir::Files, QDir::Name)) << "each once";
+        // Each once, but for the embedded files' own steps.
+        QStringList steps = QDir(":/schema/" + dbName).entryList({"*.sql"}, QDir::Files, QDir::Name);
+        steps.removeIf([](const QString& f) { return f.endsWith(".embedded.sql"); });
+        EXPECT_EQ(recorded, steps) << "each once";
         unions << "SELECT CAST(xmin AS text) AS x FROM " + schema + ".SchemaMigration";
     }
     EXPECT_EQ(observer->scalar("SELECT COUNT(DISTINCT x) FROM (" + unions.join(" UNION ALL ") + ") AS m").toInt(), 1)
@@ -2083,11 +2086,13 @@ TEST_F(ServerOutage, AnExpiredPasswordIsToldAsTheRefusedPasswordItIs)
 }
 
 // As an earlier set-up left a database: the text type and the desk's own functions in public,
-// and the schema stamp of an older program.
+// no trigram extension nor the buyers' names' index, and the schema stamp of an older program.
 void toEarlierLayout(db::Connection& owner)
 {
     owner.execute(
         "DO $$ DECLARE o record; BEGIN "
+        "DROP EXTENSION pg_trgm CASCADE; DELETE FROM billing.SchemaMigration WHERE CAST(Name AS text) = "
+        "'5760_buyer_names_by_trigram.server.sql'; "
         "ALTER EXTENSION citext SET SCHEMA public; "
         "FOR o IN SELECT oid, prokind FROM pg_proc WHERE pronamespace = 'dalvo'::regnamespace AND proname IN ('getdate', "
         "'host_id', 'upper', 'lower', 'btrim', 'ltrim', 'rtrim', 'substr', 'dalvo_citext_cat', 'dalvo_concat_step', "
@@ -3387,7 +3392,8 @@ TEST_F(ServerOutage, AForgedNameWritesNoLineOfItsOwn)
 }
 
 // The database's owner a group that cannot sign in, set up by a member that then leaves it: that
-// member holds the text type's extension alone, which only REASSIGN OWNED gives away. The other
+// member holds the text type's extension and the trigram extension alone, which only REASSIGN
+// OWNED gives away. The other
 // members are told it as the extension, in one line; a superuser's sign-in hands it over itself,
 // and the members' desks sign in.
 TEST_F(ServerOutage, AGroupMembersExtensionIsHandedOverAtASuperusersSignIn)
@@ -3414,8 +3420,9 @@ TEST_F(ServerOutage, AGroupMembersExtensionIsHandedOverAtASuperusersSignIn)
 
     const auto [number, words] = refusalOf(member);
     EXPECT_EQ(number, db::kOpenPathNumber) << qPrintable(words);
-    EXPECT_TRUE(words.contains("\n- login ext_setter holds the desk's own objects (extension citext), but the desk no "
-                               "longer trusts it. Run as a superuser: REASSIGN OWNED BY ext_setter TO ext_group;"))
+    EXPECT_TRUE(words.contains("\n- login ext_setter holds the desk's own objects (extension citext, extension pg_trgm), "
+                               "but the desk no longer trusts it. Run as a superuser: REASSIGN OWNED BY ext_setter TO "
+                               "ext_group;"))
         << qPrintable(words);
     refused.clear();
     ASSERT_TRUE(signIn(s, refused)) << qPrintable(refused);

@@ -6,7 +6,9 @@
 #include "db/Procedures.h"
 #include "db/procs/SqlText.h"
 #include "db/ServerFunctions.h"
+#include "platform/AppError.h"
 #include <QLocale>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -276,18 +278,31 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
     "(SELECT CASE WHEN COUNT(*) > 0 AND (UPPER(COALESCE(MIN(x.Name), '')) LIKE ? ESCAPE '\\' "                        \
     "OR UPPER(w.RefNum) LIKE ? ESCAPE '\\' OR UPPER(w.AssessNum) LIKE ? ESCAPE '\\') THEN 1 ELSE 0 END "            \
     SQL_PAID_WALK_LINES ")"
+// A line walked is unpaid where no receipt has its assessment's number, looked up as = compares
+// it (trailing blanks dropped, case folded), spelt as the server's index of it is, whose
+// comparisons are of plain bytes: a walk looks up thousands a page.
+#define SQL_UNPAID_WALK_TEST                                                                                           \
+    "(a.RecordStatus IS NULL OR a.RecordStatus = '') AND (SELECT 1 FROM BILLING.tbCashCommunication k "               \
+    "WHERE LOWER(RTRIM(CAST(k.AssessNum AS TEXT))) = LOWER(RTRIM(CAST(a.RefNum AS TEXT))) LIMIT 1) IS NULL"
+// The item's and the assessor's names are looked up for the lines shown alone: a walk reads
+// thousands of paid lines for each unpaid one.
 #define SQL_UNPAID_WALK                                                                                                \
-    "SELECT a.RefNum, a.Name, a.ItemID, TRIM(COALESCE(i.ItemName, '') || ' ' || COALESCE(i.ItemDesc, '')) AS Item, "   \
-    "a.Quantity, a.Amount, a.TransDate, a.remarks, "                                                                   \
-    "COALESCE(NULLIF(" SQL_EMPLOYEE_NAME("pa") ", ','), a.UserID, '') AS AssessedBy, "                                  \
-    "CASE WHEN a.TransDate < ? THEN 1 ELSE 0 END AS Before, CASE WHEN " SQL_UNPAID "%2 THEN 1 ELSE 0 END AS Shown "     \
-    "FROM (SELECT w.RefNum, w.Name, w.ItemID, w.Quantity, w.Amount, w.TransDate, w.remarks, w.UserID, w.RecordStatus " \
-    "FROM BILLING.tbCashAssessment w WHERE %1 ORDER BY w.TransDate, w.RefNum, w.ItemID%3) a "                      \
-    "LEFT JOIN tbInvMaster i ON i.ItemID = a.ItemID "                                                                  \
-    "LEFT JOIN PASSWORD.tbpasswordmain pa ON pa.EmployeeId = a.UserID ORDER BY a.TransDate, a.RefNum, a.ItemID"
+    "SELECT a.RefNum, a.Name, a.ItemID, CASE WHEN a.Shown = 1 THEN (SELECT TRIM(COALESCE(i.ItemName, '') || ' ' || "  \
+    "COALESCE(i.ItemDesc, '')) FROM tbInvMaster i WHERE i.ItemID = a.ItemID) END AS Item, "                            \
+    "a.Quantity, a.Amount, a.TransDate, a.remarks, CASE WHEN a.Shown = 1 THEN COALESCE(NULLIF((SELECT "                \
+    SQL_EMPLOYEE_NAME("pa") " FROM PASSWORD.tbpasswordmain pa WHERE pa.EmployeeId = a.UserID), ','), a.UserID, '') "  \
+    "END AS AssessedBy, a.Before, a.Shown "                                                                            \
+    "FROM (SELECT a.RefNum, a.Name, a.ItemID, a.Quantity, a.Amount, a.TransDate, a.remarks, a.UserID, "                \
+    "CASE WHEN a.TransDate < ? THEN 1 ELSE 0 END AS Before, CASE WHEN " SQL_UNPAID_WALK_TEST "%2 THEN 1 ELSE 0 END "   \
+    "AS Shown FROM (SELECT w.RefNum, w.Name, w.ItemID, w.Quantity, w.Amount, w.TransDate, w.remarks, w.UserID, "       \
+    "w.RecordStatus FROM BILLING.tbCashAssessment w WHERE %1 ORDER BY w.TransDate, w.RefNum, w.ItemID%3) a "          \
+    "OFFSET 0) a ORDER BY a.TransDate, a.RefNum, a.ItemID"
 
 // Rows after a key, or the rows of one key. The first column of the key is written as a range
-// of its own, so that the index's range starts at the key rather than at the list's start. A
+// of its own, so that the index's range starts at the key rather than at the list's start; the
+// rows of one key are those of its day's range from the key's day to itself, for the server's =
+// of its text type (blind to trailing blanks) is no term of the index's, and a walk that reads
+// the rows of its last key by it reads every line ever made (seconds a page, measured). A
 // walk after a key reads on past today's start rather than name it: the server, without its
 // figures, takes a range closed at both ends for a handful of rows, reads all of it and sorts
 // it. Its rows of today come last in its order and end the list.
@@ -297,10 +312,10 @@ enum class Keyset { None, After, At };
 QString walkSql(bool paid, Keyset keyset, bool searched)
 {
     const char* const paidAfter = "w.TransDate >= ? AND (w.TransDate > ? OR w.RefNum > ?)";
-    const char* const paidAt = "w.TransDate = ? AND w.RefNum = ?";
+    const char* const paidAt = "w.TransDate >= ? AND w.TransDate <= ? AND w.RefNum = ?";
     const char* const itemsAfter =
         "w.TransDate >= ? AND (w.TransDate > ? OR w.RefNum > ? OR (w.RefNum = ? AND w.ItemID > ?))";
-    const char* const itemsAt = "w.TransDate = ? AND w.RefNum = ? AND w.ItemID = ?";
+    const char* const itemsAt = "w.TransDate >= ? AND w.TransDate <= ? AND w.RefNum = ? AND w.ItemID = ?";
     const char* const where = keyset == Keyset::After ? (paid ? paidAfter : itemsAfter)
                               : keyset == Keyset::At  ? (paid ? paidAt : itemsAt)
                                                       : "w.TransDate < ?";
@@ -314,11 +329,44 @@ QString walkSql(bool paid, Keyset keyset, bool searched)
     return unpaidWalk.arg(QLatin1String(where), searched ? QStringLiteral(SQL_ITEMS_SEARCH) : QString(), limit);
 }
 
+// Rows looked up by their row keys: a few hundred keys to a statement, each a bound value.
+constexpr qsizetype kKeysAStatement = 500;
+
+// A walk's stretch, a read planned for its values each time (queryPlannedForValues), or another.
+enum class ListRead { Walk, ForValues, Plain };
+
+// A read of a list before today, on the server its settings put back after it. Before its first
+// analysis the server guesses the costs of a read over the years far above what it reads, and
+// compiles such a read (JIT) for a second and more: the list's reads are short and never
+// compiled. A walk's stretch is read from its index in the list's order: whether the server walks
+// the index to the stretch's end or reads the whole table and sorts it hangs on its guess of how
+// many rows lie after the key, which before its first analysis is a few thousand (a stretch of more
+// than a tenth of them read the table, seconds a stretch, measured): a walk reads without sorting.
+Recordset listRead(Connection& c, const QString& sql, const QVariantList& values, ListRead how)
+{
+    const bool walk = how == ListRead::Walk;
+    if (!c.isServer())
+        return how == ListRead::ForValues ? c.queryPlannedForValues(sql, values) : c.query(sql, values);
+    const Recordset was = c.query(QStringLiteral(
+        "SELECT s.jit, s.sorts, set_config('jit', 'off', false), set_config('enable_sort', ?, false) "
+        "FROM (SELECT current_setting('jit') AS jit, current_setting('enable_sort') AS sorts OFFSET 0) s"),
+                                  {walk ? QStringLiteral("off") : QStringLiteral("on")});
+    const QVector<QVariant> settings = was.row(0);
+    const auto back = qScopeGuard([&] {
+        try {
+            c.query(QStringLiteral("SELECT set_config('jit', ?, false), set_config('enable_sort', ?, false)"),
+                    {settings.at(0), settings.at(1)});
+        } catch (const platform::AppError&) {
+            // A connection lost meanwhile: the server's next session has its own settings.
+        }
+    });
+    return how == ListRead::ForValues ? c.queryPlannedForValues(sql, values) : c.query(sql, values);
+}
+
 // The receipts a paid walk kept, in its order, each with the columns the list shows, looked up by
-// their row keys: a few hundred keys to a statement, each a bound value.
+// their row keys.
 QVector<QVector<QVariant>> paidRowsOf(Connection& c, const QVector<QVector<QVariant>>& kept)
 {
-    constexpr qsizetype kKeysAStatement = 500;
     constexpr int kRowKey = 4, kShownRowKey = 8;
     static const QString sql =
         QStringLiteral(SQL_PAID_ROWS_KEPT("BILLING.tbCashCommunication k WHERE k.RowKey IN (%1)", ", k.RowKey", ", r.RowKey", ""));
@@ -330,7 +378,7 @@ QVector<QVector<QVariant>> paidRowsOf(Connection& c, const QVector<QVector<QVari
             keys << kept.at(at).at(kRowKey);
             marks << QStringLiteral("?");
         }
-        const Recordset rs = c.query(sql.arg(marks.join(QStringLiteral(", "))), keys);
+        const Recordset rs = listRead(c, sql.arg(marks.join(QStringLiteral(", "))), keys, ListRead::Plain);
         for (int at = 0; at < rs.recordCount(); ++at) {
             const QVector<QVariant> r = rs.row(at);
             byKey.insert(r.at(kShownRowKey).toLongLong(), r);
@@ -390,6 +438,119 @@ bool sameKey(const QVariantList& a, const QVariantList& b)
     return true;
 }
 
+// A search's text found on at most this many rows is read by those rows; one found on more is
+// common enough that a walk of the list fills its pages soon.
+constexpr qsizetype kFoundAtMost = 20000;
+
+// Whether the lines' names are indexed by their three-letter pieces: always on the embedded files;
+// on the server where its set-up could make the index (with the server's trigram extension).
+bool namesIndexed(Connection& c)
+{
+    return !c.isServer() ||
+           !c.query("SELECT 1 FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class x ON x.oid = i.indexrelid "
+                    "JOIN pg_catalog.pg_namespace n ON n.oid = x.relnamespace WHERE n.nspname = 'billing' "
+                    "AND x.relname = 'ixcashassessmentnametrigrams' AND i.indisvalid")
+                .isEmpty();
+}
+
+// The row keys of the paid (or unpaid) list's rows before today that a search may keep, in the
+// list's order: the receipts (lines) of the lines whose buyer's name holds the text, found through
+// the names' index, and those whose numbers begin with it, found through the numbers' indexes.
+// None where these cannot answer the text, or where they find more than kFoundAtMost rows: a text
+// shorter than the index's three-letter pieces, one with no range of numbers (see
+// beginsWithRange), a server without the names' index.
+std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& search, const QString& today)
+{
+    const QString typed = search.trimmed();
+    if (typed.toUcs4().size() < 3 || !namesIndexed(c))
+        return std::nullopt;
+    const bool server = c.isServer();
+    const QString key = server ? QStringLiteral("RowKey") : QStringLiteral("rowid");
+    // The index finds the names holding the text, case folded; the list's own test decides on the
+    // rows read (foundRows).
+    const auto holdsText = [&](const QString& alias, QVariantList& values) {
+        if (server) {
+            values << contains(typed);
+            return "CAST(" + alias + ".Name AS TEXT) LIKE ?";
+        }
+        values << QString('"' + QString(typed).replace('"', QStringLiteral("\"\"")) + '"');
+        return alias + ".rowid IN (SELECT rowid FROM BILLING.tbCashAssessmentNames WHERE Name MATCH ?)";
+    };
+    const QString columns = paid ? "k." + key + " AS RowKey, k.TransDate, k.RefNum"
+                                 : "a." + key + " AS RowKey, a.TransDate, a.RefNum, a.ItemID";
+    const QString from = paid ? QStringLiteral(" FROM BILLING.tbCashCommunication k WHERE k.TransDate < ?")
+                              : QStringLiteral(" FROM BILLING.tbCashAssessment a WHERE a.TransDate < ?");
+    QVariantList values;
+    QStringList parts;
+    if (paid && server) {
+        // The receipts of the assessments named looked up one by one: without its figures the
+        // server guesses the names found many and reads every receipt to join them.
+        const QString names = holdsText("x", values);
+        values << today;
+        parts << "SELECT k.RowKey, k.TransDate, k.RefNum FROM (SELECT DISTINCT x.RefNum FROM BILLING.tbCashAssessment x "
+                 "WHERE " + names + " OFFSET 0) n CROSS JOIN LATERAL (SELECT k.RowKey, k.TransDate, k.RefNum FROM "
+                 "BILLING.tbCashCommunication k WHERE k.AssessNum = n.RefNum AND k.TransDate < ? OFFSET 0) k";
+    } else {
+        values << today;
+        parts << "SELECT " + columns + from + " AND " +
+                     (paid ? "k.AssessNum IN (SELECT x.RefNum FROM BILLING.tbCashAssessment x WHERE " +
+                                 holdsText("x", values) + ")"
+                           : holdsText("a", values));
+    }
+    for (const QString& number : paid ? QStringList{"k.RefNum", "k.AssessNum"} : QStringList{"a.RefNum"}) {
+        values << today;
+        const QString range = beginsWithRange(number, typed, values, server);
+        if (range.isEmpty())
+            return std::nullopt;
+        parts << "SELECT " + columns + from + range;
+    }
+    values << kFoundAtMost + 1;
+    const QString order = paid ? QStringLiteral("f.TransDate, f.RefNum") : QStringLiteral("f.TransDate, f.RefNum, f.ItemID");
+    // Planned for the text each time: by a plan kept for any text, the server reads every name.
+    const Recordset rs = listRead(c, "SELECT DISTINCT f.RowKey, " + order + " FROM (" + parts.join(" UNION ALL ") +
+                                         " LIMIT ?) f ORDER BY " + order,
+                                  values, ListRead::ForValues);
+    if (rs.recordCount() > kFoundAtMost)
+        return std::nullopt;
+    QVariantList keys;
+    keys.reserve(rs.recordCount());
+    for (int at = 0; at < rs.recordCount(); ++at)
+        keys << rs.row(at).at(0);
+    return keys;
+}
+
+// The rows of the keys found that the list shows, in its order, by the list's own terms and test.
+#define SQL_FOUND_RECEIPTS(key)                                                                                        \
+    SQL_PAID_ROWS("BILLING.tbCashCommunication k WHERE k." key " IN (%1) AND k.TransDate < ?", "",                     \
+                  " WHERE r.Assessed IS NOT NULL" SQL_PAID_ROWS_SEARCH)
+#define SQL_FOUND_ITEMS(key) SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", " AND a." key " IN (%1)" SQL_ITEMS_SEARCH)
+QVector<QVector<QVariant>> foundRows(Connection& c, bool paid, const QVariantList& keys, const QString& search,
+                                     const QString& today)
+{
+    static const QString receipts[2] = {QStringLiteral(SQL_FOUND_RECEIPTS("rowid")),
+                                        QStringLiteral(SQL_FOUND_RECEIPTS("RowKey"))};
+    static const QString items[2] = {QStringLiteral(SQL_FOUND_ITEMS("rowid")), QStringLiteral(SQL_FOUND_ITEMS("RowKey"))};
+    QStringList marks;
+    for (qsizetype at = 0; at < keys.size(); ++at)
+        marks << QStringLiteral("?");
+    QVariantList values;
+    if (!paid)
+        values << today;
+    values << keys;
+    if (paid)
+        values << today;
+    values << contains(search) << beginsWith(search);
+    if (paid)
+        values << beginsWith(search);
+    const Recordset rs =
+        listRead(c, (paid ? receipts : items)[c.isServer() ? 1 : 0].arg(marks.join(QStringLiteral(", "))), values, ListRead::Plain);
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(rs.recordCount());
+    for (int at = 0; at < rs.recordCount(); ++at)
+        rows.append(rs.row(at));
+    return rows;
+}
+
 } // namespace
 
 CashListPager::CashListPager(List list, std::optional<QString> search, int pageRows)
@@ -406,6 +567,33 @@ Recordset CashListPager::next(Connection& c)
     const QStringList& fields = paid ? kPaidFields : kItemFields;
     if (m_atEnd)
         return Recordset(fields, {});
+    if (m_search && !revoked && m_path == Path::Undecided) {
+        std::optional<QVariantList> keys = foundKeys(c, paid, *m_search, startOfToday());
+        m_path = keys ? Path::Found : Path::Walked;
+        if (keys)
+            m_found = std::move(*keys);
+    }
+    if (m_path == Path::Found) {
+        // The keys found, a page's worth at a time: a key the list's test does not keep (a line
+        // paid, a name that only holds the text in another case fold, a receipt without lines)
+        // leaves room for the next, and where fewer than half were kept, twice as many keys go to
+        // the next statement.
+        QVector<QVector<QVariant>> shown;
+        const QString today = startOfToday();
+        qsizetype take = 0, kept = 0;
+        while (shown.size() < m_pageRows && m_foundAt < m_found.size()) {
+            const qsizetype needed = m_pageRows - shown.size();
+            take = std::min({m_found.size() - m_foundAt, kept * 2 < take ? std::max(needed, take * 2) : needed,
+                             kKeysAStatement});
+            const QVector<QVector<QVariant>> rows = foundRows(c, paid, m_found.mid(m_foundAt, take), *m_search, today);
+            for (const QVector<QVariant>& r : rows)
+                shown.append(paid ? paidRow(r) : itemRow(r));
+            kept = rows.size();
+            m_foundAt += take;
+        }
+        m_atEnd = m_foundAt >= m_found.size();
+        return Recordset(fields, shown);
+    }
     // The sort key's columns in a row of the statement: paid day and OR number; assessed day,
     // assessment number and item.
     const auto keyOf = [paid, single](const QVector<QVariant>& r) {
@@ -435,13 +623,13 @@ Recordset CashListPager::next(Connection& c)
         if (keyset == Keyset::After)
             values << key.at(0) << key.at(0) << key.at(1) << (paid ? QVariantList{} : QVariantList{key.at(1), key.at(2)});
         else if (keyset == Keyset::At)
-            values << key;
+            values << (single ? QVariantList{} : QVariantList{key.at(0)}) << key;
         if (single)
             searchValues();
         if (keyset != Keyset::At)
             values << limit;
-        const Recordset rs =
-            c.query(single ? pageSql(m_list, keyset, bool(m_search)) : walkSql(paid, keyset, bool(m_search)), values);
+        const Recordset rs = single ? c.query(pageSql(m_list, keyset, bool(m_search)), values)
+                                    : listRead(c, walkSql(paid, keyset, bool(m_search)), values, ListRead::Walk);
         QVector<QVector<QVariant>> rows;
         rows.reserve(rs.recordCount());
         for (int at = 0; at < rs.recordCount(); ++at)
@@ -482,8 +670,9 @@ Recordset CashListPager::next(Connection& c)
         // A stretch of a page's length first, for a list that shows most of what it reads; longer
         // ones after it, for a search that keeps few: four times the last, or on the paid list as
         // many receipts as the share kept so far says the page still needs and a quarter more, so
-        // that little is walked past the page's end. (The unpaid walk keeps to fixed lengths: on the
-        // server without its figures, its longer stretches were measured many times slower.)
+        // that little is walked past the page's end. The unpaid walk's stretches, four times the
+        // last, stop growing at sixteen pages, so that what a page's last stretch reads past the
+        // page's end stays a few thousand lines.
         const int before = paid ? 2 : 9;
         bool more = true;
         qint64 walked = 0;
@@ -506,7 +695,7 @@ Recordset CashListPager::next(Connection& c)
                 return pageOf(rows);
             const qint64 wanted = !paid || rows.isEmpty() ? qint64(length) * 4
                                                  : (m_pageRows - rows.size()) * walked / rows.size() * 5 / 4 + 1;
-            length = int(std::clamp<qint64>(wanted, 1, qint64(m_pageRows) * 64));
+            length = int(std::clamp<qint64>(wanted, 1, qint64(m_pageRows) * (paid ? 64 : 16)));
         }
         m_atEnd = true;
     }

@@ -5,7 +5,7 @@
 -- The desk's own roles are the superusers and the database's owner with the roles that are
 -- members of it: no other login can make itself one of them. What the desk's set-up makes is
 -- known by place and name: its schemas, the tables its migrations make in them, its functions and
--- operators in dalvo, the text type's extension, its statistics.
+-- operators in dalvo, the text type's extension (and the trigram extension beside it), its statistics.
 WITH db_owner AS (SELECT datdba AS oid FROM pg_database WHERE datname = current_database()),
 desk AS (SELECT r.oid FROM pg_roles r
          WHERE r.rolsuper OR pg_has_role(r.oid, (SELECT oid FROM db_owner), 'MEMBER')),
@@ -67,6 +67,10 @@ trigger_rights AS (SELECT t.nspname, t.relname, t.relowner, a.grantee, a.grantor
                    WHERE a.privilege_type = 'TRIGGER' AND a.grantee <> t.relowner
                      AND (a.grantee = 0 OR a.grantee NOT IN (SELECT oid FROM desk))),
 citext AS (SELECT oid, extowner FROM pg_extension WHERE extname = 'citext'),
+-- The trigram extension that the buyer names' index is made of, where the set-up puts it: beside
+-- the text type, where only the desk's roles create. Elsewhere it is not the desk's.
+trigrams AS (SELECT e.oid, e.extowner FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace
+             WHERE e.extname = 'pg_trgm' AND n.nspname = 'dalvo_text'),
 -- The text type as the server names it where it stands now (an earlier set-up left it in public).
 citext_type AS (SELECT format_type(t.oid, NULL) AS name FROM pg_type t JOIN pg_depend d
                   ON d.classid = CAST('pg_type' AS regclass) AND d.objid = t.oid AND d.deptype = 'e'
@@ -107,7 +111,12 @@ desk_made (cls, oid, owner) AS (
   SELECT CAST('pg_extension' AS regclass), oid, extowner FROM citext
   UNION ALL
   SELECT d.classid, d.objid, (SELECT extowner FROM citext) FROM pg_depend d
-  WHERE d.refclassid = CAST('pg_extension' AS regclass) AND d.refobjid IN (SELECT oid FROM citext) AND d.deptype = 'e'),
+  WHERE d.refclassid = CAST('pg_extension' AS regclass) AND d.refobjid IN (SELECT oid FROM citext) AND d.deptype = 'e'
+  UNION ALL
+  SELECT CAST('pg_extension' AS regclass), oid, extowner FROM trigrams
+  UNION ALL
+  SELECT d.classid, d.objid, (SELECT extowner FROM trigrams) FROM pg_depend d
+  WHERE d.refclassid = CAST('pg_extension' AS regclass) AND d.refobjid IN (SELECT oid FROM trigrams) AND d.deptype = 'e'),
 -- What runs with a desk table: the table itself (its columns' types) and what hangs on it, its
 -- defaults, checks, indexes, triggers, rules, policies and statistics, whatever kind the server
 -- records it as. A view or another table that only reads a desk table is not part of it.
