@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "platform/FlexGrid.h"
 #include "platform/CharacterLimit.h"
+#include "platform/NumberBox.h"
 #include "platform/PlacedControls.h"
 #include "platform/Twips.h"
 #include <QAbstractItemView>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QTimer>
@@ -67,9 +67,11 @@ frmEmployee::frmEmployee(QWidget* parent)
     connectEntry(*m_entry, table);
     m_entry->totalChanged = [this] { refreshTotals(); };
     grid->setTotals([this](bool) { refreshTotals(); });
-    // The percent box takes digits and the point only; leaving it recomputes the discount, and a
-    // text that is no percent is refused there and at the save.
-    txtDiscount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), txtDiscount));
+    // The percent box takes digits and one point, a typing taken whole or refused whole in words
+    // (never leaving 1,5 as 15); leaving it recomputes the discount, and a figure that is no
+    // percent is refused there and at the save.
+    platform::limitCharacters(txtDiscount, 6);
+    platform::takeNumbers(txtDiscount, -1, "discount");
     txtDiscount->installEventFilter(this);
     m_entry->percentBox = [this] { return txtDiscount->text(); };
     // Queued: the refusal may come while the focus is on its way elsewhere.

@@ -5,6 +5,7 @@
 #include "EmployeeFixture.h"
 #include "PostingChecks.h"
 #include "platform/Twips.h"
+#include "support/CommasInAFigure.h"
 #include "posting/frmEmployee.h"
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -226,7 +227,10 @@ TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
     const double gross = g.TextMatrix(1, 6).toDouble();
     ASSERT_GT(gross, 0);
     w->txtDiscount->setFocus();
-    drive::type("1x0");
+    // A figure typed from paper with a comma is refused in words, never taken as another percent.
+    testsupport::expectCommasRefused(*w->txtDiscount, "discount", *prompts);
+    prompts->shown.clear();
+    drive::type("10");
     EXPECT_EQ(w->txtDiscount->text(), "10");
     g.setFocus(); // leaving the box recomputes the header
     EXPECT_DOUBLE_EQ(w->lblDiscount->text().toDouble(), std::round(gross * 10) / 100);
@@ -246,7 +250,7 @@ TEST_F(EmployeeWindow, TheDiscountPercentAndTheSave)
 }
 
 // The percent box as the clerk reaches it (Tab, Tab from the account): a text the box refuses
-// (an item code typed there, a third decimal, a second point, a percent above 100) gets the
+// (an item code typed there, a third decimal, a percent above 100) gets the
 // window's message when the box is left, and the box keeps the focus; Save refuses it and writes
 // nothing; the labels show no discount from it. A percent is saved as typed, even when the box
 // was not left before Save.
@@ -265,7 +269,7 @@ TEST_F(EmployeeWindow, APercentTheBoxRefusesKeepsTheFocusAndSavesNothing)
     drive::key(Qt::Key_Tab);
     ASSERT_EQ(drive::focus(), w->txtDiscount);
 
-    for (const char* typed : {"100113", "1.555", "12.34.5", "150", "0.001", "100.5"}) {
+    for (const char* typed : {"100113", "1.555", "150", "0.001", "100.5"}) {
         SCOPED_TRACE(typed);
         w->txtDiscount->setFocus();
         w->txtDiscount->clear();
