@@ -200,16 +200,15 @@ KeysetStretch nameStretch(const QVariantList& range)
     const QString columns = QStringLiteral("m.LastName, COALESCE(m.FirstName, '') COLLATE CI");
     const QString walk = "SELECT " + columns + " FROM PATIENT_DATA.tbMaster m WHERE m.LastName >= "
         + (range.isEmpty() ? "''" : "?") + "%1 ORDER BY " + columns + " LIMIT 1 OFFSET ?";
+    // The row found, and whether its last name is the stretch's start's in the index's order.
+    const QString found = "SELECT s.*, CASE WHEN s.LastName >= ? AND s.LastName <= ? THEN 1 ELSE 0 END FROM (" + walk + ") s";
     if (range.isEmpty())
-        return {{"m.LastName", "COALESCE(m.FirstName, '') COLLATE CI"}, walk, {}, {}, {0, 2}};
+        return {{"m.LastName", "COALESCE(m.FirstName, '') COLLATE CI"}, found, {}, {}, {0, 2}};
     // The names are walked from the range's start without its end, and the end is tested on the
     // row found: a server without figures of the table guesses a closed range holds a few names,
     // and would read every name of it and sort them rather than walk the index.
-    return {{"m.LastName", "COALESCE(m.FirstName, '') COLLATE CI"},
-            "SELECT * FROM (" + walk + ") s WHERE s.LastName < ?",
-            {range.value(0)},
-            {range.value(1)},
-            {0, 2}};
+    return {{"m.LastName", "COALESCE(m.FirstName, '') COLLATE CI"}, found + " WHERE s.LastName < ?", {range.value(0)},
+            {range.value(1)}, {0, 2}};
 }
 
 namespace {
@@ -232,10 +231,13 @@ QString compared(const QStringList& columns, const char* op)
 }
 
 // The end of a part's next stretch: the columns' values that many rows on from its start; none
-// when fewer are left, and the read then runs to its part's end.
-QVariantList stretchEnd(db::Connection& conn, const KeysetStretch& stretch, const KeysetPlace& at)
+// when fewer are left, and the read then runs to its part's end. `sameFirst`: the end's first
+// column holds the start's value.
+QVariantList stretchEnd(db::Connection& conn, const KeysetStretch& stretch, const KeysetPlace& at, bool& sameFirst)
 {
-    QVariantList values = stretch.values;
+    const QVariant startFirst = at.from.isEmpty() ? QVariant() : at.from.first();
+    QVariantList values{startFirst, startFirst};
+    values += stretch.values;
     QString start;
     if (!at.from.isEmpty()) {
         start = " AND " + compared(stretch.columns, at.fromExcluded ? ">" : ">=");
@@ -247,6 +249,7 @@ QVariantList stretchEnd(db::Connection& conn, const KeysetStretch& stretch, cons
     QVariantList end;
     for (int c = 0; !rs.isEmpty() && c < stretch.columns.size(); ++c)
         end << rs.at(0, c);
+    sameFirst = !rs.isEmpty() && rs.at(0, int(stretch.columns.size())).toInt() == 1;
     return end;
 }
 
@@ -264,9 +267,10 @@ PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, 
             // end of itself; the server sorts what its read holds, and is given stretches.
             const bool hasStretch = !part.stretch.columns.isEmpty();
             QVariantList end;
+            bool sameFirst = false;
             if (hasStretch && conn.isServer()) {
                 place.values = std::max(place.values, wanted);
-                end = stretchEnd(conn, part.stretch, place);
+                end = stretchEnd(conn, part.stretch, place, sameFirst);
             }
             QVariantList values;
             for (int r = 0; r < part.reads; ++r)
@@ -274,9 +278,17 @@ PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, 
             if (part.reads > 1)
                 values << wanted;
             const QString after = place.last.isEmpty() ? QString() : part.after;
-            const QString sql = hasStretch
-                ? part.sql.arg(after, end.isEmpty() ? QString() : " AND " + compared(part.stretch.columns, "<="))
-                : part.sql.arg(after);
+            QString closed;
+            if (sameFirst) {
+                // A stretch inside one value of its first column (a name thousands hold) is closed by
+                // that value and the next column's end: the server's index walk stops at that end,
+                // which a comparison of both columns at once does not stop it at.
+                const QStringList& c = part.stretch.columns;
+                closed = " AND " + c.at(0) + " OPERATOR(dalvo_text.=) ? AND " + c.at(1) + " <= ?";
+            } else if (!end.isEmpty()) {
+                closed = " AND " + compared(part.stretch.columns, "<=");
+            }
+            const QString sql = hasStretch ? part.sql.arg(after, closed) : part.sql.arg(after);
             // Planned for the values each time: how few rows the range and the stretch hold decides the plan.
             const db::Recordset rows = conn.queryPlannedForValues(sql, values);
             if (page.fieldCount() == 0)
