@@ -198,10 +198,11 @@ KeysetStretch nameStretch(const QVariantList& range)
 {
     // As the lists order the names, and as their index holds them.
     const QString columns = QStringLiteral("m.LastName, COALESCE(m.FirstName, '') COLLATE CI");
-    const QString walk = "SELECT " + columns + " FROM PATIENT_DATA.tbMaster m WHERE m.LastName >= "
-        + (range.isEmpty() ? "''" : "?") + "%1 ORDER BY " + columns + " LIMIT 1 OFFSET ?";
-    // The row found, and whether its last name is the stretch's start's in the index's order.
-    const QString found = "SELECT s.*, CASE WHEN s.LastName >= ? AND s.LastName <= ? THEN 1 ELSE 0 END FROM (" + walk + ") s";
+    const QString from = "FROM PATIENT_DATA.tbMaster m WHERE m.LastName >= " + QString(range.isEmpty() ? "''" : "?") + "%1 ORDER BY "
+        + columns + " LIMIT 1";
+    // The row found, and whether its last name is the stretch's first row's in the index's order.
+    const QString found = "SELECT s.*, CASE WHEN s.LastName >= f.LastName AND s.LastName <= f.LastName THEN 1 ELSE 0 END "
+                          "FROM (SELECT " + columns + " " + from + " OFFSET ?) s, (SELECT m.LastName " + from + ") f";
     if (range.isEmpty())
         return {{"m.LastName", "COALESCE(m.FirstName, '') COLLATE CI"}, found, {}, {}, {0, 2}};
     // The names are walked from the range's start without its end, and the end is tested on the
@@ -232,19 +233,16 @@ QString compared(const QStringList& columns, const char* op)
 
 // The end of a part's next stretch: the columns' values that many rows on from its start; none
 // when fewer are left, and the read then runs to its part's end. `sameFirst`: the end's first
-// column holds the start's value.
+// column holds the stretch's first row's value.
 QVariantList stretchEnd(db::Connection& conn, const KeysetStretch& stretch, const KeysetPlace& at, bool& sameFirst)
 {
-    const QVariant startFirst = at.from.isEmpty() ? QVariant() : at.from.first();
-    QVariantList values{startFirst, startFirst};
-    values += stretch.values;
+    QVariantList startValues = stretch.values;
     QString start;
     if (!at.from.isEmpty()) {
         start = " AND " + compared(stretch.columns, at.fromExcluded ? ">" : ">=");
-        values << at.from;
+        startValues << at.from;
     }
-    values << at.values - 1;
-    values += stretch.valuesAfter;
+    const QVariantList values = startValues + QVariantList{at.values - 1} + startValues + stretch.valuesAfter;
     const db::Recordset rs = conn.queryPlannedForValues(stretch.sql.arg(start), values);
     QVariantList end;
     for (int c = 0; !rs.isEmpty() && c < stretch.columns.size(); ++c)

@@ -85,10 +85,10 @@ struct KeysetStretch {
     // The columns as its part's reads name them, in its index's order ("m.LastName"); none: its
     // part is read without stretches.
     QStringList columns;
-    // The columns' values in their index's order, each row with a last column of 1 where its
-    // first column holds the value of the first "?" and second (the stretch's start's): "%1" takes
-    // the condition on the stretch's start, which is followed by "ORDER BY <columns> LIMIT 1
-    // OFFSET ?". `values` come after those two, and `valuesAfter` after the offset's.
+    // The columns' values of the row that ends a stretch, and a last column of 1 where its first
+    // column holds the stretch's first row's value. "%1" takes the condition on the stretch's
+    // start: the statement's values are `values` and the start's, the offset's, `values` and the
+    // start's again, then `valuesAfter`.
     QString sql;
     QVariantList values;
     QVariantList valuesAfter;
