@@ -27,7 +27,9 @@
 #include "shared/StockCard.h"
 #include "shared/clsAssessInfo.h"
 #include <QApplication>
+#include <QFontMetrics>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
@@ -55,6 +57,9 @@ const char* const kSyllables = "BALCRUDELGARMENPASREYSANTORVIL";
 const QString kNameSearch = QStringLiteral("TORSAN");
 const QString kBlankNameSearch = QStringLiteral("DELA TORSAN");
 const QString kNumberSearch = QStringLiteral("10012");
+// A last name held by thousands (two patients in 38), stored in several cases and with trailing blanks.
+const QString kCommonNameSearch = QStringLiteral("SANTOS");
+constexpr double kWithinLaterSearches = 2.0;
 
 bool isCash(qint64 i) { return i % 20 >= 1 && i % 20 <= 3; }
 // A slip is one patient's; the number of patients is no multiple of the busy items' cycle, so
@@ -116,10 +121,17 @@ void generate(db::Connection& c, int rows)
     const auto syllable = [](int place) {
         return QString("SUBSTR('%1', CAST(1 + 3 * ((i / %2) % 10) AS INTEGER), 3)").arg(kSyllables).arg(place);
     };
+    // Two patients in 38 are SANTOS, stored as clerks typed it over the years (in three cases,
+    // and with trailing blanks), half of them admitted. First names of three syllables.
+    const auto firstSyllable = [](int place) {
+        return QString("SUBSTR('%1', CAST(1 + 3 * (((i * 7) / %2) % 10) AS INTEGER), 3)").arg(kSyllables).arg(place);
+    };
     c.execute(numbers + "INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, MiddleName) "
-                        "SELECT CAST(100000 + i AS TEXT), CASE WHEN i % 7 = 0 THEN 'DELA ' ELSE '' END || " +
-                  syllable(1) + " || " + syllable(10) + " || " + syllable(100) + " || " + syllable(1000) +
-                  ", 'MARIA', 'REYES' FROM n",
+                        "SELECT CAST(100000 + i AS TEXT), CASE WHEN i % 38 IN (5, 6) THEN "
+                        "(CASE (i / 38) % 4 WHEN 0 THEN 'SANTOS' WHEN 1 THEN 'Santos' WHEN 2 THEN 'santos' "
+                        "ELSE 'SANTOS   ' END) ELSE CASE WHEN i % 7 = 0 THEN 'DELA ' ELSE '' END || " +
+                  syllable(1) + " || " + syllable(10) + " || " + syllable(100) + " || " + syllable(1000) + " END, " +
+                  firstSyllable(1) + " || " + firstSyllable(10) + " || " + firstSyllable(100) + ", 'REYES' FROM n",
               {patients});
     c.execute(numbers + "INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AdmDate, RoomID, DcrDate) "
                         "SELECT 'AD' || i, CAST(100000 + i AS TEXT), d.daytext || ' 08:00:00', 'R1', "
@@ -312,12 +324,45 @@ void lookups(int rows, int runs, const QString& tag, Results& out, const Results
     // and by a hospital number's, and opened on every patient.
     Ostley::frmPatientList admissions(c, false);
     Drummage::frmOPDListPrevious visits(c);
-    for (const auto& [what, text] : {std::pair{"a last name", kNameSearch}, std::pair{"a last name with a blank", kBlankNameSearch},
-                                     std::pair{"a number", kNumberSearch}, std::pair{"no text (the whole list)", QString()}}) {
+    for (const auto& [what, text] :
+         {std::pair{"a last name", kNameSearch}, std::pair{"a last name with a blank", kBlankNameSearch},
+          std::pair{"a name held by thousands", kCommonNameSearch}, std::pair{"a number", kNumberSearch},
+          std::pair{"no text (the whole list)", QString()}}) {
         timed(tag + "admissions searched by " + what, [&] { admissions.Search(text); });
         timed(tag + "visits searched by " + what, [&] { visits.Search(text); });
     }
+    // The first search after the sign-in against the later ones.
+    for (const char* list : {"admissions", "visits"}) {
+        const QString later = tag + list + " searched by a name held by thousands";
+        const QString first = tag + "first after sign-in: " + list + " searched by a name held by thousands";
+        if (out.median.count(first) && out.median.count(later))
+            std::printf("%-58s %s\n", qPrintable(first),
+                        qPrintable(ratio(out.median[first] / std::max(1e-6, out.median[later]), kWithinLaterSearches,
+                                         "later ones")));
+    }
     mdlMain::DrugComponent.reset();
+}
+
+// The pick lists' first search after the sign-in, before any other look-up: each list's timed once.
+void firstSearches(const QString& tag, Results& out)
+{
+    db::Connection& c = mdlMain::conn();
+    // The desk has shown its sign-in and main window before any search: a list's font is laid out
+    // once here, so that the first search is not charged the font's loading.
+    {
+        Ostley::frmPatientList list(c, false);
+        QFontMetrics(list.grdItems->font()).horizontalAdvance(kCommonNameSearch);
+    }
+    for (const bool visits : {false, true}) {
+        const QString label = tag + "first after sign-in: " + (visits ? "visits" : "admissions") +
+            " searched by a name held by thousands";
+        if (!wanted(label))
+            continue;
+        Ostley::frmPatientList admissionList(c, false);
+        Drummage::frmOPDListPrevious visitList(c);
+        components::PickList& list = visits ? static_cast<components::PickList&>(visitList) : admissionList;
+        report(out, label, measure(1, [&] { list.Search(kCommonNameSearch); }, false));
+    }
 }
 
 } // namespace
@@ -348,6 +393,7 @@ int main(int argc, char** argv)
             mdlMain::SessionUser->signIn(std::move(c), "E1", "CLERK", "CLERK");
             if (!server.isEmpty()) {
                 std::printf("-- right after the load, the server without statistics:\n");
+                firstSearches("unanalysed: ", now);
                 lookups(rows, runs, "unanalysed: ", now, nullptr);
                 // As the desk's sign-in starts it.
                 mdlMain::conn().keepStatisticsCurrent();
@@ -369,6 +415,7 @@ int main(int argc, char** argv)
         mdlMain::SessionUser->signIn(std::move(c), "E1", "CLERK", "CLERK");
         mdlMain::conn().keepStatisticsCurrent();
         std::printf("-- %d lines, the next day (min/median/max ms):\n", rows);
+        firstSearches("", now);
         lookups(rows, runs, "", now, at == 0 ? nullptr : &first);
         if (!server.isEmpty()) {
             std::printf("-- right after the load against after the desk's analysis:\n");

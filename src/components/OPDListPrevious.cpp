@@ -41,7 +41,9 @@ const QString namedAfter = " AND m.LastName >= ? AND (m.LastName > ? OR (" SQL_A
 const QString unnamedAfter = " AND " SQL_AFTER_FIRST_NAME;
 QVariantList unnamedKey(const QVector<QVariant>& r)
 {
-    const QString day = r[5].isNull() ? QString() : r[5].toString();
+    // A patient without a visit is keyed by the empty day the order reads, never by no value:
+    // a null text is bound as NULL, which no row is after.
+    const QString day = r[5].isNull() ? QString("") : r[5].toString();
     return {r[4], r[4], day, day, r[2], r[2], r[1]};
 }
 QVariantList namedKey(const QVector<QVariant>& r) { return QVariantList{r[3], r[3]} + unnamedKey(r); }
@@ -59,7 +61,7 @@ QList<components::KeysetPart> visitParts(bool searched)
 {
     const QString filter = searched ? QStringLiteral(SQL_VISIT_FILTER " AND ") : QString();
     return {{SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE " + filter + "m.LastName >= ''%1%2" SQL_NAMED_ORDER, namedAfter,
-             namedKey, 1, components::lastNameStretch()},
+             namedKey, 1, components::nameStretch()},
             {SQL_VISIT_COLUMNS SQL_VISIT_FROM "WHERE " + filter + "m.LastName IS NULL%1" SQL_UNNAMED_ORDER,
              unnamedAfter, unnamedKey}};
 }
@@ -89,7 +91,7 @@ QList<components::KeysetPart> rangedVisitParts(const db::Prefix& bounds)
                                     read(SQL_VISIT_FROM, isNamed, "m.HospNum", namedOrder),
                                     read(byVisit, isNamed, "o.IDNum", namedOrder)},
                                    "u.\"Last Name\" COLLATE CI, " SQL_ORDER_SHOWN, namedAfter, namedKey,
-                                   components::lastNameStretch({bounds.from, bounds.before})),
+                                   components::nameStretch({bounds.from, bounds.before})),
             components::mergedPart({read(SQL_VISIT_FROM, isUnnamed, "m.HospNum", SQL_UNNAMED_ORDER),
                                     read(byVisit, isUnnamed, "o.IDNum", SQL_UNNAMED_ORDER)},
                                    SQL_ORDER_SHOWN, unnamedAfter, unnamedKey)};

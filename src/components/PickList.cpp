@@ -194,13 +194,22 @@ KeysetPart mergedPart(const QStringList& reads, const QString& order, const QStr
             int(reads.size()), std::move(stretch)};
 }
 
-KeysetStretch lastNameStretch(const QVariantList& range)
+KeysetStretch nameStretch(const QVariantList& range)
 {
-    return {"m.LastName",
-            QString("SELECT m.LastName FROM PATIENT_DATA.tbMaster m WHERE ")
-                + (range.isEmpty() ? "m.LastName >= ''" : "m.LastName >= ? AND m.LastName < ?")
-                + "%1 ORDER BY m.LastName LIMIT 1 OFFSET ?",
-            range};
+    // As the lists order the names, and as their index holds them.
+    const QString columns = QStringLiteral("m.LastName, COALESCE(m.FirstName, '') COLLATE CI");
+    const QString from = "FROM PATIENT_DATA.tbMaster m WHERE m.LastName >= " + QString(range.isEmpty() ? "''" : "?") + "%1 ORDER BY "
+        + columns + " LIMIT 1";
+    // The row found, and whether its last name is the stretch's first row's in the index's order.
+    const QString found = "SELECT s.*, CASE WHEN s.LastName >= f.LastName AND s.LastName <= f.LastName THEN 1 ELSE 0 END "
+                          "FROM (SELECT " + columns + " " + from + " OFFSET ?) s, (SELECT m.LastName " + from + ") f";
+    if (range.isEmpty())
+        return {{"m.LastName", "COALESCE(m.FirstName, '') COLLATE CI"}, found, {}, {}, {0, 2}};
+    // The names are walked from the range's start without its end, and the end is tested on the
+    // row found: a server without figures of the table guesses a closed range holds a few names,
+    // and would read every name of it and sort them rather than walk the index.
+    return {{"m.LastName", "COALESCE(m.FirstName, '') COLLATE CI"}, found + " WHERE s.LastName < ?", {range.value(0)},
+            {range.value(1)}, {0, 2}};
 }
 
 namespace {
@@ -208,27 +217,38 @@ namespace {
 // Where a part's reading stands: the key of the last row given, and where its next stretch starts.
 struct KeysetPlace {
     QVariantList last;
-    // The stretch's start: the column's value it starts at, or after where the last stretch
+    // The stretch's start: the columns' values it starts at, or after where the last stretch
     // ended with fewer rows than asked; none where the reading of its part starts.
-    QVariant from;
+    QVariantList from;
     bool fromExcluded = false;
-    // Values of the column a stretch holds: a page's at first, more while stretches come back short.
+    // Rows of the columns' index a stretch holds: a page's at first, more while stretches come back short.
     int values = 0;
 };
 
-// The end of a part's next stretch: the column's value that many values on from its start;
-// none when fewer are left, and the read then runs to its part's end.
-QVariant stretchEnd(db::Connection& conn, const KeysetStretch& stretch, const KeysetPlace& at)
+// The stretch's columns against as many values: "(a, b) <= (?, ?)".
+QString compared(const QStringList& columns, const char* op)
 {
-    QVariantList values = stretch.values;
+    return "(" + columns.join(", ") + ") " + op + " (" + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
+}
+
+// The end of a part's next stretch: the columns' values that many rows on from its start; none
+// when fewer are left, and the read then runs to its part's end. `sameFirst`: the end's first
+// column holds the stretch's first row's value.
+QVariantList stretchEnd(db::Connection& conn, const KeysetStretch& stretch, const KeysetPlace& at, bool& sameFirst)
+{
+    QVariantList startValues = stretch.values;
     QString start;
-    if (!at.from.isNull()) {
-        start = " AND " + stretch.column + (at.fromExcluded ? " > ?" : " >= ?");
-        values << at.from;
+    if (!at.from.isEmpty()) {
+        start = " AND " + compared(stretch.columns, at.fromExcluded ? ">" : ">=");
+        startValues << at.from;
     }
-    values << at.values - 1;
+    const QVariantList values = startValues + QVariantList{at.values - 1} + startValues + stretch.valuesAfter;
     const db::Recordset rs = conn.queryPlannedForValues(stretch.sql.arg(start), values);
-    return rs.isEmpty() ? QVariant() : rs.at(0, 0);
+    QVariantList end;
+    for (int c = 0; !rs.isEmpty() && c < stretch.columns.size(); ++c)
+        end << rs.at(0, c);
+    sameFirst = !rs.isEmpty() && rs.at(0, int(stretch.columns.size())).toInt() == 1;
+    return end;
 }
 
 } // namespace
@@ -241,22 +261,32 @@ PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, 
         while (at < parts.size() && page.recordCount() < pageRows) {
             const KeysetPart& part = parts.at(at);
             const int wanted = pageRows - page.recordCount();
-            // SQLite walks the stretch column's index in the list's order and stops at the page's
+            // SQLite walks the stretch columns' index in the list's order and stops at the page's
             // end of itself; the server sorts what its read holds, and is given stretches.
-            const bool hasStretch = !part.stretch.column.isEmpty();
-            QVariant end;
+            const bool hasStretch = !part.stretch.columns.isEmpty();
+            QVariantList end;
+            bool sameFirst = false;
             if (hasStretch && conn.isServer()) {
                 place.values = std::max(place.values, wanted);
-                end = stretchEnd(conn, part.stretch, place);
+                end = stretchEnd(conn, part.stretch, place, sameFirst);
             }
             QVariantList values;
             for (int r = 0; r < part.reads; ++r)
-                values += filter + place.last + (end.isNull() ? QVariantList{} : QVariantList{end}) + QVariantList{wanted};
+                values += filter + place.last + end + QVariantList{wanted};
             if (part.reads > 1)
                 values << wanted;
             const QString after = place.last.isEmpty() ? QString() : part.after;
-            const QString sql = hasStretch ? part.sql.arg(after, end.isNull() ? QString() : " AND " + part.stretch.column + " <= ?")
-                                           : part.sql.arg(after);
+            QString closed;
+            if (sameFirst) {
+                // A stretch inside one value of its first column (a name thousands hold) is closed by
+                // that value and the next column's end: the server's index walk stops at that end,
+                // which a comparison of both columns at once does not stop it at.
+                const QStringList& c = part.stretch.columns;
+                closed = " AND " + c.at(0) + " OPERATOR(dalvo_text.=) ? AND " + c.at(1) + " <= ?";
+            } else if (!end.isEmpty()) {
+                closed = " AND " + compared(part.stretch.columns, "<=");
+            }
+            const QString sql = hasStretch ? part.sql.arg(after, closed) : part.sql.arg(after);
             // Planned for the values each time: how few rows the range and the stretch hold decides the plan.
             const db::Recordset rows = conn.queryPlannedForValues(sql, values);
             if (page.fieldCount() == 0)
@@ -265,12 +295,14 @@ PickList::PageReader keysetPages(db::Connection& conn, QList<KeysetPart> parts, 
                 for (int r = 0; r < rows.recordCount(); ++r)
                     page.addRow(rows.row(r));
             if (rows.recordCount() >= wanted) {
-                // A page ends inside the stretch: the next starts at its last row's value.
+                // A page ends inside the stretch: the next starts at its last row's values.
                 place.last = part.keyOf(rows.row(rows.recordCount() - 1));
-                place.from = place.last.value(0);
+                place.from.clear();
+                for (const int k : part.stretch.keyAt)
+                    place.from << place.last.value(k);
                 place.fromExcluded = false;
                 place.values = 0;
-            } else if (!end.isNull()) {
+            } else if (!end.isEmpty()) {
                 // Every row of the stretch was given: the next stretch starts after it, longer.
                 if (!rows.isEmpty())
                     place.last = part.keyOf(rows.row(rows.recordCount() - 1));

@@ -76,17 +76,24 @@ private:
     bool m_takesWholeCode = false;
 };
 
-// A part's stretches: the rows of so many values of the column its order leads with, read at a
+// A part's stretches: the rows of so many values of the columns its order leads with, read at a
 // time, on the server. A read of a range joined to another table is then closed at both ends and
 // holds about a page's patients, so the server looks their rows up by key rather than hash the
 // other table whole, and a page of a broad search costs a page in the tenth year as in the first.
+// Where one value of the first column is held by thousands, the next column still closes it.
 struct KeysetStretch {
-    // The column as its part's reads name it ("m.LastName"); none: its part is read without stretches.
-    QString column;
-    // The column's values in its index's order: "%1" takes the condition on the stretch's start,
-    // and the statement ends in "ORDER BY <column> LIMIT 1 OFFSET ?". Its values come first.
+    // The columns as its part's reads name them, in its index's order ("m.LastName"); none: its
+    // part is read without stretches.
+    QStringList columns;
+    // The columns' values of the row that ends a stretch, and a last column of 1 where its first
+    // column holds the stretch's first row's value. "%1" takes the condition on the stretch's
+    // start: the statement's values are `values` and the start's, the offset's, `values` and the
+    // start's again, then `valuesAfter`.
     QString sql;
     QVariantList values;
+    QVariantList valuesAfter;
+    // Where each column's value stands in the values keyOf gives for a row.
+    QList<int> keyAt;
 };
 
 // A part of a paged list, read in its own total order by a statement whose "%1" (before its
@@ -99,7 +106,7 @@ struct KeysetPart {
     // Reads in the statement, each taking the filter's, the key's and the page's size values.
     int reads = 1;
     // Read in stretches: each read then has a "%2" after its "%1" for the stretch's end, and
-    // takes that end's value after the key's; keyOf's first value is the stretch column's.
+    // takes that end's values after the key's.
     KeysetStretch stretch = {};
 };
 // A part read as several capped reads, each of its own index in the list's order and each a
@@ -107,9 +114,10 @@ struct KeysetPart {
 // the names of the reads' columns). A row two reads give is listed once.
 KeysetPart mergedPart(const QStringList& reads, const QString& order, const QString& after,
                       std::function<QVariantList(const QVector<QVariant>& row)> keyOf, KeysetStretch stretch = {});
-// Stretches of the patients' last names through their index: over the range [from, before) the
-// values give, or over every name.
-KeysetStretch lastNameStretch(const QVariantList& range = {});
+// Stretches of the patients' names (last name, then first name) through their index: over the
+// last names' range [from, before) the values give, or over every name. The key's first and third
+// values are the last and first name.
+KeysetStretch nameStretch(const QVariantList& range = {});
 // Reads each of `parts` in turn, a page at a time: the statements' values are the filter's,
 // then the key's, then a stretch's end, then the page's size, for each of its reads; a merged
 // statement's page size last.

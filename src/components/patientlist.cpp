@@ -44,7 +44,7 @@ QList<components::KeysetPart> admissionParts(bool searched)
 {
     const QString filter = searched ? QStringLiteral(SQL_ADMISSION_FILTER) : QStringLiteral(SQL_CURRENT);
     return {{SQL_ADMISSION_COLUMNS SQL_NAMED_FROM "WHERE m.LastName >= '' AND " + filter + "%1%2" SQL_NAMED_ORDER,
-             namedAfter, namedKey, 1, components::lastNameStretch()},
+             namedAfter, namedKey, 1, components::nameStretch()},
             {SQL_ADMISSION_COLUMNS SQL_UNNAMED_FROM "WHERE m.LastName IS NULL AND " + filter + "%1" SQL_UNNAMED_ORDER,
              unnamedAfter, unnamedKey}};
 }
@@ -69,7 +69,7 @@ QList<components::KeysetPart> rangedAdmissionParts(const db::Prefix& bounds)
     const auto unnamed = [&](const char* range) { return read(SQL_UNNAMED_FROM, "m.LastName IS NULL", range, SQL_UNNAMED_ORDER); };
     return {components::mergedPart({named("m.LastName"), named("p.IDNum"), named("p.HospNum")},
                                    "u.\"Last Name\" COLLATE CI, u.\"First Name\" COLLATE CI, u.\"Admission No.\" COLLATE CI",
-                                   namedAfter, namedKey, components::lastNameStretch({bounds.from, bounds.before})),
+                                   namedAfter, namedKey, components::nameStretch({bounds.from, bounds.before})),
             components::mergedPart({unnamed("p.IDNum"), unnamed("p.HospNum")},
                                    "u.\"First Name\" COLLATE CI, u.\"Admission No.\" COLLATE CI", unnamedAfter, unnamedKey)};
 }

@@ -147,6 +147,54 @@ TEST_F(PickListSearchTest, SearchesListWhatASearchOfEveryRegistrationLists)
     }
 }
 
+// A last name held by more patients than a page, stored in several cases and with trailing
+// blanks, their first names in several cases too, some missing or blank: read a page at a time
+// in the name's order, the lists show what a search over every registration shows, page after
+// page, also where a page ends among patients of one first name.
+TEST_F(PickListSearchTest, NameHeldByMoreThanAPageListsEveryRowInOrder)
+{
+    using testsupport::insertRow;
+    const QVariant lastNames[] = {"SANTOS", "santos", "Santos   ", "SANTOS ", "sAnToS"};
+    const QVariant firstNames[] = {"ANA", "ana", "Ana ", "BEA", QVariant(), "", "carlos", "CARLOS", "DIEGO"};
+    for (int i = 0; i < 260; ++i) {
+        const QString hospNum = QString("S%1").arg(i * 37 % 260, 4, 10, QChar('0'));
+        insertRow(conn(), "PATIENT_DATA.tbMaster",
+                  {{"HospNum", hospNum}, {"LastName", lastNames[i % 5]}, {"FirstName", firstNames[i % 9]}});
+        // Every other patient admitted, some twice; every third seen twice on one day.
+        if (i % 2 == 0)
+            insertRow(conn(), "PATIENT_DATA.tbPatient",
+                      {{"IDNum", QString("27%1").arg(i * 53 % 260, 4, 10, QChar('0'))}, {"HospNum", hospNum},
+                       {"AdmDate", "2026-12-10 08:00:00"}, {"DcrDate", i % 8 == 0 ? QVariant("2026-12-11 08:00:00") : QVariant()}});
+        if (i % 6 == 0)
+            insertRow(conn(), "PATIENT_DATA.tbPatient",
+                      {{"IDNum", QString("26%1").arg(i, 4, 10, QChar('0'))}, {"HospNum", hospNum}, {"AdmDate", "2025-12-10 08:00:00"}});
+        if (i % 3 == 0)
+            for (const char* visit : {"V2", "v1"})
+                insertRow(conn(), "PATIENT_DATA.tbOutPatient",
+                          {{"IDNum", hospNum + visit}, {"HospNum", hospNum}, {"AdmDate", "2026-12-0" + QString::number(1 + i % 5) + " 07:00:00"}});
+    }
+    for (const int pageRows : {7, 100}) {
+        for (const char* typed : {"santos", "SANTOS  ", "sant", ""}) {
+            const QString text = typed;
+            SCOPED_TRACE(("search \"" + text + "\", pages of " + QString::number(pageRows)).toStdString());
+            for (const bool currentOnly : {true, false}) {
+                Ostley::frmPatientList list(conn(), currentOnly);
+                list.setPageRows(pageRows);
+                const db::Recordset expected = everyAdmission(text, currentOnly);
+                ASSERT_GT(expected.recordCount(), text.isEmpty() ? 100 : pageRows);
+                EXPECT_TRUE(list.Search(text));
+                EXPECT_EQ(shown(everyRowShown(list), 5), shown(expected, 5)) << "current only: " << currentOnly;
+            }
+            Drummage::frmOPDListPrevious visits(conn());
+            visits.setPageRows(pageRows);
+            const db::Recordset expected = everyVisit(text);
+            ASSERT_GT(expected.recordCount(), 100);
+            EXPECT_TRUE(visits.Search(text));
+            EXPECT_EQ(shown(everyRowShown(visits), 5), shown(expected, 5));
+        }
+    }
+}
+
 // Patients of 300 last names, each admitted once and seen once.
 void fillRegistrations(db::Connection& c, int patients)
 {
