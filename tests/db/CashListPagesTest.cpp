@@ -217,6 +217,9 @@ TEST_F(CashListPages, ASearchFindsWhatTheWholeListsSearchFinds)
         {List::PaidBefore, "cs70000", 4},       {List::PaidBefore, "%", 1},        {List::PaidBefore, "_", 1},
         {List::UnpaidBefore, "Reyes, Nora", 1}, {List::UnpaidBefore, "N_1", 1},    {List::UnpaidBefore, "100%", 1},
         {List::UnpaidBefore, "ZAMORA", 0},      {List::UnpaidBefore, "cv0000", 3}, {List::UnpaidBefore, "n_", 1},
+        // The fixture's receipt typed with its assessment number in small letters and a trailing
+        // blank pays that assessment's line: the name's search keeps it out of the unpaid list.
+        {List::UnpaidBefore, "lim, rosa", 26},  {List::PaidBefore, "lim, rosa", 19},
     };
     for (const auto& k : cases) {
         const QList<QStringList> expected = rowsOf(whole(k.list, k.search));

@@ -476,8 +476,13 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
         values << QString('"' + QString(typed).replace('"', QStringLiteral("\"\"")) + '"');
         return alias + ".rowid IN (SELECT rowid FROM BILLING.tbCashAssessmentNames WHERE Name MATCH ?)";
     };
+    // An unpaid line is told as it is found (the list's own test, by the receipts' index), so that
+    // the list reads only the lines it shows: most lines of a name were paid.
+    static const QString unpaid[2] = {QStringLiteral("CASE WHEN " SQL_UNPAID " THEN 1 ELSE 0 END"),
+                                      QStringLiteral("CASE WHEN " SQL_UNPAID_WALK_TEST " THEN 1 ELSE 0 END")};
     const QString columns = paid ? "k." + key + " AS RowKey, k.TransDate, k.RefNum"
-                                 : "a." + key + " AS RowKey, a.TransDate, a.RefNum, a.ItemID";
+                                 : "a." + key + " AS RowKey, a.TransDate, a.RefNum, a.ItemID, " + unpaid[server ? 1 : 0] +
+                                       " AS Shown";
     const QString from = paid ? QStringLiteral(" FROM BILLING.tbCashCommunication k WHERE k.TransDate < ?")
                               : QStringLiteral(" FROM BILLING.tbCashAssessment a WHERE a.TransDate < ?");
     QVariantList values;
@@ -487,9 +492,12 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
         // server guesses the names found many and reads every receipt to join them.
         const QString names = holdsText("x", values);
         values << today;
-        parts << "SELECT k.RowKey, k.TransDate, k.RefNum FROM (SELECT DISTINCT x.RefNum FROM BILLING.tbCashAssessment x "
-                 "WHERE " + names + " OFFSET 0) n CROSS JOIN LATERAL (SELECT k.RowKey, k.TransDate, k.RefNum FROM "
-                 "BILLING.tbCashCommunication k WHERE k.AssessNum = n.RefNum AND k.TransDate < ? OFFSET 0) k";
+        // The number as the desk's = compares it (trailing blanks dropped, case folded), by the index
+        // of it as plain text, whose steps compare bytes rather than fold both numbers at each.
+        parts << "SELECT k.RowKey, k.TransDate, k.RefNum FROM (SELECT DISTINCT LOWER(RTRIM(CAST(x.RefNum AS TEXT))) "
+                 "AS RefNum FROM BILLING.tbCashAssessment x WHERE " + names + " OFFSET 0) n CROSS JOIN LATERAL (SELECT "
+                 "k.RowKey, k.TransDate, k.RefNum FROM BILLING.tbCashCommunication k WHERE "
+                 "LOWER(RTRIM(CAST(k.AssessNum AS TEXT))) = n.RefNum AND k.TransDate < ? OFFSET 0) k";
     } else {
         values << today;
         parts << "SELECT " + columns + from + " AND " +
@@ -505,30 +513,45 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
         parts << "SELECT " + columns + from + range;
     }
     values << kFoundAtMost + 1;
-    const QString order = paid ? QStringLiteral("f.TransDate, f.RefNum") : QStringLiteral("f.TransDate, f.RefNum, f.ItemID");
+    const QString sortColumns = paid ? QStringLiteral("f.TransDate, f.RefNum") : QStringLiteral("f.TransDate, f.RefNum, f.ItemID");
+    // The list's order. The server sorts its text type by folding the case of both values at each
+    // step; the values folded once each, as plain text of the same collation, sort the same.
+    static const QString folded[2] = {
+        QStringLiteral("LOWER(CAST(f.TransDate AS TEXT)), LOWER(CAST(f.RefNum AS TEXT)), f.RowKey"),
+        QStringLiteral("LOWER(CAST(f.TransDate AS TEXT)), LOWER(CAST(f.RefNum AS TEXT)), LOWER(CAST(f.ItemID AS TEXT)), "
+                       "f.RowKey")};
+    const QString order = server ? folded[paid ? 0 : 1] : sortColumns;
     // Planned for the text each time: by a plan kept for any text, the server reads every name.
-    const Recordset rs = listRead(c, "SELECT DISTINCT f.RowKey, " + order + " FROM (" + parts.join(" UNION ALL ") +
+    const Recordset rs = listRead(c, (server ? "SELECT DISTINCT ON (" + order + ") f.RowKey, " : QString("SELECT DISTINCT f.RowKey, ")) +
+                                         sortColumns + (paid ? "" : ", f.Shown") + " FROM (" + parts.join(" UNION ALL ") +
                                          " LIMIT ?) f ORDER BY " + order,
                                   values, ListRead::ForValues);
     if (rs.recordCount() > kFoundAtMost)
         return std::nullopt;
     QVariantList keys;
     keys.reserve(rs.recordCount());
-    for (int at = 0; at < rs.recordCount(); ++at)
-        keys << rs.row(at).at(0);
+    for (int at = 0; at < rs.recordCount(); ++at) {
+        const QVector<QVariant> r = rs.row(at);
+        if (paid || r.at(4).toInt() == 1)
+            keys << r.at(0);
+    }
     return keys;
 }
 
 // The rows of the keys found that the list shows, in its order, by the list's own terms and test.
-#define SQL_FOUND_RECEIPTS(key)                                                                                        \
-    SQL_PAID_ROWS("BILLING.tbCashCommunication k WHERE k." key " IN (%1) AND k.TransDate < ?", "",                     \
+// On the server the receipts are read by their keys alone and the list's day tested on those: before
+// its first analysis the server would read its index of the days for every receipt before today to
+// meet the keys.
+#define SQL_FOUND_RECEIPTS(receipts)                                                                                   \
+    SQL_PAID_ROWS(receipts " k.TransDate < ?", "",                                                                     \
                   " WHERE r.Assessed IS NOT NULL" SQL_PAID_ROWS_SEARCH)
 #define SQL_FOUND_ITEMS(key) SQL_ITEMS(SQL_UNPAID, "a.TransDate", "<", " AND a." key " IN (%1)" SQL_ITEMS_SEARCH)
 QVector<QVector<QVariant>> foundRows(Connection& c, bool paid, const QVariantList& keys, const QString& search,
                                      const QString& today)
 {
-    static const QString receipts[2] = {QStringLiteral(SQL_FOUND_RECEIPTS("rowid")),
-                                        QStringLiteral(SQL_FOUND_RECEIPTS("RowKey"))};
+    static const QString receipts[2] = {
+        QStringLiteral(SQL_FOUND_RECEIPTS("BILLING.tbCashCommunication k WHERE k.rowid IN (%1) AND")),
+        QStringLiteral(SQL_FOUND_RECEIPTS("(SELECT * FROM BILLING.tbCashCommunication k WHERE k.RowKey IN (%1) OFFSET 0) k WHERE"))};
     static const QString items[2] = {QStringLiteral(SQL_FOUND_ITEMS("rowid")), QStringLiteral(SQL_FOUND_ITEMS("RowKey"))};
     QStringList marks;
     for (qsizetype at = 0; at < keys.size(); ++at)
