@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Procedures.h"
 #include "db/ServerFunctions.h"
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -246,6 +247,37 @@ TEST_F(CashListPages, AFirstPageHoldsItsRowsAndTheRestWaits)
     EXPECT_EQ(none.next(*c).recordCount(), 0);
     EXPECT_TRUE(none.atEnd());
     EXPECT_EQ(none.next(*c).recordCount(), 0);
+}
+
+// A buyer's name given to a line afterwards is searched by that name; and on the embedded files the
+// lines written before the names were kept apart (a folder of an earlier desk) are found once the
+// folder is opened by this one.
+TEST_F(CashListPages, ANameGivenLaterOrWrittenByAnEarlierDeskIsFound)
+{
+    const QString day = db::toDbDateTime(QDateTime(db::serverNow().date().addDays(-3), QTime(10, 0)));
+    line("CW00001", "PARA500", "ONG, BEN", day);
+    exec("UPDATE BILLING.tbCashAssessment SET Name = 'QUIZON, LITA' WHERE RefNum = 'CW00001'");
+    EXPECT_EQ(rowsOf(whole(List::UnpaidBefore, QString("quizon"))).size(), 1);
+    EXPECT_EQ(paged(List::UnpaidBefore, QString("quizon"), 100), rowsOf(whole(List::UnpaidBefore, QString("quizon"))));
+
+    QTemporaryDir dir;
+    {
+        auto earlier = db::Connection::openFolder(dir.path());
+        for (const char* sql : {"DROP TRIGGER BILLING.trCashAssessmentBuyerAdded", "DROP TRIGGER BILLING.trCashAssessmentBuyerRenamed",
+                                "DROP TABLE BILLING.tbCashBuyerNamePieces", "DROP TABLE BILLING.tbCashBuyerNames",
+                                "CREATE TABLE BILLING.tbCashAssessmentNames (Name TEXT)"})
+            earlier->execute(sql);
+        for (const char* trigger : {"trCashAssessmentNamesAdded", "trCashAssessmentNamesRemoved", "trCashAssessmentNamesChanged"})
+            earlier->execute(QStringLiteral("CREATE TRIGGER BILLING.%1 AFTER INSERT ON tbCashAssessment BEGIN SELECT 1; END").arg(trigger));
+        earlier->execute("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, Quantity, Amount, UserID, TransDate) "
+                         "VALUES ('CW00002', 'quizon, lita  ', 'PARA500', 1, 30.5, 'CLERK1', ?)",
+                         {day});
+        earlier->execute("DELETE FROM BILLING.SchemaMigration WHERE Name = '5762_buyer_names_alone.embedded.sql'");
+    }
+    c = db::Connection::openFolder(dir.path());
+    const QList<QStringList> rows = paged(List::UnpaidBefore, QString("QUIZON, LITA"), 100);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows, rowsOf(whole(List::UnpaidBefore, QString("QUIZON, LITA"))));
 }
 
 } // namespace

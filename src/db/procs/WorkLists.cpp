@@ -442,7 +442,7 @@ bool sameKey(const QVariantList& a, const QVariantList& b)
 // common enough that a walk of the list fills its pages soon.
 constexpr qsizetype kFoundAtMost = 20000;
 
-// Whether the lines' names are indexed by their three-letter pieces: always on the embedded files;
+// Whether the buyers' names are indexed by their three-letter pieces: always on the embedded files;
 // on the server where its set-up could make the index (with the server's trigram extension).
 bool namesIndexed(Connection& c)
 {
@@ -474,7 +474,10 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
             return "CAST(" + alias + ".Name AS TEXT) LIKE ?";
         }
         values << QString('"' + QString(typed).replace('"', QStringLiteral("\"\"")) + '"');
-        return alias + ".rowid IN (SELECT rowid FROM BILLING.tbCashAssessmentNames WHERE Name MATCH ?)";
+        // The buyers' names holding the text, each once, then their lines by the index of the lines
+        // by buyer.
+        return alias + ".Name IN (SELECT n.Name FROM BILLING.tbCashBuyerNames n WHERE n.rowid IN "
+                       "(SELECT rowid FROM BILLING.tbCashBuyerNamePieces WHERE Name MATCH ?))";
     };
     // An unpaid line is told as it is found (the list's own test, by the receipts' index), so that
     // the list reads only the lines it shows: most lines of a name were paid.
