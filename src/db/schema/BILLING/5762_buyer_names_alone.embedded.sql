@@ -1,12 +1,13 @@
 -- The cash lists before today searched by a buyer's name read the names alone: each buyer's name
 -- once, as the desk compares names (case and trailing blanks aside), however many lines carry it,
 -- with the index of its three-letter pieces. The lines of the names found are then read through
--- the index of the lines by buyer. The index of every line's name gives way to it: a text whose
--- pieces stand in many names (", G", "IA") was matched there line by line over the years.
-DROP TRIGGER BILLING.trCashAssessmentNamesAdded;
-DROP TRIGGER BILLING.trCashAssessmentNamesRemoved;
-DROP TRIGGER BILLING.trCashAssessmentNamesChanged;
-DROP TABLE BILLING.tbCashAssessmentNames;
+-- the index of the lines by buyer. A folder that an earlier desk gave an index of every line's
+-- name loses it here: a text whose pieces stand in many names (", G", "IA") was matched there line
+-- by line over the years.
+DROP TRIGGER IF EXISTS BILLING.trCashAssessmentNamesAdded;
+DROP TRIGGER IF EXISTS BILLING.trCashAssessmentNamesRemoved;
+DROP TRIGGER IF EXISTS BILLING.trCashAssessmentNamesChanged;
+DROP TABLE IF EXISTS BILLING.tbCashAssessmentNames;
 CREATE TABLE BILLING.tbCashBuyerNames (Name TEXT NOT NULL COLLATE CI UNIQUE);
 CREATE VIRTUAL TABLE BILLING.tbCashBuyerNamePieces USING fts5(Name, content='tbCashBuyerNames', content_rowid='rowid',
                                                                 tokenize='trigram');
