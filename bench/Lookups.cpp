@@ -389,6 +389,11 @@ int main(int argc, char** argv)
         {
             // The data loaded, then a day's start and end: the desk opened, its look-ups used, closed.
             auto c = bench::openGenerated(server, dir, rows, generate, "stock-card lines");
+            // The clerk signs in on a connection of its own: the server's process that loaded the
+            // data has already read every page and planned on every table, and its first search
+            // would be no first search after a sign-in.
+            if (!server.isEmpty())
+                c = db::Connection::openServer(db::parseServerSettings(server));
             mdlMain::SessionUser = std::make_shared<Kelmor_User::clsCurrentUser>();
             mdlMain::SessionUser->signIn(std::move(c), "E1", "CLERK", "CLERK");
             if (!server.isEmpty()) {
