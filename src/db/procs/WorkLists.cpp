@@ -338,24 +338,29 @@ enum class ListRead { Walk, ForValues, Plain };
 // A read of a list before today, on the server its settings put back after it. Before its first
 // analysis the server guesses the costs of a read over the years far above what it reads, and
 // compiles such a read (JIT) for a second and more: the list's reads are short and never
-// compiled. A walk's stretch is read from its index in the list's order: whether the server walks
-// the index to the stretch's end or reads the whole table and sorts it hangs on its guess of how
-// many rows lie after the key, which before its first analysis is a few thousand (a stretch of more
-// than a tenth of them read the table, seconds a stretch, measured): a walk reads without sorting.
+// compiled; nor is it handed to parallel workers, whose start costs more than such a read (a
+// search's look-up of a name's receipts, 12 ms alone and 55 ms with two workers, measured). A
+// walk's stretch is read from its index in the list's order: whether the server walks the index to
+// the stretch's end or reads the whole table and sorts it hangs on its guess of how many rows lie
+// after the key, which before its first analysis is a few thousand (a stretch of more than a tenth
+// of them read the table, seconds a stretch, measured): a walk reads without sorting.
 Recordset listRead(Connection& c, const QString& sql, const QVariantList& values, ListRead how)
 {
     const bool walk = how == ListRead::Walk;
     if (!c.isServer())
         return how == ListRead::ForValues ? c.queryPlannedForValues(sql, values) : c.query(sql, values);
-    const Recordset was = c.query(QStringLiteral(
-        "SELECT s.jit, s.sorts, set_config('jit', 'off', false), set_config('enable_sort', ?, false) "
-        "FROM (SELECT current_setting('jit') AS jit, current_setting('enable_sort') AS sorts OFFSET 0) s"),
-                                  {walk ? QStringLiteral("off") : QStringLiteral("on")});
+    const Recordset was = c.query(
+        QStringLiteral("SELECT s.jit, s.sorts, s.workers, set_config('jit', 'off', false), set_config('enable_sort', ?, false), "
+                       "set_config('max_parallel_workers_per_gather', '0', false) FROM (SELECT current_setting('jit') AS jit, "
+                       "current_setting('enable_sort') AS sorts, current_setting('max_parallel_workers_per_gather') AS workers "
+                       "OFFSET 0) s"),
+        {walk ? QStringLiteral("off") : QStringLiteral("on")});
     const QVector<QVariant> settings = was.row(0);
     const auto back = qScopeGuard([&] {
         try {
-            c.query(QStringLiteral("SELECT set_config('jit', ?, false), set_config('enable_sort', ?, false)"),
-                    {settings.at(0), settings.at(1)});
+            c.query(QStringLiteral("SELECT set_config('jit', ?, false), set_config('enable_sort', ?, false), "
+                                   "set_config('max_parallel_workers_per_gather', ?, false)"),
+                    {settings.at(0), settings.at(1), settings.at(2)});
         } catch (const platform::AppError&) {
             // A connection lost meanwhile: the server's next session has its own settings.
         }
