@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace db {
@@ -447,6 +448,22 @@ bool sameKey(const QVariantList& a, const QVariantList& b)
 // common enough that a walk of the list fills its pages soon.
 constexpr qsizetype kFoundAtMost = 20000;
 
+// The lines a search of the paid list finds by its text before it walks the list instead. A page
+// found costs the lines the text is found on; a page walked, the receipts read until a page of them
+// holds the text: as many as a page times the receipts before today over those found. The two are
+// alike where the lines found are about the root of a page times the lines there are (a name on one
+// receipt in fifty: 6,300 receipts, 90 ms on the server at 317,000 receipts, measured, and 240 ms at
+// three times as many, where a walk reads 5,000 receipts whatever the years). The unpaid list keeps
+// kFoundAtMost: its walk reads the paid lines too, ninety-nine in a hundred.
+qsizetype paidLinesFoundAtMost(Connection& c, int pageRows)
+{
+    const double lines = c.scalar(c.isServer() ? QStringLiteral("SELECT MAX(RowKey) FROM BILLING.tbCashAssessment")
+                                               : QStringLiteral("SELECT MAX(rowid) FROM BILLING.tbCashAssessment"))
+                             .toDouble();
+    return std::clamp<qsizetype>(qsizetype(std::sqrt(double(pageRows) * std::max(0.0, lines))), 2 * qsizetype(pageRows),
+                                 kFoundAtMost);
+}
+
 // Whether the buyers' names are indexed by their three-letter pieces: always on the embedded files;
 // on the server where its set-up could make the index (with the server's trigram extension).
 bool namesIndexed(Connection& c)
@@ -461,10 +478,12 @@ bool namesIndexed(Connection& c)
 // The row keys of the paid (or unpaid) list's rows before today that a search may keep, in the
 // list's order: the receipts (lines) of the lines whose buyer's name holds the text, found through
 // the names' index, and those whose numbers begin with it, found through the numbers' indexes.
-// None where these cannot answer the text, or where they find more than kFoundAtMost rows: a text
+// None where these cannot answer the text, or where they find more than kFoundAtMost rows (the paid
+// list: its name on more lines than paidLinesFoundAtMost, counted up to there first): a text
 // shorter than the index's three-letter pieces, one with no range of numbers (see
 // beginsWithRange), a server without the names' index.
-std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& search, const QString& today)
+std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& search, const QString& today,
+                                     int pageRows)
 {
     const QString typed = search.trimmed();
     if (typed.toUcs4().size() < 3 || !namesIndexed(c))
@@ -493,6 +512,18 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
                                        " AS Shown";
     const QString from = paid ? QStringLiteral(" FROM BILLING.tbCashCommunication k WHERE k.TransDate < ?")
                               : QStringLiteral(" FROM BILLING.tbCashAssessment a WHERE a.TransDate < ?");
+    if (paid) {
+        QVariantList counted;
+        const qsizetype atMost = paidLinesFoundAtMost(c, pageRows);
+        const QString names = holdsText("x", counted);
+        counted << atMost + 1;
+        if (listRead(c, "SELECT COUNT(*) FROM (SELECT 1 FROM BILLING.tbCashAssessment x WHERE " + names + " LIMIT ?) x",
+                     counted, ListRead::ForValues)
+                .row(0)
+                .at(0)
+                .toLongLong() > atMost)
+            return std::nullopt;
+    }
     QVariantList values;
     QStringList parts;
     if (paid && server) {
@@ -599,7 +630,7 @@ Recordset CashListPager::next(Connection& c)
     if (m_atEnd)
         return Recordset(fields, {});
     if (m_search && !revoked && m_path == Path::Undecided) {
-        std::optional<QVariantList> keys = foundKeys(c, paid, *m_search, startOfToday());
+        std::optional<QVariantList> keys = foundKeys(c, paid, *m_search, startOfToday(), m_pageRows);
         m_path = keys ? Path::Found : Path::Walked;
         if (keys)
             m_found = std::move(*keys);
