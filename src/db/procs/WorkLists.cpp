@@ -507,43 +507,36 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
     // the list reads only the lines it shows: most lines of a name were paid.
     static const QString unpaid[2] = {QStringLiteral("CASE WHEN " SQL_UNPAID " THEN 1 ELSE 0 END"),
                                       QStringLiteral("CASE WHEN " SQL_UNPAID_WALK_TEST " THEN 1 ELSE 0 END")};
-    // On the server each receipt of the paid list comes with no count of lines (see below).
-    const QString columns = paid ? "k." + key + " AS RowKey, k.TransDate, k.RefNum" + (server ? ", 0 AS Lines" : "")
+    const QString columns = paid ? "k." + key + " AS RowKey, k.TransDate, k.RefNum"
                                  : "a." + key + " AS RowKey, a.TransDate, a.RefNum, a.ItemID, " + unpaid[server ? 1 : 0] +
                                        " AS Shown";
     const QString from = paid ? QStringLiteral(" FROM BILLING.tbCashCommunication k WHERE k.TransDate < ?")
                               : QStringLiteral(" FROM BILLING.tbCashAssessment a WHERE a.TransDate < ?");
-    // The paid list's lines holding the text are counted up to where a walk costs less: on the
-    // embedded files by the index of the lines by buyer alone, before the receipts are read; on the
-    // server in the statement that reads them, its lines read once and counted in a row of their
-    // own, whose key is empty.
-    const qsizetype linesAtMost = paid ? paidLinesFoundAtMost(c, pageRows) : 0;
-    QVariantList values;
-    QStringList parts;
-    QString lines;
-    if (paid && !server) {
+    if (paid) {
         QVariantList counted;
+        const qsizetype atMost = paidLinesFoundAtMost(c, pageRows);
         const QString names = holdsText("x", counted);
-        counted << linesAtMost + 1;
+        counted << atMost + 1;
         if (listRead(c, "SELECT COUNT(*) FROM (SELECT 1 FROM BILLING.tbCashAssessment x WHERE " + names + " LIMIT ?) x",
                      counted, ListRead::ForValues)
                 .row(0)
                 .at(0)
-                .toLongLong() > linesAtMost)
+                .toLongLong() > atMost)
             return std::nullopt;
     }
+    QVariantList values;
+    QStringList parts;
     if (paid && server) {
         // The receipts of the assessments named looked up one by one: without its figures the
-        // server guesses the names found many and reads every receipt to join them. The number as
-        // the desk's = compares it (trailing blanks dropped, case folded), by the index of it as
-        // plain text, whose steps compare bytes rather than fold both numbers at each.
-        lines = "WITH l AS MATERIALIZED (SELECT LOWER(RTRIM(CAST(x.RefNum AS TEXT))) AS RefNum FROM "
-                "BILLING.tbCashAssessment x WHERE " + holdsText("x", values) + " LIMIT ?) ";
-        values << linesAtMost + 1 << today;
-        parts << QStringLiteral("SELECT NULL AS RowKey, NULL AS TransDate, NULL AS RefNum, (SELECT COUNT(*) FROM l) AS Lines")
-              << QStringLiteral("SELECT k.RowKey, k.TransDate, k.RefNum, 0 AS Lines FROM (SELECT DISTINCT l.RefNum FROM l) n "
-                                "CROSS JOIN LATERAL (SELECT k.RowKey, k.TransDate, k.RefNum FROM BILLING.tbCashCommunication k "
-                                "WHERE LOWER(RTRIM(CAST(k.AssessNum AS TEXT))) = n.RefNum AND k.TransDate < ? OFFSET 0) k");
+        // server guesses the names found many and reads every receipt to join them.
+        const QString names = holdsText("x", values);
+        values << today;
+        // The number as the desk's = compares it (trailing blanks dropped, case folded), by the index
+        // of it as plain text, whose steps compare bytes rather than fold both numbers at each.
+        parts << "SELECT k.RowKey, k.TransDate, k.RefNum FROM (SELECT DISTINCT LOWER(RTRIM(CAST(x.RefNum AS TEXT))) "
+                 "AS RefNum FROM BILLING.tbCashAssessment x WHERE " + names + " OFFSET 0) n CROSS JOIN LATERAL (SELECT "
+                 "k.RowKey, k.TransDate, k.RefNum FROM BILLING.tbCashCommunication k WHERE "
+                 "LOWER(RTRIM(CAST(k.AssessNum AS TEXT))) = n.RefNum AND k.TransDate < ? OFFSET 0) k";
     } else {
         values << today;
         parts << "SELECT " + columns + from + " AND " +
@@ -558,8 +551,7 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
             return std::nullopt;
         parts << "SELECT " + columns + from + range;
     }
-    const bool counted = paid && server;
-    values << kFoundAtMost + 1 + (counted ? 1 : 0);
+    values << kFoundAtMost + 1;
     const QString sortColumns = paid ? QStringLiteral("f.TransDate, f.RefNum") : QStringLiteral("f.TransDate, f.RefNum, f.ItemID");
     // The list's order. The server sorts its text type by folding the case of both values at each
     // step; the values folded once each, as plain text of the same collation, sort the same.
@@ -569,23 +561,18 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
                        "f.RowKey")};
     const QString order = server ? folded[paid ? 0 : 1] : sortColumns;
     // Planned for the text each time: by a plan kept for any text, the server reads every name.
-    const Recordset rs = listRead(c, lines + (server ? "SELECT DISTINCT ON (" + order + ") f.RowKey, " : QString("SELECT DISTINCT f.RowKey, ")) +
-                                         sortColumns + (paid ? (server ? ", f.Lines" : "") : ", f.Shown") + " FROM (" +
-                                         parts.join(" UNION ALL ") + " LIMIT ?) f ORDER BY " + order,
+    const Recordset rs = listRead(c, (server ? "SELECT DISTINCT ON (" + order + ") f.RowKey, " : QString("SELECT DISTINCT f.RowKey, ")) +
+                                         sortColumns + (paid ? "" : ", f.Shown") + " FROM (" + parts.join(" UNION ALL ") +
+                                         " LIMIT ?) f ORDER BY " + order,
                                   values, ListRead::ForValues);
-    if (rs.recordCount() > kFoundAtMost + (counted ? 1 : 0))
+    if (rs.recordCount() > kFoundAtMost)
         return std::nullopt;
     QVariantList keys;
     keys.reserve(rs.recordCount());
     for (int at = 0; at < rs.recordCount(); ++at) {
         const QVector<QVariant> r = rs.row(at);
-        if (counted && r.at(0).isNull()) {
-            // The count of the lines holding the text, which sorts last.
-            if (r.at(3).toLongLong() > linesAtMost)
-                return std::nullopt;
-        } else if (paid || r.at(4).toInt() == 1) {
+        if (paid || r.at(4).toInt() == 1)
             keys << r.at(0);
-        }
     }
     return keys;
 }
