@@ -517,7 +517,7 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
         const qsizetype atMost = paidLinesFoundAtMost(c, pageRows);
         const QString names = holdsText("x", counted);
         counted << atMost + 1;
-        if (listRead(c, "SELECT COUNT(*) FROM (SELECT 1 FROM BILLING.tbCashAssessment x WHERE " + names + " LIMIT ?) x",
+        if (listRead(c, "SELECT COUNT(*) FROM (SELECT 1 FROM BILLING.tbCashAssessment x WHERE " + names + " LIMIT ?) n",
                      counted, ListRead::ForValues)
                 .row(0)
                 .at(0)
