@@ -66,19 +66,18 @@ void generate(db::Connection& c, int rows)
     bench::makeDays(c, kToday.addDays(-days), days);
     c.execute(numbers + "INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc) SELECT 'IT' || i, 'SUPPLY', 'NO. ' || i FROM n",
               {500});
-    const QString a = "(i / 3)";
-    const QString name = QString("RTRIM(SUBSTR('%1', CAST(1 + 3 * ((%4 % %5) / 20) AS INTEGER), 3) || "
-                                 "SUBSTR('%2', CAST(1 + 4 * ((%4 % %5) % 20) AS INTEGER), 4)) || ', ' || "
-                                 "RTRIM(SUBSTR('%3', CAST(1 + 8 * ((%4 / %5) % %6) AS INTEGER), 8))")
-                             .arg(kFirst, kSecond, kGiven, a)
-                             .arg(kSurnames)
-                             .arg(kFirstNames);
+    // Each line's assessment a and its buyer's name, worked out once a line from the syllables bound.
+    const QString buyers =
+        "SELECT g.i, g.a, RTRIM(SUBSTR(?, CAST(1 + 3 * ((g.a % ?) / 20) AS INTEGER), 3) || "
+        "SUBSTR(?, CAST(1 + 4 * ((g.a % ?) % 20) AS INTEGER), 4)) || ', ' || "
+        "RTRIM(SUBSTR(?, CAST(1 + 8 * ((g.a / ?) % ?) AS INTEGER), 8)) AS name FROM (SELECT i, i / 3 AS a FROM n) g";
     c.execute(numbers +
                   "INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, Quantity, Amount, UserID, TransDate) "
-                  "SELECT 'AS' || (1000000 + " + a + "), CASE WHEN " + a + " % 9 = 4 THEN LOWER(" + name + ") || '  ' ELSE " +
-                  name + " END, 'IT' || (i % 500), 1, 12.5, 'E1', d.daytext || ' 09:00:00' "
-                  "FROM n JOIN benchday d ON d.d = (" + a + " * ?) / ?",
-              {assessments * kLinesAnAssessment, days, assessments});
+                  "SELECT 'AS' || (1000000 + b.a), CASE WHEN b.a % 9 = 4 THEN LOWER(b.name) || '  ' ELSE b.name END, "
+                  "'IT' || (b.i % 500), 1, 12.5, 'E1', d.daytext || ' 09:00:00' "
+                  "FROM (" + buyers + ") b JOIN benchday d ON d.d = (b.a * ?) / ?",
+              {assessments * kLinesAnAssessment, QString::fromLatin1(kFirst), kSurnames, QString::fromLatin1(kSecond),
+               kSurnames, QString::fromLatin1(kGiven), kSurnames, kFirstNames, days, assessments});
     c.execute(numbers +
                   "INSERT INTO BILLING.tbCashCommunication (RefNum, IdNum, HospNum, AssessNum, CashierID, TransDate) "
                   "SELECT 'OR' || (1000000 + i), 'CASH', 'CASH', 'AS' || (1000000 + i), 'E1', d.daytext || ' 11:00:00' "
