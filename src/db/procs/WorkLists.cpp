@@ -269,22 +269,22 @@ Recordset assessmentItems(Connection& c, int type, const std::optional<QString>&
     "SELECT w.RefNum, w.TransDate, CASE WHEN w.TransDate < ? THEN 1 ELSE 0 END AS Before, " shown " AS Shown, "       \
     "w.RowKey FROM (SELECT w.RowKey, w.RefNum, w.AssessNum, w.TransDate "                                              \
     "FROM BILLING.tbCashCommunication w WHERE %1 ORDER BY w.TransDate, w.RefNum%2) w ORDER BY w.TransDate, w.RefNum"
-// The receipt's assessment lines by the number as = compares it (trailing blanks dropped, case
-// folded), spelt as the server's index of it is, whose comparisons are of plain bytes.
+// An assessment number as the server's = compares it (trailing blanks dropped, case folded), spelt as
+// the server's indexes of the numbers are, whose comparisons are of plain bytes.
+#define SQL_FOLDED_NUMBER(column) "LOWER(RTRIM(CAST(" column " AS TEXT)))"
+// The receipt's assessment lines by the number as = compares it.
 #define SQL_PAID_WALK_LINES                                                                                            \
-    "FROM BILLING.tbCashAssessment x "                                                                                 \
-    "WHERE LOWER(RTRIM(CAST(x.RefNum AS TEXT))) = LOWER(RTRIM(CAST(w.AssessNum AS TEXT)))"
+    "FROM BILLING.tbCashAssessment x WHERE " SQL_FOLDED_NUMBER("x.RefNum") " = " SQL_FOLDED_NUMBER("w.AssessNum")
 #define SQL_PAID_WALK_ASSESSED "CASE WHEN (SELECT 1 " SQL_PAID_WALK_LINES " LIMIT 1) IS NOT NULL THEN 1 ELSE 0 END"
 #define SQL_PAID_WALK_SEARCHED                                                                                         \
     "(SELECT CASE WHEN COUNT(*) > 0 AND (UPPER(COALESCE(MIN(x.Name), '')) LIKE ? ESCAPE '\\' "                        \
     "OR UPPER(w.RefNum) LIKE ? ESCAPE '\\' OR UPPER(w.AssessNum) LIKE ? ESCAPE '\\') THEN 1 ELSE 0 END "            \
     SQL_PAID_WALK_LINES ")"
-// A line walked is unpaid where no receipt has its assessment's number, looked up as = compares
-// it (trailing blanks dropped, case folded), spelt as the server's index of it is, whose
-// comparisons are of plain bytes: a walk looks up thousands a page.
+// A line walked is unpaid where no receipt has its assessment's number, looked up as = compares it:
+// a walk looks up thousands a page.
 #define SQL_UNPAID_WALK_TEST                                                                                           \
-    "(a.RecordStatus IS NULL OR a.RecordStatus = '') AND (SELECT 1 FROM BILLING.tbCashCommunication k "               \
-    "WHERE LOWER(RTRIM(CAST(k.AssessNum AS TEXT))) = LOWER(RTRIM(CAST(a.RefNum AS TEXT))) LIMIT 1) IS NULL"
+    "(a.RecordStatus IS NULL OR a.RecordStatus = '') AND (SELECT 1 FROM BILLING.tbCashCommunication k WHERE "         \
+    SQL_FOLDED_NUMBER("k.AssessNum") " = " SQL_FOLDED_NUMBER("a.RefNum") " LIMIT 1) IS NULL"
 // The item's and the assessor's names are looked up for the lines shown alone: a walk reads
 // thousands of paid lines for each unpaid one.
 #define SQL_UNPAID_WALK                                                                                                \
@@ -531,12 +531,12 @@ std::optional<QVariantList> foundKeys(Connection& c, bool paid, const QString& s
         // server guesses the names found many and reads every receipt to join them.
         const QString names = holdsText("x", values);
         values << today;
-        // The number as the desk's = compares it (trailing blanks dropped, case folded), by the index
-        // of it as plain text, whose steps compare bytes rather than fold both numbers at each.
-        parts << "SELECT k.RowKey, k.TransDate, k.RefNum FROM (SELECT DISTINCT LOWER(RTRIM(CAST(x.RefNum AS TEXT))) "
-                 "AS RefNum FROM BILLING.tbCashAssessment x WHERE " + names + " OFFSET 0) n CROSS JOIN LATERAL (SELECT "
+        // The number as the desk's = compares it, by the index of it as plain text, whose steps
+        // compare bytes rather than fold both numbers at each.
+        parts << "SELECT k.RowKey, k.TransDate, k.RefNum FROM (SELECT DISTINCT " SQL_FOLDED_NUMBER("x.RefNum")
+                 " AS RefNum FROM BILLING.tbCashAssessment x WHERE " + names + " OFFSET 0) n CROSS JOIN LATERAL (SELECT "
                  "k.RowKey, k.TransDate, k.RefNum FROM BILLING.tbCashCommunication k WHERE "
-                 "LOWER(RTRIM(CAST(k.AssessNum AS TEXT))) = n.RefNum AND k.TransDate < ? OFFSET 0) k";
+                 SQL_FOLDED_NUMBER("k.AssessNum") " = n.RefNum AND k.TransDate < ? OFFSET 0) k";
     } else {
         values << today;
         parts << "SELECT " + columns + from + " AND " +
